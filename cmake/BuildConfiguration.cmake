@@ -5,8 +5,8 @@ set(TEV_BUNDLE_IDENTIFIER "com.brindlewharf.tev" CACHE STRING "Bundle identifier
 set(TEV_BACKEND_HOST "api.tev.invalid" CACHE STRING "Backend host; the base URL is https:// plus the host")
 set(TEV_CUSTOM_URL_SCHEME "tev" CACHE STRING "Deep-link URL scheme")
 set(TEV_APP_GROUP_IDENTIFIER "group.com.brindlewharf.tev" CACHE STRING "Shared container identifier")
-set(TEV_ANALYTICS_API_KEY "$(ANALYTICS_API_KEY)" CACHE STRING "Analytics client API key")
-set(TEV_CRASH_REPORTER_DSN "$(CRASH_REPORTER_DSN)" CACHE STRING "Crash reporter DSN")
+set(TEV_ANALYTICS_API_KEY "tev-local" CACHE STRING "Analytics client API key")
+set(TEV_CRASH_REPORTER_DSN "local@localhost/0" CACHE STRING "Crash reporter DSN")
 set(TEV_UPDATE_FEED_PUBLIC_KEY "" CACHE STRING "Update feed public key (empty: no updater)")
 
 set(TEV_BUILD_CONFIGURATION_FILE ${CMAKE_BINARY_DIR}/TevBuildConfiguration.json)

@@ -1,0 +1,19 @@
+#pragma once
+
+// Names of the notifications that several parts of the program post or observe.
+namespace tev::NotificationNames {
+
+inline constexpr char SyncEntitiesChanged[] = "SyncEntitiesChanged";
+inline constexpr char SyncPullConcludedCleanly[] = "SyncPullConcludedCleanly";
+inline constexpr char EventStatesChanged[] = "EventStatesChanged";
+inline constexpr char HabitCompletionsChanged[] = "HabitCompletionsChanged";
+inline constexpr char CalendarEventsChanged[] = "CalendarEventsChanged";
+inline constexpr char ThemeChanged[] = "ThemeChanged";
+inline constexpr char TevNetworkStatusDidChange[] = "TevNetworkStatusDidChange";
+inline constexpr char TevFlushOpenEditors[] = "TevFlushOpenEditors";
+inline constexpr char TevMacQuitStateChanged[] = "TevMacQuitStateChanged";
+inline constexpr char UserSignedOut[] = "UserSignedOut";
+inline constexpr char UserProfileUpdated[] = "UserProfileUpdated";
+inline constexpr char TevDayPlanLayoutChanged[] = "TevDayPlanLayoutChanged";
+
+} // namespace tev::NotificationNames

@@ -1,0 +1,17 @@
+#include "TevMac/Models/ThemeBackgroundView.h"
+
+#include "TevMac/Models/GradientBackground.h"
+#include "TevMac/Models/SolidPaperBackground.h"
+
+namespace tev {
+
+void ThemeBackgroundView::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const
+{
+    AppTheme::Fill fill = theme.fill(colorScheme);
+    if (fill.kind == AppTheme::Fill::Kind::solid)
+        SolidPaperBackground { fill.color, fill.mode }.paint(painter, rect);
+    else
+        GradientBackground { std::move(fill.spec) }.paint(painter, rect, direction);
+}
+
+} // namespace tev

@@ -1,0 +1,343 @@
+#include "Platform/Foundation/Json.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace tev;
+
+namespace {
+
+QByteArray encoded(const QJsonValue& value, Json::EncodeOptions options = {})
+{
+    Result<QByteArray> bytes = Json::encode(value, options);
+    EXPECT_TRUE(bytes.ok()) << bytes.error().message.toStdString();
+    return bytes.valueOr({});
+}
+
+QJsonValue decoded(const char* text)
+{
+    Result<QJsonValue> value = Json::decode(QByteArray(text));
+    EXPECT_TRUE(value.ok()) << text << ": " << value.error().message.toStdString();
+    return value.valueOr({});
+}
+
+// decode then encode with sorted keys: the fingerprinting path.
+QByteArray roundTrip(const char* text)
+{
+    return encoded(decoded(text), {.sortedKeys = true});
+}
+
+} // namespace
+
+TEST(JsonEncode, StringEscapes)
+{
+    struct Case {
+        QString text;
+        const char* slashes;   // default: "/" escaped
+        const char* noSlashes; // escapesSlashes = false
+    };
+    const Case cases[] = {
+        {QStringLiteral("plain"), "\"plain\"", "\"plain\""},
+        {QStringLiteral("a/b"), "\"a\\/b\"", "\"a/b\""},
+        {QStringLiteral("q\"b\\"), "\"q\\\"b\\\\\"", "\"q\\\"b\\\\\""},
+        {QStringLiteral("\b\f\n\r\t"), "\"\\b\\f\\n\\r\\t\"", "\"\\b\\f\\n\\r\\t\""},
+        {QString(QChar(0x01)) + QChar(0x1f) + QChar(0x7f), "\"\\u0001\\u001f\x7f\"", "\"\\u0001\\u001f\x7f\""},
+        {QString(QChar(0)), "\"\\u0000\"", "\"\\u0000\""},
+        {QStringLiteral("é€😀\u2028"), "\"é€😀\u2028\"", "\"é€😀\u2028\""},
+        {QString(QChar(0xD800)) + QLatin1Char('x'), "\"\xEF\xBF\xBDx\"", "\"\xEF\xBF\xBDx\""}, // lone surrogate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(encoded(c.text), QByteArray(c.slashes));
+        EXPECT_EQ(encoded(c.text, {.escapesSlashes = false}), QByteArray(c.noSlashes));
+    }
+}
+
+TEST(JsonEncode, Numbers)
+{
+    struct Case {
+        QJsonValue value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QJsonValue(qint64(0)), "0"},
+        {QJsonValue(qint64(-42)), "-42"},
+        {QJsonValue(qint64(9007199254740993)), "9007199254740993"},
+        {QJsonValue(std::numeric_limits<qint64>::max()), "9223372036854775807"},
+        {QJsonValue(std::numeric_limits<qint64>::min()), "-9223372036854775808"},
+        {QJsonValue(1.0), "1"},
+        {QJsonValue(-0.0), "0"}, // Qt keeps no negative zero
+        {QJsonValue(0.1), "0.1"},
+        {QJsonValue(726000000.5), "726000000.5"},
+        {QJsonValue(726000000.0), "726000000"},
+        {QJsonValue(1.0 / 3.0), "0.3333333333333333"},
+        {QJsonValue(0.0001), "0.0001"},
+        {QJsonValue(0.00001), "1e-05"},
+        {QJsonValue(1e300), "1e+300"},
+        {QJsonValue(0x1p54), "18014398509481984"},
+        {QJsonValue(0x1p60), "1.152921504606847e+18"},
+        {QJsonValue(5e-324), "5e-324"},
+        {QJsonValue(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(encoded(c.value), QByteArray(c.text));
+    }
+}
+
+TEST(JsonEncode, DoubleDescriptionKeepsThePoint)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.0, "1.0"},         {0.0, "0.0"},       {-0.0, "-0.0"},
+        {60.0, "60.0"},       {0.1, "0.1"},       {2.5, "2.5"},
+        {726000000.5, "726000000.5"},             {1e16, "10000000000000000.0"},
+        {1e-5, "1e-05"},      {1.5e-7, "1.5e-07"}, {0x1p60, "1.152921504606847e+18"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {std::nan(""), "nan"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Json::doubleDescription(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST(JsonEncode, SortedKeysAtEveryLevelByCodePoint)
+{
+    QJsonObject inner{{"b", 1}, {"a", 2}};
+    // U+FF5E sorts before U+1F600 by code point though not by UTF-16 unit.
+    QJsonObject object{{"z", inner},
+                       {"a", QJsonArray{QJsonObject{{"y", true}, {"x", QJsonValue::Null}}}},
+                       {QStringLiteral("\U0001F600"), 1},
+                       {QStringLiteral("\uFF5E"), 2},
+                       {"B", 3}};
+    Result<QByteArray> bytes = Json::encode(object, {.sortedKeys = true});
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(*bytes, QByteArray("{\"B\":3,\"a\":[{\"x\":null,\"y\":true}],\"z\":{\"a\":2,\"b\":1},"
+                                 "\"\uFF5E\":2,\"\U0001F600\":1}"));
+}
+
+TEST(JsonEncode, RefusesWhatJsonCannotHold)
+{
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        Result<QByteArray> bytes = Json::encode(QJsonObject{{"ok", 1}, {"deep", QJsonArray{1, bad}}});
+        ASSERT_FALSE(bytes.ok());
+        EXPECT_EQ(bytes.error().code, "json_unencodable");
+    }
+    EXPECT_EQ(Json::encode(QJsonValue(QJsonValue::Undefined)).error().code, "json_unencodable");
+}
+
+TEST(JsonDecode, NumbersKeepIntegerOrDouble)
+{
+    struct Case {
+        const char* text;
+        bool integer;
+        const char* reencoded;
+    };
+    const Case cases[] = {
+        {"42", true, "42"},
+        {"-0", true, "0"},
+        {"9007199254740993", true, "9007199254740993"},        // 2^53 + 1
+        {"-9223372036854775808", true, "-9223372036854775808"},
+        {"9223372036854775807", true, "9223372036854775807"},
+        {"9223372036854775808", false, "9.223372036854776e+18"}, // 2^63: a double
+        {"1e19", false, "1e+19"},
+        // Qt stores whole doubles up to 2^53 as integers; they write the same either way.
+        {"1.0", true, "1"},
+        {"1e3", true, "1000"},
+        {"-0.0", true, "0"},
+        {"0.1", false, "0.1"},
+        {"726000000.5", false, "726000000.5"},
+        {"1E-400", true, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QJsonValue value = decoded(c.text);
+        EXPECT_TRUE(value.isDouble());
+        EXPECT_EQ(Json::isInteger(value), c.integer);
+        EXPECT_EQ(encoded(value), QByteArray(c.reencoded));
+    }
+}
+
+TEST(JsonDecode, BigIntegersSurviveInsideContainers)
+{
+    // Qt's own parser rounds these to doubles; ours must not.
+    const char* text = "{\"a\":[9007199254740993,-9007199254740993],\"b\":{\"n\":1234567890123456789}}";
+    EXPECT_EQ(roundTrip(text), QByteArray(text));
+    EXPECT_EQ(encoded(decoded(text)), QByteArray(text)); // unsorted path too
+    const QJsonObject object = decoded(text).toObject();
+    EXPECT_EQ(object.value("b").toObject().value("n").toInteger(), 1234567890123456789);
+    EXPECT_EQ(Json::required<qint64>(object.value("b").toObject(), u"n").valueOr(0), 1234567890123456789);
+}
+
+TEST(JsonDecode, StringsAndLiterals)
+{
+    EXPECT_EQ(decoded("\"a\\/b\\u00e9\\uD83D\\uDE00\\n\"").toString(), QStringLiteral("a/b\u00e9\U0001F600\n"));
+    EXPECT_EQ(decoded("\"é😀\"").toString(), QStringLiteral("é😀"));
+    EXPECT_TRUE(decoded(" null ").isNull());
+    EXPECT_EQ(decoded("true"), QJsonValue(true));
+    EXPECT_EQ(decoded("\xEF\xBB\xBF[]"), QJsonValue(QJsonArray()));
+    // Duplicate keys: the last wins.
+    EXPECT_EQ(decoded("{\"k\":1,\"k\":2}").toObject().value("k").toInteger(), 2);
+}
+
+TEST(JsonDecode, MalformedInputNamesOffsetAndReason)
+{
+    struct Case {
+        QByteArray text;
+        int offset;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"   ", 3},
+        {"{", 1},
+        {"{\"a\":1,}", 7},
+        {"[1,]", 3},
+        {"[1 2]", 3},
+        {"{'a':1}", 1},
+        {"{\"a\" 1}", 5},
+        {"01", 1},
+        {"+1", 0},
+        {".5", 0},
+        {"1.", 2},
+        {"1e", 2},
+        {"NaN", 0},
+        {"1e400", 0},
+        {"tru", 0},
+        {"\"abc", 4},
+        {"\"a\x01\"", 2},
+        {"\"\\x\"", 1},
+        {"\"\\uD800\"", 1},
+        {"\"\\uDC00\\uD800\"", 1},
+        {"\"\\u12G4\"", 5},
+        {QByteArray("\"\xC3\x28\""), 1},          // bad continuation
+        {QByteArray("\"\xC0\xAF\""), 1},          // overlong
+        {QByteArray("\"\xED\xA0\x80\""), 1},      // encoded surrogate
+        {"{} {}", 3},
+        {"[1]/", 3},
+        {"// c\n1", 0},
+        {QByteArray("\"a\0\"", 4), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        Result<QJsonValue> value = Json::decode(c.text);
+        ASSERT_FALSE(value.ok());
+        EXPECT_EQ(value.error().code, "json_malformed");
+        EXPECT_TRUE(value.error().message.startsWith(QStringLiteral("Malformed JSON at offset %1: ").arg(c.offset)))
+            << value.error().message.toStdString();
+    }
+}
+
+TEST(JsonDecode, DepthIsLimited)
+{
+    EXPECT_TRUE(Json::decode(QByteArray(512, '[') + QByteArray(512, ']')).ok());
+    Result<QJsonValue> deep = Json::decode(QByteArray(100000, '['));
+    ASSERT_FALSE(deep.ok());
+    EXPECT_TRUE(deep.error().message.contains("nesting too deep"));
+    EXPECT_EQ(Json::decodeObject("[]").error().code, "json_type_mismatch");
+    EXPECT_TRUE(Json::decodeArray("[1]").ok());
+}
+
+TEST(JsonDecode, SortedOutputOfSortedTextIsByteIdentical)
+{
+    // What this build writes must come back unchanged: fingerprints are taken over it.
+    const char* text = "{\"a\":\"x\\/y\",\"b\":[1,2.5,0,true,false,null,{}],\"c\":{\"d\":\"\\u0001\\n\xC3\xA9\"},"
+                       "\"e\":726000000.5,\"f\":1e-05,\"g\":1.7976931348623157e+308}";
+    EXPECT_EQ(roundTrip(text), QByteArray(text));
+}
+
+TEST(JsonRead, RequiredAndOptionalMembers)
+{
+    const QJsonObject object = decoded(R"({"s":"x","i":7,"f":7.0,"h":7.5,"b":true,"n":null,
+        "u":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","big":1e19,"o":{},"a":[]})").toObject();
+
+    EXPECT_EQ(Json::required<QString>(object, u"s").valueOr({}), "x");
+    EXPECT_EQ(Json::required<qint64>(object, u"i").valueOr(0), 7);
+    EXPECT_EQ(Json::required<int>(object, u"f").valueOr(0), 7); // integral double
+    EXPECT_EQ(Json::required<double>(object, u"i").valueOr(0), 7.0);
+    EXPECT_EQ(Json::required<bool>(object, u"b").valueOr(false), true);
+    EXPECT_EQ(Json::required<Uuid>(object, u"u").valueOr({}).uuidString(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    EXPECT_TRUE(Json::required<QJsonObject>(object, u"o").ok());
+    EXPECT_TRUE(Json::required<QJsonArray>(object, u"a").ok());
+
+    struct Failure {
+        Error error;
+        const char* code;
+    };
+    const Failure failures[] = {
+        {Json::required<QString>(object, u"missing").error(), "json_missing_key"},
+        {Json::required<QString>(object, u"n").error(), "json_missing_key"},
+        {Json::required<QString>(object, u"i").error(), "json_type_mismatch"},
+        {Json::required<qint64>(object, u"h").error(), "json_type_mismatch"},
+        {Json::required<qint64>(object, u"big").error(), "json_type_mismatch"},
+        {Json::required<bool>(object, u"i").error(), "json_type_mismatch"},
+        {Json::required<Uuid>(object, u"s").error(), "json_type_mismatch"},
+        {Json::optional<QString>(object, u"i").error(), "json_type_mismatch"},
+    };
+    for (const Failure& f : failures)
+        EXPECT_EQ(f.error.code, f.code) << f.error.message.toStdString();
+    EXPECT_TRUE(Json::required<QString>(object, u"i").error().message.contains("\"i\""));
+
+    Result<std::optional<QString>> absent = Json::optional<QString>(object, u"missing");
+    ASSERT_TRUE(absent.ok());
+    EXPECT_FALSE(absent->has_value());
+    Result<std::optional<QString>> null = Json::optional<QString>(object, u"n");
+    ASSERT_TRUE(null.ok());
+    EXPECT_FALSE(null->has_value());
+    EXPECT_EQ(Json::optional<QString>(object, u"s").valueOr({}), std::optional<QString>("x"));
+}
+
+TEST(JsonRead, DateEncodings)
+{
+    const Date date = Date::fromSecondsSince1970(1709294400.5);
+    using E = Json::DateEncoding;
+    EXPECT_EQ(encoded(Json::dateValue(date, E::secondsSince2001)), "730987200.5");
+    EXPECT_EQ(encoded(Json::dateValue(date, E::secondsSince1970)), "1709294400.5");
+    EXPECT_EQ(encoded(Json::dateValue(date, E::iso8601)), "\"2024-03-01T12:00:00Z\"");
+    EXPECT_EQ(encoded(Json::dateValue(date, E::iso8601WithFraction)), "\"2024-03-01T12:00:00.500Z\"");
+    for (E e : {E::secondsSince2001, E::secondsSince1970, E::iso8601WithFraction}) {
+        const QJsonValue value = decoded(encoded(Json::dateValue(date, e)).constData());
+        EXPECT_EQ(Json::asDate(value, e).valueOr({}), date);
+    }
+    // A whole number of seconds written as an integer still reads.
+    EXPECT_EQ(Json::asDate(decoded("0"), E::secondsSince2001).valueOr(date), Date::fromSecondsSince2001(0));
+    // Either ISO form reads under either ISO encoding; a number is a type error, not a bad date.
+    EXPECT_EQ(Json::asDate(QJsonValue("2024-03-01T14:00:00+02:00"), E::iso8601WithFraction).valueOr({}),
+              Date::fromSecondsSince1970(1709294400));
+    EXPECT_EQ(Json::asDate(QJsonValue(5), E::iso8601).error().code, "json_type_mismatch");
+    EXPECT_EQ(Json::asDate(QJsonValue("2024-03-01"), E::iso8601).error().code, "invalid_iso8601_date");
+    EXPECT_EQ(Json::asDate(QJsonValue("5"), E::secondsSince1970).error().code, "json_type_mismatch");
+
+    const QJsonObject object{{"at", "2024-03-01T12:00:00Z"}, {"none", QJsonValue::Null}};
+    EXPECT_TRUE(Json::requiredDate(object, u"at", E::iso8601).ok());
+    EXPECT_EQ(Json::requiredDate(object, u"none", E::iso8601).error().code, "json_missing_key");
+    EXPECT_FALSE(Json::optionalDate(object, u"none", E::iso8601).valueOr(date).has_value());
+}
+
+TEST(JsonRead, UnknownKeysSurviveARoundTrip)
+{
+    const char* stored = "{\"every\":2,\"future\":{\"nested\":[1,9007199254740993,\"a\\/b\"],\"z\":0.1},"
+                         "\"note\":\"keep\",\"set\":\"old\"}";
+    const QJsonObject original = decoded(stored).toObject();
+    // This build models "every", "set" and an optional "weekdays" it no longer writes.
+    const QJsonObject known{{"every", 3}, {"set", "new"}};
+    const QJsonObject merged = Json::carryingUnknownKeys(original, known, {"every", "set", "weekdays"});
+    EXPECT_EQ(encoded(merged, {.sortedKeys = true}),
+              QByteArray("{\"every\":3,\"future\":{\"nested\":[1,9007199254740993,\"a\\/b\"],\"z\":0.1},"
+                         "\"note\":\"keep\",\"set\":\"new\"}"));
+    // Writing back what was read, unchanged, gives the stored bytes.
+    EXPECT_EQ(encoded(Json::carryingUnknownKeys(original, QJsonObject{{"every", 2}, {"set", "old"}},
+                                                {"every", "set", "weekdays"}),
+                      {.sortedKeys = true}),
+              QByteArray(stored));
+    // A modelled optional that is no longer present is dropped, not carried.
+    const QJsonObject withStale = decoded("{\"every\":1,\"weekdays\":[1]}").toObject();
+    EXPECT_FALSE(Json::carryingUnknownKeys(withStale, QJsonObject{{"every", 1}}, {"every", "weekdays"})
+                     .contains("weekdays"));
+}
