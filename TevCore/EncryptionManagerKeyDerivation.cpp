@@ -47,9 +47,13 @@ QCoro::Task<Result<SecureBytes>> EncryptionManager::deriveKeyAsync(std::shared_p
 {
     // The work item owns a reference to the buffer, so it stays whole until the hash is done
     // even when the awaiting task goes away.
-    co_return co_await runDetached([buffer = std::move(buffer), salt = std::move(salt)]() -> Result<SecureBytes> {
+    // Named locals, not temporaries inside the co_await expression: GCC 12 destroys such
+    // temporaries twice.
+    auto work = [buffer = std::move(buffer), salt = std::move(salt)]() -> Result<SecureBytes> {
         return argon2Key(buffer->bytes().view(), salt);
-    });
+    };
+    auto task = runDetached(std::move(work));
+    co_return co_await std::move(task);
 }
 
 SecureBytes EncryptionManager::deriveAuthKey(QByteArrayView passwordKey)
