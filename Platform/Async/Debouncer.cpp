@@ -52,7 +52,9 @@ void Debouncer::fire(quint64 generation)
 QCoro::Task<> Debouncer::wait(QPointer<Debouncer> self, SleepClock* clock, SleepClock::Duration interval,
                               quint64 generation, CancellationToken token)
 {
-    const bool elapsed = co_await clock->sleep(interval, token);
+    // A named task rather than a temporary inside co_await (GCC 12 can destroy those twice).
+    auto sleeping = clock->sleep(interval, token);
+    const bool elapsed = co_await std::move(sleeping);
     if (elapsed && self)
         self->fire(generation);
 }

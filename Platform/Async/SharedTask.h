@@ -71,11 +71,14 @@ private:
 
     static QCoro::Task<> runner(std::shared_ptr<State> state, Work work)
     {
+        // The work's task is a named local, not a temporary inside co_await: GCC 12 can
+        // destroy such temporaries twice.
+        auto running = work(state->token);
         if constexpr (std::is_void_v<T>) {
-            co_await work(state->token);
+            co_await std::move(running);
             settle(state, state->token.isCancelled() ? Outcome(cancelledError()) : Outcome());
         } else {
-            T value = co_await work(state->token);
+            T value = co_await std::move(running);
             settle(state, state->token.isCancelled() ? Outcome(cancelledError()) : Outcome(std::move(value)));
         }
     }

@@ -36,6 +36,15 @@ QMutex& registryMutex()
     return *mutex;
 }
 
+// Held from reading a file for the merge to committing its replacement. A suite whose last
+// handle is being released can still be writing while a new one for the same file starts;
+// without it one could replace the file between the other's merge and commit.
+QMutex& fileWriteMutex()
+{
+    static auto* mutex = new QMutex;
+    return *mutex;
+}
+
 QHash<QString, std::weak_ptr<UserDefaults>>& registry()
 {
     static auto* instances = new QHash<QString, std::weak_ptr<UserDefaults>>;
@@ -317,7 +326,18 @@ std::shared_ptr<UserDefaults> UserDefaults::atPath(const QString& filePath, bool
     QMutexLocker locker(&registryMutex());
     if (auto existing = registry().value(path).lock())
         return existing;
-    std::shared_ptr<UserDefaults> created(new UserDefaults(path, watchForeignWrites));
+    // The last handle may be dropped on any thread, while the suite's own (main) thread may be
+    // running a queued write or a watcher signal on it: write what is pending at once, then
+    // destroy it on its own thread.
+    auto release = [](UserDefaults* defaults) {
+        if (!QCoreApplication::instance() || defaults->thread() == QThread::currentThread()) {
+            delete defaults;
+            return;
+        }
+        defaults->flush();
+        QMetaObject::invokeMethod(defaults, [defaults] { delete defaults; }, Qt::QueuedConnection);
+    };
+    std::shared_ptr<UserDefaults> created(new UserDefaults(path, watchForeignWrites), release);
     registry().insert(path, created);
     return created;
 }
@@ -464,6 +484,7 @@ void UserDefaults::applyFileLocked(const FileState& file, QStringList* changed)
 
 Result<void> UserDefaults::writeLocked(QStringList* changed)
 {
+    QMutexLocker writeLock(&fileWriteMutex());
     // Another process may have written since we last looked: merge before replacing.
     const FileState current = readFile();
     if (current.corrupt || current.exists != !m_knownBytes.isNull() || current.bytes != m_knownBytes)

@@ -4,6 +4,7 @@
 #include "Platform/Security/SecretServiceKeychainStore.h"
 
 #include <memory>
+#include <utility>
 
 namespace tev {
 
@@ -25,14 +26,21 @@ const SecretSchema* schema()
     return &s;
 }
 
+// The holders own what they point at: none may be copied, or the copy would free it again.
 struct GErrorHolder {
     GError* error = nullptr;
+    GErrorHolder() = default;
+    GErrorHolder(const GErrorHolder&) = delete;
+    GErrorHolder& operator=(const GErrorHolder&) = delete;
     ~GErrorHolder() { g_clear_error(&error); }
     GError** out() { return &error; }
 };
 
 struct HashTable {
     GHashTable* table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+    HashTable() = default;
+    HashTable(const HashTable&) = delete;
+    HashTable& operator=(const HashTable&) = delete;
     ~HashTable() { g_hash_table_unref(table); }
     void insert(const char* name, const QString& value)
     {
@@ -42,6 +50,10 @@ struct HashTable {
 
 struct ItemList {
     GList* list = nullptr;
+    ItemList() = default;
+    ItemList(ItemList&& other) noexcept : list(std::exchange(other.list, nullptr)) {}
+    ItemList(const ItemList&) = delete;
+    ItemList& operator=(const ItemList&) = delete;
     ~ItemList() { g_list_free_full(list, g_object_unref); }
 };
 
@@ -62,6 +74,8 @@ KeychainStatus statusFor(const GError* error)
 struct Service {
     SecretService* service = nullptr;
     KeychainStatus status = KeychainStatusCode::success;
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
     Service()
     {
         GErrorHolder error;
@@ -97,6 +111,9 @@ ItemList search(Service& service, HashTable& attributes, SecretSearchFlags flags
 
 struct SecretValueHolder {
     SecretValue* value = nullptr;
+    explicit SecretValueHolder(SecretValue* held) : value(held) {}
+    SecretValueHolder(const SecretValueHolder&) = delete;
+    SecretValueHolder& operator=(const SecretValueHolder&) = delete;
     ~SecretValueHolder()
     {
         if (value)

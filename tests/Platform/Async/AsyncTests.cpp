@@ -26,7 +26,10 @@ void drainEvents()
 QCoro::Task<> sleepThenRecord(TestSleepClock* clock, SleepClock::Duration d, QString name, QStringList* order,
                               CancellationToken token = {})
 {
-    const bool slept = co_await clock->sleep(d, token);
+    // Tasks and lambdas are named locals, never temporaries inside co_await: GCC 12 can
+    // destroy such temporaries twice.
+    auto sleeping = clock->sleep(d, token);
+    const bool slept = co_await std::move(sleeping);
     order->append(name + (slept ? "" : ":cancelled"));
 }
 
@@ -78,7 +81,8 @@ TEST(SharedTask, JoinersShareOneRunAndItsResult)
     SharedTaskSlot<int> slot;
     auto work = [&](CancellationToken token) -> QCoro::Task<int> {
         ++runs;
-        co_await clock.sleep(1s, token);
+        auto sleeping = clock.sleep(1s, token);
+        co_await std::move(sleeping);
         co_return 42;
     };
     auto first = slot.run(work);
@@ -106,7 +110,8 @@ TEST(SharedTask, CancellingSettlesEveryJoinerAsCancelled)
     TestSleepClock clock;
     bool workSawCancel = false;
     auto task = SharedTask<int>::start([&](CancellationToken token) -> QCoro::Task<int> {
-        const bool slept = co_await clock.sleep(1h, token);
+        auto sleeping = clock.sleep(1h, token);
+        const bool slept = co_await std::move(sleeping);
         workSawCancel = !slept;
         co_return 1;
     });
@@ -140,7 +145,8 @@ TEST(AsyncMutex, WaitersGetTheLockInArrivalOrder)
     ASSERT_TRUE(holder);
 
     auto waiter = [](AsyncMutex* m, QString name, QStringList* out) -> QCoro::Task<> {
-        auto guard = co_await m->lock();
+        auto locking = m->lock();
+        auto guard = co_await std::move(locking);
         out->append(name);
     };
     for (const char* name : {"a", "b", "c"})
@@ -159,10 +165,12 @@ TEST(RunDetached, WorkRunsOnThePoolAndResumesOnTheCaller)
     QThread* caller = QThread::currentThread();
     auto task = [](QThread* callerThread) -> QCoro::Task<bool> {
         QThread* workedOn = nullptr;
-        const int value = co_await runDetached([&workedOn] {
+        auto work = [&workedOn] {
             workedOn = QThread::currentThread();
             return 6 * 7;
-        });
+        };
+        auto detached = runDetached(std::move(work));
+        const int value = co_await std::move(detached);
         co_return value == 42 && workedOn != callerThread && QThread::currentThread() == callerThread;
     };
     EXPECT_TRUE(blockingWait(task(caller)));

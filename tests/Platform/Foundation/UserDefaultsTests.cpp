@@ -13,7 +13,10 @@
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace tev;
@@ -241,6 +244,31 @@ TEST_F(UserDefaultsTest, ABurstOfChangesReachesTheFileOnTheNextEventLoopTurn)
     QCoreApplication::processEvents();
     const auto values = QJsonDocument::fromJson(readAll(path())).object().value("values").toObject();
     EXPECT_EQ(values.size(), 50);
+}
+
+TEST_F(UserDefaultsTest, HandlesDroppedOnOtherThreadsLeaveTheMainThreadsWritesSafe)
+{
+    // Workers take and drop the last handle of a suite while the main thread runs that
+    // suite's queued write.
+    std::atomic<int> running{2};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 2; ++t)
+        workers.emplace_back([this, t, &running] {
+            for (int i = 0; i < 150; ++i)
+                UserDefaults::atPath(path(QString("s%1").arg(i % 3)))->set(QString("k%1").arg(t), i);
+            --running;
+        });
+    while (running > 0)
+        QCoreApplication::processEvents();
+    for (auto& worker : workers)
+        worker.join();
+    QCoreApplication::processEvents();
+
+    for (int s = 0; s < 3; ++s) {
+        const auto values = QJsonDocument::fromJson(readAll(path(QString("s%1").arg(s)))).object().value("values").toObject();
+        for (const char* key : {"k0", "k1"})
+            EXPECT_EQ(values.value(key).toObject().value("int").toInt(), 147 + s) << s << key;
+    }
 }
 
 TEST_F(UserDefaultsTest, RemovingAPersistentDomainEmptiesTheLiveSuite)

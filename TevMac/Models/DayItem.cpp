@@ -1,0 +1,39 @@
+#include "TevMac/Models/DayItem.h"
+
+#include <QHash>
+
+namespace tev {
+
+std::int64_t dayItemKeySecond(Date start) { return start.wholeSecondsSince1970(); }
+
+std::int64_t eventStateKeySecond(Date start) { return start.wholeSecondsSince2001(); }
+
+QString eventItemKey(const QString& identifier, Date start, bool isDetached, std::int64_t ordinal)
+{
+    QString key = QStringLiteral("event-") + identifier + QLatin1Char('@') + QString::number(dayItemKeySecond(start));
+    if (isDetached)
+        key += QStringLiteral("-d");
+    if (ordinal > 0)
+        key += QLatin1Char('#') + QString::number(ordinal);
+    return key;
+}
+
+QString DayItem::id() const
+{
+    if (const Todo* t = asTodo())
+        return QStringLiteral("todo-") + t->id.uuidString();
+    const Event& e = std::get<Event>(m_value);
+    return eventItemKey(e.event.id, e.event.startDate, e.event.isDetached, e.ordinal);
+}
+
+std::vector<std::int64_t> occurrenceOrdinals(const QStringList& keys)
+{
+    QHash<QString, std::int64_t> seen;
+    std::vector<std::int64_t> ordinals;
+    ordinals.reserve(keys.size());
+    for (const QString& key : keys)
+        ordinals.push_back(seen[key]++);
+    return ordinals;
+}
+
+} // namespace tev

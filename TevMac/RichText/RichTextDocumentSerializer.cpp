@@ -1,0 +1,375 @@
+#include "TevMac/RichText/RichTextDocumentSerializer.h"
+
+#include "Platform/Foundation/AppDefaults.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Telemetry/CrashReporter.h"
+
+#include <QLoggingCategory>
+#include <cmath>
+
+namespace tev {
+
+Q_LOGGING_CATEGORY(lcSerializer, "tev.richtext.serializer")
+
+namespace {
+
+const QStringList& knownBlockKeys()
+{
+    static const QStringList keys{QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("textStyle"),
+                                  QStringLiteral("spans"), QStringLiteral("indent"), QStringLiteral("metadata")};
+    return keys;
+}
+
+const QStringList& knownSpanKeys()
+{
+    static const QStringList keys{QStringLiteral("text"), QStringLiteral("styles"), QStringLiteral("linkURL"),
+                                  QStringLiteral("highlightColor")};
+    return keys;
+}
+
+Error failure(const QString& what) { return Error{QStringLiteral("decoding_failed"), what}; }
+
+// An optional string: absent and null give nothing; any other non-string fails.
+Result<std::optional<QString>> optionalString(const QJsonObject& o, const QString& key)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined() || v.isNull())
+        return std::optional<QString>{};
+    if (!v.isString())
+        return failure(QStringLiteral("Expected a string for key \"%1\"").arg(key));
+    return std::optional<QString>{v.toString()};
+}
+
+// A JSON number that is a whole 64-bit integer.
+std::optional<std::int64_t> integerValue(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const QVariant var = v.toVariant();
+    if (var.typeId() == QMetaType::LongLong || var.typeId() == QMetaType::Int)
+        return var.toLongLong();
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::floor(d) != d || d < -9.2233720368547758e18 || d >= 9.2233720368547758e18)
+        return std::nullopt;
+    return std::int64_t(d);
+}
+
+} // namespace
+
+QString RichTextDocumentSerializer::SerializationError::description() const
+{
+    switch (kind) {
+    case Kind::encodingFailed: return QStringLiteral("Failed to encode RichTextDocument: ") + underlying;
+    case Kind::decodingFailed: return QStringLiteral("Failed to decode RichTextDocument: ") + underlying;
+    case Kind::unsupportedSchemaVersion:
+        return QStringLiteral("Unsupported document schema version: %1. Please update the app.").arg(version);
+    case Kind::emptyData: return QStringLiteral("Cannot decode RichTextDocument from empty data");
+    }
+    return {};
+}
+
+Error RichTextDocumentSerializer::SerializationError::toError() const
+{
+    static const char* const codes[] = {"encoding_failed", "decoding_failed", "unsupported_schema_version", "empty_data"};
+    return Error{QString::fromLatin1(codes[int(kind)]), description()};
+}
+
+QJsonObject RichTextDocumentSerializer::encodeSpan(const InlineSpan& span)
+{
+    QJsonObject o;
+    if (span.foreign) {
+        for (auto it = span.foreign->extraKeys.begin(); it != span.foreign->extraKeys.end(); ++it) {
+            if (!knownSpanKeys().contains(it.key()))
+                o.insert(it.key(), it.value());
+        }
+    }
+    o.insert(QStringLiteral("text"), span.text);
+    QJsonArray styles;
+    QStringList written;
+    for (InlineStyle s : span.styles.ordered()) {
+        written.append(rawValue(s));
+        styles.append(rawValue(s));
+    }
+    if (span.foreign) {
+        for (const QString& name : span.foreign->styles) {
+            if (!written.contains(name))
+                styles.append(name);
+        }
+    }
+    o.insert(QStringLiteral("styles"), styles);
+    if (span.linkURL)
+        o.insert(QStringLiteral("linkURL"), span.linkURL->absoluteString());
+    else if (span.foreign && span.foreign->linkURL)
+        o.insert(QStringLiteral("linkURL"), *span.foreign->linkURL);
+    if (span.highlightColor) {
+        QString name = rawValue(*span.highlightColor);
+        if (*span.highlightColor == HighlightColor::yellow && span.foreign && span.foreign->highlightColor)
+            name = *span.foreign->highlightColor;
+        o.insert(QStringLiteral("highlightColor"), name);
+    }
+    return o;
+}
+
+QJsonObject RichTextDocumentSerializer::encodeBlock(const Block& block)
+{
+    QJsonObject o;
+    if (block.foreign) {
+        for (auto it = block.foreign->extraKeys.begin(); it != block.foreign->extraKeys.end(); ++it) {
+            if (!knownBlockKeys().contains(it.key()))
+                o.insert(it.key(), it.value());
+        }
+    }
+    o.insert(QStringLiteral("id"), uuidString(block.id));
+    QString type = rawValue(block.type);
+    if (block.type == BlockType::paragraph && block.foreign && block.foreign->type)
+        type = *block.foreign->type;
+    o.insert(QStringLiteral("type"), type);
+    QString style = rawValue(block.textStyle);
+    if (block.textStyle == TextStyle::body && block.foreign && block.foreign->textStyle)
+        style = *block.foreign->textStyle;
+    o.insert(QStringLiteral("textStyle"), style);
+    QJsonArray spans;
+    for (const InlineSpan& s : block.spans)
+        spans.append(encodeSpan(s));
+    o.insert(QStringLiteral("spans"), spans);
+    o.insert(QStringLiteral("indent"), QJsonValue(qint64(block.indent)));
+    QJsonObject metadata = block.foreign ? block.foreign->metadataExtraKeys : QJsonObject{};
+    metadata.remove(QStringLiteral("isChecked"));
+    if (block.metadata.isChecked)
+        metadata.insert(QStringLiteral("isChecked"), *block.metadata.isChecked);
+    o.insert(QStringLiteral("metadata"), metadata);
+    return o;
+}
+
+Result<InlineSpan> RichTextDocumentSerializer::decodeSpan(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return failure(QStringLiteral("Expected a span object"));
+    const QJsonObject o = value.toObject();
+    InlineSpan span;
+    ForeignSpanFields foreign;
+    const QJsonValue text = o.value(QStringLiteral("text"));
+    if (!text.isString())
+        return failure(QStringLiteral("Span key \"text\" is missing or not a string"));
+    span.text = text.toString();
+
+    const QJsonValue styles = o.value(QStringLiteral("styles"));
+    if (!styles.isUndefined() && !styles.isNull()) {
+        if (!styles.isArray())
+            return failure(QStringLiteral("Span key \"styles\" is not an array"));
+        for (const QJsonValue& s : styles.toArray()) {
+            if (!s.isString())
+                return failure(QStringLiteral("Span style is not a string"));
+            const QString name = s.toString();
+            if (auto known = inlineStyleFromRawValue(name))
+                span.styles.insert(*known);
+            else if (!foreign.styles.contains(name))
+                foreign.styles.append(name);
+        }
+    }
+
+    auto link = optionalString(o, QStringLiteral("linkURL"));
+    if (!link)
+        return link.error();
+    if (*link) {
+        if (auto url = Url::parse(**link)) {
+            span.linkURL = *url;
+        } else {
+            foreign.linkURL = **link;
+            if (span.styles.contains(InlineStyle::link)) {
+                span.styles.remove(InlineStyle::link);
+                if (!foreign.styles.contains(QStringLiteral("link")))
+                    foreign.styles.append(QStringLiteral("link"));
+            }
+        }
+    }
+
+    if (span.styles.contains(InlineStyle::highlight)) {
+        auto color = optionalString(o, QStringLiteral("highlightColor"));
+        if (!color)
+            return color.error();
+        span.highlightColor = HighlightColor::yellow;
+        if (*color) {
+            if (auto known = highlightColorFromRawValue(**color))
+                span.highlightColor = *known;
+            else
+                foreign.highlightColor = **color;
+        }
+    }
+
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!knownSpanKeys().contains(it.key()))
+            foreign.extraKeys.insert(it.key(), it.value());
+    }
+    if (!foreign.isEmpty())
+        span.foreign = foreign;
+    return span;
+}
+
+Result<Block> RichTextDocumentSerializer::decodeBlock(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return failure(QStringLiteral("Expected a block object"));
+    const QJsonObject o = value.toObject();
+    Block block;
+    ForeignBlockFields foreign;
+
+    const QJsonValue id = o.value(QStringLiteral("id"));
+    const auto parsedId = id.isString() ? parseUuid(id.toString()) : std::nullopt;
+    if (!parsedId)
+        return failure(QStringLiteral("Block key \"id\" is missing or not a UUID"));
+    block.id = *parsedId;
+
+    auto type = optionalString(o, QStringLiteral("type"));
+    if (!type)
+        return type.error();
+    if (*type) {
+        if (auto known = blockTypeFromRawValue(**type))
+            block.type = *known;
+        else
+            foreign.type = **type;
+    }
+    auto style = optionalString(o, QStringLiteral("textStyle"));
+    if (!style)
+        return style.error();
+    if (*style) {
+        if (auto known = textStyleFromRawValue(**style))
+            block.textStyle = *known;
+        else
+            foreign.textStyle = **style;
+    }
+
+    const QJsonValue spans = o.value(QStringLiteral("spans"));
+    if (!spans.isUndefined() && !spans.isNull()) {
+        if (!spans.isArray())
+            return failure(QStringLiteral("Block key \"spans\" is not an array"));
+        for (const QJsonValue& s : spans.toArray()) {
+            auto span = decodeSpan(s);
+            if (!span)
+                return span.error();
+            block.spans.append(std::move(span).value());
+        }
+    }
+    const QJsonValue indent = o.value(QStringLiteral("indent"));
+    if (!indent.isUndefined() && !indent.isNull()) {
+        const auto n = integerValue(indent);
+        if (!n)
+            return failure(QStringLiteral("Block key \"indent\" is not an integer"));
+        block.indent = *n;
+    }
+    const QJsonValue metadata = o.value(QStringLiteral("metadata"));
+    if (!metadata.isUndefined() && !metadata.isNull()) {
+        if (!metadata.isObject())
+            return failure(QStringLiteral("Block key \"metadata\" is not an object"));
+        QJsonObject m = metadata.toObject();
+        const QJsonValue checked = m.take(QStringLiteral("isChecked"));
+        if (checked.isBool())
+            block.metadata.isChecked = checked.toBool();
+        foreign.metadataExtraKeys = m;
+    }
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!knownBlockKeys().contains(it.key()))
+            foreign.extraKeys.insert(it.key(), it.value());
+    }
+    if (!foreign.isEmpty())
+        block.foreign = foreign;
+    return block;
+}
+
+std::optional<QByteArray> RichTextDocumentSerializer::encode(const RichTextDocument& document)
+{
+    QString lastError;
+    auto attempt = [&]() -> std::optional<QByteArray> {
+        QJsonObject metadata;
+        metadata.insert(QStringLiteral("schemaVersion"), QJsonValue(qint64(document.metadata.schemaVersion)));
+        if (document.metadata.sortCheckedItems)
+            metadata.insert(QStringLiteral("sortCheckedItems"), *document.metadata.sortCheckedItems);
+        QJsonArray blocks;
+        for (const Block& b : document.blocks)
+            blocks.append(encodeBlock(b));
+        QJsonObject root;
+        root.insert(QStringLiteral("blocks"), blocks);
+        root.insert(QStringLiteral("metadata"), metadata);
+        Json::EncodeOptions options;
+        options.sortedKeys = true;
+        auto bytes = Json::encode(root, options);
+        if (!bytes) {
+            lastError = bytes.error().message;
+            return std::nullopt;
+        }
+        return bytes.value();
+    };
+    if (auto bytes = attempt())
+        return bytes;
+    if (auto bytes = attempt())
+        return bytes;
+    const SerializationError error{SerializationError::Kind::encodingFailed, lastError, 0};
+    qCCritical(lcSerializer).noquote() << error.description();
+    if (!isRunningUnitTests()) {
+        CrashEvent event;
+        event.level = CrashLevel::Error;
+        event.message = QStringLiteral("RichTextDocument serialization failed after 2 attempts");
+        event.extra.insert(QStringLiteral("block_count"), qlonglong(document.blocks.size()));
+        event.extra.insert(QStringLiteral("plain_text_length"), qlonglong(document.plainText().size()));
+        event.extra.insert(QStringLiteral("error"), error.description());
+        CrashReporter::shared().capture(std::move(event));
+    }
+    return std::nullopt;
+}
+
+Result<RichTextDocument> RichTextDocumentSerializer::decode(const QByteArray& data, SerializationError* detail)
+{
+    auto fail = [&](SerializationError e) -> Result<RichTextDocument> {
+        if (detail)
+            *detail = e;
+        return e.toError();
+    };
+    using Kind = SerializationError::Kind;
+    if (data.isEmpty())
+        return fail({Kind::emptyData, {}, 0});
+    const auto json = Json::decode(data);
+    if (!json)
+        return fail({Kind::decodingFailed, json.error().message, 0});
+    if (!json->isObject())
+        return fail({Kind::decodingFailed, QStringLiteral("The top level is not an object"), 0});
+    const QJsonObject root = json->toObject();
+    const QJsonValue blocks = root.value(QStringLiteral("blocks"));
+    const QJsonValue metadata = root.value(QStringLiteral("metadata"));
+    if (!blocks.isArray())
+        return fail({Kind::decodingFailed, QStringLiteral("Key \"blocks\" is missing or not an array"), 0});
+    if (!metadata.isObject())
+        return fail({Kind::decodingFailed, QStringLiteral("Key \"metadata\" is missing or not an object"), 0});
+
+    RichTextDocument document;
+    const QJsonObject meta = metadata.toObject();
+    const auto version = integerValue(meta.value(QStringLiteral("schemaVersion")));
+    if (!version)
+        return fail({Kind::decodingFailed, QStringLiteral("Key \"schemaVersion\" is missing or not an integer"), 0});
+    document.metadata.schemaVersion = *version;
+    const QJsonValue sort = meta.value(QStringLiteral("sortCheckedItems"));
+    if (sort.isBool())
+        document.metadata.sortCheckedItems = sort.toBool();
+    else if (!sort.isUndefined() && !sort.isNull())
+        return fail({Kind::decodingFailed, QStringLiteral("Key \"sortCheckedItems\" is not a Boolean"), 0});
+
+    for (const QJsonValue& b : blocks.toArray()) {
+        auto block = decodeBlock(b);
+        if (!block)
+            return fail({Kind::decodingFailed, block.error().message, 0});
+        document.blocks.append(std::move(block).value());
+    }
+    if (document.metadata.schemaVersion >= 2)
+        return fail({Kind::unsupportedSchemaVersion, {}, document.metadata.schemaVersion});
+    return normalize(std::move(document));
+}
+
+RichTextDocument RichTextDocumentSerializer::normalize(RichTextDocument document)
+{
+    for (Block& b : document.blocks) {
+        if (b.type == BlockType::paragraph && b.spans.isEmpty() && b.indent > 0 && !b.foreign)
+            b.indent = 0;
+    }
+    return document;
+}
+
+} // namespace tev

@@ -1,0 +1,147 @@
+#include "TevMac/RichText/HTMLPasteImporter.h"
+
+#include <gtest/gtest.h>
+
+using namespace tev;
+
+namespace {
+
+struct Shape {
+    BlockType type;
+    QString text;
+    std::int64_t indent = 0;
+    TextStyle style = TextStyle::body;
+    std::optional<bool> checked = std::nullopt;
+};
+
+QList<Shape> importShapes(const QString& html)
+{
+    QList<Shape> out;
+    const auto doc = HTMLPasteImporter::blocks(html);
+    if (!doc)
+        return out;
+    for (const Block& b : doc->blocks)
+        out.append(Shape{b.type, b.text(), b.indent, b.textStyle, b.metadata.isChecked});
+    return out;
+}
+
+void expectShapes(const QString& html, const QList<Shape>& expected)
+{
+    const QList<Shape> got = importShapes(html);
+    ASSERT_EQ(got.size(), expected.size()) << html.toStdString();
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].type, expected[i].type) << html.toStdString() << " #" << i;
+        EXPECT_EQ(got[i].text, expected[i].text) << html.toStdString() << " #" << i;
+        EXPECT_EQ(got[i].indent, expected[i].indent) << html.toStdString() << " #" << i;
+        EXPECT_EQ(got[i].style, expected[i].style) << html.toStdString() << " #" << i;
+        EXPECT_EQ(got[i].checked, expected[i].checked) << html.toStdString() << " #" << i;
+    }
+}
+
+QList<InlineSpan> spansOf(const QString& html)
+{
+    const auto doc = HTMLPasteImporter::blocks(html);
+    return doc ? doc->blocks.value(0).spans : QList<InlineSpan>{};
+}
+
+constexpr auto P = BlockType::paragraph;
+constexpr auto B = BlockType::bulletList;
+constexpr auto N = BlockType::numberedList;
+constexpr auto C = BlockType::checklist;
+constexpr auto K = BlockType::codeBlock;
+
+} // namespace
+
+TEST(HTMLPasteImporter, BlockStructure)
+{
+    EXPECT_FALSE(HTMLPasteImporter::blocks(QStringLiteral("<p></p>")).has_value());
+    expectShapes("<p>a</p><p></p><p>b</p>", {{P, "a"}, {P, ""}, {P, "b"}});
+    expectShapes("<p>a</p><div></div><p>b</p>", {{P, "a"}, {P, "b"}});
+    expectShapes("a<br>b", {{P, "a"}, {P, "b"}});
+    expectShapes("a<br><br>b", {{P, "a"}, {P, ""}, {P, "b"}});
+    expectShapes("<b>bold</b> plain", {{P, "bold plain"}});
+    expectShapes("<ul><li>a<ul><li>b</li></ul></li></ul>", {{B, "a", 0}, {B, "b", 1}});
+    expectShapes("<ul><li><ul><li><ul><li><ul><li><ul><li><ul><li>deep</li></ul></li></ul></li></ul></li></ul></li></ul></li></ul>", {{B, "deep", 4}});
+    expectShapes("<ol><li>n</li></ol><li>loose</li>", {{N, "n"}, {B, "loose"}});
+    expectShapes("<ul><li><input type=checkbox checked>done</li><li><input type=\"checkbox\">todo</li></ul>",
+                 {{C, "done", 0, TextStyle::body, true}, {C, "todo", 0, TextStyle::body, false}});
+    expectShapes("<input type=checkbox checked><p>x</p>", {{P, "x"}});
+    expectShapes("<ul><li>[x] a</li></ul><p>[x] b</p><p>\u2611 c</p>",
+                 {{C, "a", 0, TextStyle::body, true}, {P, "[x] b"}, {C, "c", 0, TextStyle::body, true}});
+    expectShapes("<ul><li role=checkbox aria-checked=TRUE>aria</li></ul>", {{C, "aria", 0, TextStyle::body, true}});
+    expectShapes("<h1><b>T</b></h1><h2>H</h2><h3>H3</h3><h4>h4</h4>",
+                 {{P, "T", 0, TextStyle::title}, {P, "H", 0, TextStyle::heading}, {P, "H3", 0, TextStyle::heading}, {P, "h4"}});
+    expectShapes("<pre>\nline\n\nmore</pre>", {{K, "line"}, {K, ""}, {K, "more"}});
+    expectShapes("<pre>single</pre>", {{P, "single"}});
+    expectShapes("<table><tr><td>a</td><td>b</td></tr></table>", {{P, "a b"}});
+    expectShapes("<p>  lots   of\n space  </p>", {{P, "lots of space"}});
+    expectShapes("<div style=\"white-space: pre-line\">a  b\nc</div>", {{P, "a b"}, {P, "c"}});
+    expectShapes("<div style=\"white-space:pre-wrap\">a  b</div>", {{P, "a  b"}});
+}
+
+TEST(HTMLPasteImporter, InlineStyles)
+{
+    EXPECT_EQ(spansOf("<b>bold</b> plain"), (QList<InlineSpan>{InlineSpan("bold", {InlineStyle::bold}), InlineSpan(" plain")}));
+    EXPECT_EQ(spansOf("<h2><b>H</b></h2>")[0].styles, InlineStyleSet{});
+    EXPECT_EQ(spansOf("<h4>h</h4>")[0].styles, (InlineStyleSet{InlineStyle::bold}));
+    EXPECT_EQ(spansOf("<b><code>x</code></b>")[0].styles, (InlineStyleSet{InlineStyle::code}));
+    EXPECT_EQ(spansOf("<mark>m</mark>")[0].highlightColor, HighlightColor::yellow);
+
+    const QList<InlineSpan> link = spansOf("<a href=' https://e.com/x '><u>go</u></a>");
+    EXPECT_EQ(link[0].styles, (InlineStyleSet{InlineStyle::link}));
+    EXPECT_EQ(link[0].linkURL->absoluteString(), "https://e.com/x");
+    for (const char* hostile : {"<a href=\"javascript:alert(1)\">x</a>", "<a href=\"file:///etc/passwd\">x</a>",
+                                "<a href=\"https://ok.com\"><a href=\"ftp://x\">x</a></a>"}) {
+        const QList<InlineSpan> spans = spansOf(QString::fromLatin1(hostile));
+        ASSERT_EQ(spans.size(), 1);
+        EXPECT_FALSE(spans[0].linkURL.has_value()) << hostile;
+        EXPECT_FALSE(spans[0].styles.contains(InlineStyle::link));
+    }
+
+    EXPECT_EQ(spansOf("<span style=\"font-weight:600\">x</span>")[0].styles, (InlineStyleSet{InlineStyle::bold}));
+    EXPECT_EQ(spansOf("<span style=\"font-weight:500\">x</span>")[0].styles, InlineStyleSet{});
+    EXPECT_EQ(spansOf("<span style=\"font-weight:650.5\">x</span>")[0].styles, InlineStyleSet{});
+    EXPECT_EQ(spansOf("<b><span style=\"font-weight: normal\">x</span></b>")[0].styles, InlineStyleSet{});
+    EXPECT_EQ(spansOf("<span style=\"text-decoration: underline line-through\">x</span>")[0].styles,
+              (InlineStyleSet{InlineStyle::underline, InlineStyle::strikethrough}));
+}
+
+TEST(HTMLPasteImporter, TextDecodingAndSkipping)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {"&amp;lt;", "&lt;"},
+        {"&bogus; &#0; &#xD800; &#x1F600; &#65;", "&bogus; &#0; &#xD800; \U0001F600 A"},
+        {"&averyveryverylongname;", "&averyveryverylongname;"},
+        {"a<script>x = '<p>hi</p>'; y = '<b>'</script>b", "ab"},
+        {"a <style>p{}</style><title>t</title>b", "a b"},
+        {"1 < 2", "1 < 2"},
+        {"keep<b", "keep"},
+        {"x<!-- comment <b> -->y<!DOCTYPE html>z", "xyz"},
+        {"cut<!-- never closed", "cut"},
+    };
+    for (const auto& [html, text] : cases) {
+        const auto doc = HTMLPasteImporter::blocks(html);
+        ASSERT_TRUE(doc.has_value()) << html.toStdString();
+        EXPECT_EQ(doc->blocks[0].text(), text) << html.toStdString();
+    }
+    const QByteArray malformed = "<p>a\xff\xfe b</p>";
+    EXPECT_EQ(HTMLPasteImporter::blocks(malformed)->blocks[0].text(), QStringLiteral("a\uFFFD\uFFFD b"));
+}
+
+TEST(HTMLPasteImporter, HostileNestingAndSize)
+{
+    QString nested;
+    for (int i = 0; i < 50000; ++i)
+        nested += "<div><b>";
+    nested += "deep";
+    for (int i = 0; i < 50000; ++i)
+        nested += "</i>";
+    const auto doc = HTMLPasteImporter::blocks(nested);
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->blocks.back().text(), "deep");
+
+    QString huge;
+    for (int i = 0; i < 20000; ++i)
+        huge += "<p>line <i>" + QString::number(i) + "</i></p>";
+    EXPECT_EQ(HTMLPasteImporter::blocks(huge)->blocks.size(), 20000);
+}
