@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Result.h"
+#include "Platform/Foundation/Uuid.h"
+#include "TevMac/Models/Goal.h"
+#include "TevMac/Models/HabitNote.h"
+#include "TevMac/Store/CoreDataManager.h"
+#include "TevMac/Store/CoreDataModels.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tev {
+
+// A light goal from one element of a dictionary fetch; none when "id" is not a UUID.
+std::optional<LightweightGoal> lightweightGoalFromFetchedValues(const FetchedValues& values);
+
+// A rewrite of a stored dated-note list (absent when nothing is stored).
+using HabitNoteListEdit = std::function<std::vector<HabitNote>(const std::optional<std::vector<HabitNote>>&)>;
+
+// Goals and countdowns (CDGoal rows) with their dated notes. Main thread only. Local edits
+// act on the live row only, stamp lastModified and needsSync, and save as local edits.
+class GoalRepository {
+public:
+    explicit GoalRepository(CoreDataManager& manager) : m_manager(manager) {}
+    StoreContext& context() const { return m_manager.viewContext(); }
+
+    // ---- Queries ----
+    qint64 completedGoalCount();
+    qint64 completedGoalCount(GoalKind ofKind);
+    std::vector<Row<CDGoal>> dirtyGoalRows();
+    std::vector<Row<CDGoal>> pendingGoalDeletes();
+    Row<CDGoal> goalRowIncludingDeleted(const Uuid& id);
+    Row<CDGoal> goalRow(const Uuid& id);
+    std::vector<Row<CDGoal>> goalRowsByDate();
+    // Live goals by eventDate; the first of each id only.
+    std::vector<Goal> fetchGoals();
+    std::vector<LightweightGoal> widgetGoals();
+
+    // ---- Local edits ----
+    void insertGoal(const Goal& goal);
+    void updateGoal(const Uuid& id, const std::optional<QString>& title, std::optional<Date> eventDate);
+    void completeGoal(const Uuid& id, std::optional<Date> day);
+    void setGoalCompletionDate(const Uuid& id, Date day);
+    void reopenGoal(const Uuid& id);
+    // The updated goal. Fails with "no_live_row" when there is none, and with
+    // "habit_notes_unreadable" (writing nothing) when the stored notes do not decode: they are
+    // the only copy of those notes and are never overwritten by an edit.
+    Result<Goal> addGoalUpdate(const Uuid& id, const QString& text);
+    Result<Goal> editGoalUpdates(const Uuid& id, const HabitNoteListEdit& edit);
+    // Stores or clears one draft (text none removes it); saves (held) only when it changed.
+    void saveGoalNoteDraft(const Uuid& id, const std::optional<Uuid>& noteId, const std::optional<QString>& text);
+
+    // ---- Sync ----
+    std::optional<std::vector<HabitNote>> mergedGoalUpdates(const Uuid& id,
+                                                            const std::optional<std::vector<HabitNote>>& incoming);
+    void upsertGoal(const Goal& fromCloud, qint32 serverVersion, bool deferSave, bool needsSync);
+
+private:
+    std::vector<Row<CDGoal>> fetch(const FetchRequest& request);
+    qint64 count(const Predicate& predicate);
+    void stampAndSave(CDGoal& row);
+    Result<Goal> writeNotes(const Uuid& id, const std::function<std::vector<HabitNote>(const std::optional<std::vector<HabitNote>>&)>& make);
+    CoreDataManager& m_manager;
+};
+
+} // namespace tev

@@ -1,0 +1,426 @@
+#include "TevMac/Store/HabitRepository.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/Models/HabitNoteDraft.h"
+#include "TevMac/Store/NoteRepository.h"
+#include "TevMac/Store/OldHabitCalendar.h"
+#include "TevMac/Store/RepositoryRowValues.h"
+
+#include <QMutex>
+#include <limits>
+
+namespace tev {
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kDeleted = QStringLiteral("markedAsDeleted");
+const QString kNeedsSync = QStringLiteral("needsSync");
+const QString kSortOrder = QStringLiteral("sortOrder");
+
+Predicate live()
+{
+    return Predicate::equals(kDeleted, false);
+}
+
+Predicate activeHabits()
+{
+    return live() && Predicate::equals(QStringLiteral("isArchived"), false);
+}
+
+// Check-ins soft-deleted together with their habit, for a restore in the same run.
+QHash<Uuid, QSet<Uuid>>& habitCompletionsDeletedWithHabit()
+{
+    static QHash<Uuid, QSet<Uuid>> map;
+    return map;
+}
+
+std::optional<qint64> storedTarget(const std::optional<std::int64_t>& target)
+{
+    if (target && *target >= 1)
+        return *target;
+    return std::nullopt;
+}
+
+void writeSyncedFields(CDHabit& row, const Habit& habit)
+{
+    row.setTitle(habit.title);
+    row.setLastModified(habit.lastModified);
+    row.setIsArchived(habit.isArchived);
+    row.setArchivedAt(habit.archivedAt);
+    row.setSortOrder(habit.sortOrder);
+    row.setScheduledWeekdays(Habit::weekdaysColumnText(habit.scheduledWeekdays));
+    row.setTargetDays(storedTarget(habit.targetDays));
+    row.setNotesJSON(HabitNote::encodeList(habit.notes));
+    row.setSlipDays(HabitSlipDay::encodeList(habit.slipDays ? std::optional(HabitSlipDay::folded(*habit.slipDays)) : std::nullopt));
+    row.setQuitJSON(QuitState::jsonData(habit.quitState()));
+    row.setCalendarSeries(habit.calendarSeries);
+}
+
+Error noLiveQuitRow()
+{
+    return Error{QStringLiteral("no_live_row"), QStringLiteral("The habit no longer exists or keeps no quit record.")};
+}
+
+} // namespace
+
+void retireLegacyKeptSinceKeys(UserDefaults& defaults, bool hadHabitsToRepair)
+{
+    bool hadLegacy = false;
+    for (const QString& key : {QStringLiteral("TevBreakHabitKeptSince"), QStringLiteral("TevBreakHabitKeptSinceLegacyFolded")}) {
+        if (defaults.object(key).isValid()) {
+            defaults.removeObject(key);
+            hadLegacy = true;
+        }
+    }
+    if (!hadLegacy && !hadHabitsToRepair)
+        return;
+    const QString prefix = QStringLiteral("TevBreakHabitKeptSince.");
+    const QVariantMap all = defaults.dictionaryRepresentation();
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it)
+        if (it.key().startsWith(prefix))
+            defaults.removeObject(it.key());
+}
+
+std::vector<Row<CDHabit>> HabitRepository::fetch(const FetchRequest& request)
+{
+    auto rows = context().fetch<CDHabit>(request);
+    if (!rows)
+        return {};
+    return std::move(rows.value());
+}
+
+std::vector<Row<CDHabit>> HabitRepository::dirtyHabitRows()
+{
+    return fetch(CDHabit::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live()));
+}
+
+std::vector<Row<CDHabit>> HabitRepository::pendingHabitDeletes()
+{
+    return fetch(CDHabit::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)));
+}
+
+Row<CDHabit> HabitRepository::habitRowIncludingDeleted(const Uuid& id)
+{
+    auto row = context().fetchFirst<CDHabit>(CDHabit::fetchRequest().where(Predicate::equals(kId, id)));
+    return row ? row.value() : nullptr;
+}
+
+Row<CDHabit> HabitRepository::habitRow(const Uuid& id)
+{
+    auto row = context().fetchFirst<CDHabit>(CDHabit::fetchRequest().where(Predicate::equals(kId, id) && live()));
+    return row ? row.value() : nullptr;
+}
+
+bool HabitRepository::purgeHabit(const Uuid& id, bool deferSave)
+{
+    auto habits = context().fetch<CDHabit>(CDHabit::fetchRequest().where(Predicate::equals(kId, id)));
+    if (!habits)
+        return false;
+    bool deleted = false;
+    for (const auto& row : habits.value()) {
+        context().deleteObject(row);
+        deleted = true;
+    }
+    if (auto checkIns = context().fetch<CDHabitCompletion>(
+            CDHabitCompletion::fetchRequest().where(Predicate::equals(QStringLiteral("habitId"), id)))) {
+        for (const auto& row : checkIns.value()) {
+            context().deleteObject(row);
+            deleted = true;
+        }
+    }
+    if (!deferSave)
+        m_manager.save(SaveOrigin::local);
+    return deleted;
+}
+
+void HabitRepository::purgeHabitRow(const Row<CDHabit>& row, bool deferSave)
+{
+    if (!row)
+        return;
+    if (const auto id = row->id()) {
+        if (auto checkIns = context().fetch<CDHabitCompletion>(
+                CDHabitCompletion::fetchRequest().where(Predicate::equals(QStringLiteral("habitId"), *id))))
+            for (const auto& checkIn : checkIns.value())
+                context().deleteObject(checkIn);
+    }
+    context().deleteObject(row);
+    if (!deferSave)
+        m_manager.save(SaveOrigin::local);
+}
+
+std::optional<std::vector<HabitNote>> HabitRepository::mergedHabitNotes(const Uuid& id,
+                                                                        const std::optional<std::vector<HabitNote>>& incoming)
+{
+    std::optional<std::vector<HabitNote>> stored;
+    if (auto row = habitRowIncludingDeleted(id))
+        stored = HabitNote::decodeList(row->notesJSON());
+    return HabitNote::merged(stored, incoming);
+}
+
+std::optional<std::vector<HabitSlipDay>> HabitRepository::mergedSlipDays(const Uuid& habitId,
+                                                                         const std::optional<std::vector<HabitSlipDay>>& incoming)
+{
+    std::optional<std::vector<HabitSlipDay>> stored;
+    if (auto row = habitRowIncludingDeleted(habitId))
+        stored = HabitSlipDay::decodeList(row->slipDays());
+    if (!stored && !incoming)
+        return std::nullopt;
+    std::vector<HabitSlipDay> all = stored.value_or(std::vector<HabitSlipDay>{});
+    if (incoming)
+        all.insert(all.end(), incoming->begin(), incoming->end());
+    return HabitSlipDay::folded(all);
+}
+
+std::optional<Uuid> HabitRepository::resolvedCalendarSeries(const Uuid& habitId, const std::optional<Uuid>& incoming)
+{
+    auto row = habitRowIncludingDeleted(habitId);
+    const auto local = row ? row->calendarSeries() : std::nullopt;
+    if (!local)
+        return incoming;
+    if (!incoming || *incoming == *local)
+        return local;
+    const int localGeneration = OldHabitCalendar::generation(*local, habitId).value_or(-1);
+    const int pulledGeneration = OldHabitCalendar::generation(*incoming, habitId).value_or(-1);
+    if (localGeneration != pulledGeneration)
+        return localGeneration > pulledGeneration ? local : incoming;
+    return local->uuidString() >= incoming->uuidString() ? local : incoming;
+}
+
+std::optional<Uuid> HabitRepository::pendingCalendarSeries(const CDHabit& row)
+{
+    const auto series = row.calendarSeries();
+    if (!series || row.markedAsDeleted())
+        return std::nullopt;
+    auto todo = context().fetchFirst<CDTodo>(CDTodo::fetchRequest().where(Predicate::equals(kId, *series)));
+    if (!todo || !todo.value() || todo.value()->markedAsDeleted() || todo.value()->serverVersion() != 0)
+        return std::nullopt;
+    return series;
+}
+
+void HabitRepository::upsertHabit(const Habit& fromCloud, qint32 serverVersion, bool deferSave, bool notesDiffer,
+                                  bool slipDaysDiffer, bool quitDiffers)
+{
+    auto row = habitRowIncludingDeleted(fromCloud.id);
+    if (row) {
+        if (row->markedAsDeleted()) {
+            row->setMarkedAsDeleted(false);
+            NoteRepository::reportTombstoneResurrect(QStringLiteral("habit"), fromCloud.id, serverVersion);
+        }
+        writeSyncedFields(*row, fromCloud);
+        row->setNeedsSync(notesDiffer || slipDaysDiffer || quitDiffers);
+    } else {
+        row = context().insert<CDHabit>();
+        row->setId(fromCloud.id);
+        row->setCreatedAt(fromCloud.createdAt);
+        writeSyncedFields(*row, fromCloud);
+        row->setNeedsSync(false);
+        row->setMarkedAsDeleted(false);
+    }
+    row->setServerVersion(serverVersion);
+    if (!deferSave)
+        m_manager.save(SaveOrigin::cloud);
+}
+
+void HabitRepository::insertHabit(const Habit& habit)
+{
+    // Taken before the insert so that the new row (order 0 until set) does not count itself.
+    const qint32 order = habit.sortOrder != 0 ? habit.sortOrder : nextHabitSortOrder();
+    auto row = context().insert<CDHabit>();
+    row->setId(habit.id);
+    row->setTitle(habit.title);
+    row->setCreatedAt(habit.createdAt);
+    row->setLastModified(habit.lastModified);
+    row->setIsArchived(habit.isArchived);
+    row->setArchivedAt(habit.archivedAt);
+    row->setMarkedAsDeleted(false);
+    row->setSortOrder(order);
+    row->setScheduledWeekdays(Habit::weekdaysColumnText(habit.scheduledWeekdays));
+    row->setTargetDays(std::nullopt);
+    row->setSlipDays(std::nullopt);
+    row->setQuitJSON(QuitState::jsonData(habit.quitState()));
+    row->setCalendarSeries(habit.calendarSeries);
+    row->setNeedsSync(true);
+    m_manager.save(SaveOrigin::local);
+}
+
+qint32 HabitRepository::nextHabitSortOrder()
+{
+    auto rows = context().fetchValues(CDHabit::fetchRequest().where(activeHabits()).properties({kSortOrder}));
+    if (!rows || rows.value().empty())
+        return 0;
+    qint64 highest = std::numeric_limits<qint64>::min();
+    for (const auto& values : rows.value())
+        highest = std::max(highest, values.value(kSortOrder).toInteger().value_or(0));
+    if (highest >= std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    return qint32(highest + 1);
+}
+
+Result<Habit> HabitRepository::writeNotes(const Uuid& id, const HabitNoteListEdit& make)
+{
+    auto row = habitRow(id);
+    if (!row || !row->quitJSON())
+        return noLiveQuitRow();
+    const auto stored = HabitNoteColumn::read(row->notesJSON()).editableNotes();
+    if (!stored)
+        return stored.error();
+    std::vector<HabitNote> notes = make(stored.value());
+    HabitNote::sortInStoredOrder(notes);
+    row->setNotesJSON(HabitNote::encodeList(notes));
+    row->setLastModified(Clock::current().now());
+    row->setNeedsSync(true);
+    m_manager.save(SaveOrigin::local);
+    return repository::habitValue(*row);
+}
+
+Result<Habit> HabitRepository::addHabitNote(const Uuid& id, const QString& text)
+{
+    return writeNotes(id, [&](const std::optional<std::vector<HabitNote>>& stored) {
+        return HabitNote::appending(text, stored, Clock::current().now());
+    });
+}
+
+Result<Habit> HabitRepository::editHabitNotes(const Uuid& id, const HabitNoteListEdit& edit)
+{
+    return writeNotes(id, edit);
+}
+
+void HabitRepository::saveHabitNoteDraft(const Uuid& id, const std::optional<Uuid>& noteId, const std::optional<QString>& text)
+{
+    auto row = habitRow(id);
+    if (!row)
+        return;
+    QSet<Uuid> visible;
+    for (const auto& note : HabitNote::visible(HabitNote::decodeList(row->notesJSON())))
+        visible.insert(note.id);
+    std::optional<HabitNoteDraft> draft;
+    if (text)
+        draft = HabitNoteDraft{noteId, *text};
+    const auto next = HabitNoteDraft::replacing(draft, noteId, row->noteDraftJSON(), visible);
+    if (next == row->noteDraftJSON())
+        return;
+    row->setNoteDraftJSON(next);
+    m_manager.save(SaveOrigin::localHeld);
+}
+
+std::vector<Row<CDHabit>> HabitRepository::habitRowsBySortOrder()
+{
+    return fetch(CDHabit::fetchRequest().where(live()).sortedBy(kSortOrder));
+}
+
+std::vector<Row<CDHabit>> HabitRepository::activeHabitRows()
+{
+    return fetch(CDHabit::fetchRequest().where(activeHabits()).sortedBy(kSortOrder));
+}
+
+std::vector<Habit> HabitRepository::fetchHabits()
+{
+    auto rows = context().fetchValues(CDHabit::fetchRequest().where(live()).sortedBy(kSortOrder).properties(
+        {kId, QStringLiteral("title"), QStringLiteral("createdAt"), QStringLiteral("lastModified"), QStringLiteral("isArchived"),
+         QStringLiteral("archivedAt"), kSortOrder, QStringLiteral("scheduledWeekdays"), QStringLiteral("targetDays"),
+         QStringLiteral("notesJSON"), QStringLiteral("slipDays"), QStringLiteral("quitJSON"), QStringLiteral("calendarSeries")}));
+    if (!rows)
+        return {};
+    std::vector<Habit> habits;
+    QSet<Uuid> seen;
+    for (const auto& values : rows.value()) {
+        Habit habit = repository::habitValue(values);
+        if (seen.contains(habit.id))
+            continue;
+        seen.insert(habit.id);
+        habits.push_back(std::move(habit));
+    }
+    return habits;
+}
+
+void HabitRepository::archiveHabit(const Uuid& id, Date at)
+{
+    auto row = habitRow(id);
+    if (!row || row->isArchived())
+        return;
+    row->setIsArchived(true);
+    row->setArchivedAt(at);
+    row->setLastModified(Clock::current().now());
+    row->setNeedsSync(true);
+    m_manager.save(SaveOrigin::local);
+}
+
+Row<CDHabit> HabitRepository::unarchiveHabit(const Uuid& id)
+{
+    auto row = habitRow(id);
+    if (!row || !row->isArchived())
+        return nullptr;
+    row->setIsArchived(false);
+    row->setArchivedAt(std::nullopt);
+    row->setSortOrder(nextHabitSortOrder());
+    row->setLastModified(Clock::current().now());
+    row->setNeedsSync(true);
+    m_manager.save(SaveOrigin::local);
+    return row;
+}
+
+Row<CDHabit> HabitRepository::deleteHabit(const Uuid& id)
+{
+    auto row = habitRow(id);
+    if (!row)
+        return nullptr;
+    row->setMarkedAsDeleted(true);
+    row->setNeedsSync(true);
+    row->setLastModified(Clock::current().now());
+    habitCompletionsDeletedWithHabit().insert(id, m_completions.softDeleteHabitCompletions(id));
+    m_manager.save(SaveOrigin::local);
+    return row;
+}
+
+bool HabitRepository::restoreHabit(const Uuid& id)
+{
+    auto row = habitRowIncludingDeleted(id);
+    if (!row || !row->markedAsDeleted())
+        return false;
+    row->setMarkedAsDeleted(false);
+    row->setNeedsSync(true);
+    row->setLastModified(Clock::current().now());
+    restoreHabitCompletions(id, habitCompletionsDeletedWithHabit().take(id));
+    m_manager.save(SaveOrigin::local);
+    return true;
+}
+
+void HabitRepository::restoreHabitCompletions(const Uuid& habitId, const QSet<Uuid>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    auto rows = context().fetch<CDHabitCompletion>(CDHabitCompletion::fetchRequest().where(
+        Predicate::equals(kDeleted, true) && Predicate::equals(kNeedsSync, true)
+        && Predicate::equals(QStringLiteral("habitId"), habitId) && Predicate::in(kId, ids.values())));
+    if (!rows)
+        return;
+    for (const auto& row : rows.value()) {
+        row->setMarkedAsDeleted(false);
+        row->setNeedsSync(true);
+    }
+}
+
+std::optional<int> HabitRepository::repairHabitSchedules(UserDefaults& defaults)
+{
+    static const Predicate repair = live() && Predicate::isNotNull(QStringLiteral("targetDays"));
+    auto rows = context().fetch<CDHabit>(CDHabit::fetchRequest().where(repair));
+    if (!rows)
+        return std::nullopt;
+    retireLegacyKeptSinceKeys(defaults, !rows.value().empty());
+    if (rows.value().empty())
+        return std::nullopt;
+    const Date now = Clock::current().now();
+    for (const auto& row : rows.value()) {
+        if (row->targetDays().value_or(0) > 0)
+            row->setScheduledWeekdays(std::nullopt);
+        row->setTargetDays(std::nullopt);
+        row->setLastModified(now);
+        row->setNeedsSync(true);
+    }
+    m_manager.save(SaveOrigin::local);
+    return int(rows.value().size());
+}
+
+} // namespace tev

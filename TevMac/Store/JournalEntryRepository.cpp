@@ -1,0 +1,264 @@
+#include "TevMac/Store/JournalEntryRepository.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/AppDefaults.h"
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Telemetry/CrashReporter.h"
+#include "TevMac/RichText/RichTextDocumentSerializer.h"
+#include "TevMac/Store/NoteRepository.h"
+
+#include <QSet>
+
+namespace tev {
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kDeleted = QStringLiteral("markedAsDeleted");
+const QString kNeedsSync = QStringLiteral("needsSync");
+const QString kCreatedAt = QStringLiteral("createdAt");
+
+Predicate live()
+{
+    return Predicate::equals(kDeleted, false);
+}
+
+std::function<bool(const Uuid&, qint64)>& reportGate()
+{
+    static std::function<bool(const Uuid&, qint64)> gate;
+    return gate;
+}
+
+} // namespace
+
+void JournalEntryRepository::setUnreadableReportGate(std::function<bool(const Uuid&, qint64)> gate)
+{
+    reportGate() = std::move(gate);
+}
+
+bool JournalEntryRepository::shouldReportUnreadable(const Uuid& id, qint64 serverVersion)
+{
+    if (reportGate())
+        return reportGate()(id, serverVersion);
+    static QSet<QPair<Uuid, qint64>> reported;
+    const auto key = qMakePair(id, serverVersion);
+    if (reported.contains(key))
+        return false;
+    reported.insert(key);
+    return true;
+}
+
+std::optional<JournalEntryListItem> journalListItem(const FetchedValues& values)
+{
+    const auto id = values.value(u"id").toUuid();
+    if (!id)
+        return std::nullopt;
+    const Date now = Clock::current().now();
+    JournalEntryListItem item;
+    item.id = *id;
+    item.date = values.value(u"date").toDate().value_or(now);
+    item.createdAt = values.value(u"createdAt").toDate().value_or(now);
+    item.lastModified = values.value(u"lastModified").toDate().value_or(now);
+    item.plainText = values.value(u"plainText").toString().value_or(QString());
+    item.promptKind = values.value(u"promptKind").toString();
+    item.completedAt = values.value(u"completedAt").toDate();
+    return item;
+}
+
+void reportUnreadableJournalDocument(const Uuid& id, const QString& reason)
+{
+    if (isRunningUnitTests())
+        return;
+    CrashEvent event;
+    event.level = CrashLevel::Error;
+    event.message = QStringLiteral("Journal documentJSON decode failed — opened empty");
+    event.tags = {{QStringLiteral("tev_journal_id"), id.uuidString()}, {QStringLiteral("tev_decode_error"), reason}};
+    event.fingerprint = {QStringLiteral("journal-document-decode-failed")};
+    CrashReporter::shared().capture(std::move(event));
+}
+
+std::pair<RichTextDocument, bool> decodedDocument(const CDJournalEntry& row)
+{
+    const auto data = row.documentJSON();
+    if (!data)
+        return {RichTextDocument::empty(), false};
+    RichTextDocumentSerializer::SerializationError detail;
+    auto decoded = RichTextDocumentSerializer::decode(*data, &detail);
+    if (decoded)
+        return {std::move(decoded.value()), false};
+    if (const auto id = row.id()) {
+        if (JournalEntryRepository::shouldReportUnreadable(*id, row.serverVersion()) && !isRunningUnitTests())
+            reportUnreadableJournalDocument(*id, detail.description());
+    }
+    return {RichTextDocument::empty(), true};
+}
+
+std::pair<JournalEntry, bool> toJournalEntry(const CDJournalEntry& row)
+{
+    auto [document, unreadable] = decodedDocument(row);
+    const Date now = Clock::current().now();
+    JournalEntry entry;
+    entry.id = row.id().value_or(Uuid::create());
+    entry.date = row.date().value_or(now);
+    entry.document = std::move(document);
+    entry.createdAt = row.createdAt().value_or(now);
+    entry.lastModified = row.lastModified().value_or(now);
+    entry.promptKind = row.promptKind();
+    entry.completedAt = row.completedAt();
+    return {std::move(entry), unreadable};
+}
+
+bool storeDocument(CDJournalEntry& row, const RichTextDocument& document)
+{
+    const auto data = RichTextDocumentSerializer::encode(document);
+    if (!data) {
+        NotificationCenter::defaultCenter().post(RichTextDocumentSerializer::documentSerializationFailedNotification);
+        return false;
+    }
+    row.setDocumentJSON(*data);
+    row.setPlainText(document.plainText());
+    return true;
+}
+
+std::vector<Row<CDJournalEntry>> JournalEntryRepository::fetch(const FetchRequest& request)
+{
+    auto rows = context().fetch<CDJournalEntry>(request);
+    if (!rows)
+        return {};
+    return std::move(rows.value());
+}
+
+qint64 JournalEntryRepository::journalEntryCount()
+{
+    auto count = context().count(CDJournalEntry::fetchRequest().where(live()));
+    return count ? count.value() : 0;
+}
+
+std::vector<Row<CDJournalEntry>> JournalEntryRepository::dirtyJournalEntryRows()
+{
+    return fetch(CDJournalEntry::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live()));
+}
+
+std::vector<Row<CDJournalEntry>> JournalEntryRepository::pendingJournalEntryDeletes()
+{
+    return fetch(CDJournalEntry::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)));
+}
+
+Row<CDJournalEntry> JournalEntryRepository::journalEntryRowIncludingDeleted(const Uuid& id)
+{
+    auto row = context().fetchFirst<CDJournalEntry>(CDJournalEntry::fetchRequest().where(Predicate::equals(kId, id)));
+    return row ? row.value() : nullptr;
+}
+
+Row<CDJournalEntry> JournalEntryRepository::journalEntryRow(const Uuid& id)
+{
+    auto row = context().fetchFirst<CDJournalEntry>(CDJournalEntry::fetchRequest().where(Predicate::equals(kId, id) && live()));
+    return row ? row.value() : nullptr;
+}
+
+bool JournalEntryRepository::purgeJournalEntry(const Uuid& id, bool deferSave)
+{
+    auto rows = context().fetch<CDJournalEntry>(CDJournalEntry::fetchRequest().where(Predicate::equals(kId, id)));
+    if (!rows)
+        return false;
+    for (const auto& row : rows.value())
+        context().deleteObject(row);
+    if (!deferSave)
+        m_manager.save(SaveOrigin::local);
+    return !rows.value().empty();
+}
+
+void JournalEntryRepository::upsertJournalEntry(const JournalEntry& fromCloud, qint32 serverVersion, bool deferSave)
+{
+    auto row = journalEntryRowIncludingDeleted(fromCloud.id);
+    if (row) {
+        if (row->markedAsDeleted()) {
+            row->setMarkedAsDeleted(false);
+            NoteRepository::reportTombstoneResurrect(QStringLiteral("journalEntry"), fromCloud.id, serverVersion);
+        }
+    } else {
+        row = context().insert<CDJournalEntry>();
+        row->setId(fromCloud.id);
+        row->setCreatedAt(fromCloud.createdAt);
+        row->setMarkedAsDeleted(false);
+    }
+    row->setDate(fromCloud.date);
+    row->setLastModified(fromCloud.lastModified);
+    row->setSchemaVersion(1);
+    row->setPromptKind(fromCloud.promptKind);
+    row->setCompletedAt(fromCloud.completedAt);
+    row->setNeedsSync(false);
+    row->setServerVersion(serverVersion);
+    storeDocument(*row, fromCloud.document);
+    if (!deferSave)
+        m_manager.save(SaveOrigin::cloud);
+}
+
+bool JournalEntryRepository::insertJournalEntry(const JournalEntry& entry, bool holdSyncRequest)
+{
+    // Encode first: a row must never exist without the words it was made for.
+    if (!RichTextDocumentSerializer::encode(entry.document)) {
+        NotificationCenter::defaultCenter().post(RichTextDocumentSerializer::documentSerializationFailedNotification);
+        return false;
+    }
+    auto row = context().insert<CDJournalEntry>();
+    row->setId(entry.id);
+    row->setDate(Calendar::current().startOfDay(entry.date));
+    row->setCreatedAt(entry.createdAt);
+    row->setLastModified(entry.lastModified);
+    row->setSchemaVersion(1);
+    row->setPromptKind(entry.promptKind);
+    row->setCompletedAt(entry.completedAt);
+    row->setNeedsSync(true);
+    row->setMarkedAsDeleted(false);
+    if (!storeDocument(*row, entry.document)) {
+        context().deleteObject(row);
+        return false;
+    }
+    m_manager.save(holdSyncRequest ? SaveOrigin::localHeld : SaveOrigin::local);
+    return true;
+}
+
+bool JournalEntryRepository::setJournalEntryCompleted(const Uuid& id, std::optional<Date> completedAt, Date now)
+{
+    auto row = journalEntryRow(id);
+    if (!row)
+        return false;
+    if (row->completedAt() == completedAt)
+        return true;
+    row->setCompletedAt(completedAt);
+    row->setLastModified(now);
+    row->setNeedsSync(true);
+    m_manager.save(SaveOrigin::local);
+    return true;
+}
+
+std::vector<Row<CDJournalEntry>> JournalEntryRepository::journalRowsByCreation()
+{
+    return fetch(CDJournalEntry::fetchRequest().where(live()).sortedBy(kCreatedAt, false));
+}
+
+std::vector<JournalEntryListItem> JournalEntryRepository::journalListItems()
+{
+    auto rows = context().fetchValues(CDJournalEntry::fetchRequest().where(live()).sortedBy(kCreatedAt, false).properties(
+        {kId, QStringLiteral("date"), kCreatedAt, QStringLiteral("lastModified"), QStringLiteral("plainText"),
+         QStringLiteral("promptKind"), QStringLiteral("completedAt")}));
+    if (!rows)
+        return {};
+    std::vector<JournalEntryListItem> items;
+    items.reserve(rows.value().size());
+    for (const auto& values : rows.value())
+        if (auto item = journalListItem(values))
+            items.push_back(std::move(*item));
+    return items;
+}
+
+RichTextDocument JournalEntryRepository::journalEntryDocument(const Uuid& id)
+{
+    if (auto row = journalEntryRow(id))
+        return decodedDocument(*row).first;
+    return RichTextDocument::empty();
+}
+
+} // namespace tev

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Uuid.h"
+#include "TevMac/Models/JournalEntry.h"
+#include "TevMac/RichText/RichTextDocument.h"
+#include "TevMac/Store/CoreDataManager.h"
+#include "TevMac/Store/CoreDataModels.h"
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tev {
+
+// A list item from one element of a dictionary fetch; none when "id" is not a UUID.
+std::optional<JournalEntryListItem> journalListItem(const FetchedValues& values);
+
+// The document of a journal row and whether the stored bytes were unreadable (then the
+// empty document is returned, the stored bytes are left as they are, and the failure is
+// reported at most once per entry and server version).
+std::pair<RichTextDocument, bool> decodedDocument(const CDJournalEntry& row);
+// The row as a value, with the same flag.
+std::pair<JournalEntry, bool> toJournalEntry(const CDJournalEntry& row);
+// Writes documentJSON and plainText. When the document cannot be encoded nothing is written,
+// "Tev.documentSerializationFailed" is posted and false returned: the caller must then not
+// stamp the row either, so old words are never sent under a new clock.
+bool storeDocument(CDJournalEntry& row, const RichTextDocument& document);
+void reportUnreadableJournalDocument(const Uuid& id, const QString& reason);
+
+// Journal entries (CDJournalEntry rows, one per answered question). Main thread only.
+class JournalEntryRepository {
+public:
+    explicit JournalEntryRepository(CoreDataManager& manager) : m_manager(manager) {}
+    StoreContext& context() const { return m_manager.viewContext(); }
+
+    // Decides whether an unreadable document of this entry and server version is reported.
+    // The default remembers (id, version) pairs for the life of the process.
+    static void setUnreadableReportGate(std::function<bool(const Uuid& id, qint64 serverVersion)> gate);
+    static bool shouldReportUnreadable(const Uuid& id, qint64 serverVersion);
+
+    qint64 journalEntryCount();
+    std::vector<Row<CDJournalEntry>> dirtyJournalEntryRows();
+    std::vector<Row<CDJournalEntry>> pendingJournalEntryDeletes();
+    Row<CDJournalEntry> journalEntryRowIncludingDeleted(const Uuid& id);
+    Row<CDJournalEntry> journalEntryRow(const Uuid& id);
+    bool purgeJournalEntry(const Uuid& id, bool deferSave);
+    // The pulled entry overwrites the row (the pull decided that it wins).
+    void upsertJournalEntry(const JournalEntry& fromCloud, qint32 serverVersion, bool deferSave);
+    // False, inserting nothing, when the document cannot be encoded (the words stay with the caller).
+    bool insertJournalEntry(const JournalEntry& entry, bool holdSyncRequest);
+    // True whenever a live row exists; writes only when the completion changes.
+    bool setJournalEntryCompleted(const Uuid& id, std::optional<Date> completedAt, Date now);
+    std::vector<Row<CDJournalEntry>> journalRowsByCreation();
+    std::vector<JournalEntryListItem> journalListItems();
+    RichTextDocument journalEntryDocument(const Uuid& id);
+
+private:
+    std::vector<Row<CDJournalEntry>> fetch(const FetchRequest& request);
+    CoreDataManager& m_manager;
+};
+
+} // namespace tev

@@ -1,0 +1,319 @@
+#include "TevMac/Store/TodoStore.h"
+
+#include <QPointer>
+
+#include "Platform/Foundation/Clock.h"
+#include "TevMac/Store/EventStateRepository.h"
+#include "TevMac/Store/TodoRepeatBookkeeping.h"
+#include "TevMac/Store/TodoStamps.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <algorithm>
+#include <limits>
+
+namespace tev {
+
+namespace {
+std::int32_t clampToInt32(std::int64_t value)
+{
+    return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max()));
+}
+
+Predicate live()
+{
+    return Predicate::equals(QStringLiteral("markedAsDeleted"), false);
+}
+
+std::optional<QString> repeatRuleText(const std::optional<TodoRepeatRule>& rule)
+{
+    if (!rule)
+        return std::nullopt;
+    return QString::fromUtf8(QJsonDocument(rule->toJson()).toJson(QJsonDocument::Compact));
+}
+
+std::optional<TodoRepeatRule> decodeRepeatRule(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    auto rule = TodoRepeatRule::fromJsonText(text->toUtf8());
+    if (!rule)
+        return std::nullopt;
+    return rule.value();
+}
+
+QString trimmed(const std::optional<QString>& text)
+{
+    return text.value_or(QString()).trimmed();
+}
+} // namespace
+
+TodoStore::TodoStore(CoreDataManager& manager) : m_manager(manager) {}
+
+void TodoStore::installHooks()
+{
+    CoreDataManager* manager = &m_manager;
+    m_manager.setSeriesRuleLookup([manager](const Uuid& todoId) {
+        TodoStore store(*manager);
+        return store.repeatRule(todoId).has_value();
+    });
+    // The provider is process-wide and can outlive this manager: it answers "no profile"
+    // once the manager is gone instead of reading freed memory.
+    setTodoRepeatProfileIdProvider([manager = QPointer<CoreDataManager>(manager)]() -> std::optional<Uuid> {
+        if (!manager)
+            return std::nullopt;
+        const auto profile = manager->userProfile();
+        return profile ? profile->id() : std::nullopt;
+    });
+}
+
+Todo TodoStore::todoValue(const CDTodo& row)
+{
+    Todo todo;
+    todo.id = row.id().value_or(Uuid());
+    todo.title = row.title().value_or(QString());
+    todo.dueDate = row.dueDate().value_or(Date());
+    todo.isCompleted = row.isCompleted();
+    todo.completedAt = row.completedAt();
+    todo.createdAt = row.createdAt().value_or(Date());
+    todo.lastModified = row.lastModified().value_or(Date());
+    todo.sortOrder = row.sortOrder();
+    todo.notes = row.notes();
+    todo.seriesId = row.seriesId();
+    todo.repeatRule = decodeRepeatRule(row.repeatRuleJSON());
+    todo.isRecurrenceCopy = row.isRecurrenceCopy();
+    todo.repeatSeries = row.repeatSeries();
+    todo.repeatRuleInBlob = decodeRule(row.repeatJSON());
+    return todo;
+}
+
+std::optional<QString> TodoStore::ruleText(const TodoRepeat& rule)
+{
+    return QString::fromUtf8(QJsonDocument(rule.toJson()).toJson(QJsonDocument::Compact));
+}
+
+std::optional<TodoRepeat> TodoStore::decodeRule(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    auto rule = TodoRepeat::fromJsonText(text->toUtf8());
+    if (!rule)
+        return std::nullopt;
+    return rule.value();
+}
+
+std::vector<Row<CDTodo>> TodoStore::fetchTodoRows(FetchRequest request)
+{
+    auto rows = context().fetch<CDTodo>(request);
+    if (!rows)
+        return {};
+    return std::move(rows.value());
+}
+
+Row<CDTodo> TodoStore::todoRow(const Uuid& id)
+{
+    auto rows = fetchTodoRows(CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("id"), id) && live()).limit(1));
+    return rows.empty() ? nullptr : rows.front();
+}
+
+Row<CDTodo> TodoStore::todoRowIncludingDeleted(const Uuid& id)
+{
+    auto rows = fetchTodoRows(CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("id"), id)).limit(1));
+    return rows.empty() ? nullptr : rows.front();
+}
+
+std::vector<Row<CDTodo>> TodoStore::todoRows(Date onDay)
+{
+    const Calendar calendar = Calendar::current();
+    const Date start = calendar.startOfDay(onDay);
+    const Date end = calendar.date(CalendarComponent::day, 1, start).value_or(start.addingSeconds(86400));
+    return todoRows(start, end);
+}
+
+std::vector<Row<CDTodo>> TodoStore::todoRows(Date dueFrom, Date to)
+{
+    return fetchTodoRows(CDTodo::fetchRequest()
+                             .where(live() && Predicate::greaterOrEqual(QStringLiteral("dueDate"), dueFrom)
+                                    && Predicate::less(QStringLiteral("dueDate"), to))
+                             .sortedBy(QStringLiteral("sortOrder")));
+}
+
+std::vector<Row<CDTodo>> TodoStore::todoRowsByDueDate()
+{
+    return fetchTodoRows(
+        CDTodo::fetchRequest().where(live()).sortedBy(QStringLiteral("dueDate")).sortedBy(QStringLiteral("sortOrder")));
+}
+
+std::vector<Row<CDTodo>> TodoStore::dirtyTodoRows()
+{
+    return fetchTodoRows(CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("needsSync"), true) && live()));
+}
+
+std::vector<Row<CDTodo>> TodoStore::pendingTodoDeletes()
+{
+    return fetchTodoRows(CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("needsSync"), true)
+                                                      && Predicate::equals(QStringLiteral("markedAsDeleted"), true)));
+}
+
+qint64 TodoStore::completedTodoCount()
+{
+    auto count = context().count(
+        CDTodo::fetchRequest().where(live() && Predicate::isNotNull(QStringLiteral("completedAt"))));
+    return count ? count.value() : 0;
+}
+
+bool TodoStore::purgeTodo(const Uuid& id, bool deferSave)
+{
+    const auto rows = fetchTodoRows(CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("id"), id)));
+    for (const auto& row : rows)
+        context().deleteObject(row);
+    if (!deferSave)
+        m_manager.save(SaveOrigin::local);
+    return !rows.empty();
+}
+
+std::vector<Todo> TodoStore::fetchTodos()
+{
+    // Rows are read as values: the content reload runs often and must not fault in objects.
+    auto values = context().fetchValues(CDTodo::fetchRequest()
+                                            .where(live())
+                                            .sortedBy(QStringLiteral("dueDate"))
+                                            .sortedBy(QStringLiteral("sortOrder"))
+                                            .properties({QStringLiteral("id"), QStringLiteral("title"),
+                                                         QStringLiteral("dueDate"), QStringLiteral("isCompleted"),
+                                                         QStringLiteral("completedAt"), QStringLiteral("createdAt"),
+                                                         QStringLiteral("lastModified"), QStringLiteral("sortOrder"),
+                                                         QStringLiteral("notes"), QStringLiteral("seriesId"),
+                                                         QStringLiteral("repeatRuleJSON"),
+                                                         QStringLiteral("isRecurrenceCopy"),
+                                                         QStringLiteral("repeatSeries"), QStringLiteral("repeatJSON")}));
+    std::vector<Todo> result;
+    if (!values)
+        return result;
+    QSet<Uuid> seen;
+    for (const auto& dict : values.value()) {
+        const auto value = [&](const char* key) { return dict.value(QString::fromLatin1(key)); };
+        Todo todo;
+        const auto id = value("id").toUuid();
+        if (!id)
+            continue;
+        todo.id = *id;
+        todo.title = value("title").toString().value_or(QString());
+        todo.dueDate = value("dueDate").toDate().value_or(Date());
+        todo.isCompleted = value("isCompleted").toBool().value_or(false);
+        todo.completedAt = value("completedAt").toDate();
+        todo.createdAt = value("createdAt").toDate().value_or(Date());
+        todo.lastModified = value("lastModified").toDate().value_or(Date());
+        todo.sortOrder = value("sortOrder").toInteger().value_or(0);
+        todo.notes = value("notes").toString();
+        todo.seriesId = value("seriesId").toUuid();
+        todo.repeatRule = decodeRepeatRule(value("repeatRuleJSON").toString());
+        todo.isRecurrenceCopy = value("isRecurrenceCopy").toBool().value_or(false);
+        todo.repeatSeries = value("repeatSeries").toUuid();
+        todo.repeatRuleInBlob = decodeRule(value("repeatJSON").toString());
+        if (seen.contains(todo.id))
+            continue;
+        seen.insert(todo.id);
+        result.push_back(std::move(todo));
+    }
+    return result;
+}
+
+void TodoStore::insertTodo(const Todo& todo)
+{
+    auto row = context().insert<CDTodo>();
+    row->setId(todo.id);
+    row->setTitle(todo.title);
+    row->setDueDate(todo.dueDate);
+    row->setCreatedAt(todo.createdAt);
+    row->setLastModified(todo.lastModified);
+    row->setIsCompleted(todo.isCompleted);
+    row->setCompletedAt(todo.completedAt);
+    row->setSortOrder(clampToInt32(todo.sortOrder));
+    row->setNotes(todo.notes);
+    row->setSeriesId(todo.seriesId);
+    row->setRepeatRuleJSON(repeatRuleText(todo.repeatRule));
+    row->setIsRecurrenceCopy(todo.isRecurrenceCopy);
+    row->setRepeatSeries(todo.repeatSeries);
+    row->setRepeatJSON(todo.repeatRuleInBlob ? ruleText(*todo.repeatRuleInBlob) : std::nullopt);
+    row->setNeedsSync(true);
+    row->setMarkedAsDeleted(false);
+    m_manager.save(SaveOrigin::local);
+}
+
+void TodoStore::completeTodo(const Uuid& id)
+{
+    auto row = todoRow(id);
+    if (!row || row->isCompleted())
+        return;
+    const Date now = Clock::current().now();
+    row->setIsCompleted(true);
+    row->setCompletedAt(now);
+    stampEdited(*row, now);
+    row->setNeedsSync(true);
+    row->setUnsentActAt(row->lastModified());
+    m_manager.save(SaveOrigin::local);
+}
+
+std::int32_t TodoStore::nextSortOrder(Date onDay)
+{
+    std::optional<std::int32_t> highest;
+    for (const auto& row : todoRows(onDay))
+        highest = std::max(highest.value_or(row->sortOrder()), row->sortOrder());
+    for (const auto& state : eventStates(onDay, Calendar::current()))
+        highest = std::max(highest.value_or(state->sortOrder()), state->sortOrder());
+    if (!highest)
+        return 0;
+    return *highest == std::numeric_limits<std::int32_t>::max() ? *highest : *highest + 1;
+}
+
+std::int32_t TodoStore::topSortOrder(Date onDay)
+{
+    std::optional<std::int32_t> lowest;
+    for (const auto& row : todoRows(onDay))
+        lowest = std::min(lowest.value_or(row->sortOrder()), row->sortOrder());
+    for (const auto& state : eventStates(onDay, Calendar::current()))
+        lowest = std::min(lowest.value_or(state->sortOrder()), state->sortOrder());
+    if (!lowest)
+        return 0;
+    return *lowest == std::numeric_limits<std::int32_t>::min() ? *lowest : *lowest - 1;
+}
+
+std::vector<Row<CDEventState>> TodoStore::eventStates(Date onDayOf, const Calendar& calendar)
+{
+    return EventStateRepository(m_manager).eventStates(onDayOf, calendar);
+}
+
+std::optional<Todo> TodoStore::updateTodo(const Uuid& id, const QString& title, const std::optional<QString>& notes,
+                                          Date dueDate)
+{
+    auto row = todoRow(id);
+    if (!row)
+        return std::nullopt;
+    const std::optional<Date> oldDue = row->dueDate();
+    const std::optional<QString> oldTitle = row->title();
+    const bool isAct = trimmed(title) != trimmed(oldTitle) || trimmed(notes) != trimmed(row->notes());
+    moveTodo(*row, dueDate);
+    row->setTitle(title);
+    row->setNotes(notes);
+    stampEdited(*row, Clock::current().now());
+    row->setNeedsSync(true);
+    if (isAct)
+        row->setUnsentActAt(row->lastModified());
+    propagateTitleToFutureOccurrences(row, oldTitle, oldDue);
+    m_manager.save(SaveOrigin::local);
+    return todoValue(*row);
+}
+
+void TodoStore::moveTodo(CDTodo& row, Date toDay)
+{
+    const Date current = row.dueDate().value_or(toDay);
+    if (!Calendar::current().isDate(current, toDay)) {
+        giveUpSeriesDay(row);
+        row.setSortOrder(nextSortOrder(toDay));
+    }
+    row.setDueDate(toDay);
+}
+
+} // namespace tev

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Platform/Foundation/Clock.h"
+#include "StoreTestSupport.h"
+#include "TevMac/Store/NoteRepository.h"
+
+namespace tev::notetest {
+
+inline RichTextDocument paragraphs(std::initializer_list<QString> lines)
+{
+    RichTextDocument doc;
+    for (const QString& line : lines)
+        doc.blocks.append(Block::make(BlockType::paragraph, {InlineSpan(line)}));
+    return doc;
+}
+
+inline Note makeNote(const QString& title, const QString& text, Date at)
+{
+    Note note;
+    note.id = Uuid::create();
+    note.title = title;
+    note.document = paragraphs({text});
+    note.createdAt = at;
+    note.lastModified = at;
+    return note;
+}
+
+inline GroceryItem onListItem(const QString& name, Date at)
+{
+    GroceryItem item;
+    item.id = Uuid::create();
+    item.name = name;
+    item.stagedAt = at.roundedDownToSecond();
+    return item;
+}
+
+// A store with the note repository hooked into its saves and a controllable clock.
+struct NoteStoreFixture {
+    TestClock clock{Date::fromSecondsSince1970(1'800'000'000)};
+    ScopedClockOverride clockOverride{clock};
+    storetest::StoreFixture store;
+    NoteRepository repo{*store.manager};
+
+    NoteStoreFixture()
+    {
+        NoteSyncedBaseline::staged().clear();
+        NoteRepository::stagedOwnWriteVersions().clear();
+        repo.installSaveHooks();
+    }
+    ~NoteStoreFixture()
+    {
+        NoteSyncedBaseline::staged().clear();
+        NoteRepository::stagedOwnWriteVersions().clear();
+    }
+
+    Date now() const { return clock.now(); }
+    StoreContext& context() { return store.context(); }
+    NoteSyncedBaseline baseline() { return NoteSyncedBaseline::load(repo.baselineLocation()); }
+
+    // A note as pulled and committed: clean, at the given server version.
+    Row<CDNote> syncedNote(const Note& note, qint64 serverVersion = 1)
+    {
+        repo.upsertNote(note, serverVersion, false, false);
+        return repo.noteRowIncludingDeleted(note.id);
+    }
+    Row<CDNoteFolder> folderRow(const QString& name, std::optional<NoteFiling> parent = std::nullopt)
+    {
+        NoteFolder f;
+        f.id = Uuid::create();
+        f.name = name;
+        f.createdAt = f.lastModified = now();
+        f.nameSet = f.pinSet = f.stateSet = now().roundedDownToSecond();
+        f.parent = parent;
+        repo.insertNoteFolderRow(f);
+        return repo.noteFolderRow(f.id);
+    }
+};
+
+} // namespace tev::notetest
