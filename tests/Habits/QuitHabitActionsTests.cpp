@@ -51,11 +51,8 @@ struct QuitActions : ::testing::Test {
         h.id = Uuid::create();
         h.title = title;
         h.createdAt = clock.now();
-        if (quit) {
-            QuitRecord r;
-            r.since = QuitSince{clock.now(), clock.now(), {}};
-            h.quit = r;
-        }
+        if (quit)
+            h.quit.emplace().since.emplace(QuitSince{clock.now(), clock.now(), {}});
         h.isArchived = archived;
         h.archivedAt = archivedAt;
         return h;
