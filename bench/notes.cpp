@@ -1,4 +1,5 @@
 // Applying a pulled page of notes and listing a large notes library, on a real SQLite store.
+#include "bench/BenchSupport.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/NoteRepository.h"
@@ -94,11 +95,5 @@ BENCHMARK(BM_ListTenThousandNotes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Keeps defaults, telemetry and the store away from the person's data.
-    qputenv("XCTestConfigurationFilePath", QByteArrayLiteral("bench"));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tev::bench::runWithApplication(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Journal load: the list items of 20,000 entries, and the journal store's first reload
 // (list fetch plus day index) over them.
+#include "bench/BenchSupport.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Store/CoreDataManager.h"
@@ -89,10 +90,5 @@ BENCHMARK(BM_JournalStoreUnchangedReload)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("XCTestConfigurationFilePath", "bench"); // keep away from the person's data
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tev::bench::runWithApplication(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Store benchmark: each case runs through CoreDataManager and, beside it, as the same work
 // done with raw prepared SQLite statements on a file of the same shape. The ratio of the
 // two is the figure to watch.
+#include "bench/BenchSupport.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Store/CoreDataManager.h"
 
@@ -244,10 +245,5 @@ BENCHMARK(BM_OpenFullStore_RawSQLite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("XCTestConfigurationFilePath", "bench"); // keep away from the person's data
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tev::bench::runWithApplication(argc, argv);
 }

@@ -1,5 +1,6 @@
 // To-do store benchmark: the repeat window over many series, cold and settled, and the
 // preparation of a busy day (event states matched, created and ordered around its to-dos).
+#include "bench/BenchSupport.h"
 #include "Platform/Calendar/InMemoryCalendarStore.h"
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/Clock.h"
@@ -140,10 +141,5 @@ BENCHMARK(BM_PrepareBusyDay)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("XCTestConfigurationFilePath", QByteArray("bench"));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tev::bench::runWithApplication(argc, argv);
 }

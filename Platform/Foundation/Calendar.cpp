@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -777,38 +778,45 @@ QStringList symbolList(const icu::UnicodeString* symbols, int count, int first)
     return result;
 }
 
+// The locale's date symbols; none when ICU has no data for it.
+std::unique_ptr<icu::DateFormatSymbols> dateSymbols(const Locale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    auto symbols = std::make_unique<icu::DateFormatSymbols>(icu::Locale(locale.icuName().c_str()), status);
+    if (U_FAILURE(status))
+        return nullptr;
+    return symbols;
+}
+
 QStringList weekdays(const Locale& locale, icu::DateFormatSymbols::DtContextType context,
                      icu::DateFormatSymbols::DtWidthType width)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::DateFormatSymbols symbols(icu::Locale(locale.icuName().c_str()), status);
-    if (U_FAILURE(status))
+    const auto symbols = dateSymbols(locale);
+    if (!symbols)
         return {};
     int32_t count = 0;
-    const icu::UnicodeString* names = symbols.getWeekdays(count, context, width);
+    const icu::UnicodeString* names = symbols->getWeekdays(count, context, width);
     return symbolList(names, count, 1); // ICU's list starts with an empty slot
 }
 
 QStringList months(const Locale& locale, icu::DateFormatSymbols::DtContextType context,
                    icu::DateFormatSymbols::DtWidthType width)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::DateFormatSymbols symbols(icu::Locale(locale.icuName().c_str()), status);
-    if (U_FAILURE(status))
+    const auto symbols = dateSymbols(locale);
+    if (!symbols)
         return {};
     int32_t count = 0;
-    const icu::UnicodeString* names = symbols.getMonths(count, context, width);
+    const icu::UnicodeString* names = symbols->getMonths(count, context, width);
     return symbolList(names, std::min(count, 12), 0);
 }
 
 QString amPm(const Locale& locale, int index)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::DateFormatSymbols symbols(icu::Locale(locale.icuName().c_str()), status);
-    if (U_FAILURE(status))
+    const auto symbols = dateSymbols(locale);
+    if (!symbols)
         return {};
     int32_t count = 0;
-    const icu::UnicodeString* names = symbols.getAmPmStrings(count);
+    const icu::UnicodeString* names = symbols->getAmPmStrings(count);
     return index < count ? fromUnicode(names[index]) : QString();
 }
 

@@ -129,6 +129,17 @@ Result<std::optional<T>> optional(const QJsonObject& object, QStringView key)
     return std::optional<T>(std::move(result).value());
 }
 
+// Reads one member into `target`, or returns the reader's error from the enclosing
+// function, so a decoder can list its members one per line:
+//     TEV_JSON_TAKE(goal.title, Json::required<QString>(object, u"title"));
+#define TEV_JSON_TAKE(target, expr)       \
+    {                                     \
+        auto read = (expr);               \
+        if (!read)                        \
+            return read.error();          \
+        target = std::move(read).value(); \
+    }
+
 // ---- Dates -----------------------------------------------------------------------------
 enum class DateEncoding {
     secondsSince2001,   // a number; the platform encoder's default date form

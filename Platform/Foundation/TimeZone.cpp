@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace tev {
 
@@ -33,6 +34,19 @@ struct TimeZone::Data {
     std::unique_ptr<icu::TimeZone> zone;
     QString identifier;
     mutable std::mutex mutex;
+
+    // The standard and daylight-saving offsets in milliseconds; zero both when ICU fails.
+    std::pair<int32_t, int32_t> offsetsAt(Date at) const
+    {
+        std::lock_guard lock(mutex);
+        int32_t raw = 0;
+        int32_t dst = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        zone->getOffset(toUDate(at), false, raw, dst, status);
+        if (U_FAILURE(status))
+            return {0, 0};
+        return {raw, dst};
+    }
 };
 
 TimeZone::TimeZone()
@@ -118,13 +132,7 @@ QString TimeZone::identifier() const
 
 int TimeZone::secondsFromGMT(Date at) const
 {
-    std::lock_guard lock(m_data->mutex);
-    int32_t raw = 0;
-    int32_t dst = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    m_data->zone->getOffset(toUDate(at), false, raw, dst, status);
-    if (U_FAILURE(status))
-        return 0;
+    const auto [raw, dst] = m_data->offsetsAt(at);
     return (raw + dst) / 1000;
 }
 
@@ -140,14 +148,7 @@ bool TimeZone::isDaylightSavingTime(Date at) const
 
 double TimeZone::daylightSavingTimeOffset(Date at) const
 {
-    std::lock_guard lock(m_data->mutex);
-    int32_t raw = 0;
-    int32_t dst = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    m_data->zone->getOffset(toUDate(at), false, raw, dst, status);
-    if (U_FAILURE(status))
-        return 0;
-    return dst / 1000.0;
+    return m_data->offsetsAt(at).second / 1000.0;
 }
 
 std::optional<Date> TimeZone::nextDaylightSavingTimeTransition(Date after) const

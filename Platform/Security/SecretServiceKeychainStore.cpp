@@ -109,6 +109,14 @@ ItemList search(Service& service, HashTable& attributes, SecretSearchFlags flags
     return items;
 }
 
+// Searches for the item of `key`.
+ItemList searchKey(Service& service, const KeychainItemKey& key, SecretSearchFlags flags, KeychainStatus& status)
+{
+    HashTable match;
+    insertKey(match, key);
+    return search(service, match, flags, status);
+}
+
 struct SecretValueHolder {
     SecretValue* value = nullptr;
     explicit SecretValueHolder(SecretValue* held) : value(held) {}
@@ -134,10 +142,8 @@ KeychainStatus SecretServiceKeychainStore::add(const KeychainItemKey& key, QByte
     Service service;
     if (!service)
         return service.status;
-    HashTable match;
-    insertKey(match, key);
     KeychainStatus status = KeychainStatusCode::success;
-    ItemList existing = search(service, match, SECRET_SEARCH_NONE, status);
+    ItemList existing = searchKey(service, key, SECRET_SEARCH_NONE, status);
     if (status != KeychainStatusCode::success)
         return status;
     if (existing.list)
@@ -160,10 +166,8 @@ KeychainStatus SecretServiceKeychainStore::update(const KeychainItemKey& key, QB
     Service service;
     if (!service)
         return service.status;
-    HashTable match;
-    insertKey(match, key);
     KeychainStatus status = KeychainStatusCode::success;
-    ItemList items = search(service, match, SECRET_SEARCH_UNLOCK, status);
+    ItemList items = searchKey(service, key, SECRET_SEARCH_UNLOCK, status);
     if (status != KeychainStatusCode::success)
         return status;
     if (!items.list)
@@ -185,10 +189,8 @@ KeychainReply<SecureBytes> SecretServiceKeychainStore::read(const KeychainItemKe
     Service service;
     if (!service)
         return { service.status, {} };
-    HashTable match;
-    insertKey(match, key);
     KeychainStatus status = KeychainStatusCode::success;
-    ItemList items = search(service, match, SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), status);
+    ItemList items = searchKey(service, key, SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), status);
     if (status != KeychainStatusCode::success)
         return { status, {} };
     if (!items.list)
@@ -215,10 +217,8 @@ KeychainStatus SecretServiceKeychainStore::exists(const KeychainItemKey& key)
     Service service;
     if (!service)
         return service.status;
-    HashTable match;
-    insertKey(match, key);
     KeychainStatus status = KeychainStatusCode::success;
-    ItemList items = search(service, match, SECRET_SEARCH_NONE, status);
+    ItemList items = searchKey(service, key, SECRET_SEARCH_NONE, status);
     if (status != KeychainStatusCode::success)
         return status;
     return items.list ? KeychainStatusCode::success : KeychainStatusCode::itemNotFound;

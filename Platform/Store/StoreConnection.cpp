@@ -536,4 +536,26 @@ StoreOutcome<qint64> StoreConnection::count(const EntityDescription& entity, con
     return st.value().columnInteger(0);
 }
 
+StoreOutcome<std::vector<FetchedValues>> StoreConnection::selectValues(const EntityDescription& entity,
+                                                                       const FetchRequest& request,
+                                                                       const std::vector<int>& columns,
+                                                                       std::shared_ptr<const QStringList> keys)
+{
+    auto st = prepareSelect(entity, request, columns);
+    if (!st)
+        return st.error();
+    std::vector<FetchedValues> rows;
+    int rc;
+    while ((rc = st.value().step()) == SQLITE_ROW) {
+        std::vector<StoreValue> values;
+        values.reserve(columns.size());
+        for (size_t c = 0; c < columns.size(); ++c)
+            values.push_back(st.value().column(int(c) + 1, entity.attribute(columns[c]).type));
+        rows.emplace_back(keys, std::move(values));
+    }
+    if (rc != SQLITE_DONE)
+        return lastError(rc, QStringLiteral("fetch"));
+    return rows;
+}
+
 } // namespace tev

@@ -77,6 +77,11 @@ public:
     StoreOutcome<StoreStatement> prepareSelect(const EntityDescription& entity, const FetchRequest& request,
                                                const std::vector<int>& columns);
     StoreOutcome<qint64> count(const EntityDescription& entity, const FetchRequest& request);
+    // Runs the SELECT of `columns` and returns each row's values under `keys`, which name the
+    // columns in the same order.
+    StoreOutcome<std::vector<FetchedValues>> selectValues(const EntityDescription& entity, const FetchRequest& request,
+                                                          const std::vector<int>& columns,
+                                                          std::shared_ptr<const QStringList> keys);
 
     static QString quoted(const QString& name);
 

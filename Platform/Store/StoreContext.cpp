@@ -108,6 +108,19 @@ std::shared_ptr<const EntityDescription> StoreContext::entityFor(const QString& 
     return entity;
 }
 
+std::shared_ptr<const EntityDescription> StoreContext::flushedEntityFor(const QString& name, StoreError* error)
+{
+    auto entity = entityFor(name, error);
+    if (!entity)
+        return nullptr;
+    processPendingChanges();
+    if (auto r = flush(); !r) {
+        *error = r.error();
+        return nullptr;
+    }
+    return entity;
+}
+
 // ---- Objects ----------------------------------------------------------------
 
 std::shared_ptr<StoreObject> StoreContext::insert(const QString& entityName)
@@ -476,12 +489,9 @@ std::shared_ptr<StoreObject> StoreContext::objectFromRow(const std::shared_ptr<c
 StoreOutcome<std::vector<std::shared_ptr<StoreObject>>> StoreContext::fetch(const FetchRequest& request)
 {
     StoreError error;
-    auto entity = entityFor(request.entityName(), &error);
+    auto entity = flushedEntityFor(request.entityName(), &error);
     if (!entity)
         return error;
-    processPendingChanges();
-    if (auto r = flush(); !r)
-        return r.error();
     std::vector<int> columns(size_t(entity->attributeCount()));
     for (int i = 0; i < entity->attributeCount(); ++i)
         columns[size_t(i)] = i;
@@ -523,33 +533,15 @@ StoreOutcome<std::vector<FetchedValues>> StoreContext::fetchValues(const FetchRe
     processPendingChanges();
     if (auto r = flush(); !r)
         return r.error();
-    auto st = m_connection->prepareSelect(*entity, request, columns);
-    if (!st)
-        return st.error();
-    std::shared_ptr<const QStringList> sharedKeys = keys;
-    std::vector<FetchedValues> rows;
-    int rc;
-    while ((rc = st.value().step()) == SQLITE_ROW) {
-        std::vector<StoreValue> values;
-        values.reserve(columns.size());
-        for (size_t c = 0; c < columns.size(); ++c)
-            values.push_back(st.value().column(int(c) + 1, entity->attribute(columns[c]).type));
-        rows.emplace_back(sharedKeys, std::move(values));
-    }
-    if (rc != SQLITE_DONE)
-        return m_connection->lastError(rc, QStringLiteral("fetch"));
-    return rows;
+    return m_connection->selectValues(*entity, request, columns, std::move(keys));
 }
 
 StoreOutcome<qint64> StoreContext::count(const FetchRequest& request)
 {
     StoreError error;
-    auto entity = entityFor(request.entityName(), &error);
+    auto entity = flushedEntityFor(request.entityName(), &error);
     if (!entity)
         return error;
-    processPendingChanges();
-    if (auto r = flush(); !r)
-        return r.error();
     return m_connection->count(*entity, request);
 }
 

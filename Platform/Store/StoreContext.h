@@ -148,6 +148,8 @@ private:
     std::optional<StoreError> validate(StoreObject& object) const;
     StoreObjectRef refOf(const StoreObject& object, quint64 keys) const;
     std::shared_ptr<const EntityDescription> entityFor(const QString& name, StoreError* error) const;
+    // entityFor, after pending changes reach the store so that a query sees them.
+    std::shared_ptr<const EntityDescription> flushedEntityFor(const QString& name, StoreError* error);
 
     std::shared_ptr<const StoreModel> m_model;
     std::unique_ptr<StoreConnection> m_connection;

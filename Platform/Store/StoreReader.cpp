@@ -38,22 +38,7 @@ StoreOutcome<std::vector<FetchedValues>> StoreReader::fetchValues(const FetchReq
             return StoreError::make(StoreError::storeDomain, StoreError::invalidRequest,
                                     QStringLiteral("%1 has no attribute \"%2\"").arg(entity->name(), key));
     }
-    auto st = m_connection->prepareSelect(*entity, request, columns);
-    if (!st)
-        return st.error();
-    std::shared_ptr<const QStringList> sharedKeys = keys;
-    std::vector<FetchedValues> rows;
-    int rc;
-    while ((rc = st.value().step()) == SQLITE_ROW) {
-        std::vector<StoreValue> values;
-        values.reserve(columns.size());
-        for (size_t c = 0; c < columns.size(); ++c)
-            values.push_back(st.value().column(int(c) + 1, entity->attribute(columns[c]).type));
-        rows.emplace_back(sharedKeys, std::move(values));
-    }
-    if (rc != SQLITE_DONE)
-        return m_connection->lastError(rc, QStringLiteral("fetch"));
-    return rows;
+    return m_connection->selectValues(*entity, request, columns, std::move(keys));
 }
 
 StoreOutcome<qint64> StoreReader::count(const FetchRequest& request)

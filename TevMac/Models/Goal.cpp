@@ -31,23 +31,15 @@ std::pair<GoalKind, std::optional<QString>> Goal::kindFromString(const std::opti
 Result<Goal> Goal::fromJson(const QJsonObject& object, Json::DateEncoding dates)
 {
     Goal goal;
-#define TEV_TAKE(target, expr)            \
-    {                                     \
-        auto read = (expr);               \
-        if (!read)                        \
-            return read.error();          \
-        target = std::move(read).value(); \
-    }
-    TEV_TAKE(goal.id, Json::required<Uuid>(object, u"id"));
-    TEV_TAKE(goal.title, Json::required<QString>(object, u"title"));
-    TEV_TAKE(goal.eventDate, Json::requiredDate(object, u"eventDate", dates));
-    TEV_TAKE(goal.createdAt, Json::requiredDate(object, u"createdAt", dates));
-    TEV_TAKE(goal.lastModified, Json::requiredDate(object, u"lastModified", dates));
-    TEV_TAKE(goal.isCompleted, Json::required<bool>(object, u"isCompleted"));
-    TEV_TAKE(goal.completedAt, Json::optionalDate(object, u"completedAt", dates));
+    TEV_JSON_TAKE(goal.id, Json::required<Uuid>(object, u"id"));
+    TEV_JSON_TAKE(goal.title, Json::required<QString>(object, u"title"));
+    TEV_JSON_TAKE(goal.eventDate, Json::requiredDate(object, u"eventDate", dates));
+    TEV_JSON_TAKE(goal.createdAt, Json::requiredDate(object, u"createdAt", dates));
+    TEV_JSON_TAKE(goal.lastModified, Json::requiredDate(object, u"lastModified", dates));
+    TEV_JSON_TAKE(goal.isCompleted, Json::required<bool>(object, u"isCompleted"));
+    TEV_JSON_TAKE(goal.completedAt, Json::optionalDate(object, u"completedAt", dates));
     std::optional<QString> kind;
-    TEV_TAKE(kind, Json::optional<QString>(object, u"kind"));
-#undef TEV_TAKE
+    TEV_JSON_TAKE(kind, Json::optional<QString>(object, u"kind"));
     std::tie(goal.kind, goal.unknownKind) = kindFromString(kind);
     const QJsonValue updates = object.value(u"updates");
     if (!updates.isUndefined() && !updates.isNull()) {

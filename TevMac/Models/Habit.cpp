@@ -12,22 +12,14 @@ namespace tev {
 Result<Habit> Habit::fromJson(const QJsonObject& object, Json::DateEncoding dates)
 {
     Habit habit;
-#define TEV_TAKE(target, expr)          \
-    {                                   \
-        auto read = (expr);             \
-        if (!read)                      \
-            return read.error();        \
-        target = std::move(read).value(); \
-    }
-    TEV_TAKE(habit.id, Json::required<Uuid>(object, u"id"));
-    TEV_TAKE(habit.title, Json::required<QString>(object, u"title"));
-    TEV_TAKE(habit.createdAt, Json::requiredDate(object, u"createdAt", dates));
-    TEV_TAKE(habit.lastModified, Json::requiredDate(object, u"lastModified", dates));
-    TEV_TAKE(habit.isArchived, Json::required<bool>(object, u"isArchived"));
-    TEV_TAKE(habit.archivedAt, Json::optionalDate(object, u"archivedAt", dates));
-    TEV_TAKE(habit.sortOrder, Json::required<int>(object, u"sortOrder"));
-    TEV_TAKE(habit.targetDays, Json::optional<qint64>(object, u"targetDays"));
-#undef TEV_TAKE
+    TEV_JSON_TAKE(habit.id, Json::required<Uuid>(object, u"id"));
+    TEV_JSON_TAKE(habit.title, Json::required<QString>(object, u"title"));
+    TEV_JSON_TAKE(habit.createdAt, Json::requiredDate(object, u"createdAt", dates));
+    TEV_JSON_TAKE(habit.lastModified, Json::requiredDate(object, u"lastModified", dates));
+    TEV_JSON_TAKE(habit.isArchived, Json::required<bool>(object, u"isArchived"));
+    TEV_JSON_TAKE(habit.archivedAt, Json::optionalDate(object, u"archivedAt", dates));
+    TEV_JSON_TAKE(habit.sortOrder, Json::required<int>(object, u"sortOrder"));
+    TEV_JSON_TAKE(habit.targetDays, Json::optional<qint64>(object, u"targetDays"));
 
     const QJsonValue weekdays = object.value(u"scheduledWeekdays");
     if (!weekdays.isUndefined() && !weekdays.isNull()) {

@@ -7,22 +7,14 @@ namespace tev {
 Result<JournalEntry> JournalEntry::fromJson(const QJsonObject& object, Json::DateEncoding dates)
 {
     JournalEntry entry;
-#define TEV_TAKE(target, expr)            \
-    {                                     \
-        auto read = (expr);               \
-        if (!read)                        \
-            return read.error();          \
-        target = std::move(read).value(); \
-    }
-    TEV_TAKE(entry.id, Json::required<Uuid>(object, u"id"));
-    TEV_TAKE(entry.date, Json::requiredDate(object, u"date", dates));
+    TEV_JSON_TAKE(entry.id, Json::required<Uuid>(object, u"id"));
+    TEV_JSON_TAKE(entry.date, Json::requiredDate(object, u"date", dates));
     QJsonObject document;
-    TEV_TAKE(document, Json::required<QJsonObject>(object, u"document"));
-    TEV_TAKE(entry.createdAt, Json::requiredDate(object, u"createdAt", dates));
-    TEV_TAKE(entry.lastModified, Json::requiredDate(object, u"lastModified", dates));
-    TEV_TAKE(entry.promptKind, Json::optional<QString>(object, u"promptKind"));
-    TEV_TAKE(entry.completedAt, Json::optionalDate(object, u"completedAt", dates));
-#undef TEV_TAKE
+    TEV_JSON_TAKE(document, Json::required<QJsonObject>(object, u"document"));
+    TEV_JSON_TAKE(entry.createdAt, Json::requiredDate(object, u"createdAt", dates));
+    TEV_JSON_TAKE(entry.lastModified, Json::requiredDate(object, u"lastModified", dates));
+    TEV_JSON_TAKE(entry.promptKind, Json::optional<QString>(object, u"promptKind"));
+    TEV_JSON_TAKE(entry.completedAt, Json::optionalDate(object, u"completedAt", dates));
     Result<QByteArray> bytes = Json::encode(document);
     if (!bytes)
         return Json::memberError(u"document", bytes.error());

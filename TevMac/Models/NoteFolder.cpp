@@ -1,16 +1,17 @@
 #include "TevMac/Models/NoteFolder.h"
 
+#include <algorithm>
+
 namespace tev {
 
-namespace {
-
-// Plain order of Unicode scalar values; a proper prefix sorts first.
-bool sortsAfterByScalars(const QString& a, const QString& b)
+bool folderNameSortsAfter(const QString& a, const QString& b)
 {
     const auto left = a.toUcs4();
     const auto right = b.toUcs4();
     return std::lexicographical_compare(right.begin(), right.end(), left.begin(), left.end());
 }
+
+namespace {
 
 // -1 incoming wins, +1 local wins, 0 undecided (set time and lastModified tie).
 int byTimes(Date localSet, Date incomingSet, Date localModified, Date incomingModified)
@@ -43,7 +44,7 @@ NoteFolder NoteFolder::merged(const NoteFolder& incoming) const
     NoteFolder result = incoming;
     int name = byTimes(nameSet, incoming.nameSet, lastModified, incoming.lastModified);
     if (name == 0)
-        name = sortsAfterByScalars(this->name, incoming.name) ? 1 : -1;
+        name = folderNameSortsAfter(this->name, incoming.name) ? 1 : -1;
     if (name > 0) {
         result.name = this->name;
         result.nameSet = nameSet;

@@ -41,4 +41,8 @@ struct NoteFolder {
     static Result<NoteFolder> fromJson(const QJsonObject& object, Json::DateEncoding dates);
 };
 
+// Whether folder name `a` sorts after `b` in the plain order of Unicode scalar values (no
+// normalisation); a proper prefix sorts first. The tie-break of merges and of the tree.
+bool folderNameSortsAfter(const QString& a, const QString& b);
+
 } // namespace tev

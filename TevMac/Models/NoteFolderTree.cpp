@@ -7,13 +7,6 @@ namespace tev {
 
 namespace {
 
-bool sortsAfterByScalars(const QString& a, const QString& b)
-{
-    const auto left = a.toUcs4();
-    const auto right = b.toUcs4();
-    return std::lexicographical_compare(right.begin(), right.end(), left.begin(), left.end());
-}
-
 bool withinASecond(Date a, Date b)
 {
     return std::abs(a.secondsSince(b)) < 1.0;
@@ -53,7 +46,7 @@ bool NoteFolderTree::isPreferred(const NoteFolder& a, const NoteFolder& b)
     if (a.parent != b.parent)
         return NoteFiling::latest(a.parent, b.parent) == a.parent;
     if (a.name != b.name)
-        return sortsAfterByScalars(a.name, b.name);
+        return folderNameSortsAfter(a.name, b.name);
     if (a.deletedAt != b.deletedAt)
         return a.deletedAt.value_or(Date::distantPast()) > b.deletedAt.value_or(Date::distantPast());
     if (a.isArchived != b.isArchived)
@@ -355,37 +348,33 @@ Reach reach(Change change, const Uuid& folder, const NoteFolderTree& tree, const
 
 NoteFolder changedFolder(NoteFolder f, Change change, Date now, Date trashedAt)
 {
+    // A folder that leaves the active shelf leaves the pinned list with it.
+    const auto unpin = [&f, now] {
+        f.isPinned = false;
+        f.pinOrder = 0;
+        f.pinSet = bumpedSetTime(f.pinSet, now);
+    };
     switch (change) {
     case Change::archive:
         f.isArchived = true;
-        f.isPinned = false;
-        f.pinOrder = 0;
-        f.stateSet = bumpedSetTime(f.stateSet, now);
-        f.pinSet = bumpedSetTime(f.pinSet, now);
-        f.lastModified = now;
+        unpin();
         break;
     case Change::unarchive:
         f.isArchived = false;
-        f.stateSet = bumpedSetTime(f.stateSet, now);
-        f.lastModified = now;
         break;
     case Change::moveToTrash:
         f.deletedAt = trashedAt;
-        f.isPinned = false;
-        f.pinOrder = 0;
-        f.stateSet = bumpedSetTime(f.stateSet, now);
-        f.pinSet = bumpedSetTime(f.pinSet, now);
-        f.lastModified = now;
+        unpin();
         break;
     case Change::restore:
         f.deletedAt.reset();
-        f.stateSet = bumpedSetTime(f.stateSet, now);
-        f.lastModified = now;
         break;
     case Change::deletePermanently:
     case Change::moveToFolder:
-        break;
+        return f;
     }
+    f.stateSet = bumpedSetTime(f.stateSet, now);
+    f.lastModified = now;
     return f;
 }
 

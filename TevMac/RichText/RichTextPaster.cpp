@@ -2,6 +2,7 @@
 
 #include "TevMac/RichText/EditorAttributes.h"
 #include "TevMac/RichText/MarkdownParser.h"
+#include "TevMac/RichText/RichTextDocumentRenderer.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -279,6 +280,29 @@ RichTextDocument RichTextPaster::blocks(const QTextDocument& text)
     }
     doc.blocks = blocks;
     return doc;
+}
+
+std::optional<AttributedLine> RichTextPaster::inlineText(const QList<Block>& blocks, TextStyle receivingStyle, const QColor& ink)
+{
+    if (blocks.size() != 1)
+        return std::nullopt;
+    const Block& pasted = blocks.front();
+    if (pasted.type != BlockType::paragraph || pasted.textStyle != TextStyle::body || pasted.text().isEmpty())
+        return std::nullopt;
+    Block copy;
+    copy.id = pasted.id;
+    copy.spans = pasted.spans;
+    for (InlineSpan& s : copy.spans)
+        s.foreign.reset();
+    copy.textStyle = receivingStyle;
+    const auto rendered = RichTextDocumentRenderer::render({copy}, ink);
+    AttributedLine line = AttributedLine::fromBlock(rendered->begin());
+    line.paragraphStyle = QTextBlockFormat();
+    for (TextRun& r : line.runs) {
+        r.format.clearProperty(EditorProperty::BlockId);
+        r.format.clearProperty(EditorProperty::BlockIndex);
+    }
+    return line;
 }
 
 QTextCharFormat RichTextPaster::lineAttributes(BlockType type, const QFont& font, const QColor& ink, std::optional<QUuid> blockId,

@@ -26,6 +26,11 @@ public:
     static int indentLevel(double headIndent, double step);
     static std::optional<InlineSpan> span(const QString& runText, const QTextCharFormat& attributes);
 
+    // The pasted blocks as text to insert within the receiving line, when they are one
+    // non-empty body paragraph: rendered in the line's style, without paragraph style,
+    // block id or block index. Nothing otherwise.
+    static std::optional<AttributedLine> inlineText(const QList<Block>& blocks, TextStyle receivingStyle, const QColor& ink);
+
     // Editor attributes for an inserted line and for the hidden marker that opens a new
     // line of a type (the ink is the theme's accent colour, passed by the caller).
     static QTextCharFormat lineAttributes(BlockType type, const QFont& font, const QColor& ink, std::optional<QUuid> blockId,

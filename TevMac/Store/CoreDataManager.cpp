@@ -1,5 +1,6 @@
 #include "TevMac/Store/CoreDataManager.h"
 
+#include "TevMac/Store/KeptBlobBackfill.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 
 #include "Platform/Foundation/AppDefaults.h"
@@ -692,7 +693,15 @@ void CoreDataManager::updateKeptBlob(StoreObject& row, const std::optional<KeptB
 
 QString CoreDataManager::currentBuildStamp()
 {
-    static const QString stamp = shortVersionString() + QLatin1Char('+') + bundleVersion();
+    // A part the bundle lacks (or holds as something other than text) is "?".
+    static const QString stamp = [] {
+        const QVariantMap info = BuildConfiguration::infoDictionary();
+        auto part = [&](const char* key) {
+            const QVariant v = info.value(QString::fromLatin1(key));
+            return v.typeId() == QMetaType::QString ? v.toString() : QStringLiteral("?");
+        };
+        return part(BuildConfiguration::shortVersionKey) + QLatin1Char('+') + part(BuildConfiguration::bundleVersionKey);
+    }();
     return stamp;
 }
 
@@ -711,6 +720,8 @@ void CoreDataManager::backfillBlobExtrasIfNewBuild()
     persistentContainer();
     for (const auto& entity : order) {
         auto pass = m_blobPasses.value(entity);
+        if (!pass)
+            pass = keptBlobBackfillPass(*this, entity);
         if (!pass)
             continue;
         auto rows = viewContext().fetch(FetchRequest(entity).where(

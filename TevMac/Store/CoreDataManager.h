@@ -195,7 +195,7 @@ public:
     };
     using BlobRederive = std::function<std::optional<KeptBlobRederivation>(StoreObject& row, const QByteArray& raw, const QByteArray& known)>;
     // Registers the pass of an entity (CDGoal, CDHabit, CDTodo, CDNote, CDJournalEntry,
-    // CDNoteFolder); passes run in that order.
+    // CDNoteFolder) in place of the built-in one (KeptBlobBackfill.h); passes run in that order.
     void setBlobBackfillPass(const QString& entityName, BlobRederive rederive);
     void backfillBlobExtrasIfNewBuild();
     static inline const QString blobBackfillBuildKey = QStringLiteral("TevBlobExtrasBackfillBuild");

@@ -6,6 +6,7 @@
 #include "TevMac/Store/LateCheckoutHour.h"
 #include "TevMac/Store/NoteRepository.h"
 #include "TevMac/Store/RepositoryRowValues.h"
+#include "TevMac/Store/RepositoryRows.h"
 
 #include <QSet>
 
@@ -92,14 +93,12 @@ std::vector<Row<CDGoal>> GoalRepository::pendingGoalDeletes()
 
 Row<CDGoal> GoalRepository::goalRowIncludingDeleted(const Uuid& id)
 {
-    auto row = context().fetchFirst<CDGoal>(CDGoal::fetchRequest().where(Predicate::equals(kId, id)));
-    return row ? row.value() : nullptr;
+    return repository::documentRow<CDGoal>(context(), id, true);
 }
 
 Row<CDGoal> GoalRepository::goalRow(const Uuid& id)
 {
-    auto row = context().fetchFirst<CDGoal>(CDGoal::fetchRequest().where(Predicate::equals(kId, id) && live()));
-    return row ? row.value() : nullptr;
+    return repository::documentRow<CDGoal>(context(), id, false);
 }
 
 std::vector<Row<CDGoal>> GoalRepository::goalRowsByDate()

@@ -6,6 +6,7 @@
 #include "TevMac/Store/NoteRepository.h"
 #include "TevMac/Store/OldHabitCalendar.h"
 #include "TevMac/Store/RepositoryRowValues.h"
+#include "TevMac/Store/RepositoryRows.h"
 
 #include <QMutex>
 #include <limits>
@@ -103,14 +104,12 @@ std::vector<Row<CDHabit>> HabitRepository::pendingHabitDeletes()
 
 Row<CDHabit> HabitRepository::habitRowIncludingDeleted(const Uuid& id)
 {
-    auto row = context().fetchFirst<CDHabit>(CDHabit::fetchRequest().where(Predicate::equals(kId, id)));
-    return row ? row.value() : nullptr;
+    return repository::documentRow<CDHabit>(context(), id, true);
 }
 
 Row<CDHabit> HabitRepository::habitRow(const Uuid& id)
 {
-    auto row = context().fetchFirst<CDHabit>(CDHabit::fetchRequest().where(Predicate::equals(kId, id) && live()));
-    return row ? row.value() : nullptr;
+    return repository::documentRow<CDHabit>(context(), id, false);
 }
 
 bool HabitRepository::purgeHabit(const Uuid& id, bool deferSave)

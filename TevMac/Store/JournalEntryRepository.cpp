@@ -7,6 +7,7 @@
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevMac/RichText/RichTextDocumentSerializer.h"
 #include "TevMac/Store/NoteRepository.h"
+#include "TevMac/Store/RepositoryRows.h"
 
 #include <QSet>
 
@@ -147,14 +148,12 @@ std::vector<Row<CDJournalEntry>> JournalEntryRepository::pendingJournalEntryDele
 
 Row<CDJournalEntry> JournalEntryRepository::journalEntryRowIncludingDeleted(const Uuid& id)
 {
-    auto row = context().fetchFirst<CDJournalEntry>(CDJournalEntry::fetchRequest().where(Predicate::equals(kId, id)));
-    return row ? row.value() : nullptr;
+    return repository::documentRow<CDJournalEntry>(context(), id, true);
 }
 
 Row<CDJournalEntry> JournalEntryRepository::journalEntryRow(const Uuid& id)
 {
-    auto row = context().fetchFirst<CDJournalEntry>(CDJournalEntry::fetchRequest().where(Predicate::equals(kId, id) && live()));
-    return row ? row.value() : nullptr;
+    return repository::documentRow<CDJournalEntry>(context(), id, false);
 }
 
 bool JournalEntryRepository::purgeJournalEntry(const Uuid& id, bool deferSave)

@@ -7,6 +7,7 @@
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevMac/RichText/RichTextDocumentSerializer.h"
 #include "TevMac/Store/NoteGrocery.h"
+#include "TevMac/Store/RepositoryRows.h"
 
 #include <algorithm>
 
@@ -20,12 +21,7 @@ const QString kNeedsSync = QStringLiteral("needsSync");
 const QString kDeletedAt = QStringLiteral("deletedAt");
 const QString kArchived = QStringLiteral("isArchived");
 
-template <class T>
-std::vector<Row<T>> rowsOf(StoreContext& context, const FetchRequest& request)
-{
-    auto rows = context.fetch<T>(request);
-    return rows ? std::move(rows).value() : std::vector<Row<T>>();
-}
+using repository::rowsOf;
 
 std::vector<FetchedValues> valuesOf(StoreContext& context, const FetchRequest& request)
 {
@@ -168,22 +164,24 @@ bool NoteRepository::purgeNote(const Uuid& id, bool deferSave)
 
 Row<CDNote> NoteRepository::noteRowIncludingDeleted(const Uuid& id)
 {
-    auto row = context().fetchFirst<CDNote>(CDNote::fetchRequest().where(Predicate::equals(kId, id)));
-    return row ? row.value() : nullptr;
+    return repository::documentRow<CDNote>(context(), id, true);
 }
 
 Row<CDNote> NoteRepository::noteRow(const Uuid& id)
 {
-    auto row = context().fetchFirst<CDNote>(CDNote::fetchRequest().where(Predicate::equals(kId, id) && live()));
-    return row ? row.value() : nullptr;
+    return repository::documentRow<CDNote>(context(), id, false);
+}
+
+std::optional<NoteFiling> NoteRepository::storedFiling(const std::optional<Uuid>& folderId, const std::optional<Date>& set)
+{
+    if (!set)
+        return std::nullopt;
+    return NoteFiling{folderId, set->roundedDownToSecond()};
 }
 
 std::optional<NoteFiling> NoteRepository::folderFiling(const CDNote& row)
 {
-    const auto set = row.folderSetAt();
-    if (!set)
-        return std::nullopt;
-    return NoteFiling{row.folderId(), set->roundedDownToSecond()};
+    return storedFiling(row.folderId(), row.folderSetAt());
 }
 
 void NoteRepository::setFolderFiling(CDNote& row, const std::optional<NoteFiling>& filing)

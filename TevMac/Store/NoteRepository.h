@@ -267,6 +267,8 @@ private:
     std::optional<NoteSyncedBaseline::Entry> storedBaselineEntry(const Uuid& id);
     void writeNoteFields(CDNote& row, const Note& note, qint64 serverVersion);
     QSet<Uuid> batchEdit(const std::vector<Uuid>& ids, Date at, const std::function<void(CDNote&)>& edit);
+    // A filing read from its two columns: none without a set time, the set time in whole seconds.
+    static std::optional<NoteFiling> storedFiling(const std::optional<Uuid>& folderId, const std::optional<Date>& set);
 
     CoreDataManager& m_manager;
 };

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Models/NoteFolderTree.h"
+#include "TevMac/Store/RepositoryRows.h"
 
 namespace tev {
 
@@ -13,12 +14,7 @@ const QString kId = QStringLiteral("id");
 const QString kDeleted = QStringLiteral("markedAsDeleted");
 const QString kNeedsSync = QStringLiteral("needsSync");
 
-template <class T>
-std::vector<Row<T>> rowsOf(StoreContext& context, const FetchRequest& request)
-{
-    auto rows = context.fetch<T>(request);
-    return rows ? std::move(rows).value() : std::vector<Row<T>>();
-}
+using repository::rowsOf;
 
 Date nowDate()
 {
@@ -178,10 +174,7 @@ void NoteRepository::apply(CDNoteFolder& row, const NoteFolder& f)
 
 std::optional<NoteFiling> NoteRepository::parentFiling(const CDNoteFolder& row)
 {
-    const auto set = row.parentSetAt();
-    if (!set)
-        return std::nullopt;
-    return NoteFiling{row.parentId(), set->roundedDownToSecond()};
+    return storedFiling(row.parentId(), row.parentSetAt());
 }
 
 void NoteRepository::setParentFiling(CDNoteFolder& row, const std::optional<NoteFiling>& filing)

@@ -13,15 +13,22 @@ struct ValueSource {
     std::function<StoreValue(QStringView)> read;
 };
 
+// The id, title and stamps that goals and habits share.
+template <class Value>
+void readCommonFields(const ValueSource& source, Value& value, Date now)
+{
+    value.id = source.read(u"id").toUuid().value_or(Uuid::create());
+    value.title = source.read(u"title").toString().value_or(QString());
+    value.createdAt = source.read(u"createdAt").toDate().value_or(now);
+    value.lastModified = source.read(u"lastModified").toDate().value_or(now);
+}
+
 Goal goalFrom(const ValueSource& source)
 {
     const Date now = Clock::current().now();
     Goal goal;
-    goal.id = source.read(u"id").toUuid().value_or(Uuid::create());
-    goal.title = source.read(u"title").toString().value_or(QString());
+    readCommonFields(source, goal, now);
     goal.eventDate = source.read(u"eventDate").toDate().value_or(now);
-    goal.createdAt = source.read(u"createdAt").toDate().value_or(now);
-    goal.lastModified = source.read(u"lastModified").toDate().value_or(now);
     goal.isCompleted = source.read(u"isCompleted").toBool().value_or(false);
     goal.completedAt = source.read(u"completedAt").toDate();
     const auto kind = Goal::kindFromString(source.read(u"kind").toString());
@@ -35,10 +42,7 @@ Habit habitFrom(const ValueSource& source)
 {
     const Date now = Clock::current().now();
     Habit habit;
-    habit.id = source.read(u"id").toUuid().value_or(Uuid::create());
-    habit.title = source.read(u"title").toString().value_or(QString());
-    habit.createdAt = source.read(u"createdAt").toDate().value_or(now);
-    habit.lastModified = source.read(u"lastModified").toDate().value_or(now);
+    readCommonFields(source, habit, now);
     habit.isArchived = source.read(u"isArchived").toBool().value_or(false);
     habit.archivedAt = source.read(u"archivedAt").toDate();
     habit.sortOrder = std::int32_t(source.read(u"sortOrder").toInteger().value_or(0));

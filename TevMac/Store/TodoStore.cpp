@@ -4,10 +4,10 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/Store/EventStateRepository.h"
+#include "TevMac/Store/RowMapping.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 #include "TevMac/Store/TodoStamps.h"
 
-#include <QJsonDocument>
 #include <QPointer>
 #include <algorithm>
 #include <limits>
@@ -24,23 +24,6 @@ std::int32_t clampToInt32(std::int64_t value)
 Predicate live()
 {
     return Predicate::equals(QStringLiteral("markedAsDeleted"), false);
-}
-
-std::optional<QString> repeatRuleText(const std::optional<TodoRepeatRule>& rule)
-{
-    if (!rule)
-        return std::nullopt;
-    return QString::fromUtf8(QJsonDocument(rule->toJson()).toJson(QJsonDocument::Compact));
-}
-
-std::optional<TodoRepeatRule> decodeRepeatRule(const std::optional<QString>& text)
-{
-    if (!text)
-        return std::nullopt;
-    auto rule = TodoRepeatRule::fromJsonText(text->toUtf8());
-    if (!rule)
-        return std::nullopt;
-    return rule.value();
 }
 
 QString trimmed(const std::optional<QString>& text)
@@ -70,37 +53,17 @@ void TodoStore::installHooks()
 
 Todo TodoStore::todoValue(const CDTodo& row)
 {
-    Todo todo;
-    todo.id = row.id().value_or(Uuid());
-    todo.title = row.title().value_or(QString());
-    todo.dueDate = row.dueDate().value_or(Date());
-    todo.isCompleted = row.isCompleted();
-    todo.completedAt = row.completedAt();
-    todo.createdAt = row.createdAt().value_or(Date());
-    todo.lastModified = row.lastModified().value_or(Date());
-    todo.sortOrder = row.sortOrder();
-    todo.notes = row.notes();
-    todo.seriesId = row.seriesId();
-    todo.repeatRule = decodeRepeatRule(row.repeatRuleJSON());
-    todo.isRecurrenceCopy = row.isRecurrenceCopy();
-    todo.repeatSeries = row.repeatSeries();
-    todo.repeatRuleInBlob = decodeRule(row.repeatJSON());
-    return todo;
+    return toTodo(row);
 }
 
 std::optional<QString> TodoStore::ruleText(const TodoRepeat& rule)
 {
-    return QString::fromUtf8(QJsonDocument(rule.toJson()).toJson(QJsonDocument::Compact));
+    return jsonString(std::optional<TodoRepeat>(rule));
 }
 
 std::optional<TodoRepeat> TodoStore::decodeRule(const std::optional<QString>& text)
 {
-    if (!text)
-        return std::nullopt;
-    auto rule = TodoRepeat::fromJsonText(text->toUtf8());
-    if (!rule)
-        return std::nullopt;
-    return rule.value();
+    return todoRepeatFromJson(text);
 }
 
 std::vector<Row<CDTodo>> TodoStore::fetchTodoRows(FetchRequest request)
@@ -180,38 +143,16 @@ std::vector<Todo> TodoStore::fetchTodos()
                                             .where(live())
                                             .sortedBy(QStringLiteral("dueDate"))
                                             .sortedBy(QStringLiteral("sortOrder"))
-                                            .properties({QStringLiteral("id"), QStringLiteral("title"),
-                                                         QStringLiteral("dueDate"), QStringLiteral("isCompleted"),
-                                                         QStringLiteral("completedAt"), QStringLiteral("createdAt"),
-                                                         QStringLiteral("lastModified"), QStringLiteral("sortOrder"),
-                                                         QStringLiteral("notes"), QStringLiteral("seriesId"),
-                                                         QStringLiteral("repeatRuleJSON"),
-                                                         QStringLiteral("isRecurrenceCopy"),
-                                                         QStringLiteral("repeatSeries"), QStringLiteral("repeatJSON")}));
+                                            .properties(todoFetchedKeys()));
     std::vector<Todo> result;
     if (!values)
         return result;
     QSet<Uuid> seen;
     for (const auto& dict : values.value()) {
-        const auto value = [&](const char* key) { return dict.value(QString::fromLatin1(key)); };
-        Todo todo;
-        const auto id = value("id").toUuid();
-        if (!id)
+        // A row without an id cannot be told apart from the next: skip it rather than invent one.
+        if (!dict.value(u"id").toUuid())
             continue;
-        todo.id = *id;
-        todo.title = value("title").toString().value_or(QString());
-        todo.dueDate = value("dueDate").toDate().value_or(Date());
-        todo.isCompleted = value("isCompleted").toBool().value_or(false);
-        todo.completedAt = value("completedAt").toDate();
-        todo.createdAt = value("createdAt").toDate().value_or(Date());
-        todo.lastModified = value("lastModified").toDate().value_or(Date());
-        todo.sortOrder = value("sortOrder").toInteger().value_or(0);
-        todo.notes = value("notes").toString();
-        todo.seriesId = value("seriesId").toUuid();
-        todo.repeatRule = decodeRepeatRule(value("repeatRuleJSON").toString());
-        todo.isRecurrenceCopy = value("isRecurrenceCopy").toBool().value_or(false);
-        todo.repeatSeries = value("repeatSeries").toUuid();
-        todo.repeatRuleInBlob = decodeRule(value("repeatJSON").toString());
+        Todo todo = todoFromFetchedValues(dict);
         if (seen.contains(todo.id))
             continue;
         seen.insert(todo.id);
@@ -220,21 +161,26 @@ std::vector<Todo> TodoStore::fetchTodos()
     return result;
 }
 
+void TodoStore::writeTodoFields(CDTodo& row, const Todo& todo)
+{
+    row.setTitle(todo.title);
+    row.setDueDate(todo.dueDate);
+    row.setCreatedAt(todo.createdAt);
+    row.setLastModified(todo.lastModified);
+    row.setIsCompleted(todo.isCompleted);
+    row.setCompletedAt(todo.completedAt);
+    row.setSortOrder(clampToInt32(todo.sortOrder));
+    row.setNotes(todo.notes);
+    row.setSeriesId(todo.seriesId);
+    row.setRepeatRuleJSON(jsonString(todo.repeatRule));
+    row.setIsRecurrenceCopy(todo.isRecurrenceCopy);
+}
+
 void TodoStore::insertTodo(const Todo& todo)
 {
     auto row = context().insert<CDTodo>();
     row->setId(todo.id);
-    row->setTitle(todo.title);
-    row->setDueDate(todo.dueDate);
-    row->setCreatedAt(todo.createdAt);
-    row->setLastModified(todo.lastModified);
-    row->setIsCompleted(todo.isCompleted);
-    row->setCompletedAt(todo.completedAt);
-    row->setSortOrder(clampToInt32(todo.sortOrder));
-    row->setNotes(todo.notes);
-    row->setSeriesId(todo.seriesId);
-    row->setRepeatRuleJSON(repeatRuleText(todo.repeatRule));
-    row->setIsRecurrenceCopy(todo.isRecurrenceCopy);
+    writeTodoFields(*row, todo);
     row->setRepeatSeries(todo.repeatSeries);
     row->setRepeatJSON(todo.repeatRuleInBlob ? ruleText(*todo.repeatRuleInBlob) : std::nullopt);
     row->setNeedsSync(true);

@@ -264,6 +264,9 @@ public:
 
 private:
     std::vector<Row<CDTodo>> fetchTodoRows(FetchRequest request);
+    // The to-do's own fields, as a new or pulled to-do writes them; the id, the repeat keys and
+    // the sync bookkeeping are the caller's.
+    static void writeTodoFields(CDTodo& row, const Todo& todo);
     void stepChain(Chain& chain, const TodoRepeatDay& today, const TodoRepeatDay& windowEnd, StepReads& reads,
                    std::optional<RepeatArrival>& pending, bool& adopted);
 

@@ -6,7 +6,6 @@
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 #include "TevMac/Store/TodoStamps.h"
 
-#include <QJsonDocument>
 #include <algorithm>
 #include <limits>
 
@@ -151,19 +150,7 @@ void TodoStore::upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool
     if (!row) {
         row = context().insert<CDTodo>();
         row->setId(todo.id);
-        row->setTitle(todo.title);
-        row->setDueDate(todo.dueDate);
-        row->setCreatedAt(todo.createdAt);
-        row->setLastModified(todo.lastModified);
-        row->setIsCompleted(todo.isCompleted);
-        row->setCompletedAt(todo.completedAt);
-        row->setSortOrder(clamp32(todo.sortOrder));
-        row->setNotes(todo.notes);
-        row->setSeriesId(todo.seriesId);
-        row->setRepeatRuleJSON(todo.repeatRule ? std::optional<QString>(QString::fromUtf8(
-                                                     QJsonDocument(todo.repeatRule->toJson()).toJson(QJsonDocument::Compact)))
-                                               : std::nullopt);
-        row->setIsRecurrenceCopy(todo.isRecurrenceCopy);
+        writeTodoFields(*row, todo);
         row->setRepeatSeries(todo.repeatSeries);
         row->setRepeatJSON(todo.repeatRuleInBlob ? ruleText(*todo.repeatRuleInBlob) : std::nullopt);
         row->setNeedsSync(false);
@@ -200,19 +187,7 @@ void TodoStore::upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool
     const RepeatKeys local = localKeys(*row);
 
     const std::int32_t pulledOrder = clamp32(todo.sortOrder);
-    row->setTitle(todo.title);
-    row->setDueDate(todo.dueDate);
-    row->setCreatedAt(todo.createdAt);
-    row->setLastModified(todo.lastModified);
-    row->setIsCompleted(todo.isCompleted);
-    row->setCompletedAt(todo.completedAt);
-    row->setSortOrder(pulledOrder);
-    row->setNotes(todo.notes);
-    row->setSeriesId(todo.seriesId);
-    row->setRepeatRuleJSON(todo.repeatRule ? std::optional<QString>(QString::fromUtf8(
-                                                 QJsonDocument(todo.repeatRule->toJson()).toJson(QJsonDocument::Compact)))
-                                           : std::nullopt);
-    row->setIsRecurrenceCopy(todo.isRecurrenceCopy);
+    writeTodoFields(*row, todo);
     const RepeatKeys merged = mergedRepeatKeys(local, cloudKeys(todo), row->needsSync());
     row->setRepeatSeries(merged.series);
     row->setRepeatJSON(merged.rule ? ruleText(*merged.rule) : std::nullopt);

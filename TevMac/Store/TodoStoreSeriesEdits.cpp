@@ -20,6 +20,17 @@ bool hasSameCadence(const TodoRepeat& a, const TodoRepeat& b)
     };
     return a.every == b.every && weekdaySet(a) == weekdaySet(b) && a.dayOfMonth == b.dayOfMonth;
 }
+
+// Open, live occurrences of `series` due after `dueAfter` that still carry `title`: the ones a
+// title edit of an earlier occurrence carries forward to.
+Predicate laterOccurrencesTitled(const Uuid& series, Date dueAfter, const QString& title)
+{
+    return Predicate::equals(QStringLiteral("repeatSeries"), series)
+           && Predicate::equals(QStringLiteral("markedAsDeleted"), false)
+           && Predicate::equals(QStringLiteral("isCompleted"), false)
+           && Predicate::greater(QStringLiteral("dueDate"), dueAfter)
+           && Predicate::equals(QStringLiteral("title"), title);
+}
 } // namespace
 
 qint64 TodoStore::setStampOfWrite(Date now, const std::optional<TodoRepeat>& ruleInForce)
@@ -288,12 +299,8 @@ void TodoStore::propagateTitleToFutureOccurrences(const Row<CDTodo>& row, const 
     const Date now = Clock::current().now();
     if (*oldDueDate < plannerStartOfDay(now))
         return;
-    const auto rows = fetchTodoRows(CDTodo::fetchRequest().where(
-        Predicate::equals(QStringLiteral("repeatSeries"), *series)
-        && Predicate::equals(QStringLiteral("markedAsDeleted"), false)
-        && Predicate::equals(QStringLiteral("isCompleted"), false)
-        && Predicate::greater(QStringLiteral("dueDate"), *oldDueDate)
-        && Predicate::equals(QStringLiteral("title"), *oldTitle)));
+    const auto rows =
+        fetchTodoRows(CDTodo::fetchRequest().where(laterOccurrencesTitled(*series, *oldDueDate, *oldTitle)));
     for (const auto& other : rows) {
         if (other == row)
             continue;
@@ -317,12 +324,7 @@ void TodoStore::propagateCloudTitleToUnsyncedOccurrences(const Row<CDTodo>& row,
     if (!pulledStamp || *oldDueDate < plannerStartOfDay(*pulledStamp))
         return;
     const auto rows = fetchTodoRows(CDTodo::fetchRequest().where(
-        Predicate::equals(QStringLiteral("repeatSeries"), *series)
-        && Predicate::equals(QStringLiteral("needsSync"), true)
-        && Predicate::equals(QStringLiteral("markedAsDeleted"), false)
-        && Predicate::equals(QStringLiteral("isCompleted"), false)
-        && Predicate::greater(QStringLiteral("dueDate"), *oldDueDate)
-        && Predicate::equals(QStringLiteral("title"), *oldTitle)));
+        laterOccurrencesTitled(*series, *oldDueDate, *oldTitle) && Predicate::equals(QStringLiteral("needsSync"), true)));
     for (const auto& other : rows) {
         if (other == row)
             continue;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/Foundation/Uuid.h"
+#include "Platform/Store/Predicate.h"
+#include "Platform/Store/StoreContext.h"
+
+#include <vector>
+
+namespace tev::repository {
+
+// The rows a request matches; none when the fetch fails.
+template <class T>
+std::vector<Row<T>> rowsOf(StoreContext& context, const FetchRequest& request)
+{
+    auto rows = context.fetch<T>(request);
+    return rows ? std::move(rows).value() : std::vector<Row<T>>();
+}
+
+// The row of a synced document entity with `id`, none when there is none or the fetch fails.
+// Rows marked deleted count only when `includingDeleted`.
+template <class T>
+Row<T> documentRow(StoreContext& context, const Uuid& id, bool includingDeleted)
+{
+    Predicate match = Predicate::equals(QStringLiteral("id"), id);
+    if (!includingDeleted)
+        match = match && Predicate::equals(QStringLiteral("markedAsDeleted"), false);
+    auto row = context.fetchFirst<T>(T::fetchRequest().where(match));
+    return row ? row.value() : nullptr;
+}
+
+} // namespace tev::repository
