@@ -10,7 +10,7 @@ class QPainter;
 
 namespace tev {
 
-// A library gradient painted over an area: linear between the spec's unit points, or
+// A library gradient painted over an area: linear between the gradient's unit points, or
 // radial around its centre out to a fixed radius.
 struct GradientBackground {
     // The radius, in points, at which a radial gradient reaches its last colour.
