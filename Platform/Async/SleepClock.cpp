@@ -41,11 +41,11 @@ public:
             m_fallback.start(duration);
             return;
         }
-        itimerspec spec{};
+        itimerspec deadline{};
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
-        spec.it_value.tv_sec = time_t(ns / 1000000000);
-        spec.it_value.tv_nsec = long(ns % 1000000000);
-        ::timerfd_settime(m_fd, 0, &spec, nullptr);
+        deadline.it_value.tv_sec = time_t(ns / 1000000000);
+        deadline.it_value.tv_nsec = long(ns % 1000000000);
+        ::timerfd_settime(m_fd, 0, &deadline, nullptr);
         m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this, onExpiry = std::move(onExpiry)] {
             quint64 expirations = 0;

@@ -57,12 +57,12 @@ std::optional<ColorScheme> AppTheme::colorScheme() const
 {
     switch (m_kind) {
     case Kind::paper: {
-        const PaperSpec* spec = PaperSpec::byId(m_id);
-        return spec ? colorSchemeFor(spec->mode) : ColorScheme::light;
+        const PaperSpec* paper = PaperSpec::byId(m_id);
+        return paper ? colorSchemeFor(paper->mode) : ColorScheme::light;
     }
     case Kind::gradient: {
-        const GradientSpec* spec = GradientSpec::byId(m_id);
-        return spec ? colorSchemeFor(spec->mode) : ColorScheme::light;
+        const GradientSpec* gradient = GradientSpec::byId(m_id);
+        return gradient ? colorSchemeFor(gradient->mode) : ColorScheme::light;
     }
     case Kind::light: return ColorScheme::light;
     case Kind::dark: return ColorScheme::dark;
@@ -75,13 +75,13 @@ QString AppTheme::displayName() const
 {
     switch (m_kind) {
     case Kind::paper:
-        if (const PaperSpec* spec = PaperSpec::byId(m_id))
-            return spec->name;
+        if (const PaperSpec* paper = PaperSpec::byId(m_id))
+            return paper->name;
         //: Fallback name for an unknown paper surface
         return QCoreApplication::translate("Theme", "Paper");
     case Kind::gradient:
-        if (const GradientSpec* spec = GradientSpec::byId(m_id))
-            return spec->name;
+        if (const GradientSpec* gradient = GradientSpec::byId(m_id))
+            return gradient->name;
         //: Fallback name for an unknown gradient surface
         return QCoreApplication::translate("Theme", "Gradient");
     case Kind::adaptive:

@@ -26,16 +26,16 @@ public:
         Kind kind = Kind::solid;
         ThemeRGBA color;                   // solid
         SurfaceMode mode = SurfaceMode::light; // solid
-        GradientSpec spec;                 // gradient
+        GradientSpec gradientSpec;         // gradient
 
         static Fill solid(ThemeRGBA color, SurfaceMode mode) { return Fill { Kind::solid, color, mode, {} }; }
-        static Fill gradient(GradientSpec spec) { return Fill { Kind::gradient, {}, SurfaceMode::light, std::move(spec) }; }
+        static Fill gradient(GradientSpec gradientSpec) { return Fill { Kind::gradient, {}, SurfaceMode::light, std::move(gradientSpec) }; }
 
         bool operator==(const Fill& other) const
         {
             if (kind != other.kind)
                 return false;
-            return kind == Kind::solid ? color == other.color && mode == other.mode : spec == other.spec;
+            return kind == Kind::solid ? color == other.color && mode == other.mode : gradientSpec == other.gradientSpec;
         }
     };
 

@@ -42,12 +42,12 @@ AppTheme::Fill AppTheme::fill(ColorScheme scheme) const
 {
     switch (m_kind) {
     case Kind::paper:
-        if (const PaperSpec* spec = PaperSpec::byId(m_id))
-            return Fill::solid(spec->base, spec->mode);
+        if (const PaperSpec* paper = PaperSpec::byId(m_id))
+            return Fill::solid(paper->base, paper->mode);
         return ivoryFill();
     case Kind::gradient:
-        if (const GradientSpec* spec = GradientSpec::byId(m_id))
-            return Fill::gradient(*spec);
+        if (const GradientSpec* gradient = GradientSpec::byId(m_id))
+            return Fill::gradient(*gradient);
         return ivoryFill();
     case Kind::light: return Fill::solid(lightDefaultColor(), SurfaceMode::light);
     case Kind::dark: return Fill::solid(darkDefaultColor(), SurfaceMode::dark);
@@ -63,9 +63,9 @@ ThemeRGBA AppTheme::surfaceColor(ColorScheme scheme) const
     const Fill f = fill(effectiveScheme(scheme));
     if (f.kind == Fill::Kind::solid)
         return f.color;
-    if (f.spec.stops.isEmpty())
+    if (f.gradientSpec.stops.isEmpty())
         return systemWindowBackground();
-    return f.spec.middleColor();
+    return f.gradientSpec.middleColor();
 }
 
 } // namespace tev

@@ -124,12 +124,12 @@ ThemeBaseColor AppTheme::baseRGBA(ColorScheme scheme) const
 {
     switch (m_kind) {
     case Kind::paper:
-        if (const PaperSpec* spec = PaperSpec::byId(m_id))
-            return { spec->base, spec->mode == SurfaceMode::dark };
+        if (const PaperSpec* paper = PaperSpec::byId(m_id))
+            return { paper->base, paper->mode == SurfaceMode::dark };
         return ivoryBase();
     case Kind::gradient:
-        if (const GradientSpec* spec = GradientSpec::byId(m_id))
-            return { spec->middleColor(), spec->mode == SurfaceMode::dark };
+        if (const GradientSpec* gradient = GradientSpec::byId(m_id))
+            return { gradient->middleColor(), gradient->mode == SurfaceMode::dark };
         return ivoryBase();
     case Kind::light: return { ThemeConstants::lightDefaultBase, false };
     case Kind::dark: return { ThemeConstants::darkDefaultBase, true };

@@ -14,11 +14,11 @@ QPointF place(UnitPoint point, const QRectF& rect, Qt::LayoutDirection direction
     return { rect.left() + x * rect.width(), rect.top() + point.y * rect.height() };
 }
 
-QGradientStops stopsOf(const GradientSpec& spec)
+QGradientStops stopsOf(const GradientSpec& gradientSpec)
 {
     QGradientStops stops;
-    const QList<ThemeRGBA> colors = spec.colors();
-    const QList<double> locations = spec.stopLocations();
+    const QList<ThemeRGBA> colors = gradientSpec.colors();
+    const QList<double> locations = gradientSpec.stopLocations();
     for (qsizetype i = 0; i < colors.size(); ++i)
         stops.append({ locations[i], colors[i].toQColor() });
     return stops;
@@ -28,19 +28,19 @@ QGradientStops stopsOf(const GradientSpec& spec)
 
 QBrush GradientBackground::brush(const QRectF& rect, Qt::LayoutDirection direction) const
 {
-    if (spec.kind.type == GradientKind::Type::radial) {
-        QRadialGradient gradient(place(spec.kind.center, rect, direction), radialEndRadius);
-        gradient.setStops(stopsOf(spec));
+    if (gradientSpec.kind.type == GradientKind::Type::radial) {
+        QRadialGradient gradient(place(gradientSpec.kind.center, rect, direction), radialEndRadius);
+        gradient.setStops(stopsOf(gradientSpec));
         return QBrush(gradient);
     }
-    QLinearGradient gradient(place(spec.kind.start, rect, direction), place(spec.kind.end, rect, direction));
-    gradient.setStops(stopsOf(spec));
+    QLinearGradient gradient(place(gradientSpec.kind.start, rect, direction), place(gradientSpec.kind.end, rect, direction));
+    gradient.setStops(stopsOf(gradientSpec));
     return QBrush(gradient);
 }
 
 void GradientBackground::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const
 {
-    if (spec.stops.isEmpty())
+    if (gradientSpec.stops.isEmpty())
         return;
     painter.fillRect(rect, brush(rect, direction));
 }

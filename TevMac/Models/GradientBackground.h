@@ -16,7 +16,7 @@ struct GradientBackground {
     // The radius, in points, at which a radial gradient reaches its last colour.
     static constexpr double radialEndRadius = 820;
 
-    GradientSpec spec;
+    GradientSpec gradientSpec;
 
     // The brush for `rect`; leading and trailing follow the layout direction.
     QBrush brush(const QRectF& rect, Qt::LayoutDirection direction = Qt::LeftToRight) const;

@@ -123,9 +123,9 @@ const GradientSpec* GradientSpec::byId(const QString& id)
 QList<GradientSpec> GradientSpec::inFamily(GradientFamily family)
 {
     QList<GradientSpec> result;
-    for (const GradientSpec& spec : all()) {
-        if (spec.family == family)
-            result.append(spec);
+    for (const GradientSpec& gradientSpec : all()) {
+        if (gradientSpec.family == family)
+            result.append(gradientSpec);
     }
     return result;
 }

@@ -11,7 +11,7 @@ void ThemeBackgroundView::paint(QPainter& painter, const QRectF& rect, Qt::Layou
     if (fill.kind == AppTheme::Fill::Kind::solid)
         SolidPaperBackground { fill.color, fill.mode }.paint(painter, rect);
     else
-        GradientBackground { std::move(fill.spec) }.paint(painter, rect, direction);
+        GradientBackground { std::move(fill.gradientSpec) }.paint(painter, rect, direction);
 }
 
 } // namespace tev

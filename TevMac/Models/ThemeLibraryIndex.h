@@ -15,10 +15,10 @@ QHash<QString, const Spec*> makeUniqueIndex(const QList<Spec>& specs)
 {
     QHash<QString, const Spec*> index;
     index.reserve(specs.size());
-    for (const Spec& spec : specs) {
-        if (index.contains(spec.id))
-            qFatal("Duplicate values for key: '%s'", spec.id.toUtf8().constData());
-        index.insert(spec.id, &spec);
+    for (const Spec& entry : specs) {
+        if (index.contains(entry.id))
+            qFatal("Duplicate values for key: '%s'", entry.id.toUtf8().constData());
+        index.insert(entry.id, &entry);
     }
     return index;
 }

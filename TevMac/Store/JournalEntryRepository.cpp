@@ -158,14 +158,12 @@ Row<CDJournalEntry> JournalEntryRepository::journalEntryRow(const Uuid& id)
 
 bool JournalEntryRepository::purgeJournalEntry(const Uuid& id, bool deferSave)
 {
-    auto rows = context().fetch<CDJournalEntry>(CDJournalEntry::fetchRequest().where(Predicate::equals(kId, id)));
-    if (!rows)
+    const auto deleted = repository::deleteRowsWithId<CDJournalEntry>(context(), id);
+    if (!deleted)
         return false;
-    for (const auto& row : rows.value())
-        context().deleteObject(row);
     if (!deferSave)
         m_manager.save(SaveOrigin::local);
-    return !rows.value().empty();
+    return *deleted > 0;
 }
 
 void JournalEntryRepository::upsertJournalEntry(const JournalEntry& fromCloud, qint32 serverVersion, bool deferSave)

@@ -152,14 +152,12 @@ std::vector<Row<CDNote>> NoteRepository::pendingNoteDeletes()
 
 bool NoteRepository::purgeNote(const Uuid& id, bool deferSave)
 {
-    auto rows = context().fetch<CDNote>(CDNote::fetchRequest().where(Predicate::equals(kId, id)));
-    if (!rows)
+    const auto deleted = repository::deleteRowsWithId<CDNote>(context(), id);
+    if (!deleted)
         return false;
-    for (const auto& row : rows.value())
-        context().deleteObject(row);
     if (!deferSave)
         m_manager.save(SaveOrigin::local);
-    return !rows.value().empty();
+    return *deleted > 0;
 }
 
 Row<CDNote> NoteRepository::noteRowIncludingDeleted(const Uuid& id)

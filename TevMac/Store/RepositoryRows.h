@@ -4,6 +4,7 @@
 #include "Platform/Store/Predicate.h"
 #include "Platform/Store/StoreContext.h"
 
+#include <optional>
 #include <vector>
 
 namespace tev::repository {
@@ -26,6 +27,19 @@ Row<T> documentRow(StoreContext& context, const Uuid& id, bool includingDeleted)
         match = match && Predicate::equals(QStringLiteral("markedAsDeleted"), false);
     auto row = context.fetchFirst<T>(T::fetchRequest().where(match));
     return row ? row.value() : nullptr;
+}
+
+// Deletes every row of T with `id`, tombstones included; how many went, or none when the
+// fetch failed (and nothing was deleted).
+template <class T>
+std::optional<std::size_t> deleteRowsWithId(StoreContext& context, const Uuid& id)
+{
+    auto rows = context.fetch<T>(T::fetchRequest().where(Predicate::equals(QStringLiteral("id"), id)));
+    if (!rows)
+        return std::nullopt;
+    for (const auto& row : rows.value())
+        context.deleteObject(row);
+    return rows.value().size();
 }
 
 } // namespace tev::repository

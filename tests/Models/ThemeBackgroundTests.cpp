@@ -34,9 +34,9 @@ QImage paintTheme(const AppTheme& theme, ColorScheme scheme, QSize size,
                                          << expected.name(QColor::HexArgb).toStdString();
 }
 
-QColor stopColor(const GradientSpec& spec, qsizetype index)
+QColor stopColor(const GradientSpec& gradientSpec, qsizetype index)
 {
-    return spec.stops[index].toQColor();
+    return gradientSpec.stops[index].toQColor();
 }
 
 TEST(SolidPaperBackground, SheenStopsDependOnMode)
@@ -79,15 +79,15 @@ TEST(GradientBackground, EveryLinearGradientRunsFromFirstToLastStop)
         return QPoint(std::clamp(int(p.x * size.width()), 0, size.width() - 1),
             std::clamp(int(p.y * size.height()), 0, size.height() - 1));
     };
-    for (const GradientSpec& spec : GradientSpec::all()) {
-        if (spec.kind.type != GradientKind::Type::linear)
+    for (const GradientSpec& gradientSpec : GradientSpec::all()) {
+        if (gradientSpec.kind.type != GradientKind::Type::linear)
             continue;
-        SCOPED_TRACE(spec.id.toStdString());
-        const QImage image = paintTheme(AppTheme::gradient(spec.id), colorSchemeFor(spec.mode), size);
-        EXPECT_TRUE(pixelNear(image, pixelAt(spec.kind.start), stopColor(spec, 0)));
-        EXPECT_TRUE(pixelNear(image, pixelAt(spec.kind.end), stopColor(spec, spec.stops.size() - 1)));
-        if (spec.stops.size() == 3) {
-            EXPECT_TRUE(pixelNear(image, QPoint(100, 100), stopColor(spec, 1)));
+        SCOPED_TRACE(gradientSpec.id.toStdString());
+        const QImage image = paintTheme(AppTheme::gradient(gradientSpec.id), colorSchemeFor(gradientSpec.mode), size);
+        EXPECT_TRUE(pixelNear(image, pixelAt(gradientSpec.kind.start), stopColor(gradientSpec, 0)));
+        EXPECT_TRUE(pixelNear(image, pixelAt(gradientSpec.kind.end), stopColor(gradientSpec, gradientSpec.stops.size() - 1)));
+        if (gradientSpec.stops.size() == 3) {
+            EXPECT_TRUE(pixelNear(image, QPoint(100, 100), stopColor(gradientSpec, 1)));
         }
     }
 }

@@ -11,8 +11,8 @@ namespace {
 QStringList idsOf(const QList<GradientSpec>& specs)
 {
     QStringList ids;
-    for (const GradientSpec& spec : specs)
-        ids << spec.id;
+    for (const GradientSpec& gradientSpec : specs)
+        ids << gradientSpec.id;
     return ids;
 }
 

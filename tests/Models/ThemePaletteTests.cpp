@@ -82,13 +82,13 @@ TEST(ThemeColorConversion, HueSaturationBrightnessRoundTrip)
 
 TEST(GradientMiddleColor, DependsOnStopCount)
 {
-    GradientSpec spec;
-    EXPECT_EQ(spec.middleColor(), ThemeRGBA::p3(1, 1, 1, 1));
-    spec.stops = { ThemeRGBA::p3(0.1, 0.2, 0.3), ThemeRGBA::p3(0.4, 0.5, 0.6), ThemeRGBA::p3(0.7, 0.8, 0.9) };
-    EXPECT_EQ(spec.middleColor(), ThemeRGBA::p3(0.4, 0.5, 0.6));
-    spec.stops = { ThemeRGBA::p3(1, 0, 0), ThemeRGBA::srgb(0.2, 0.4, 0.6, 0.3) };
+    GradientSpec gradientSpec;
+    EXPECT_EQ(gradientSpec.middleColor(), ThemeRGBA::p3(1, 1, 1, 1));
+    gradientSpec.stops = { ThemeRGBA::p3(0.1, 0.2, 0.3), ThemeRGBA::p3(0.4, 0.5, 0.6), ThemeRGBA::p3(0.7, 0.8, 0.9) };
+    EXPECT_EQ(gradientSpec.middleColor(), ThemeRGBA::p3(0.4, 0.5, 0.6));
+    gradientSpec.stops = { ThemeRGBA::p3(1, 0, 0), ThemeRGBA::srgb(0.2, 0.4, 0.6, 0.3) };
     const ThemeRGBA red = ThemeRGBA::p3(1, 0, 0).convertedToSRGB();
-    const ThemeRGBA middle = spec.middleColor();
+    const ThemeRGBA middle = gradientSpec.middleColor();
     expectNear(middle, (red.r + 0.2) / 2, (red.g + 0.4) / 2, (red.b + 0.6) / 2, ThemeColorSpace::sRGB, 1e-12);
     EXPECT_EQ(middle.a, 1.0);
 }
