@@ -82,6 +82,12 @@ public:
     // leaving out the calendars named in `skippedCalendarIds`, ordered by start.
     virtual Result<std::vector<CalendarStoreEvent>> events(Date from, Date to,
                                                            const QSet<QString>& skippedCalendarIds = {}) const = 0;
+    // Like `events`, but answers none at once instead of waiting for another reader.
+    virtual std::optional<Result<std::vector<CalendarStoreEvent>>> tryEvents(Date from, Date to,
+                                                                             const QSet<QString>& skippedCalendarIds = {}) const
+    {
+        return events(from, to, skippedCalendarIds);
+    }
     // The identifiers of every event overlapping [from, to), hidden calendars included.
     // Fails without full access.
     virtual Result<QSet<QString>> eventIdentifiers(Date from, Date to) const = 0;

@@ -44,9 +44,9 @@ public:
     CalendarAccess authorizationStatus() const override;
     Result<std::vector<CalendarStoreEvent>> events(Date from, Date to,
                                                    const QSet<QString>& skippedCalendarIds = {}) const override;
-    // Like `events`, but answers none at once when another thread holds the store.
+    // Answers none at once when another thread holds the store.
     std::optional<Result<std::vector<CalendarStoreEvent>>> tryEvents(Date from, Date to,
-                                                                     const QSet<QString>& skippedCalendarIds = {}) const;
+                                                                     const QSet<QString>& skippedCalendarIds = {}) const override;
     Result<QSet<QString>> eventIdentifiers(Date from, Date to) const override;
     Result<bool> hasEvent(const QString& identifier) const override;
     Result<std::optional<CalendarStoreEvent>> eventWithIdentifier(const QString& identifier) const override;
