@@ -64,12 +64,8 @@ void forgetSeenWires(UserDefaults& defaults)
 
 std::optional<AccountCalendarChoice> decrypt(const QString& wire, const Uuid& account, QByteArrayView key)
 {
-    const auto bytes = QByteArray::fromBase64Encoding(wire.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    QByteArray payload;
-    if (bytes)
-        payload = *bytes;
-    else
-        payload = QByteArray::fromBase64(wire.toLatin1()); // characters outside the alphabet are skipped
+    // Characters outside the Base64 alphabet are skipped.
+    const QByteArray payload = QByteArray::fromBase64(wire.toUtf8());
     if (payload.isEmpty())
         return std::nullopt;
     const auto plain =
