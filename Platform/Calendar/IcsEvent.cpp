@@ -18,8 +18,14 @@ constexpr int maxOccurrencesPerRead = 200000;
 
 icaltimezone* utcZone() { return icaltimezone_get_utc_timezone(); }
 
+thread_local icaltimezone* t_pinnedZone = nullptr;
+
+icaltimezone* lookUpLocalZone();
+
 // The zone of the person's clock, for all-day and floating times.
-icaltimezone* localZone()
+icaltimezone* localZone() { return t_pinnedZone ? t_pinnedZone : lookUpLocalZone(); }
+
+icaltimezone* lookUpLocalZone()
 {
     thread_local QString cachedId;
     thread_local icaltimezone* cachedZone = nullptr;
@@ -294,6 +300,10 @@ void walkRule(const Series& series, std::optional<Date> from, Visit visit)
 }
 
 } // namespace
+
+LocalZoneScope::LocalZoneScope() : m_previous(t_pinnedZone) { t_pinnedZone = lookUpLocalZone(); }
+
+LocalZoneScope::~LocalZoneScope() { t_pinnedZone = static_cast<icaltimezone*>(m_previous); }
 
 QString identifierFor(const QString& calendarId, const QString& uid, std::optional<Date> slot, bool slotIsDate)
 {

@@ -31,6 +31,19 @@ struct Series {
     std::optional<Date> lastEnd;  // none while the series runs without end
 };
 
+// Pins the zone of all-day and floating times for the work of one call on this thread, so
+// that it is looked up once, not for every occurrence.
+class LocalZoneScope {
+public:
+    LocalZoneScope();
+    ~LocalZoneScope();
+    LocalZoneScope(const LocalZoneScope&) = delete;
+    LocalZoneScope& operator=(const LocalZoneScope&) = delete;
+
+private:
+    void* m_previous;
+};
+
 // The series of a parsed VCALENDAR, in file order of their first component.
 std::vector<Series> seriesOf(Component* calendar);
 

@@ -192,6 +192,7 @@ void VdirCalendarStore::setRoot(const QString& root)
 {
     {
         std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
         m_options.root = root;
     }
     reset();
@@ -200,18 +201,21 @@ void VdirCalendarStore::setRoot(const QString& root)
 QString VdirCalendarStore::root() const
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     return m_options.root;
 }
 
 void VdirCalendarStore::setAccess(CalendarAccess access)
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     m_options.access = access;
 }
 
 void VdirCalendarStore::setOwnerAddresses(const QStringList& addresses)
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     m_options.ownerAddresses.clear();
     for (const QString& address : addresses)
         m_options.ownerAddresses.push_back(address.trimmed().toLower());
@@ -220,12 +224,14 @@ void VdirCalendarStore::setOwnerAddresses(const QStringList& addresses)
 CalendarAccess VdirCalendarStore::authorizationStatus() const
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     return m_options.access;
 }
 
 void VdirCalendarStore::reset()
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     m_calendars.clear();
     m_dirtyFolders.clear();
     m_scanned = false;
@@ -236,6 +242,7 @@ void VdirCalendarStore::reset()
 void VdirCalendarStore::setChangeHandler(std::function<void()> handler)
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     m_changed = std::move(handler);
 }
 
@@ -244,6 +251,7 @@ void VdirCalendarStore::folderChanged(const QString& folder)
     std::function<void()> changed;
     {
         std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
         m_dirtyFolders.insert(folder);
         changed = m_changed;
     }
@@ -393,6 +401,7 @@ Result<std::vector<CalendarStoreEvent>> VdirCalendarStore::events(Date from, Dat
                                                                   const QSet<QString>& skippedCalendarIds) const
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     return eventsLocked(from, to, skippedCalendarIds);
 }
 
@@ -402,12 +411,14 @@ VdirCalendarStore::tryEvents(Date from, Date to, const QSet<QString>& skippedCal
     std::unique_lock lock(m_mutex, std::try_to_lock);
     if (!lock.owns_lock())
         return std::nullopt;
+    const ics::LocalZoneScope zone;
     return eventsLocked(from, to, skippedCalendarIds);
 }
 
 Result<QSet<QString>> VdirCalendarStore::eventIdentifiers(Date from, Date to) const
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     auto events = eventsLocked(from, to, {});
     if (!events)
         return events.error();
@@ -451,12 +462,14 @@ Result<std::optional<CalendarStoreEvent>> VdirCalendarStore::eventWithIdentifier
 Result<std::optional<CalendarStoreEvent>> VdirCalendarStore::eventWithIdentifier(const QString& identifier) const
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     return eventWithIdentifierLocked(identifier);
 }
 
 Result<bool> VdirCalendarStore::hasEvent(const QString& identifier) const
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     auto found = eventWithIdentifierLocked(identifier);
     if (!found)
         return found.error();
@@ -466,6 +479,7 @@ Result<bool> VdirCalendarStore::hasEvent(const QString& identifier) const
 Result<std::vector<CalendarInfo>> VdirCalendarStore::calendars() const
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     if (auto error = refreshLocked(true))
         return *error;
     std::vector<CalendarInfo> out;
@@ -477,6 +491,7 @@ Result<std::vector<CalendarInfo>> VdirCalendarStore::calendars() const
 std::optional<QString> VdirCalendarStore::defaultCalendarId() const
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     if (refreshLocked(true))
         return std::nullopt;
     for (const auto& calendar : m_calendars)
@@ -488,6 +503,7 @@ std::optional<QString> VdirCalendarStore::defaultCalendarId() const
 std::optional<QString> VdirCalendarStore::fileForEvent(const QString& identifier) const
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     if (refreshLocked(true))
         return std::nullopt;
     const auto parsed = ics::parseIdentifier(identifier);
@@ -502,6 +518,7 @@ std::optional<QString> VdirCalendarStore::fileForEvent(const QString& identifier
 Result<CalendarStoreEvent> VdirCalendarStore::createEvent(const CalendarEventFields& fields)
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     if (auto error = refreshLocked(true))
         return *error;
     auto calendar = std::find_if(m_calendars.begin(), m_calendars.end(),
@@ -532,6 +549,7 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
                                                         const CalendarEventFields& fields, CalendarSpan span)
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     if (auto error = refreshLocked(true))
         return *error;
     const auto parsed = ics::parseIdentifier(occurrence.identifier);
@@ -614,6 +632,7 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
 Result<void> VdirCalendarStore::removeEvent(const CalendarStoreEvent& occurrence, CalendarSpan span)
 {
     std::lock_guard lock(m_mutex);
+    const ics::LocalZoneScope zone;
     if (auto error = refreshLocked(true))
         return *error;
     const auto parsed = ics::parseIdentifier(occurrence.identifier);
