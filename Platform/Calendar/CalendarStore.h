@@ -40,14 +40,14 @@ struct CalendarStoreEvent {
     QString calendarId;
     bool isHiddenCalendar = false;             // left out of `events` (the in-memory store's own flag)
     bool hasTitle = true;                      // false when the event carries no title at all
-    std::optional<QString> location;
-    std::optional<QString> url;
-    std::optional<QString> notes;
+    std::optional<QString> location{};
+    std::optional<QString> url{};
+    std::optional<QString> notes{};
     bool isRecurring = false;
     bool isDeclined = false;                   // the person declined the invitation
-    Date occurrenceDate;                       // the series slot this occurrence fills (its original start)
-    std::vector<int> alarmOffsets;             // seconds relative to the start (negative: before)
-    std::optional<QString> recurrenceRule;     // the series' rule as iCalendar RRULE text
+    Date occurrenceDate{};                     // the series slot this occurrence fills (its original start)
+    std::vector<int> alarmOffsets{};           // seconds relative to the start (negative: before)
+    std::optional<QString> recurrenceRule{};   // the series' rule as iCalendar RRULE text
 
     bool operator==(const CalendarStoreEvent&) const = default;
 };

@@ -41,15 +41,6 @@ Result<std::vector<CalendarStoreEvent>> orderedVisible(Result<std::vector<Calend
     return events;
 }
 
-std::vector<CalendarEventSnapshot> snapshotsOf(const std::vector<CalendarStoreEvent>& events, const QString& untitled)
-{
-    std::vector<CalendarEventSnapshot> out;
-    out.reserve(events.size());
-    for (const CalendarStoreEvent& event : events)
-        out.push_back(CalendarEventSnapshot::of(event, untitled));
-    return out;
-}
-
 } // namespace
 
 std::vector<CalendarStoreEvent> withoutDeclined(std::vector<CalendarStoreEvent> events, bool showDeclined)
@@ -73,38 +64,82 @@ Result<std::vector<CalendarStoreEvent>> readVisibleEvents(const CalendarStore& s
     return orderedVisible(store.events(from, to, *skipped), scope.showDeclined);
 }
 
-Result<std::vector<CalendarEventSnapshot>> OffMainCalendarReads::eventSnapshots(const CalendarStore& store, Date from,
-                                                                                Date to, const ReadScope& scope,
-                                                                                const QString& untitled)
+namespace {
+
+// The blocking read under the process-wide lock, mapped to `Record`.
+template <class Record, class Map>
+Result<std::vector<Record>> offMainRead(const CalendarStore& store, Date from, Date to, const ReadScope& scope, Map map)
 {
     if (!scope.hasAccess)
-        return std::vector<CalendarEventSnapshot>();
+        return std::vector<Record>();
     std::lock_guard lock(offMainReadLock());
     const auto events = readVisibleEvents(store, from, to, scope);
     if (!events)
         return events.error();
-    return snapshotsOf(*events, untitled);
+    std::vector<Record> out;
+    out.reserve(events->size());
+    for (const CalendarStoreEvent& event : *events)
+        out.push_back(map(event));
+    return out;
+}
+
+// The read that never waits: none while another read holds the lock or the store.
+template <class Record, class Map>
+std::optional<Result<std::vector<Record>>> offMainTryRead(const CalendarStore& store, Date from, Date to,
+                                                          const ReadScope& scope, Map map)
+{
+    if (!scope.hasAccess)
+        return Result<std::vector<Record>>(std::vector<Record>());
+    std::unique_lock lock(offMainReadLock(), std::try_to_lock);
+    if (!lock.owns_lock())
+        return std::nullopt;
+    // Skipping every hidden calendar reads the same as the visible-calendar rule, without the
+    // calendar list (which may wait).
+    const auto read = store.tryEvents(from, to, scope.hiddenCalendarIds);
+    if (!read)
+        return std::nullopt;
+    const auto events = orderedVisible(*read, scope.showDeclined);
+    if (!events)
+        return Result<std::vector<Record>>(events.error());
+    std::vector<Record> out;
+    out.reserve(events->size());
+    for (const CalendarStoreEvent& event : *events)
+        out.push_back(map(event));
+    return Result<std::vector<Record>>(std::move(out));
+}
+
+} // namespace
+
+Result<std::vector<CalendarEventSnapshot>> OffMainCalendarReads::eventSnapshots(const CalendarStore& store, Date from,
+                                                                                Date to, const ReadScope& scope,
+                                                                                const QString& untitled)
+{
+    return offMainRead<CalendarEventSnapshot>(
+        store, from, to, scope, [&](const CalendarStoreEvent& e) { return CalendarEventSnapshot::of(e, untitled); });
 }
 
 std::optional<Result<std::vector<CalendarEventSnapshot>>>
 OffMainCalendarReads::eventSnapshotsIfReady(const CalendarStore& store, Date from, Date to, const ReadScope& scope,
                                             const QString& untitled)
 {
-    if (!scope.hasAccess)
-        return Result<std::vector<CalendarEventSnapshot>>(std::vector<CalendarEventSnapshot>());
-    std::unique_lock lock(offMainReadLock(), std::try_to_lock);
-    if (!lock.owns_lock())
-        return std::nullopt;
-    // The hidden-calendar check reads the calendar list, which may wait; it is only needed
-    // when something is hidden.
-    QSet<QString> skipped = scope.hiddenCalendarIds;
-    const auto read = store.tryEvents(from, to, skipped);
-    if (!read)
-        return std::nullopt;
-    const auto events = orderedVisible(*read, scope.showDeclined);
-    if (!events)
-        return Result<std::vector<CalendarEventSnapshot>>(events.error());
-    return Result<std::vector<CalendarEventSnapshot>>(snapshotsOf(*events, untitled));
+    return offMainTryRead<CalendarEventSnapshot>(
+        store, from, to, scope, [&](const CalendarStoreEvent& e) { return CalendarEventSnapshot::of(e, untitled); });
+}
+
+Result<std::vector<SimpleEvent>> OffMainCalendarReads::simpleEvents(const CalendarStore& store, Date from, Date to,
+                                                                    const ReadScope& scope, const QString& untitled)
+{
+    return offMainRead<SimpleEvent>(store, from, to, scope,
+                                    [&](const CalendarStoreEvent& e) { return SimpleEvent::of(e, untitled); });
+}
+
+std::optional<Result<std::vector<SimpleEvent>>> OffMainCalendarReads::simpleEventsIfReady(const CalendarStore& store,
+                                                                                          Date from, Date to,
+                                                                                          const ReadScope& scope,
+                                                                                          const QString& untitled)
+{
+    return offMainTryRead<SimpleEvent>(store, from, to, scope,
+                                       [&](const CalendarStoreEvent& e) { return SimpleEvent::of(e, untitled); });
 }
 
 void OffMainCalendarReads::withReadLock(const std::function<void()>& work)

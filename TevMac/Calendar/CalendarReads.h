@@ -2,6 +2,7 @@
 
 #include "Platform/Calendar/CalendarStore.h"
 #include "TevMac/Calendar/CalendarEventValues.h"
+#include "TevMac/Calendar/WidgetEventProjection.h"
 
 #include <optional>
 #include <vector>
@@ -26,6 +27,11 @@ Result<std::vector<CalendarEventSnapshot>> eventSnapshots(const CalendarStore& s
 std::optional<Result<std::vector<CalendarEventSnapshot>>> eventSnapshotsIfReady(const CalendarStore& store, Date from,
                                                                                 Date to, const ReadScope& scope,
                                                                                 const QString& untitled);
+// The same reads as the widgets' records.
+Result<std::vector<SimpleEvent>> simpleEvents(const CalendarStore& store, Date from, Date to, const ReadScope& scope,
+                                              const QString& untitled);
+std::optional<Result<std::vector<SimpleEvent>>> simpleEventsIfReady(const CalendarStore& store, Date from, Date to,
+                                                                    const ReadScope& scope, const QString& untitled);
 // Runs `work` under the read lock (the store reset after access is gained uses it).
 void withReadLock(const std::function<void()>& work);
 } // namespace OffMainCalendarReads

@@ -5,7 +5,15 @@
 #include <algorithm>
 #include <set>
 
-namespace tev::WidgetEventProjection {
+namespace tev {
+
+SimpleEvent SimpleEvent::of(const CalendarStoreEvent& event, const QString& untitled)
+{
+    return {event.identifier, event.hasTitle && !event.title.isEmpty() ? event.title : untitled, event.start, event.end,
+            event.isAllDay, 0, false, std::nullopt};
+}
+
+namespace WidgetEventProjection {
 
 StoredState storedState(const SimpleEvent& event, const StoredRows& rows, const Calendar& calendar)
 {
@@ -62,4 +70,5 @@ std::vector<SimpleEvent> upcomingEvents(const std::vector<SimpleEvent>& events, 
     return result;
 }
 
-} // namespace tev::WidgetEventProjection
+} // namespace WidgetEventProjection
+} // namespace tev

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Calendar/CalendarStore.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Date.h"
 
@@ -21,6 +22,9 @@ struct SimpleEvent {
     bool isCompleted = false;
     std::optional<bool> isPlanBound;
     bool operator==(const SimpleEvent&) const = default;
+
+    // `untitled` stands in for an absent or empty title; the planner state is filled later.
+    static SimpleEvent of(const CalendarStoreEvent& event, const QString& untitled);
 };
 
 // Which events the widget snapshot keeps, and the planner state each kept event carries.
