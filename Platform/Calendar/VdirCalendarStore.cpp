@@ -136,6 +136,17 @@ std::optional<Error> vdirLoadFresh(const QString& path, VdirFresh& fresh)
     return std::nullopt;
 }
 
+// The series `uid` of the file, read afresh into `fresh`.
+Result<ics::Series*> vdirLoadSeries(const QString& path, const QString& uid, VdirFresh& fresh)
+{
+    if (auto error = vdirLoadFresh(path, fresh))
+        return *error;
+    ics::Series* series = fresh.find(uid);
+    if (!series)
+        return vdirNotFound();
+    return series;
+}
+
 std::optional<Error> vdirWrite(const QString& path, ics::Component* calendar)
 {
     QSaveFile file(path);
@@ -545,25 +556,37 @@ Result<CalendarStoreEvent> VdirCalendarStore::createEvent(const CalendarEventFie
     return **event;
 }
 
+Result<VdirCalendarStore::Location> VdirCalendarStore::writableLocationLocked(const QString& identifier,
+                                                                             ics::ParsedIdentifier& parsed) const
+{
+    if (auto error = refreshLocked(true))
+        return *error;
+    const auto read = ics::parseIdentifier(identifier);
+    const auto location = read ? locateLocked(read->calendarId, read->uid) : std::nullopt;
+    if (!location)
+        return vdirNotFound();
+    if (!location->calendar->info.allowsModifications)
+        return vdirWriteFailed(QStringLiteral("the calendar is read-only"));
+    parsed = *read;
+    return *location;
+}
+
 Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent& occurrence,
                                                         const CalendarEventFields& fields, CalendarSpan span)
 {
     std::lock_guard lock(m_mutex);
     const ics::LocalZoneScope zone;
-    if (auto error = refreshLocked(true))
-        return *error;
-    const auto parsed = ics::parseIdentifier(occurrence.identifier);
-    const auto location = parsed ? locateLocked(parsed->calendarId, parsed->uid) : std::nullopt;
-    if (!location)
-        return vdirNotFound();
-    if (!location->calendar->info.allowsModifications)
-        return vdirWriteFailed(QStringLiteral("the calendar is read-only"));
+    ics::ParsedIdentifier parsedId;
+    const auto found = writableLocationLocked(occurrence.identifier, parsedId);
+    if (!found)
+        return found.error();
+    const Location* location = &*found;
+    const ics::ParsedIdentifier* parsed = &parsedId;
     VdirFresh fresh;
-    if (auto error = vdirLoadFresh(location->file->path, fresh))
-        return *error;
-    ics::Series* series = fresh.find(parsed->uid);
-    if (!series)
-        return vdirNotFound();
+    const auto loaded = vdirLoadSeries(location->file->path, parsed->uid, fresh);
+    if (!loaded)
+        return loaded.error();
+    ics::Series* series = *loaded;
     const QString calendarId = location->calendar->info.id;
     const Date slot = occurrence.occurrenceDate;
     QString answerId = ics::identifierFor(calendarId, parsed->uid, std::nullopt, false);
@@ -633,20 +656,17 @@ Result<void> VdirCalendarStore::removeEvent(const CalendarStoreEvent& occurrence
 {
     std::lock_guard lock(m_mutex);
     const ics::LocalZoneScope zone;
-    if (auto error = refreshLocked(true))
-        return *error;
-    const auto parsed = ics::parseIdentifier(occurrence.identifier);
-    const auto location = parsed ? locateLocked(parsed->calendarId, parsed->uid) : std::nullopt;
-    if (!location)
-        return vdirNotFound();
-    if (!location->calendar->info.allowsModifications)
-        return vdirWriteFailed(QStringLiteral("the calendar is read-only"));
+    ics::ParsedIdentifier parsedId;
+    const auto found = writableLocationLocked(occurrence.identifier, parsedId);
+    if (!found)
+        return found.error();
+    const Location* location = &*found;
+    const ics::ParsedIdentifier* parsed = &parsedId;
     VdirFresh fresh;
-    if (auto error = vdirLoadFresh(location->file->path, fresh))
-        return *error;
-    ics::Series* series = fresh.find(parsed->uid);
-    if (!series)
-        return vdirNotFound();
+    const auto loaded = vdirLoadSeries(location->file->path, parsed->uid, fresh);
+    if (!loaded)
+        return loaded.error();
+    ics::Series* series = *loaded;
     const Date slot = occurrence.occurrenceDate;
     if (!series->isRecurring || !series->master
         || (span == CalendarSpan::futureEvents && ics::occurrencesBefore(*series, slot) == 0))

@@ -11,6 +11,9 @@
 namespace tev {
 
 class DirectoryWatcher;
+namespace ics {
+struct ParsedIdentifier;
+} // namespace ics
 namespace vdir {
 struct Calendar;
 struct File;
@@ -72,6 +75,8 @@ private:
         std::shared_ptr<vdir::File> file;
     };
     std::optional<Location> locateLocked(const QString& calendarId, const QString& uid) const;
+    // The location of an event that may be changed, with its identifier read into `parsed`.
+    Result<Location> writableLocationLocked(const QString& identifier, ics::ParsedIdentifier& parsed) const;
     void folderChanged(const QString& folder);
 
     Options m_options;
