@@ -136,17 +136,6 @@ std::optional<Error> vdirLoadFresh(const QString& path, VdirFresh& fresh)
     return std::nullopt;
 }
 
-// The series `uid` of the file, read afresh into `fresh`.
-Result<ics::Series*> vdirLoadSeries(const QString& path, const QString& uid, VdirFresh& fresh)
-{
-    if (auto error = vdirLoadFresh(path, fresh))
-        return *error;
-    ics::Series* series = fresh.find(uid);
-    if (!series)
-        return vdirNotFound();
-    return series;
-}
-
 std::optional<Error> vdirWrite(const QString& path, ics::Component* calendar)
 {
     QSaveFile file(path);
@@ -556,19 +545,32 @@ Result<CalendarStoreEvent> VdirCalendarStore::createEvent(const CalendarEventFie
     return **event;
 }
 
-Result<VdirCalendarStore::Location> VdirCalendarStore::writableLocationLocked(const QString& identifier,
-                                                                             ics::ParsedIdentifier& parsed) const
+struct VdirCalendarStore::WriteSession {
+    Location location;
+    ics::ParsedIdentifier parsed;
+    VdirFresh fresh;
+    ics::Series* series = nullptr;
+};
+
+Result<std::unique_ptr<VdirCalendarStore::WriteSession>> VdirCalendarStore::openWriteLocked(const QString& identifier) const
 {
     if (auto error = refreshLocked(true))
         return *error;
+    auto session = std::make_unique<WriteSession>();
     const auto read = ics::parseIdentifier(identifier);
     const auto location = read ? locateLocked(read->calendarId, read->uid) : std::nullopt;
     if (!location)
         return vdirNotFound();
     if (!location->calendar->info.allowsModifications)
         return vdirWriteFailed(QStringLiteral("the calendar is read-only"));
-    parsed = *read;
-    return *location;
+    session->location = *location;
+    session->parsed = *read;
+    if (auto error = vdirLoadFresh(location->file->path, session->fresh))
+        return *error;
+    session->series = session->fresh.find(read->uid);
+    if (!session->series)
+        return vdirNotFound();
+    return session;
 }
 
 Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent& occurrence,
@@ -576,17 +578,13 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
 {
     std::lock_guard lock(m_mutex);
     const ics::LocalZoneScope zone;
-    ics::ParsedIdentifier parsedId;
-    const auto found = writableLocationLocked(occurrence.identifier, parsedId);
-    if (!found)
-        return found.error();
-    const Location* location = &*found;
-    const ics::ParsedIdentifier* parsed = &parsedId;
-    VdirFresh fresh;
-    const auto loaded = vdirLoadSeries(location->file->path, parsed->uid, fresh);
-    if (!loaded)
-        return loaded.error();
-    ics::Series* series = *loaded;
+    auto session = openWriteLocked(occurrence.identifier);
+    if (!session)
+        return session.error();
+    const Location* location = &(*session)->location;
+    const ics::ParsedIdentifier* parsed = &(*session)->parsed;
+    VdirFresh& fresh = (*session)->fresh;
+    ics::Series* series = (*session)->series;
     const QString calendarId = location->calendar->info.id;
     const Date slot = occurrence.occurrenceDate;
     QString answerId = ics::identifierFor(calendarId, parsed->uid, std::nullopt, false);
@@ -656,17 +654,12 @@ Result<void> VdirCalendarStore::removeEvent(const CalendarStoreEvent& occurrence
 {
     std::lock_guard lock(m_mutex);
     const ics::LocalZoneScope zone;
-    ics::ParsedIdentifier parsedId;
-    const auto found = writableLocationLocked(occurrence.identifier, parsedId);
-    if (!found)
-        return found.error();
-    const Location* location = &*found;
-    const ics::ParsedIdentifier* parsed = &parsedId;
-    VdirFresh fresh;
-    const auto loaded = vdirLoadSeries(location->file->path, parsed->uid, fresh);
-    if (!loaded)
-        return loaded.error();
-    ics::Series* series = *loaded;
+    auto session = openWriteLocked(occurrence.identifier);
+    if (!session)
+        return session.error();
+    const Location& location = (*session)->location;
+    VdirFresh& fresh = (*session)->fresh;
+    ics::Series* series = (*session)->series;
     const Date slot = occurrence.occurrenceDate;
     if (!series->isRecurring || !series->master
         || (span == CalendarSpan::futureEvents && ics::occurrencesBefore(*series, slot) == 0))
@@ -675,13 +668,13 @@ Result<void> VdirCalendarStore::removeEvent(const CalendarStoreEvent& occurrence
         ics::excludeSlot(*series, fresh.calendar, slot);
     else
         ics::endBefore(*series, fresh.calendar, slot);
-    location->calendar->dirty = true;
+    location.calendar->dirty = true;
     if (ics::eventCount(fresh.calendar) == 0) {
-        if (!QFile::remove(location->file->path))
-            return vdirWriteFailed(QStringLiteral("%1 cannot be removed").arg(QFileInfo(location->file->path).fileName()));
+        if (!QFile::remove(location.file->path))
+            return vdirWriteFailed(QStringLiteral("%1 cannot be removed").arg(QFileInfo(location.file->path).fileName()));
         return {};
     }
-    if (auto error = vdirWrite(location->file->path, fresh.calendar))
+    if (auto error = vdirWrite(location.file->path, fresh.calendar))
         return *error;
     return {};
 }

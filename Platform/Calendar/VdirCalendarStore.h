@@ -11,9 +11,6 @@
 namespace tev {
 
 class DirectoryWatcher;
-namespace ics {
-struct ParsedIdentifier;
-} // namespace ics
 namespace vdir {
 struct Calendar;
 struct File;
@@ -75,8 +72,9 @@ private:
         std::shared_ptr<vdir::File> file;
     };
     std::optional<Location> locateLocked(const QString& calendarId, const QString& uid) const;
-    // The location of an event that may be changed, with its identifier read into `parsed`.
-    Result<Location> writableLocationLocked(const QString& identifier, ics::ParsedIdentifier& parsed) const;
+    // The event a write changes, with its file read afresh from disk.
+    struct WriteSession;
+    Result<std::unique_ptr<WriteSession>> openWriteLocked(const QString& identifier) const;
     void folderChanged(const QString& folder);
 
     Options m_options;
