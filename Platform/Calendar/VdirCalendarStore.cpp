@@ -192,7 +192,6 @@ void VdirCalendarStore::setRoot(const QString& root)
 {
     {
         std::lock_guard lock(m_mutex);
-    const ics::LocalZoneScope zone;
         m_options.root = root;
     }
     reset();
@@ -201,21 +200,18 @@ void VdirCalendarStore::setRoot(const QString& root)
 QString VdirCalendarStore::root() const
 {
     std::lock_guard lock(m_mutex);
-    const ics::LocalZoneScope zone;
     return m_options.root;
 }
 
 void VdirCalendarStore::setAccess(CalendarAccess access)
 {
     std::lock_guard lock(m_mutex);
-    const ics::LocalZoneScope zone;
     m_options.access = access;
 }
 
 void VdirCalendarStore::setOwnerAddresses(const QStringList& addresses)
 {
     std::lock_guard lock(m_mutex);
-    const ics::LocalZoneScope zone;
     m_options.ownerAddresses.clear();
     for (const QString& address : addresses)
         m_options.ownerAddresses.push_back(address.trimmed().toLower());
@@ -224,16 +220,17 @@ void VdirCalendarStore::setOwnerAddresses(const QStringList& addresses)
 CalendarAccess VdirCalendarStore::authorizationStatus() const
 {
     std::lock_guard lock(m_mutex);
-    const ics::LocalZoneScope zone;
     return m_options.access;
 }
 
 void VdirCalendarStore::reset()
 {
     std::lock_guard lock(m_mutex);
-    const ics::LocalZoneScope zone;
     m_calendars.clear();
-    m_dirtyFolders.clear();
+    {
+        std::lock_guard dirty(m_dirtyMutex);
+        m_dirtyFolders.clear();
+    }
     m_scanned = false;
     if (m_watcher)
         m_watcher->forgetAll();
@@ -241,8 +238,7 @@ void VdirCalendarStore::reset()
 
 void VdirCalendarStore::setChangeHandler(std::function<void()> handler)
 {
-    std::lock_guard lock(m_mutex);
-    const ics::LocalZoneScope zone;
+    std::lock_guard dirty(m_dirtyMutex);
     m_changed = std::move(handler);
 }
 
@@ -251,7 +247,6 @@ void VdirCalendarStore::folderChanged(const QString& folder)
     std::function<void()> changed;
     {
         std::lock_guard lock(m_mutex);
-    const ics::LocalZoneScope zone;
         m_dirtyFolders.insert(folder);
         changed = m_changed;
     }
@@ -353,17 +348,21 @@ std::optional<Error> VdirCalendarStore::refreshLocked(bool needsAccess) const
     if (m_options.root.isEmpty() || !QFileInfo(m_options.root).isDir())
         return vdirUnreadable(QStringLiteral("the folder %1 is missing").arg(m_options.root));
     const QString rootPath = QDir(m_options.root).absolutePath();
-    bool rescan = !m_scanned || !m_watcher || !m_watcher->isWatching() || m_dirtyFolders.count(rootPath);
+    std::set<QString> dirtyFolders;
+    {
+        std::lock_guard dirty(m_dirtyMutex);
+        dirtyFolders.swap(m_dirtyFolders);
+    }
+    bool rescan = !m_scanned || !m_watcher || !m_watcher->isWatching() || dirtyFolders.count(rootPath);
     for (const auto& calendar : m_calendars)
-        if (m_dirtyFolders.count(calendar->folder))
+        if (dirtyFolders.count(calendar->folder))
             calendar->dirty = true;
     if (!rescan) {
         // A change in an account folder may add or remove calendars.
-        for (const QString& folder : m_dirtyFolders)
+        for (const QString& folder : dirtyFolders)
             if (QFileInfo(folder).absolutePath() == rootPath)
                 rescan = true;
     }
-    m_dirtyFolders.clear();
     if (rescan)
         scanFoldersLocked();
     for (const auto& calendar : m_calendars) {

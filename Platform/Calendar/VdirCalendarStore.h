@@ -80,6 +80,8 @@ private:
     Options m_options;
     mutable std::mutex m_mutex;
     mutable bool m_scanned = false;
+    // Changes the watcher saw, kept apart so that it never waits for a long read.
+    mutable std::mutex m_dirtyMutex;
     mutable std::set<QString> m_dirtyFolders;
     mutable std::vector<std::unique_ptr<vdir::Calendar>> m_calendars;
     std::function<void()> m_changed;
