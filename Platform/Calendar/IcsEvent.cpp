@@ -412,8 +412,25 @@ std::vector<Series> seriesOf(Component* calendar)
 }
 
 namespace {
+CalendarStoreEvent describe(const Series& series, Component* c, Date start, Date end, std::optional<Date> slot,
+                            const ExpandContext& context);
+
 CalendarStoreEvent eventOf(const Series& series, Component* c, Date start, Date end, std::optional<Date> slot,
                            const ExpandContext& context)
+{
+    if (c != series.master)
+        return describe(series, c, start, end, slot, context);
+    if (!series.masterPrototype || series.masterPrototype->calendarId != context.calendarId)
+        series.masterPrototype = describe(series, c, start, end, slot, context);
+    CalendarStoreEvent e = *series.masterPrototype;
+    e.start = start;
+    e.end = end;
+    e.occurrenceDate = slot.value_or(start);
+    return e;
+}
+
+CalendarStoreEvent describe(const Series& series, Component* c, Date start, Date end, std::optional<Date> slot,
+                            const ExpandContext& context)
 {
     CalendarStoreEvent e;
     const bool detached = c != series.master;
@@ -465,11 +482,15 @@ void expand(const Series& series, Date from, Date to, const ExpandContext& conte
             out.push_back(eventOf(series, series.master, series.start, end, std::nullopt, context));
         return;
     }
-    const std::set<std::int64_t> excluded = exclusionsOf(series);
-    std::set<std::int64_t> changed;
-    for (Component* o : series.overrides)
-        if (auto slot = ridOf(o))
-            changed.insert(wholeSeconds(*slot));
+    if (!series.excludedSlots) {
+        series.excludedSlots = exclusionsOf(series);
+        series.changedSlots.emplace();
+        for (Component* o : series.overrides)
+            if (auto slot = ridOf(o))
+                series.changedSlots->insert(wholeSeconds(*slot));
+    }
+    const std::set<std::int64_t>& excluded = *series.excludedSlots;
+    const std::set<std::int64_t>& changed = *series.changedSlots;
     const bool mayReach = series.start < to && (!series.lastEnd || *series.lastEnd > from || series.length == 0);
     if (mayReach) {
         walkRule(series, from, [&](Date occurrence) {

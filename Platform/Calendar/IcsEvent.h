@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <set>
 #include <vector>
 
 extern "C" {
@@ -29,6 +30,11 @@ struct Series {
     bool isAllDay = false;
     bool isRecurring = false;
     std::optional<Date> lastEnd;  // none while the series runs without end
+    // What every occurrence of the main event shares, made on first read.
+    mutable std::optional<CalendarStoreEvent> masterPrototype;
+    // The left-out and the changed slots (whole seconds since 1970), made on first read.
+    mutable std::optional<std::set<std::int64_t>> excludedSlots;
+    mutable std::optional<std::set<std::int64_t>> changedSlots;
 };
 
 // Pins the zone of all-day and floating times for the work of one call on this thread, so

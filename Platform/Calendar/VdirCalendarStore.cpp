@@ -215,6 +215,9 @@ void VdirCalendarStore::setOwnerAddresses(const QStringList& addresses)
     m_options.ownerAddresses.clear();
     for (const QString& address : addresses)
         m_options.ownerAddresses.push_back(address.trimmed().toLower());
+    // Parsed files keep what the owner's answers made of them.
+    m_calendars.clear();
+    m_scanned = false;
 }
 
 CalendarAccess VdirCalendarStore::authorizationStatus() const
