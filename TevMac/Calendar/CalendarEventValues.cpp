@@ -50,14 +50,14 @@ qsizetype graphemeCount(const QString& text)
 
 namespace {
 
-bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
+bool allDayIsSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
-QString trimmedSpacesAndTabs(const QString& text)
+QString allDayTrimmedSpacesAndTabs(const QString& text)
 {
     qsizetype start = 0, end = text.size();
-    while (start < end && isSpaceOrTab(text[start]))
+    while (start < end && allDayIsSpaceOrTab(text[start]))
         ++start;
-    while (end > start && isSpaceOrTab(text[end - 1]))
+    while (end > start && allDayIsSpaceOrTab(text[end - 1]))
         --end;
     return text.mid(start, end - start);
 }
@@ -78,9 +78,9 @@ QString normalisedAllDayTitle(const QString& title)
     if (text.endsWith(QLatin1Char(')'))) {
         const qsizetype open = text.lastIndexOf(QLatin1Char('('));
         if (open >= 0) {
-            const QString inner = trimmedSpacesAndTabs(text.mid(open + 1, text.size() - open - 2));
+            const QString inner = allDayTrimmedSpacesAndTabs(text.mid(open + 1, text.size() - open - 2));
             if (holidaySuffixes.contains(inner)) {
-                const QString before = trimmedSpacesAndTabs(text.left(open));
+                const QString before = allDayTrimmedSpacesAndTabs(text.left(open));
                 if (!before.isEmpty())
                     return before;
             }
