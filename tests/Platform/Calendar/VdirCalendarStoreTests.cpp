@@ -287,6 +287,39 @@ TEST_F(VdirWrites, CreatesEventsInTheirOwnFiles)
     EXPECT_EQ(store.createEvent(fields).error().code, CalendarStore::writeFailedCode);
 }
 
+TEST_F(VdirWrites, AllDaySeriesKeepDateSlots)
+{
+    fixture.write("personal/work/bins.ics",
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Fixture//EN\r\nBEGIN:VEVENT\r\nUID:bins\r\n"
+                  "DTSTAMP:20261201T000000Z\r\nSUMMARY:Bins\r\nDTSTART;VALUE=DATE:20261201\r\n"
+                  "DTEND;VALUE=DATE:20261202\r\nRRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    const QString work = calendarIdTitled(store, "Work");
+    auto onDay = [&](int day) -> std::optional<CalendarStoreEvent> {
+        const auto events = store.events(VdirFixture::utc(2026, 12, day), VdirFixture::utc(2026, 12, day + 1));
+        for (const auto& e : events.valueOr({}))
+            if (e.externalIdentifier == "bins")
+                return e;
+        return std::nullopt;
+    };
+    const auto eighth = onDay(8);
+    ASSERT_TRUE(eighth.has_value());
+    EXPECT_TRUE(eighth->isAllDay);
+    CalendarEventFields fields = CalendarEventFields::of(*eighth);
+    fields.title = QStringLiteral("Recycling");
+    const auto saved = store.saveEvent(*eighth, fields, CalendarSpan::thisEvent);
+    ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+    EXPECT_EQ(saved->identifier, work + "/bins/RID=20261208");
+    ASSERT_TRUE(store.removeEvent(*onDay(15), CalendarSpan::thisEvent).ok());
+
+    const auto month = read(VdirFixture::utc(2026, 12, 1), VdirFixture::utc(2026, 12, 31));
+    std::vector<QString> bins;
+    for (const auto& e : month)
+        if (e.externalIdentifier == "bins")
+            bins.push_back(e.title + "@" + QString::number(e.start.toQDateTime().date().day()));
+    EXPECT_EQ(bins, (std::vector<QString>{"Bins@1", "Recycling@8", "Bins@22", "Bins@29"}));
+    EXPECT_TRUE(fixture.read("personal/work/bins.ics").contains("EXDATE;VALUE=DATE:20261215"));
+}
+
 TEST_F(VdirWrites, RefusesToRewriteAFileItCouldNotFullyRead)
 {
     // An unreadable property would be lost by a rewrite.
