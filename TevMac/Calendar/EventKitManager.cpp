@@ -3,6 +3,7 @@
 #include "Platform/Async/Debouncer.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Calendar/AccountCalendarChoiceKeys.h"
 #include "TevMac/Calendar/CalendarAccessPrompt.h"
@@ -50,7 +51,7 @@ EventKitManager::EventKitManager(Dependencies dependencies, QObject* parent)
     SleepClock& clock = m_deps.clock ? *m_deps.clock : defaultSleepClock();
     m_notice = std::make_unique<Debouncer>(
         std::chrono::milliseconds(300),
-        [] { NotificationCenter::defaultCenter().post(QStringLiteral("CalendarEventsChanged")); }, clock);
+        [] { NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::CalendarEventsChanged)); }, clock);
     if (m_deps.configureStore && systemStatus(*m_deps.defaults) == CalendarAccess::fullAccess)
         m_deps.configureStore(m_deps.defaults->string(folderKey).value_or(defaultCalendarFolder()),
                               CalendarAccess::fullAccess);

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationNames.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Models/WeekStart.h"
 
@@ -51,7 +52,7 @@ void setSeparatesEventsFromTodos(bool separate)
     if (UserDefaults* defaults = dayHelpersGroupDefaults())
         defaults->set(QStringLiteral("TevSeparateEventsFromTodos"), separate);
     g_separatesEvents.store(separate ? 1 : 0);
-    NotificationCenter::defaultCenter().post(QStringLiteral("TevDayPlanLayoutChanged"));
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::TevDayPlanLayoutChanged));
 }
 
 int firstWeekday()

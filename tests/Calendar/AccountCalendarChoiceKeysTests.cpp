@@ -5,8 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace tev {
-namespace {
+namespace tev::account_calendar_choice_keys_tests {
 
 namespace Keys = AccountCalendarChoiceKeys;
 
@@ -58,5 +57,4 @@ TEST(AccountCalendarChoiceKeys, CarriesTheDefaultOnlyToAnAccountWithout)
     EXPECT_FALSE(Keys::hasStoredDefaultCalendar(c, *defaults));
 }
 
-} // namespace
-} // namespace tev
+} // namespace tev::account_calendar_choice_keys_tests

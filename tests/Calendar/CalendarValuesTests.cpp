@@ -7,8 +7,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
-namespace tev {
-namespace {
+namespace tev::calendar_values_tests {
 
 Date valuesUtc(int year, int month, int day, int hour = 0, int minute = 0)
 {
@@ -147,5 +146,4 @@ TEST_F(CalendarValues, OpenDayTurnsAtTheLateCheckoutHour)
     setLateCheckoutHour(5);
 }
 
-} // namespace
-} // namespace tev
+} // namespace tev::calendar_values_tests

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "TevMac/Calendar/WidgetEventProjection.h"
 #include "TevMac/Models/DayHelpers.h"
@@ -9,8 +10,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
-namespace tev {
-namespace {
+namespace tev::day_helpers_tests {
 
 Date helperUtc(int month, int day, int hour = 0, int minute = 0)
 {
@@ -52,7 +52,7 @@ TEST_F(DayHelpersTest, SeparateEventsFlagPostsOnlyOnChange)
 {
     int posts = 0;
     const auto token = NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("TevDayPlanLayoutChanged"), nullptr, [&](const Notification&) { ++posts; });
+        QString::fromLatin1(NotificationNames::TevDayPlanLayoutChanged), nullptr, [&](const Notification&) { ++posts; });
     const bool start = separatesEventsFromTodos();
     setSeparatesEventsFromTodos(start);
     EXPECT_EQ(posts, 0);
@@ -170,5 +170,4 @@ TEST_F(DayHelpersTest, WidgetProjectionKeepsStateAndOneEventPerFurtherDay)
     EXPECT_EQ(WidgetEventProjection::upcomingEvents(events, helperUtc(12, 14), 0, calendar).size(), 11u);
 }
 
-} // namespace
-} // namespace tev
+} // namespace tev::day_helpers_tests

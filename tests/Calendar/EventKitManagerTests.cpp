@@ -2,6 +2,7 @@
 #include "Platform/Calendar/InMemoryCalendarStore.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Calendar/CalendarAccessPrompt.h"
@@ -14,8 +15,7 @@
 
 using namespace std::chrono_literals;
 
-namespace tev {
-namespace {
+namespace tev::event_kit_manager_tests {
 
 Date managerUtc(int month, int day, int hour = 0, int minute = 0)
 {
@@ -54,7 +54,7 @@ protected:
     std::vector<std::pair<QString, CalendarAccess>> configured;
     int notices = 0;
     NotificationCenter::Token token = NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("CalendarEventsChanged"), nullptr, [this](const Notification&) { ++notices; });
+        QString::fromLatin1(NotificationNames::CalendarEventsChanged), nullptr, [this](const Notification&) { ++notices; });
 
     ~ManagerTest() override { NotificationCenter::defaultCenter().removeObserver(token); }
 
@@ -355,5 +355,4 @@ TEST_F(ManagerTest, ListsCalendarsInCodePointOrder)
     EXPECT_EQ(manager->defaultCalendarCandidates().size(), 3u);
 }
 
-} // namespace
-} // namespace tev
+} // namespace tev::event_kit_manager_tests

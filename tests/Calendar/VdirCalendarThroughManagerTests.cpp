@@ -3,6 +3,7 @@
 #include "Platform/Calendar/VdirFixture.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Calendar/CalendarReads.h"
@@ -14,8 +15,7 @@
 
 using namespace std::chrono_literals;
 
-namespace tev {
-namespace {
+namespace tev::vdir_through_manager_tests {
 
 using testing::VdirFixture;
 
@@ -31,7 +31,7 @@ protected:
     std::unique_ptr<EventKitManager> manager;
     int notices = 0;
     NotificationCenter::Token token = NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("CalendarEventsChanged"), nullptr, [this](const Notification&) { ++notices; });
+        QString::fromLatin1(NotificationNames::CalendarEventsChanged), nullptr, [this](const Notification&) { ++notices; });
 
     VdirThroughManager()
     {
@@ -138,5 +138,4 @@ TEST_F(VdirThroughManager, AnOutsideEditYieldsExactlyOneNotice)
               std::vector<QString>{"Offsite (moved)"});
 }
 
-} // namespace
-} // namespace tev
+} // namespace tev::vdir_through_manager_tests

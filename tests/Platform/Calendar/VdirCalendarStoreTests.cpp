@@ -6,8 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace tev {
-namespace {
+namespace tev::vdir_calendar_store_tests {
 
 using testing::VdirFixture;
 
@@ -351,5 +350,4 @@ TEST(VdirCalendarStore, TellsOfOutsideChanges)
     EXPECT_EQ(titles(*day), (std::vector<QString>{"Team lunch", "Offsite"}));
 }
 
-} // namespace
-} // namespace tev
+} // namespace tev::vdir_calendar_store_tests
