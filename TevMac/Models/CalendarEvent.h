@@ -29,6 +29,17 @@ struct CalendarEvent {
     bool allowsModifications = false;
     bool isDetached = false;     // changed apart from its series
 
+    // "All Day", or the start and end times with a spaced en dash between them.
+    QString timeRangeText() const;
+    // An all-day event's label with its day count ("All Day · 3 days"), or the start time.
+    QString timeLabel() const;
+    // The time text of the event's row on `day`: "All Day" on a day it covers whole, "Until"
+    // its end on the last day of an event that began earlier, else the start time.
+    QString timeLabel(Date day) const;
+    QString deleteConfirmationTitle() const;
+    // `calendarTitle` is the title of the event's calendar at the time of asking.
+    static QString deleteConfirmationMessage(const QString& calendarTitle);
+
     // Identity, title, times, detachment and location; notes, link, calendar and colour are
     // ignored, so equal values always hash alike (by id).
     bool operator==(const CalendarEvent& other) const

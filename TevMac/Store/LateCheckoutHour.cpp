@@ -3,13 +3,14 @@
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
-#include <optional>
+#include <atomic>
 
 namespace tev {
 
 namespace {
 const QString kKey = QStringLiteral("TevLateCheckoutHour");
-std::optional<int> g_cachedHour;
+// -1 until first read; read and replaced from any thread.
+std::atomic<int> g_cachedHour{-1};
 
 UserDefaults* groupDefaults()
 {
@@ -37,9 +38,12 @@ int lateCheckoutHour()
 
 int cachedLateCheckoutHour()
 {
-    if (!g_cachedHour)
-        g_cachedHour = lateCheckoutHour();
-    return *g_cachedHour;
+    int hour = g_cachedHour.load();
+    if (hour < 0) {
+        hour = lateCheckoutHour();
+        g_cachedHour.store(hour);
+    }
+    return hour;
 }
 
 void setLateCheckoutHour(int hour)
@@ -48,7 +52,7 @@ void setLateCheckoutHour(int hour)
         return;
     if (UserDefaults* defaults = groupDefaults())
         defaults->set(kKey, QVariant(qlonglong(hour)));
-    g_cachedHour = hour;
+    g_cachedHour.store(hour);
     NotificationCenter::defaultCenter().post(QStringLiteral("TevOpenDayBoundaryChanged"));
 }
 
