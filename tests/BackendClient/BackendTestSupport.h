@@ -14,6 +14,12 @@
 #include <memory>
 #include <vector>
 
+// Readable failure output for JSON comparisons.
+inline void PrintTo(const QJsonObject& object, std::ostream* out)
+{
+    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
 namespace tev::testing {
 
 struct Breadcrumb {
