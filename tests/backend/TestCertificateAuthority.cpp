@@ -108,7 +108,12 @@ QSslKey toQt(EVP_PKEY* key)
 TestCertificateAuthority TestCertificateAuthority::create()
 {
     KeyPtr caKey = makeKey();
-    CertPtr caCert = makeCertificate(caKey.get(), "Tev test CA", nullptr, caKey.get(), true);
+    // A name of its own per authority: a process that trusts several (one per run of the
+    // program) must find the right issuer by name.
+    unsigned char tag[6];
+    RAND_bytes(tag, sizeof tag);
+    const QByteArray caName = "Tev test CA " + QByteArray(reinterpret_cast<const char*>(tag), sizeof tag).toHex();
+    CertPtr caCert = makeCertificate(caKey.get(), caName.constData(), nullptr, caKey.get(), true);
     KeyPtr serverKey = makeKey();
     CertPtr serverCert = makeCertificate(serverKey.get(), "localhost", caCert.get(), caKey.get(), false);
     TestCertificateAuthority authority;
