@@ -1,5 +1,8 @@
 #include "BackendTestSupport.h"
 
+#include "BackendClient/Sha256Hex.h"
+#include "Platform/Crypto/Digest.h"
+
 using namespace tev;
 using namespace tev::testing;
 using testbackend::Fault;
@@ -51,6 +54,36 @@ TEST_F(AccountEndpoints, AuthRequestsCarryTheirExactBodiesAndPolicies)
     auto wrongKey = run(client->changePassword(ChangePasswordRequest::make("wrong", key, key, key)));
     ASSERT_FALSE(wrongKey);
     EXPECT_TRUE(wrongKey.error().is(BackendError::Case::invalidCredentials));
+}
+
+TEST_F(AccountEndpoints, PasswordChangeRecoveryAndUpgradeBodies)
+{
+    const QByteArray key("0123456789abcdef");
+    auto anonymous = run(client->signUpAnonymous({}));
+    ASSERT_TRUE(anonymous);
+    client->setCredentials(credentialsFromTokens(anonymous->accessToken, anonymous->refreshToken, Date::now()).value());
+    auto upgraded = run(client->upgrade(FullSignupRequest::make(QStringLiteral("ada@example.com"), key, "salt", "pw", "rw", "rs",
+                                                                sha256Hex(Sha256::hash("AAAA-BBBB")))));
+    ASSERT_TRUE(upgraded);
+    EXPECT_EQ(upgraded->userId, anonymous->userId);
+    EXPECT_EQ(server->lastRequest()->header("Authorization"), "Bearer " + anonymous->accessToken.toLatin1());
+    EXPECT_EQ(server->lastRequest()->jsonObject().keys(),
+              (QStringList{"authKey", "email", "mekSalt", "passwordWrappedMek", "recoveryKeyHash", "recoverySalt", "recoveryWrappedMek"}));
+    client->setCredentials(credentialsFromTokens(upgraded->accessToken, upgraded->refreshToken, Date::now()).value());
+
+    ASSERT_TRUE(run(client->changePassword(ChangePasswordRequest::make(key, "new", "ns", "nw"))));
+    EXPECT_EQ(server->lastRequest()->jsonObject(), golden(R"({
+        "currentAuthKey": "MDEyMzQ1Njc4OWFiY2RlZg==", "newAuthKey": "bmV3", "newMekSalt": "bnM=", "passwordWrappedMek": "bnc="})"));
+
+    client->setCredentials(std::nullopt);
+    auto recovered = run(client->recover(RecoverRequest::make(QStringLiteral("ada@example.com"), QStringLiteral("AAAA-BBBB"), key, "s", "w")));
+    ASSERT_TRUE(recovered) << recovered.error().caseName().toStdString();
+    EXPECT_EQ(server->lastRequest()->jsonObject(), golden(R"({
+        "email": "ada@example.com", "recoveryKey": "AAAA-BBBB", "newAuthKey": "MDEyMzQ1Njc4OWFiY2RlZg==",
+        "newMekSalt": "cw==", "passwordWrappedMek": "dw=="})"));
+    auto wrongKey = run(client->recover(RecoverRequest::make(QStringLiteral("ada@example.com"), QStringLiteral("CCCC"), key, "s", "w")));
+    EXPECT_TRUE(wrongKey.error().is(BackendError::Case::invalidCredentials));
+    EXPECT_EQ(server->requestCount(QStringLiteral("/auth/recover")), 2);
 }
 
 TEST_F(AccountEndpoints, AnonymousAccountsSignUpUpgradeAndRetire)

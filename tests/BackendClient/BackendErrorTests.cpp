@@ -1,4 +1,6 @@
 #include "BackendClient/BackendError.h"
+#include "BackendClient/Sha256Hex.h"
+#include "Platform/Crypto/Digest.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +193,13 @@ TEST(SyncEntityKind, ReadsKnownTextsExactlyAndKeepsTheRest)
     EXPECT_FALSE(SyncEntityKind::unknown(QStringLiteral("note")) == SyncEntityKind(SyncEntityKind::Case::note));
     EXPECT_FALSE(SyncEntityKind::fromJson(QJsonValue(3)));
     EXPECT_FALSE(SyncEntityKind::fromJson(QJsonValue()));
+}
+
+TEST(Sha256Hex, WritesTwoLowerCaseDigitsPerByte)
+{
+    EXPECT_EQ(sha256Hex(Sha256::hash(QByteArray())), QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    QByteArray digest(32, '\0');
+    digest[0] = 10;
+    EXPECT_TRUE(sha256Hex(digest).startsWith(QStringLiteral("0a")));
+    EXPECT_EQ(sha256Hex(digest).size(), 64);
 }
