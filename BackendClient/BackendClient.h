@@ -188,6 +188,13 @@ private:
     QCoro::Task<BackendResult<T>> sendJSONPost(QString path, QJsonValue body, bool requiresAuth,
                                                std::optional<BackendRetryPolicy> policy, QSet<QString> expectedErrorCodes,
                                                std::optional<BackendSessionSubject> subject, CancellationToken token);
+    template <class Page>
+    QCoro::Task<BackendResult<Page>> pullSideTrack(QString path, QString since, int limit, CancellationToken token);
+    QCoro::Task<BackendResult<SideTrackCommitResponse>> commitSideTrack(QString path, qsizetype entries, QJsonObject body,
+                                                                        CancellationToken token);
+    // A call refused before anything is sent, as a task.
+    template <class T>
+    static QCoro::Task<BackendResult<T>> refusedTask(QString reason);
     QCoro::Task<> runRefresh(quint64 id, BackendCredentials starting, std::shared_ptr<RefreshState> state);
     BackendResult<BackendCredentials> completeRefresh(quint64 id, const BackendCredentials& starting,
                                                       const RefreshOutcome& outcome);

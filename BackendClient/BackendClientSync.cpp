@@ -128,50 +128,59 @@ QCoro::Task<BackendResult<SyncPullResponse>> BackendClient::pullSync(qint64 sinc
 QCoro::Task<BackendResult<EventStatesPullResponse>> BackendClient::pullEventStates(QString since, int limit,
                                                                                   CancellationToken token)
 {
-    if (since.isEmpty() || limit < 1 || limit > 1000)
-        co_return syncRefusal(QStringLiteral("pull page outside its limits"));
-    auto request = BackendRequest::get(QStringLiteral("/sync/event-completion-states"), pageQuery(since, limit), true);
-    auto sending = send<EventStatesPullResponse>(std::move(request), token);
-    co_return co_await std::move(sending);
+    return pullSideTrack<EventStatesPullResponse>(QStringLiteral("/sync/event-completion-states"), std::move(since), limit,
+                                                  std::move(token));
 }
 
 QCoro::Task<BackendResult<EventStatesCommitResponse>> BackendClient::commitEventStates(EventStatesCommitRequest request,
                                                                                       CancellationToken token)
 {
-    if (request.states.isEmpty() || request.states.size() > 500)
-        co_return syncRefusal(QStringLiteral("commit of %1 event states").arg(request.states.size()));
     for (const auto& entry : request.states)
         if (!entry.completed && !entry.sortOrder)
-            co_return syncRefusal(QStringLiteral("event state without completion or sort order"));
-    BackendResult<BackendRequest> built =
-        BackendRequest::postJSON(QStringLiteral("/sync/event-completion-states"), request.toJson(), true);
-    if (!built)
-        co_return built.error();
-    auto sending = send<EventStatesCommitResponse>(std::move(built).value(), token);
-    co_return co_await std::move(sending);
+            return refusedTask<EventStatesCommitResponse>(QStringLiteral("event state without completion or sort order"));
+    return commitSideTrack(QStringLiteral("/sync/event-completion-states"), request.states.size(), request.toJson(),
+                           std::move(token));
 }
 
 QCoro::Task<BackendResult<HabitCompletionsPullResponse>> BackendClient::pullHabitCompletions(QString since, int limit,
                                                                                             CancellationToken token)
 {
-    if (since.isEmpty() || limit < 1 || limit > 1000)
-        co_return syncRefusal(QStringLiteral("pull page outside its limits"));
-    auto request = BackendRequest::get(QStringLiteral("/sync/habit-completions"), pageQuery(since, limit), true);
-    auto sending = send<HabitCompletionsPullResponse>(std::move(request), token);
-    co_return co_await std::move(sending);
+    return pullSideTrack<HabitCompletionsPullResponse>(QStringLiteral("/sync/habit-completions"), std::move(since), limit,
+                                                       std::move(token));
 }
 
 QCoro::Task<BackendResult<HabitCompletionsCommitResponse>>
 BackendClient::commitHabitCompletions(HabitCompletionsCommitRequest request, CancellationToken token)
 {
-    if (request.completions.isEmpty() || request.completions.size() > 500)
-        co_return syncRefusal(QStringLiteral("commit of %1 habit completions").arg(request.completions.size()));
-    BackendResult<BackendRequest> built =
-        BackendRequest::postJSON(QStringLiteral("/sync/habit-completions"), request.toJson(), true);
+    return commitSideTrack(QStringLiteral("/sync/habit-completions"), request.completions.size(), request.toJson(),
+                           std::move(token));
+}
+
+template <class Page>
+QCoro::Task<BackendResult<Page>> BackendClient::pullSideTrack(QString path, QString since, int limit, CancellationToken token)
+{
+    if (since.isEmpty() || limit < 1 || limit > 1000)
+        co_return syncRefusal(QStringLiteral("pull page outside its limits"));
+    auto sending = send<Page>(BackendRequest::get(std::move(path), pageQuery(since, limit), true), token);
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<BackendResult<SideTrackCommitResponse>> BackendClient::commitSideTrack(QString path, qsizetype entries,
+                                                                                  QJsonObject body, CancellationToken token)
+{
+    if (entries < 1 || entries > 500)
+        co_return syncRefusal(QStringLiteral("side-track commit of %1 entries").arg(entries));
+    BackendResult<BackendRequest> built = BackendRequest::postJSON(std::move(path), body, true);
     if (!built)
         co_return built.error();
-    auto sending = send<HabitCompletionsCommitResponse>(std::move(built).value(), token);
+    auto sending = send<SideTrackCommitResponse>(std::move(built).value(), token);
     co_return co_await std::move(sending);
+}
+
+template <class T>
+QCoro::Task<BackendResult<T>> BackendClient::refusedTask(QString reason)
+{
+    co_return syncRefusal(reason);
 }
 
 } // namespace tev

@@ -50,6 +50,21 @@ QString AnyError::localizedDescription() const
     return m_other.message;
 }
 
+BackendError BackendError::wrapping(Case value, AnyError underlying)
+{
+    BackendError e(value);
+    e.m_underlying = std::make_shared<const AnyError>(std::move(underlying));
+    return e;
+}
+
+BackendError BackendError::withStatus(Case value, int statusCode, std::optional<BackendErrorEnvelope> envelope)
+{
+    BackendError e(value);
+    e.m_statusCode = statusCode;
+    e.m_envelope = std::move(envelope);
+    return e;
+}
+
 BackendError BackendError::transport(NetworkError error)
 {
     BackendError e(Case::transport);
@@ -59,9 +74,7 @@ BackendError BackendError::transport(NetworkError error)
 
 BackendError BackendError::decoding(Error underlying)
 {
-    BackendError e(Case::decoding);
-    e.m_underlying = std::make_shared<const AnyError>(AnyError::other(std::move(underlying)));
-    return e;
+    return wrapping(Case::decoding, AnyError::other(std::move(underlying)));
 }
 
 BackendError BackendError::invalidResponse(QString reason)
@@ -73,23 +86,17 @@ BackendError BackendError::invalidResponse(QString reason)
 
 BackendError BackendError::refreshFailed(AnyError underlying)
 {
-    BackendError e(Case::refreshFailed);
-    e.m_underlying = std::make_shared<const AnyError>(std::move(underlying));
-    return e;
+    return wrapping(Case::refreshFailed, std::move(underlying));
 }
 
 BackendError BackendError::refreshUnavailable(AnyError underlying)
 {
-    BackendError e(Case::refreshUnavailable);
-    e.m_underlying = std::make_shared<const AnyError>(std::move(underlying));
-    return e;
+    return wrapping(Case::refreshUnavailable, std::move(underlying));
 }
 
 BackendError BackendError::contentIntegrityFailed(BackendErrorEnvelope envelope)
 {
-    BackendError e(Case::contentIntegrityFailed);
-    e.m_envelope = std::move(envelope);
-    return e;
+    return withStatus(Case::contentIntegrityFailed, 0, std::move(envelope));
 }
 
 BackendError BackendError::blobTooLarge(qint64 size, qint64 ceiling, SyncEntityKind kind)
@@ -103,32 +110,22 @@ BackendError BackendError::blobTooLarge(qint64 size, qint64 ceiling, SyncEntityK
 
 BackendError BackendError::forbidden(BackendErrorEnvelope envelope)
 {
-    BackendError e(Case::forbidden);
-    e.m_envelope = std::move(envelope);
-    return e;
+    return withStatus(Case::forbidden, 0, std::move(envelope));
 }
 
 BackendError BackendError::syncConflict(BackendErrorEnvelope envelope)
 {
-    BackendError e(Case::syncConflict);
-    e.m_envelope = std::move(envelope);
-    return e;
+    return withStatus(Case::syncConflict, 0, std::move(envelope));
 }
 
 BackendError BackendError::clientError(int statusCode, std::optional<BackendErrorEnvelope> envelope)
 {
-    BackendError e(Case::clientError);
-    e.m_statusCode = statusCode;
-    e.m_envelope = std::move(envelope);
-    return e;
+    return withStatus(Case::clientError, statusCode, std::move(envelope));
 }
 
 BackendError BackendError::serverError(int statusCode, std::optional<BackendErrorEnvelope> envelope)
 {
-    BackendError e(Case::serverError);
-    e.m_statusCode = statusCode;
-    e.m_envelope = std::move(envelope);
-    return e;
+    return withStatus(Case::serverError, statusCode, std::move(envelope));
 }
 
 BackendError BackendError::invalidRequest(QString reason)

@@ -119,6 +119,8 @@ public:
 
 private:
     explicit BackendError(Case value) : m_case(value) {}
+    static BackendError wrapping(Case value, AnyError underlying);
+    static BackendError withStatus(Case value, int statusCode, std::optional<BackendErrorEnvelope> envelope);
 
     Case m_case;
     NetworkError m_network;

@@ -108,18 +108,11 @@ BackendResult<BackendRequest> BackendRequest::postJSON(QString path, const QJson
                                                        std::optional<BackendRetryPolicy> retryPolicy, double timeout,
                                                        QSet<QString> expectedErrorCodes)
 {
-    auto bytes = encodeBody(body);
-    if (!bytes)
-        return bytes.error();
-    Fields fields;
-    fields.method = HTTPMethod::post;
-    fields.path = std::move(path);
-    fields.body = std::move(bytes).value();
-    fields.contentType = QStringLiteral("application/json");
-    fields.requiresAuth = requiresAuth;
-    fields.idempotencyKey = std::move(idempotencyKey);
+    auto request = putJSON(std::move(path), body, requiresAuth, std::move(idempotencyKey), timeout, HTTPMethod::post);
+    if (!request)
+        return request.error();
+    Fields fields = request.value().fields();
     fields.retryPolicy = retryPolicy;
-    fields.timeout = timeout;
     fields.expectedErrorCodes = std::move(expectedErrorCodes);
     return BackendRequest(std::move(fields));
 }

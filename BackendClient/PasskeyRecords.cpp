@@ -6,6 +6,22 @@
 namespace tev {
 
 namespace {
+// The "options" member of an options answer, read as T.
+template <class T>
+Result<T> passkeyOptionsMember(const QJsonValue& value)
+{
+    auto object = WireJson::object(value);
+    if (!object)
+        return object.error();
+    const QJsonValue options = object->value(QStringLiteral("options"));
+    if (options.isUndefined() || options.isNull())
+        return Json::missingKeyError(u"options");
+    auto read = T::fromJson(options);
+    if (!read)
+        return Json::memberError(u"options", read.error());
+    return read;
+}
+
 QJsonObject passkeyExtensionResults(const QMap<QString, QString>& results)
 {
     QJsonObject object;
@@ -34,16 +50,10 @@ Result<PasskeyCreationOptions> PasskeyCreationOptions::fromJson(const QJsonValue
 
 Result<PasskeyRegistrationOptionsResponse> PasskeyRegistrationOptionsResponse::fromJson(const QJsonValue& value)
 {
-    auto object = WireJson::object(value);
-    if (!object)
-        return object.error();
-    const QJsonValue options = object->value(QStringLiteral("options"));
-    if (options.isUndefined() || options.isNull())
-        return Json::missingKeyError(u"options");
-    auto read = PasskeyCreationOptions::fromJson(options);
-    if (!read)
-        return Json::memberError(u"options", read.error());
-    return PasskeyRegistrationOptionsResponse{read.value()};
+    auto options = passkeyOptionsMember<PasskeyCreationOptions>(value);
+    if (!options)
+        return options.error();
+    return PasskeyRegistrationOptionsResponse{options.value()};
 }
 
 Result<PasskeyRequestOptions> PasskeyRequestOptions::fromJson(const QJsonValue& value)
@@ -59,16 +69,10 @@ Result<PasskeyRequestOptions> PasskeyRequestOptions::fromJson(const QJsonValue& 
 
 Result<PasskeyLoginOptionsResponse> PasskeyLoginOptionsResponse::fromJson(const QJsonValue& value)
 {
-    auto object = WireJson::object(value);
-    if (!object)
-        return object.error();
-    const QJsonValue options = object->value(QStringLiteral("options"));
-    if (options.isUndefined() || options.isNull())
-        return Json::missingKeyError(u"options");
-    auto read = PasskeyRequestOptions::fromJson(options);
-    if (!read)
-        return Json::memberError(u"options", read.error());
-    return PasskeyLoginOptionsResponse{read.value()};
+    auto options = passkeyOptionsMember<PasskeyRequestOptions>(value);
+    if (!options)
+        return options.error();
+    return PasskeyLoginOptionsResponse{options.value()};
 }
 
 PasskeyRegistrationCredentialJSON PasskeyRegistrationCredentialJSON::make(const QByteArray& credentialId,

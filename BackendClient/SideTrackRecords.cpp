@@ -54,12 +54,12 @@ QJsonObject EventStatesCommitRequest::toJson() const
     return QJsonObject{{QStringLiteral("states"), list}};
 }
 
-Result<EventStatesCommitResponse> EventStatesCommitResponse::fromJson(const QJsonValue& value)
+Result<SideTrackCommitResponse> SideTrackCommitResponse::fromJson(const QJsonValue& value)
 {
     auto object = WireJson::object(value);
     if (!object)
         return object.error();
-    EventStatesCommitResponse response;
+    SideTrackCommitResponse response;
     TEV_JSON_TAKE(response.accepted, Json::required<qint64>(*object, u"accepted"));
     TEV_JSON_TAKE(response.serverTime, Json::required<QString>(*object, u"server_time"));
     return response;
@@ -103,17 +103,6 @@ QJsonObject HabitCompletionsCommitRequest::toJson() const
     for (const auto& entry : completions)
         list.append(entry.toJson());
     return QJsonObject{{QStringLiteral("completions"), list}};
-}
-
-Result<HabitCompletionsCommitResponse> HabitCompletionsCommitResponse::fromJson(const QJsonValue& value)
-{
-    auto object = WireJson::object(value);
-    if (!object)
-        return object.error();
-    HabitCompletionsCommitResponse response;
-    TEV_JSON_TAKE(response.accepted, Json::required<qint64>(*object, u"accepted"));
-    TEV_JSON_TAKE(response.serverTime, Json::required<QString>(*object, u"server_time"));
-    return response;
 }
 
 } // namespace tev

@@ -55,13 +55,15 @@ struct EventStatesCommitRequest {
     QJsonObject toJson() const;
 };
 
-struct EventStatesCommitResponse {
+// The answer to either side-track commit; callers rely only on it decoding.
+struct SideTrackCommitResponse {
     qint64 accepted = 0;
     QString serverTime;
 
-    bool operator==(const EventStatesCommitResponse&) const = default;
-    static Result<EventStatesCommitResponse> fromJson(const QJsonValue& value);
+    bool operator==(const SideTrackCommitResponse&) const = default;
+    static Result<SideTrackCommitResponse> fromJson(const QJsonValue& value);
 };
+using EventStatesCommitResponse = SideTrackCommitResponse;
 
 struct HabitCompletionRow {
     Uuid habitId;
@@ -100,13 +102,7 @@ struct HabitCompletionsCommitRequest {
     QJsonObject toJson() const;
 };
 
-struct HabitCompletionsCommitResponse {
-    qint64 accepted = 0;
-    QString serverTime;
-
-    bool operator==(const HabitCompletionsCommitResponse&) const = default;
-    static Result<HabitCompletionsCommitResponse> fromJson(const QJsonValue& value);
-};
+using HabitCompletionsCommitResponse = SideTrackCommitResponse;
 
 } // namespace tev
 
