@@ -177,7 +177,8 @@ Result<SignOutResponse> SignOutResponse::fromJson(const QJsonValue& value)
     return response;
 }
 
-Result<BackendCredentials> credentialsFromTokens(const QString& accessToken, const QString& refreshToken, Date receivedAt)
+Result<BackendCredentials> credentialsFromTokens(const QString& accessToken, const QString& refreshToken,
+                                                 Date receivedAt)
 {
     auto expiry = JWTUtils::expirationDate(accessToken);
     if (!expiry)

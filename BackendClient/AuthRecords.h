@@ -147,6 +147,7 @@ struct SignOutResponse {
 // Credentials from a pair of tokens received at `receivedAt`: the server expiry from the
 // access token's "exp", the local expiry from its lifetime ("exp" minus "iat") when that
 // is positive. Fails with the token reader's error when "exp" cannot be read.
-Result<BackendCredentials> credentialsFromTokens(const QString& accessToken, const QString& refreshToken, Date receivedAt);
+Result<BackendCredentials> credentialsFromTokens(const QString& accessToken, const QString& refreshToken,
+                                                 Date receivedAt);
 
 } // namespace tev

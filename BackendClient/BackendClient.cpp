@@ -34,7 +34,7 @@ QString encodedRequestPath(const QString& path)
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
         const bool escape = c == '%' && i + 2 < utf8.size() && isxdigit(static_cast<unsigned char>(utf8[i + 1]))
-                            && isxdigit(static_cast<unsigned char>(utf8[i + 2]));
+            && isxdigit(static_cast<unsigned char>(utf8[i + 2]));
         if (escape || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || keep.contains(c))
             out.append(c);
         else
@@ -65,7 +65,8 @@ BackendClient::BackendClient(Configuration configuration)
       m_retryPolicy(configuration.retryPolicy),
       m_clientVersion(std::move(configuration.clientVersion)),
       m_clientPlatform(std::move(configuration.clientPlatform)),
-      m_telemetry(configuration.telemetry ? std::move(configuration.telemetry) : std::make_shared<NoOpBackendTelemetry>()),
+      m_telemetry(configuration.telemetry ? std::move(configuration.telemetry)
+                                          : std::make_shared<NoOpBackendTelemetry>()),
       m_sleeper(configuration.sleeper ? std::move(configuration.sleeper) : standardSleeper()),
       m_jitter(configuration.jitter ? std::move(configuration.jitter) : Jitter(&BackendClient::standardJitter)),
       m_http3HintEnabled(configuration.http3HintEnabled)
@@ -81,7 +82,7 @@ BackendClient::~BackendClient()
 QString BackendClient::clientVersionText(const QString& shortVersion, const QString& buildNumber)
 {
     return (shortVersion.isEmpty() ? QStringLiteral("0.0.0") : shortVersion) + QLatin1Char('+')
-           + (buildNumber.isEmpty() ? QStringLiteral("0") : buildNumber);
+        + (buildNumber.isEmpty() ? QStringLiteral("0") : buildNumber);
 }
 
 double BackendClient::standardJitter()
@@ -170,8 +171,9 @@ QCoro::Task<> BackendClient::runRefresh(quint64 id, BackendCredentials starting,
     RefreshHandler handler = m_refreshHandler;
     auto work = handler(starting, state->token);
     RefreshOutcome outcome = co_await std::move(work);
-    BackendResult<BackendCredentials> result = alive.expired() ? BackendResult<BackendCredentials>(BackendError::cancelled())
-                                                               : completeRefresh(id, starting, outcome);
+    BackendResult<BackendCredentials> result = alive.expired()
+        ? BackendResult<BackendCredentials>(BackendError::cancelled())
+        : completeRefresh(id, starting, outcome);
     state->outcome.emplace(std::move(result));
     auto waiters = std::move(state->waiters);
     for (auto& wake : waiters)
@@ -200,7 +202,8 @@ BackendResult<BackendCredentials> BackendClient::completeRefresh(quint64 id, con
         return BackendError::unauthorized();
     const bool failed = std::holds_alternative<AnyError>(outcome);
     if (!m_credentials || m_credentials->refreshToken != starting.refreshToken) {
-        breadcrumb(QStringLiteral("auth"), QStringLiteral("refreshIfPossible: session changed during refresh → result dropped"),
+        breadcrumb(QStringLiteral("auth"),
+                   QStringLiteral("refreshIfPossible: session changed during refresh → result dropped"),
                    {{QStringLiteral("outcome"), failed ? QStringLiteral("failure") : QStringLiteral("success")}});
         if (!m_credentials)
             return BackendError::unauthorized();
@@ -268,12 +271,14 @@ BackendResult<HttpRequest> BackendClient::makeURLRequest(const BackendRequest& r
                     QStringLiteral("auth"),
                     httpMethodName(request.method()) + QLatin1Char(' ') + route
                         + QStringLiteral(" held back: the session is another identity's"),
-                    {{QStringLiteral("bound_to_no_session"), bound->folded.isEmpty() ? QStringLiteral("1") : QStringLiteral("0")},
+                    {{QStringLiteral("bound_to_no_session"),
+                      bound->folded.isEmpty() ? QStringLiteral("1") : QStringLiteral("0")},
                      {QStringLiteral("token_names_subject"), named ? QStringLiteral("1") : QStringLiteral("0")}});
                 return BackendError::sessionChanged();
             }
         }
-        setHeader(http.headers, QStringLiteral("Authorization"), QStringLiteral("Bearer ") + m_credentials->accessToken);
+        setHeader(http.headers, QStringLiteral("Authorization"),
+                  QStringLiteral("Bearer ") + m_credentials->accessToken);
     }
     for (auto it = request.extraHeaders().begin(); it != request.extraHeaders().end(); ++it)
         setHeader(http.headers, it.key(), it.value());
@@ -426,15 +431,17 @@ void BackendClient::report(const BackendRequest& request, const BackendError& er
     if (request.expects(error) || request.isBestEffort())
         return;
     const QString route = request.effectiveLogPath();
-    if (route != request.path() && (error.is(BackendError::Case::clientError) || error.is(BackendError::Case::serverError))
-        && error.envelope() && error.envelope()->message) {
+    if (route != request.path()
+        && (error.is(BackendError::Case::clientError) || error.is(BackendError::Case::serverError)) && error.envelope()
+        && error.envelope()->message) {
         m_telemetry->captureError(error.withEnvelope(error.envelope()->redacted(request.path(), route)));
         return;
     }
     m_telemetry->captureError(error);
 }
 
-void BackendClient::breadcrumb(const QString& category, const QString& message, const BackendTelemetry::Data& data) const
+void BackendClient::breadcrumb(const QString& category, const QString& message,
+                               const BackendTelemetry::Data& data) const
 {
     m_telemetry->recordBreadcrumb(category, message, data);
 }

@@ -25,8 +25,9 @@
 
 namespace tev {
 
-namespace detail { class WakeState; }
-
+namespace detail {
+class WakeState;
+}
 
 // The one HTTP client through which the application talks to its backend. It lives on the
 // main thread and serialises its state there: every operation runs on that thread, and the
@@ -43,7 +44,8 @@ public:
     using RefreshOutcome = std::variant<BackendCredentials, AnyError>;
     // Obtains new tokens from the starting credentials. Must not install them itself nor
     // call back into the client's refresh; `token` is cancelled when the session changes.
-    using RefreshHandler = std::function<QCoro::Task<RefreshOutcome>(BackendCredentials starting, CancellationToken token)>;
+    using RefreshHandler
+        = std::function<QCoro::Task<RefreshOutcome>(BackendCredentials starting, CancellationToken token)>;
     // Told, at most once per refresh, that a refresh failed for good: the handler's error as
     // it came and the access token of the session that failed. Must return promptly.
     using TerminalAuthFailureHandler = std::function<void(const AnyError& error, const QString& accessToken)>;
@@ -114,41 +116,46 @@ public:
     QCoro::Task<BackendResult<SyncUploadResponse>> uploadSyncBlob(QByteArray blob, SyncEntityKind entityType,
                                                                   Uuid entityId, qint64 version, QString sha256,
                                                                   CancellationToken token = {});
-    QCoro::Task<BackendResult<QByteArray>> downloadSyncBlob(Uuid entityId, qint64 version, CancellationToken token = {});
-    QCoro::Task<BackendResult<SyncEntityVersionsResponse>> fetchEntityVersions(Uuid entityId, CancellationToken token = {});
+    QCoro::Task<BackendResult<QByteArray>> downloadSyncBlob(Uuid entityId, qint64 version,
+                                                            CancellationToken token = {});
+    QCoro::Task<BackendResult<SyncEntityVersionsResponse>> fetchEntityVersions(Uuid entityId,
+                                                                               CancellationToken token = {});
 
     // ---- Sync ------------------------------------------------------------------------
     QCoro::Task<BackendResult<SyncCommitResponse>> commitSync(SyncCommitRequest request, CancellationToken token = {});
     QCoro::Task<BackendResult<SyncPullResponse>> pullSync(qint64 since, int limit, CancellationToken token = {});
-    QCoro::Task<BackendResult<EventStatesPullResponse>> pullEventStates(QString since, int limit, CancellationToken token = {});
+    QCoro::Task<BackendResult<EventStatesPullResponse>> pullEventStates(QString since, int limit,
+                                                                        CancellationToken token = {});
     QCoro::Task<BackendResult<EventStatesCommitResponse>> commitEventStates(EventStatesCommitRequest request,
                                                                             CancellationToken token = {});
     QCoro::Task<BackendResult<HabitCompletionsPullResponse>> pullHabitCompletions(QString since, int limit,
                                                                                   CancellationToken token = {});
-    QCoro::Task<BackendResult<HabitCompletionsCommitResponse>> commitHabitCompletions(HabitCompletionsCommitRequest request,
-                                                                                      CancellationToken token = {});
+    QCoro::Task<BackendResult<HabitCompletionsCommitResponse>> commitHabitCompletions(
+        HabitCompletionsCommitRequest request, CancellationToken token = {});
 
     // ---- Profile, messages, recovery key ----------------------------------------------
     QCoro::Task<BackendResult<UserProfileResponse>> fetchUserProfile(CancellationToken token = {});
-    QCoro::Task<BackendResult<UserProfileResponse>> patchUserProfile(UserProfilePatchRequest patch,
-                                                                     std::optional<BackendSessionSubject> sessionSubject,
-                                                                     CancellationToken token = {});
-    QCoro::Task<BackendResult<ProfilePhotoUploadResponse>> uploadProfilePhoto(QByteArray image,
-                                                                              ProfilePhotoContentType contentType,
-                                                                              std::optional<BackendSessionSubject> sessionSubject,
-                                                                              CancellationToken token = {});
+    QCoro::Task<BackendResult<UserProfileResponse>> patchUserProfile(
+        UserProfilePatchRequest patch, std::optional<BackendSessionSubject> sessionSubject,
+        CancellationToken token = {});
+    QCoro::Task<BackendResult<ProfilePhotoUploadResponse>> uploadProfilePhoto(
+        QByteArray image, ProfilePhotoContentType contentType, std::optional<BackendSessionSubject> sessionSubject,
+        CancellationToken token = {});
     QCoro::Task<BackendResult<void>> deleteProfilePhoto(std::optional<BackendSessionSubject> sessionSubject,
                                                         CancellationToken token = {});
     QCoro::Task<BackendResult<void>> deleteAccount(CancellationToken token = {});
     QCoro::Task<BackendResult<AppMessagesResponse>> fetchAppMessages(CancellationToken token = {});
     QCoro::Task<BackendResult<void>> rotateRecoveryKey(RotateRecoveryKeyRequest request,
-                                                       BackendSessionSubject sessionSubject, CancellationToken token = {});
+                                                       BackendSessionSubject sessionSubject,
+                                                       CancellationToken token = {});
 
     // ---- Account ---------------------------------------------------------------------
     QCoro::Task<BackendResult<SaltResponse>> lookupSalt(QString email, CancellationToken token = {});
     QCoro::Task<BackendResult<SignInResponse>> signIn(QString email, QByteArray authKey, CancellationToken token = {});
-    QCoro::Task<BackendResult<AuthSessionResponse>> changePassword(ChangePasswordRequest request, CancellationToken token = {});
-    QCoro::Task<BackendResult<AuthSessionResponse>> changeEmail(ChangeEmailRequest request, CancellationToken token = {});
+    QCoro::Task<BackendResult<AuthSessionResponse>> changePassword(ChangePasswordRequest request,
+                                                                   CancellationToken token = {});
+    QCoro::Task<BackendResult<AuthSessionResponse>> changeEmail(ChangeEmailRequest request,
+                                                                CancellationToken token = {});
     QCoro::Task<BackendResult<RecoverySaltResponse>> lookupRecoverySalt(QString email, CancellationToken token = {});
     QCoro::Task<BackendResult<AuthSessionResponse>> recover(RecoverRequest request, CancellationToken token = {});
     QCoro::Task<BackendResult<AuthSessionResponse>> upgrade(FullSignupRequest request, CancellationToken token = {});
@@ -162,14 +169,17 @@ public:
     QCoro::Task<BackendResult<AuthSessionResponse>> refreshSession(QString refreshToken, CancellationToken token = {});
 
     // ---- Passkeys --------------------------------------------------------------------
-    QCoro::Task<BackendResult<PasskeyRegistrationOptionsResponse>> passkeyRegistrationOptions(CancellationToken token = {});
+    QCoro::Task<BackendResult<PasskeyRegistrationOptionsResponse>> passkeyRegistrationOptions(CancellationToken token
+                                                                                              = {});
     QCoro::Task<BackendResult<PasskeyRegisterResponse>> registerPasskey(PasskeyRegisterRequest request,
                                                                         BackendSessionSubject sessionSubject,
                                                                         CancellationToken token = {});
     QCoro::Task<BackendResult<PasskeyLoginOptionsResponse>> passkeyLoginOptions(CancellationToken token = {});
-    QCoro::Task<BackendResult<PasskeyLoginResponse>> passkeyLogin(PasskeyLoginRequest request, CancellationToken token = {});
+    QCoro::Task<BackendResult<PasskeyLoginResponse>> passkeyLogin(PasskeyLoginRequest request,
+                                                                  CancellationToken token = {});
     QCoro::Task<BackendResult<void>> attachPRFWrappedMEK(QString credentialId, QString prfWrappedMek,
-                                                         BackendSessionSubject sessionSubject, CancellationToken token = {});
+                                                         BackendSessionSubject sessionSubject,
+                                                         CancellationToken token = {});
     QCoro::Task<BackendResult<void>> deletePasskey(QString id, CancellationToken token = {});
     QCoro::Task<BackendResult<PasskeyListResponse>> listPasskeys(CancellationToken token = {});
 
@@ -186,12 +196,13 @@ private:
     // A JSON POST as `BackendRequest::postJSON` builds it, bound to `subject`, decoded as T.
     template <class T>
     QCoro::Task<BackendResult<T>> sendJSONPost(QString path, QJsonValue body, bool requiresAuth,
-                                               std::optional<BackendRetryPolicy> policy, QSet<QString> expectedErrorCodes,
+                                               std::optional<BackendRetryPolicy> policy,
+                                               QSet<QString> expectedErrorCodes,
                                                std::optional<BackendSessionSubject> subject, CancellationToken token);
     template <class Page>
     QCoro::Task<BackendResult<Page>> pullSideTrack(QString path, QString since, int limit, CancellationToken token);
-    QCoro::Task<BackendResult<SideTrackCommitResponse>> commitSideTrack(QString path, qsizetype entries, QJsonObject body,
-                                                                        CancellationToken token);
+    QCoro::Task<BackendResult<SideTrackCommitResponse>> commitSideTrack(QString path, qsizetype entries,
+                                                                        QJsonObject body, CancellationToken token);
     // A call refused before anything is sent, as a task.
     template <class T>
     static QCoro::Task<BackendResult<T>> refusedTask(QString reason);
@@ -257,8 +268,8 @@ QCoro::Task<BackendResult<T>> BackendClient::sendJSONPost(QString path, QJsonVal
                                                           std::optional<BackendSessionSubject> subject,
                                                           CancellationToken token)
 {
-    BackendResult<BackendRequest> built = BackendRequest::postJSON(std::move(path), body, requiresAuth, std::nullopt, policy,
-                                                                   10, std::move(expectedErrorCodes));
+    BackendResult<BackendRequest> built = BackendRequest::postJSON(std::move(path), body, requiresAuth, std::nullopt,
+                                                                   policy, 10, std::move(expectedErrorCodes));
     if (!built)
         co_return built.error();
     auto sending = send<T>(std::move(built).value().bound(std::move(subject)), token);

@@ -20,22 +20,22 @@ QCoro::Task<BackendResult<UserProfileResponse>> BackendClient::fetchUserProfile(
     return send<UserProfileResponse>(BackendRequest::get(QStringLiteral("/user/profile"), {}, true), std::move(token));
 }
 
-QCoro::Task<BackendResult<UserProfileResponse>>
-BackendClient::patchUserProfile(UserProfilePatchRequest patch, std::optional<BackendSessionSubject> sessionSubject,
-                                CancellationToken token)
+QCoro::Task<BackendResult<UserProfileResponse>> BackendClient::patchUserProfile(
+    UserProfilePatchRequest patch, std::optional<BackendSessionSubject> sessionSubject, CancellationToken token)
 {
     if (!patch.hasChanges())
         co_return BackendError::invalidRequest(QStringLiteral("profile patch without changes"));
-    BackendResult<BackendRequest> built = BackendRequest::patchJSON(QStringLiteral("/user/profile"), patch.toJson(), true);
+    BackendResult<BackendRequest> built
+        = BackendRequest::patchJSON(QStringLiteral("/user/profile"), patch.toJson(), true);
     if (!built)
         co_return built.error();
     auto sending = send<UserProfileResponse>(std::move(built).value().with({}, sessionSubject), token);
     co_return co_await std::move(sending);
 }
 
-QCoro::Task<BackendResult<ProfilePhotoUploadResponse>>
-BackendClient::uploadProfilePhoto(QByteArray image, ProfilePhotoContentType contentType,
-                                  std::optional<BackendSessionSubject> sessionSubject, CancellationToken token)
+QCoro::Task<BackendResult<ProfilePhotoUploadResponse>> BackendClient::uploadProfilePhoto(
+    QByteArray image, ProfilePhotoContentType contentType, std::optional<BackendSessionSubject> sessionSubject,
+    CancellationToken token)
 {
     if (image.isEmpty() || image.size() > profilePhotoLimit)
         co_return BackendError::invalidRequest(QStringLiteral("profile photo of %1 bytes").arg(image.size()));
@@ -60,8 +60,9 @@ BackendClient::uploadProfilePhoto(QByteArray image, ProfilePhotoContentType cont
 QCoro::Task<BackendResult<void>> BackendClient::deleteProfilePhoto(std::optional<BackendSessionSubject> sessionSubject,
                                                                    CancellationToken token)
 {
-    return send(BackendRequest::deleteRequest(QStringLiteral("/user/profile/photo")).with({}, std::move(sessionSubject)),
-                std::move(token));
+    return send(
+        BackendRequest::deleteRequest(QStringLiteral("/user/profile/photo")).with({}, std::move(sessionSubject)),
+        std::move(token));
 }
 
 QCoro::Task<BackendResult<void>> BackendClient::deleteAccount(CancellationToken token)
@@ -78,8 +79,9 @@ QCoro::Task<BackendResult<void>> BackendClient::rotateRecoveryKey(RotateRecovery
                                                                   BackendSessionSubject sessionSubject,
                                                                   CancellationToken token)
 {
-    BackendResult<BackendRequest> built = BackendRequest::postJSON(
-        QStringLiteral("/auth/rotate-recovery-key"), request.toJson(), true, std::nullopt, BackendRetryPolicy::noRetry());
+    BackendResult<BackendRequest> built
+        = BackendRequest::postJSON(QStringLiteral("/auth/rotate-recovery-key"), request.toJson(), true, std::nullopt,
+                                   BackendRetryPolicy::noRetry());
     if (!built)
         co_return built.error();
     auto sending = send(std::move(built).value().with({}, sessionSubject), token);
@@ -90,67 +92,75 @@ QCoro::Task<BackendResult<void>> BackendClient::rotateRecoveryKey(RotateRecovery
 
 QCoro::Task<BackendResult<SaltResponse>> BackendClient::lookupSalt(QString email, CancellationToken token)
 {
-    return sendJSONPost<SaltResponse>(QStringLiteral("/auth/salt"), SaltLookupRequest{email}.toJson(), false, std::nullopt, {},
-                   std::nullopt, std::move(token));
+    return sendJSONPost<SaltResponse>(QStringLiteral("/auth/salt"), SaltLookupRequest{email}.toJson(), false,
+                                      std::nullopt, {}, std::nullopt, std::move(token));
 }
 
-QCoro::Task<BackendResult<SignInResponse>> BackendClient::signIn(QString email, QByteArray authKey, CancellationToken token)
+QCoro::Task<BackendResult<SignInResponse>> BackendClient::signIn(QString email, QByteArray authKey,
+                                                                 CancellationToken token)
 {
-    return sendJSONPost<SignInResponse>(QStringLiteral("/auth/signin"), SignInRequest::make(email, authKey).toJson(), false,
-                   BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
+    return sendJSONPost<SignInResponse>(QStringLiteral("/auth/signin"), SignInRequest::make(email, authKey).toJson(),
+                                        false, BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
 }
 
 QCoro::Task<BackendResult<AuthSessionResponse>> BackendClient::changePassword(ChangePasswordRequest request,
-                                                                             CancellationToken token)
+                                                                              CancellationToken token)
 {
-    return sendJSONPost<AuthSessionResponse>(QStringLiteral("/auth/change-password"), request.toJson(), true, BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
+    return sendJSONPost<AuthSessionResponse>(QStringLiteral("/auth/change-password"), request.toJson(), true,
+                                             BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
 }
 
 QCoro::Task<BackendResult<AuthSessionResponse>> BackendClient::changeEmail(ChangeEmailRequest request,
-                                                                          CancellationToken token)
+                                                                           CancellationToken token)
 {
-    return sendJSONPost<AuthSessionResponse>(QStringLiteral("/auth/change-email"), request.toJson(), true, BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
+    return sendJSONPost<AuthSessionResponse>(QStringLiteral("/auth/change-email"), request.toJson(), true,
+                                             BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
 }
 
-QCoro::Task<BackendResult<RecoverySaltResponse>> BackendClient::lookupRecoverySalt(QString email, CancellationToken token)
+QCoro::Task<BackendResult<RecoverySaltResponse>> BackendClient::lookupRecoverySalt(QString email,
+                                                                                   CancellationToken token)
 {
-    return sendJSONPost<RecoverySaltResponse>(QStringLiteral("/auth/recovery-salt"), SaltLookupRequest{email}.toJson(), false,
-                   std::nullopt, {}, std::nullopt, std::move(token));
+    return sendJSONPost<RecoverySaltResponse>(QStringLiteral("/auth/recovery-salt"), SaltLookupRequest{email}.toJson(),
+                                              false, std::nullopt, {}, std::nullopt, std::move(token));
 }
 
 QCoro::Task<BackendResult<AuthSessionResponse>> BackendClient::recover(RecoverRequest request, CancellationToken token)
 {
     return sendJSONPost<AuthSessionResponse>(QStringLiteral("/auth/recover"), request.toJson(), false,
-                   BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
+                                             BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
 }
 
-QCoro::Task<BackendResult<AuthSessionResponse>> BackendClient::upgrade(FullSignupRequest request, CancellationToken token)
+QCoro::Task<BackendResult<AuthSessionResponse>> BackendClient::upgrade(FullSignupRequest request,
+                                                                       CancellationToken token)
 {
     return sendJSONPost<AuthSessionResponse>(QStringLiteral("/auth/upgrade"), request.toJson(), true,
-                   BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
+                                             BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
 }
 
-QCoro::Task<BackendResult<AuthSessionResponse>> BackendClient::signUp(FullSignupRequest request, CancellationToken token)
+QCoro::Task<BackendResult<AuthSessionResponse>> BackendClient::signUp(FullSignupRequest request,
+                                                                      CancellationToken token)
 {
     return sendJSONPost<AuthSessionResponse>(QStringLiteral("/auth/signup"), request.toJson(), false,
-                   BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
+                                             BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
 }
 
 QCoro::Task<BackendResult<AuthSessionResponse>> BackendClient::signUpAnonymous(SignupAnonymousRequest request,
-                                                                              CancellationToken token)
+                                                                               CancellationToken token)
 {
-    return sendJSONPost<AuthSessionResponse>(QStringLiteral("/auth/signup/anonymous"), request.toJson(), false, BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
+    return sendJSONPost<AuthSessionResponse>(QStringLiteral("/auth/signup/anonymous"), request.toJson(), false,
+                                             BackendRetryPolicy::noRetry(), {}, std::nullopt, std::move(token));
 }
 
 QCoro::Task<BackendResult<SignOutResponse>> BackendClient::signOut(bool retireAnonymous, CancellationToken token)
 {
     if (retireAnonymous) {
-        auto posting = sendJSONPost<SignOutResponse>(QStringLiteral("/auth/signout"), SignOutRequest{true}.toJson(), true,
-                                                     BackendRetryPolicy::noRetry(), {}, std::nullopt, token);
+        auto posting = sendJSONPost<SignOutResponse>(QStringLiteral("/auth/signout"), SignOutRequest{true}.toJson(),
+                                                     true, BackendRetryPolicy::noRetry(), {}, std::nullopt, token);
         co_return co_await std::move(posting);
     }
     auto sending = send<SignOutResponse>(
-        BackendRequest::post(QStringLiteral("/auth/signout"), true, std::nullopt, BackendRetryPolicy::noRetry()), token);
+        BackendRequest::post(QStringLiteral("/auth/signout"), true, std::nullopt, BackendRetryPolicy::noRetry()),
+        token);
     co_return co_await std::move(sending);
 }
 
@@ -164,11 +174,12 @@ BackendRequest bearerPost(const QString& path, const QString& token, std::option
 
 QCoro::Task<BackendResult<SignOutResponse>> BackendClient::signOutRemotely(QString accessToken, CancellationToken token)
 {
-    return send<SignOutResponse>(bearerPost(QStringLiteral("/auth/signout"), accessToken, BackendRetryPolicy::noRetry()),
-                                 std::move(token));
+    return send<SignOutResponse>(
+        bearerPost(QStringLiteral("/auth/signout"), accessToken, BackendRetryPolicy::noRetry()), std::move(token));
 }
 
-QCoro::Task<BackendResult<AuthSessionResponse>> BackendClient::refreshSession(QString refreshToken, CancellationToken token)
+QCoro::Task<BackendResult<AuthSessionResponse>> BackendClient::refreshSession(QString refreshToken,
+                                                                              CancellationToken token)
 {
     return send<AuthSessionResponse>(
         bearerPost(QStringLiteral("/auth/refresh"), refreshToken, BackendRetryPolicy::noRetry()), std::move(token));
@@ -176,29 +187,36 @@ QCoro::Task<BackendResult<AuthSessionResponse>> BackendClient::refreshSession(QS
 
 // ---- Passkeys -----------------------------------------------------------------------------
 
-QCoro::Task<BackendResult<PasskeyRegistrationOptionsResponse>> BackendClient::passkeyRegistrationOptions(CancellationToken token)
+QCoro::Task<BackendResult<PasskeyRegistrationOptionsResponse>> BackendClient::passkeyRegistrationOptions(
+    CancellationToken token)
 {
-    return sendJSONPost<PasskeyRegistrationOptionsResponse>(QStringLiteral("/auth/passkey/register-options"), QJsonObject(),
-                   true, std::nullopt, passkeyExpectedErrorCodes(), std::nullopt, std::move(token));
+    return sendJSONPost<PasskeyRegistrationOptionsResponse>(
+        QStringLiteral("/auth/passkey/register-options"), QJsonObject(), true, std::nullopt,
+        passkeyExpectedErrorCodes(), std::nullopt, std::move(token));
 }
 
 QCoro::Task<BackendResult<PasskeyRegisterResponse>> BackendClient::registerPasskey(PasskeyRegisterRequest request,
-                                                                                  BackendSessionSubject sessionSubject,
-                                                                                  CancellationToken token)
+                                                                                   BackendSessionSubject sessionSubject,
+                                                                                   CancellationToken token)
 {
-    return sendJSONPost<PasskeyRegisterResponse>(QStringLiteral("/auth/passkey/register"), request.toJson(), true, BackendRetryPolicy::noRetry(), passkeyExpectedErrorCodes(), sessionSubject, std::move(token));
+    return sendJSONPost<PasskeyRegisterResponse>(QStringLiteral("/auth/passkey/register"), request.toJson(), true,
+                                                 BackendRetryPolicy::noRetry(), passkeyExpectedErrorCodes(),
+                                                 sessionSubject, std::move(token));
 }
 
 QCoro::Task<BackendResult<PasskeyLoginOptionsResponse>> BackendClient::passkeyLoginOptions(CancellationToken token)
 {
-    return sendJSONPost<PasskeyLoginOptionsResponse>(QStringLiteral("/auth/passkey/login-options"), QJsonObject(), false,
-                   std::nullopt, passkeyExpectedErrorCodes(), std::nullopt, std::move(token));
+    return sendJSONPost<PasskeyLoginOptionsResponse>(QStringLiteral("/auth/passkey/login-options"), QJsonObject(),
+                                                     false, std::nullopt, passkeyExpectedErrorCodes(), std::nullopt,
+                                                     std::move(token));
 }
 
 QCoro::Task<BackendResult<PasskeyLoginResponse>> BackendClient::passkeyLogin(PasskeyLoginRequest request,
-                                                                            CancellationToken token)
+                                                                             CancellationToken token)
 {
-    return sendJSONPost<PasskeyLoginResponse>(QStringLiteral("/auth/passkey/login"), request.toJson(), false, BackendRetryPolicy::noRetry(), passkeyExpectedErrorCodes(), std::nullopt, std::move(token));
+    return sendJSONPost<PasskeyLoginResponse>(QStringLiteral("/auth/passkey/login"), request.toJson(), false,
+                                              BackendRetryPolicy::noRetry(), passkeyExpectedErrorCodes(), std::nullopt,
+                                              std::move(token));
 }
 
 QCoro::Task<BackendResult<void>> BackendClient::attachPRFWrappedMEK(QString credentialId, QString prfWrappedMek,

@@ -39,8 +39,8 @@ BackendRequest::QueryItems pageQuery(const QString& since, int limit)
 } // namespace
 
 QCoro::Task<BackendResult<SyncUploadResponse>> BackendClient::uploadSyncBlob(QByteArray blob, SyncEntityKind entityType,
-                                                                             Uuid entityId, qint64 version, QString sha256,
-                                                                             CancellationToken token)
+                                                                             Uuid entityId, qint64 version,
+                                                                             QString sha256, CancellationToken token)
 {
     if (entityType.isUnknown())
         co_return syncRefusal(QStringLiteral("blob upload of an unknown kind"));
@@ -86,7 +86,8 @@ QCoro::Task<BackendResult<QByteArray>> BackendClient::downloadSyncBlob(Uuid enti
         co_return syncRefusal(QStringLiteral("version outside 1 to 100000"));
     BackendRequest::Fields fields;
     fields.method = HTTPMethod::get;
-    fields.path = QStringLiteral("/sync/download/") + entityId.lowercaseString() + QLatin1Char('/') + QString::number(version);
+    fields.path
+        = QStringLiteral("/sync/download/") + entityId.lowercaseString() + QLatin1Char('/') + QString::number(version);
     fields.requiresAuth = true;
     fields.timeout = 120;
     fields.logPath = BackendRequest::LogRoute::syncDownload;
@@ -98,18 +99,20 @@ QCoro::Task<BackendResult<QByteArray>> BackendClient::downloadSyncBlob(Uuid enti
 }
 
 QCoro::Task<BackendResult<SyncEntityVersionsResponse>> BackendClient::fetchEntityVersions(Uuid entityId,
-                                                                                         CancellationToken token)
+                                                                                          CancellationToken token)
 {
     auto request = BackendRequest::get(QStringLiteral("/sync/versions/") + entityId.lowercaseString(), {}, true,
                                        BackendRequest::LogRoute::syncVersions);
     return send<SyncEntityVersionsResponse>(std::move(request), std::move(token));
 }
 
-QCoro::Task<BackendResult<SyncCommitResponse>> BackendClient::commitSync(SyncCommitRequest request, CancellationToken token)
+QCoro::Task<BackendResult<SyncCommitResponse>> BackendClient::commitSync(SyncCommitRequest request,
+                                                                         CancellationToken token)
 {
     if (request.entities.isEmpty() || request.entities.size() > SyncLimits::maxEntitiesPerCommit)
         co_return syncRefusal(QStringLiteral("commit of %1 entities").arg(request.entities.size()));
-    BackendResult<BackendRequest> built = BackendRequest::postJSON(QStringLiteral("/sync/commit"), request.toJson(), true);
+    BackendResult<BackendRequest> built
+        = BackendRequest::postJSON(QStringLiteral("/sync/commit"), request.toJson(), true);
     if (!built)
         co_return built.error();
     auto sending = send<SyncCommitResponse>(std::move(built).value(), token);
@@ -126,38 +129,40 @@ QCoro::Task<BackendResult<SyncPullResponse>> BackendClient::pullSync(qint64 sinc
 }
 
 QCoro::Task<BackendResult<EventStatesPullResponse>> BackendClient::pullEventStates(QString since, int limit,
-                                                                                  CancellationToken token)
+                                                                                   CancellationToken token)
 {
-    return pullSideTrack<EventStatesPullResponse>(QStringLiteral("/sync/event-completion-states"), std::move(since), limit,
-                                                  std::move(token));
+    return pullSideTrack<EventStatesPullResponse>(QStringLiteral("/sync/event-completion-states"), std::move(since),
+                                                  limit, std::move(token));
 }
 
 QCoro::Task<BackendResult<EventStatesCommitResponse>> BackendClient::commitEventStates(EventStatesCommitRequest request,
-                                                                                      CancellationToken token)
+                                                                                       CancellationToken token)
 {
     for (const auto& entry : request.states)
         if (!entry.completed && !entry.sortOrder)
-            return refusedTask<EventStatesCommitResponse>(QStringLiteral("event state without completion or sort order"));
+            return refusedTask<EventStatesCommitResponse>(
+                QStringLiteral("event state without completion or sort order"));
     return commitSideTrack(QStringLiteral("/sync/event-completion-states"), request.states.size(), request.toJson(),
                            std::move(token));
 }
 
 QCoro::Task<BackendResult<HabitCompletionsPullResponse>> BackendClient::pullHabitCompletions(QString since, int limit,
-                                                                                            CancellationToken token)
+                                                                                             CancellationToken token)
 {
-    return pullSideTrack<HabitCompletionsPullResponse>(QStringLiteral("/sync/habit-completions"), std::move(since), limit,
-                                                       std::move(token));
+    return pullSideTrack<HabitCompletionsPullResponse>(QStringLiteral("/sync/habit-completions"), std::move(since),
+                                                       limit, std::move(token));
 }
 
-QCoro::Task<BackendResult<HabitCompletionsCommitResponse>>
-BackendClient::commitHabitCompletions(HabitCompletionsCommitRequest request, CancellationToken token)
+QCoro::Task<BackendResult<HabitCompletionsCommitResponse>> BackendClient::commitHabitCompletions(
+    HabitCompletionsCommitRequest request, CancellationToken token)
 {
     return commitSideTrack(QStringLiteral("/sync/habit-completions"), request.completions.size(), request.toJson(),
                            std::move(token));
 }
 
 template <class Page>
-QCoro::Task<BackendResult<Page>> BackendClient::pullSideTrack(QString path, QString since, int limit, CancellationToken token)
+QCoro::Task<BackendResult<Page>> BackendClient::pullSideTrack(QString path, QString since, int limit,
+                                                              CancellationToken token)
 {
     if (since.isEmpty() || limit < 1 || limit > 1000)
         co_return syncRefusal(QStringLiteral("pull page outside its limits"));
@@ -166,7 +171,8 @@ QCoro::Task<BackendResult<Page>> BackendClient::pullSideTrack(QString path, QStr
 }
 
 QCoro::Task<BackendResult<SideTrackCommitResponse>> BackendClient::commitSideTrack(QString path, qsizetype entries,
-                                                                                  QJsonObject body, CancellationToken token)
+                                                                                   QJsonObject body,
+                                                                                   CancellationToken token)
 {
     if (entries < 1 || entries > 500)
         co_return syncRefusal(QStringLiteral("side-track commit of %1 entries").arg(entries));

@@ -29,7 +29,8 @@ Result<BackendCredentials> BackendCredentials::fromJson(const QJsonObject& objec
     TEV_JSON_TAKE(credentials.accessToken, Json::required<QString>(object, u"accessToken"));
     TEV_JSON_TAKE(credentials.refreshToken, Json::required<QString>(object, u"refreshToken"));
     TEV_JSON_TAKE(credentials.accessTokenExpiresAt, Json::requiredDate(object, u"accessTokenExpiresAt", dates));
-    TEV_JSON_TAKE(credentials.accessTokenLocalExpiresAt, Json::optionalDate(object, u"accessTokenLocalExpiresAt", dates));
+    TEV_JSON_TAKE(credentials.accessTokenLocalExpiresAt,
+                  Json::optionalDate(object, u"accessTokenLocalExpiresAt", dates));
     return credentials;
 }
 

@@ -261,7 +261,9 @@ QString tooLargeMessage(const SyncEntityKind& kind, qint64 ceiling)
     const QString n = QString::number(mebibytes);
     switch (kind.value()) {
     case SyncEntityKind::Case::note:
-        return QStringLiteral("This note is too large to sync (over %1 MB). Shorten it or split it into multiple notes.").arg(n);
+        return QStringLiteral(
+                   "This note is too large to sync (over %1 MB). Shorten it or split it into multiple notes.")
+            .arg(n);
     case SyncEntityKind::Case::journalEntry:
         return QStringLiteral("This journal entry is too large to sync (over %1 MB). Try splitting it.").arg(n);
     case SyncEntityKind::Case::goal:
@@ -330,11 +332,26 @@ std::optional<QString> BackendError::localizedDescription() const
 
 QString BackendError::caseName() const
 {
-    static const std::array<const char*, 20> names{
-        "transport", "decoding", "invalidResponse", "refreshFailed", "refreshUnavailable",
-        "contentIntegrityFailed", "blobTooLarge", "forbidden", "syncConflict", "clientError",
-        "serverError", "invalidRequest", "unauthorized", "missingCredentials", "sessionChanged",
-        "invalidCredentials", "refreshTokenNotFound", "refreshTokenExpired", "sessionReplayDetected", "cancelled"};
+    static const std::array<const char*, 20> names{"transport",
+                                                   "decoding",
+                                                   "invalidResponse",
+                                                   "refreshFailed",
+                                                   "refreshUnavailable",
+                                                   "contentIntegrityFailed",
+                                                   "blobTooLarge",
+                                                   "forbidden",
+                                                   "syncConflict",
+                                                   "clientError",
+                                                   "serverError",
+                                                   "invalidRequest",
+                                                   "unauthorized",
+                                                   "missingCredentials",
+                                                   "sessionChanged",
+                                                   "invalidCredentials",
+                                                   "refreshTokenNotFound",
+                                                   "refreshTokenExpired",
+                                                   "sessionReplayDetected",
+                                                   "cancelled"};
     return QString::fromLatin1(names[static_cast<size_t>(m_case)]);
 }
 

@@ -118,7 +118,7 @@ public:
     QString caseName() const;
 
 private:
-    explicit BackendError(Case value) : m_case(value) {}
+    explicit BackendError(Case value) : m_case(value) { }
     static BackendError wrapping(Case value, AnyError underlying);
     static BackendError withStatus(Case value, int statusCode, std::optional<BackendErrorEnvelope> envelope);
 
@@ -137,8 +137,8 @@ private:
 template <class T>
 class [[nodiscard]] BackendResult {
 public:
-    BackendResult(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    BackendResult(BackendError error) : m_state(std::in_place_index<1>, std::move(error)) {}
+    BackendResult(T value) : m_state(std::in_place_index<0>, std::move(value)) { }
+    BackendResult(BackendError error) : m_state(std::in_place_index<1>, std::move(error)) { }
 
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -156,7 +156,7 @@ template <>
 class [[nodiscard]] BackendResult<void> {
 public:
     BackendResult() = default;
-    BackendResult(BackendError error) : m_error(std::move(error)) {}
+    BackendResult(BackendError error) : m_error(std::move(error)) { }
 
     bool ok() const { return !m_error; }
     explicit operator bool() const { return ok(); }

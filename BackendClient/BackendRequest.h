@@ -69,9 +69,9 @@ public:
 
 class NoOpBackendTelemetry final : public BackendTelemetry {
 public:
-    void recordBreadcrumb(const QString&, const QString&, const Data&) override {}
-    void captureError(const BackendError&) override {}
-    void captureSecurityEvent(const BackendError&, BackendSecurityCategory) override {}
+    void recordBreadcrumb(const QString&, const QString&, const Data&) override { }
+    void captureError(const BackendError&) override { }
+    void captureSecurityEvent(const BackendError&, BackendSecurityCategory) override { }
 };
 
 // The description of one backend call. Immutable; copying operations return new values.

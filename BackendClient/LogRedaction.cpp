@@ -6,7 +6,7 @@ bool isSecretHeader(QByteArrayView name)
 {
     const QByteArray lower = name.toByteArray().toLower();
     return lower == "authorization" || lower == "cookie" || lower == "set-cookie" || lower.contains("token")
-           || lower.contains("key") || lower.contains("secret");
+        || lower.contains("key") || lower.contains("secret");
 }
 
 QByteArray loggableHeaderValue(QByteArrayView name, const QByteArray& value)
@@ -19,7 +19,7 @@ QString describe(const HttpRequest& request, const QString& route)
     QString text = QString::fromLatin1(request.method) + QLatin1Char(' ') + route;
     for (const auto& [name, value] : request.headers)
         text += QStringLiteral(" | ") + QString::fromUtf8(name) + QStringLiteral(": ")
-                + QString::fromUtf8(loggableHeaderValue(name, value));
+            + QString::fromUtf8(loggableHeaderValue(name, value));
     return text;
 }
 

@@ -80,14 +80,14 @@ PasskeyRegistrationCredentialJSON PasskeyRegistrationCredentialJSON::make(const 
                                                                           const QByteArray& attestationObject)
 {
     const QString id = StrictBase64::urlEncode(credentialId);
-    return PasskeyRegistrationCredentialJSON{
-        id,
-        id,
-        QStringLiteral("public-key"),
-        QStringLiteral("platform"),
-        Response{StrictBase64::urlEncode(clientDataJSON), StrictBase64::urlEncode(attestationObject),
-                 {QStringLiteral("internal"), QStringLiteral("hybrid")}},
-        {}};
+    return PasskeyRegistrationCredentialJSON{id,
+                                             id,
+                                             QStringLiteral("public-key"),
+                                             QStringLiteral("platform"),
+                                             Response{StrictBase64::urlEncode(clientDataJSON),
+                                                      StrictBase64::urlEncode(attestationObject),
+                                                      {QStringLiteral("internal"), QStringLiteral("hybrid")}},
+                                             {}};
 }
 
 QJsonObject PasskeyRegistrationCredentialJSON::toJson() const
@@ -129,10 +129,11 @@ QJsonObject PasskeyAssertionCredentialJSON::toJson() const
         {QStringLiteral("rawId"), rawId},
         {QStringLiteral("type"), type},
         {QStringLiteral("authenticatorAttachment"), authenticatorAttachment},
-        {QStringLiteral("response"), QJsonObject{{QStringLiteral("clientDataJSON"), response.clientDataJSON},
-                                                 {QStringLiteral("authenticatorData"), response.authenticatorData},
-                                                 {QStringLiteral("signature"), response.signature},
-                                                 {QStringLiteral("userHandle"), response.userHandle}}},
+        {QStringLiteral("response"),
+         QJsonObject{{QStringLiteral("clientDataJSON"), response.clientDataJSON},
+                     {QStringLiteral("authenticatorData"), response.authenticatorData},
+                     {QStringLiteral("signature"), response.signature},
+                     {QStringLiteral("userHandle"), response.userHandle}}},
         {QStringLiteral("clientExtensionResults"), passkeyExtensionResults(clientExtensionResults)},
     };
 }
@@ -151,7 +152,8 @@ QJsonObject PasskeyLoginRequest::toJson() const
 
 QJsonObject PasskeyAttachWrapRequest::toJson() const
 {
-    return QJsonObject{{QStringLiteral("credentialId"), credentialId}, {QStringLiteral("prfWrappedMek"), prfWrappedMek}};
+    return QJsonObject{{QStringLiteral("credentialId"), credentialId},
+                       {QStringLiteral("prfWrappedMek"), prfWrappedMek}};
 }
 
 Result<PasskeyRegisterResponse> PasskeyRegisterResponse::fromJson(const QJsonValue& value)
@@ -218,9 +220,9 @@ Result<PasskeyListResponse> PasskeyListResponse::fromJson(const QJsonValue& valu
 const QSet<QString>& passkeyExpectedErrorCodes()
 {
     static const QSet<QString> codes{
-        QStringLiteral("ios_passkey_disabled"),      QStringLiteral("passkey_requires_full_account"),
+        QStringLiteral("ios_passkey_disabled"),       QStringLiteral("passkey_requires_full_account"),
         QStringLiteral("webauthn_challenge_expired"), QStringLiteral("webauthn_verify_failed"),
-        QStringLiteral("webauthn_unverified"),       QStringLiteral("not_found"),
+        QStringLiteral("webauthn_unverified"),        QStringLiteral("not_found"),
     };
     return codes;
 }

@@ -73,7 +73,7 @@ private:
     struct Cleared {
         bool operator==(const Cleared&) const = default;
     };
-    explicit PatchValue(T value) : m_state(std::move(value)) {}
+    explicit PatchValue(T value) : m_state(std::move(value)) { }
     std::variant<Unchanged, Cleared, T> m_state;
 };
 

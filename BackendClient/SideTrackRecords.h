@@ -42,7 +42,10 @@ struct EventStatesCommitRequest {
         std::optional<bool> completed;
         std::optional<int> sortOrder;
 
-        static Entry completion(QString eventId, bool completed) { return Entry{std::move(eventId), completed, std::nullopt}; }
+        static Entry completion(QString eventId, bool completed)
+        {
+            return Entry{std::move(eventId), completed, std::nullopt};
+        }
         // None when both are absent.
         static std::optional<Entry> make(QString eventId, std::optional<bool> completed, std::optional<int> sortOrder);
         bool operator==(const Entry&) const = default;
@@ -111,7 +114,7 @@ struct std::hash<tev::EventStatesCommitRequest::Entry> {
     std::size_t operator()(const tev::EventStatesCommitRequest::Entry& entry) const noexcept
     {
         return qHash(entry.eventId) ^ (entry.completed ? (*entry.completed ? 3u : 5u) : 7u)
-               ^ (std::hash<int>()(entry.sortOrder.value_or(-1)) << 3);
+            ^ (std::hash<int>()(entry.sortOrder.value_or(-1)) << 3);
     }
 };
 

@@ -50,6 +50,6 @@ struct std::hash<tev::SyncEntityVersionInfo> {
     std::size_t operator()(const tev::SyncEntityVersionInfo& info) const noexcept
     {
         return std::hash<qint64>()(info.version) ^ (std::hash<double>()(info.uploadedAt.secondsSince2001()) << 1)
-               ^ (std::hash<qint64>()(info.size) << 2);
+            ^ (std::hash<qint64>()(info.size) << 2);
     }
 };

@@ -15,7 +15,7 @@ class SyncEntityKind {
 public:
     enum class Case { todo, habit, goal, note, journalEntry, noteFolder, unknown };
 
-    constexpr SyncEntityKind(Case value = Case::todo) : m_case(value) {}
+    constexpr SyncEntityKind(Case value = Case::todo) : m_case(value) { }
     static SyncEntityKind unknown(QString text);
     // Exact, case-sensitive; anything else (the empty text included) is `unknown`.
     static SyncEntityKind fromRawValue(const QString& text);

@@ -7,14 +7,14 @@ using namespace tev;
 using namespace tev::testing;
 using testbackend::Fault;
 
-class AccountEndpoints : public BackendFixture {};
+class AccountEndpoints : public BackendFixture { };
 
 TEST_F(AccountEndpoints, AuthRequestsCarryTheirExactBodiesAndPolicies)
 {
     const QByteArray key("0123456789abcdef");
-    auto signedUp = run(client->signUp(FullSignupRequest::make(QStringLiteral("ada@example.com"), key, QByteArray(16, 's'),
-                                                               QByteArray(60, 'p'), QByteArray(60, 'r'), QByteArray(16, 't'),
-                                                               QStringLiteral("abc123"))));
+    auto signedUp = run(client->signUp(
+        FullSignupRequest::make(QStringLiteral("ada@example.com"), key, QByteArray(16, 's'), QByteArray(60, 'p'),
+                                QByteArray(60, 'r'), QByteArray(16, 't'), QStringLiteral("abc123"))));
     ASSERT_TRUE(signedUp);
     EXPECT_EQ(server->lastRequest()->jsonObject(), golden(R"({
         "email": "ada@example.com", "authKey": "MDEyMzQ1Njc4OWFiY2RlZg==", "mekSalt": "c3Nzc3Nzc3Nzc3Nzc3Nzcw==",
@@ -30,13 +30,15 @@ TEST_F(AccountEndpoints, AuthRequestsCarryTheirExactBodiesAndPolicies)
 
     auto signedIn = run(client->signIn(QStringLiteral("ada@example.com"), key));
     ASSERT_TRUE(signedIn);
-    EXPECT_EQ(server->lastRequest()->jsonObject(), golden(R"({"email": "ada@example.com", "authKey": "MDEyMzQ1Njc4OWFiY2RlZg=="})"));
+    EXPECT_EQ(server->lastRequest()->jsonObject(),
+              golden(R"({"email": "ada@example.com", "authKey": "MDEyMzQ1Njc4OWFiY2RlZg=="})"));
     EXPECT_EQ(signedIn->userId, signedUp->userId);
     client->setCredentials(credentialsFromTokens(signedIn->accessToken, signedIn->refreshToken, Date::now()).value());
 
     auto changed = run(client->changeEmail(ChangeEmailRequest::make(key, QStringLiteral("lovelace@example.com"))));
     ASSERT_TRUE(changed);
-    EXPECT_EQ(server->lastRequest()->jsonObject(), golden(R"({"currentAuthKey": "MDEyMzQ1Njc4OWFiY2RlZg==", "newEmail": "lovelace@example.com"})"));
+    EXPECT_EQ(server->lastRequest()->jsonObject(),
+              golden(R"({"currentAuthKey": "MDEyMzQ1Njc4OWFiY2RlZg==", "newEmail": "lovelace@example.com"})"));
     client->setCredentials(credentialsFromTokens(changed->accessToken, changed->refreshToken, Date::now()).value());
     auto recovery = run(client->lookupRecoverySalt(QStringLiteral("lovelace@example.com")));
     ASSERT_TRUE(recovery);
@@ -62,13 +64,14 @@ TEST_F(AccountEndpoints, PasswordChangeRecoveryAndUpgradeBodies)
     auto anonymous = run(client->signUpAnonymous({}));
     ASSERT_TRUE(anonymous);
     client->setCredentials(credentialsFromTokens(anonymous->accessToken, anonymous->refreshToken, Date::now()).value());
-    auto upgraded = run(client->upgrade(FullSignupRequest::make(QStringLiteral("ada@example.com"), key, "salt", "pw", "rw", "rs",
-                                                                sha256Hex(Sha256::hash("AAAA-BBBB")))));
+    auto upgraded = run(client->upgrade(FullSignupRequest::make(QStringLiteral("ada@example.com"), key, "salt", "pw",
+                                                                "rw", "rs", sha256Hex(Sha256::hash("AAAA-BBBB")))));
     ASSERT_TRUE(upgraded);
     EXPECT_EQ(upgraded->userId, anonymous->userId);
     EXPECT_EQ(server->lastRequest()->header("Authorization"), "Bearer " + anonymous->accessToken.toLatin1());
     EXPECT_EQ(server->lastRequest()->jsonObject().keys(),
-              (QStringList{"authKey", "email", "mekSalt", "passwordWrappedMek", "recoveryKeyHash", "recoverySalt", "recoveryWrappedMek"}));
+              (QStringList{"authKey", "email", "mekSalt", "passwordWrappedMek", "recoveryKeyHash", "recoverySalt",
+                           "recoveryWrappedMek"}));
     client->setCredentials(credentialsFromTokens(upgraded->accessToken, upgraded->refreshToken, Date::now()).value());
 
     ASSERT_TRUE(run(client->changePassword(ChangePasswordRequest::make(key, "new", "ns", "nw"))));
@@ -76,12 +79,14 @@ TEST_F(AccountEndpoints, PasswordChangeRecoveryAndUpgradeBodies)
         "currentAuthKey": "MDEyMzQ1Njc4OWFiY2RlZg==", "newAuthKey": "bmV3", "newMekSalt": "bnM=", "passwordWrappedMek": "bnc="})"));
 
     client->setCredentials(std::nullopt);
-    auto recovered = run(client->recover(RecoverRequest::make(QStringLiteral("ada@example.com"), QStringLiteral("AAAA-BBBB"), key, "s", "w")));
+    auto recovered = run(client->recover(
+        RecoverRequest::make(QStringLiteral("ada@example.com"), QStringLiteral("AAAA-BBBB"), key, "s", "w")));
     ASSERT_TRUE(recovered) << recovered.error().caseName().toStdString();
     EXPECT_EQ(server->lastRequest()->jsonObject(), golden(R"({
         "email": "ada@example.com", "recoveryKey": "AAAA-BBBB", "newAuthKey": "MDEyMzQ1Njc4OWFiY2RlZg==",
         "newMekSalt": "cw==", "passwordWrappedMek": "dw=="})"));
-    auto wrongKey = run(client->recover(RecoverRequest::make(QStringLiteral("ada@example.com"), QStringLiteral("CCCC"), key, "s", "w")));
+    auto wrongKey = run(client->recover(
+        RecoverRequest::make(QStringLiteral("ada@example.com"), QStringLiteral("CCCC"), key, "s", "w")));
     EXPECT_TRUE(wrongKey.error().is(BackendError::Case::invalidCredentials));
     EXPECT_EQ(server->requestCount(QStringLiteral("/auth/recover")), 2);
 }
@@ -141,8 +146,9 @@ TEST_F(AccountEndpoints, ProfileFetchAndPatchWriteOnlyWhatChanged)
     patch.lateCheckoutHour = 5;
     auto patched = run(client->patchUserProfile(patch, BackendSessionSubject::fromRawSubject(session.userId)));
     ASSERT_TRUE(patched);
-    EXPECT_EQ(server->lastRequest()->jsonObject(),
-              golden(R"({"first_name": "Ada", "has_seen_recovery_key": false, "notes_count": 0, "late_checkout_hour": 5})"));
+    EXPECT_EQ(
+        server->lastRequest()->jsonObject(),
+        golden(R"({"first_name": "Ada", "has_seen_recovery_key": false, "notes_count": 0, "late_checkout_hour": 5})"));
     EXPECT_EQ(patched->firstName, QStringLiteral("Ada"));
     EXPECT_EQ(patched->lateCheckoutHour, 5);
 
@@ -156,7 +162,8 @@ TEST_F(AccountEndpoints, ProfileFetchAndPatchWriteOnlyWhatChanged)
     const int sent = server->requestCount();
     EXPECT_FALSE(UserProfilePatchRequest{}.hasChanges());
     EXPECT_TRUE(run(client->patchUserProfile({}, std::nullopt)).error().is(BackendError::Case::invalidRequest));
-    EXPECT_TRUE(run(client->patchUserProfile(patch, BackendSessionSubject{QStringLiteral("someone-else")})).error()
+    EXPECT_TRUE(run(client->patchUserProfile(patch, BackendSessionSubject{QStringLiteral("someone-else")}))
+                    .error()
                     .is(BackendError::Case::sessionChanged));
     EXPECT_EQ(server->requestCount(), sent);
 }
@@ -164,8 +171,9 @@ TEST_F(AccountEndpoints, ProfileFetchAndPatchWriteOnlyWhatChanged)
 TEST_F(AccountEndpoints, ProfileAnswersDecodeStrictly)
 {
     signIn();
-    const QByteArray base = R"({"id":"E621E1F8-c36c-495a-93fc-0c247a3e6e5f","theme":"paper","has_seen_recovery_key":true,)"
-                            R"("created_at":"2024-03-01T12:00:00Z","updated_at":"2024-03-01T12:00:00.5Z")";
+    const QByteArray base
+        = R"({"id":"E621E1F8-c36c-495a-93fc-0c247a3e6e5f","theme":"paper","has_seen_recovery_key":true,)"
+          R"("created_at":"2024-03-01T12:00:00Z","updated_at":"2024-03-01T12:00:00.5Z")";
     struct Case {
         QByteArray extra;
         bool decodes;
@@ -183,7 +191,9 @@ TEST_F(AccountEndpoints, ProfileAnswersDecodeStrictly)
         auto profile = run(client->fetchUserProfile());
         EXPECT_EQ(profile.ok(), c.decodes);
     }
-    server->injectFault(Fault::respond(QStringLiteral("/user/profile"), 200, R"({"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","theme":"t","has_seen_recovery_key":true,"updated_at":"2024-03-01T12:00:00Z"})"));
+    server->injectFault(Fault::respond(
+        QStringLiteral("/user/profile"), 200,
+        R"({"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","theme":"t","has_seen_recovery_key":true,"updated_at":"2024-03-01T12:00:00Z"})"));
     EXPECT_TRUE(run(client->fetchUserProfile()).error().is(BackendError::Case::decoding));
 }
 
@@ -201,12 +211,19 @@ TEST_F(AccountEndpoints, ProfilePhotoUploadsWithinItsLimitAndDeletes)
     EXPECT_EQ(run(client->fetchUserProfile())->profilePhotoURL, uploaded->profilePhotoURL);
 
     const int sent = server->requestCount();
-    EXPECT_TRUE(run(client->uploadProfilePhoto(QByteArray(5242881, 'j'), ProfilePhotoContentType::jpeg, subject)).error().is(BackendError::Case::invalidRequest));
-    EXPECT_TRUE(run(client->uploadProfilePhoto(QByteArray(), ProfilePhotoContentType::jpeg, subject)).error().is(BackendError::Case::invalidRequest));
+    EXPECT_TRUE(run(client->uploadProfilePhoto(QByteArray(5242881, 'j'), ProfilePhotoContentType::jpeg, subject))
+                    .error()
+                    .is(BackendError::Case::invalidRequest));
+    EXPECT_TRUE(run(client->uploadProfilePhoto(QByteArray(), ProfilePhotoContentType::jpeg, subject))
+                    .error()
+                    .is(BackendError::Case::invalidRequest));
     EXPECT_EQ(server->requestCount(), sent);
 
-    server->injectFault(Fault::respond(QStringLiteral("/user/profile/photo"), 200, R"({"profile_photo_url":"not a url","profile_photo_key":"k"})"));
-    EXPECT_TRUE(run(client->uploadProfilePhoto(QByteArray(10, 'j'), ProfilePhotoContentType::jpeg, subject)).error().is(BackendError::Case::decoding));
+    server->injectFault(Fault::respond(QStringLiteral("/user/profile/photo"), 200,
+                                       R"({"profile_photo_url":"not a url","profile_photo_key":"k"})"));
+    EXPECT_TRUE(run(client->uploadProfilePhoto(QByteArray(10, 'j'), ProfilePhotoContentType::jpeg, subject))
+                    .error()
+                    .is(BackendError::Case::decoding));
     EXPECT_TRUE(telemetry->captured.empty()) << "the upload's decoding failure is not reported";
 
     ASSERT_TRUE(run(client->deleteProfilePhoto(subject)));
@@ -222,7 +239,8 @@ TEST_F(AccountEndpoints, AppMessagesDecodeRowByRow)
     signIn();
     server->setAppMessages(QJsonDocument::fromJson(R"([
         {"id":"m1","icon":"star","title":"T","body":"B","button_text":null,"expires_at":"2024-03-01T12:00:00Z","extra":1},
-        {"id":"m2","icon":"star","title":"T","body":"B","buttonText":"Go","expiresAt":"2024-03-01T12:00:00Z","button_url":"https://x"}])").array());
+        {"id":"m2","icon":"star","title":"T","body":"B","buttonText":"Go","expiresAt":"2024-03-01T12:00:00Z","button_url":"https://x"}])")
+                               .array());
     auto messages = run(client->fetchAppMessages());
     ASSERT_TRUE(messages);
     ASSERT_EQ(messages->messages.size(), 2);
@@ -232,8 +250,9 @@ TEST_F(AccountEndpoints, AppMessagesDecodeRowByRow)
     EXPECT_FALSE(messages->messages[1].expiresAt);
     EXPECT_EQ(messages->messages[1].buttonUrl, QStringLiteral("https://x"));
 
-    for (const char* bad : {R"({"messages":{}})", R"({"messages":[{"id":"m","icon":"i","title":"t"}]})",
-                            R"({"messages":[{"id":"m","icon":"i","title":"t","body":"b","expires_at":"soon"}]})", "[]"}) {
+    for (const char* bad :
+         {R"({"messages":{}})", R"({"messages":[{"id":"m","icon":"i","title":"t"}]})",
+          R"({"messages":[{"id":"m","icon":"i","title":"t","body":"b","expires_at":"soon"}]})", "[]"}) {
         SCOPED_TRACE(bad);
         server->injectFault(Fault::respond(QStringLiteral("/app-messages"), 200, bad));
         EXPECT_TRUE(run(client->fetchAppMessages()).error().is(BackendError::Case::decoding));
@@ -260,8 +279,11 @@ TEST_F(AccountEndpoints, RecoveryKeyRotationIsSentOnceUnderItsSubject)
     EXPECT_TRUE(run(client->rotateRecoveryKey(request, subject)).error().is(BackendError::Case::serverError));
     EXPECT_EQ(server->requestCount(QStringLiteral("/auth/rotate-recovery-key")), 2);
     EXPECT_TRUE(waits.empty());
-    EXPECT_TRUE(run(client->rotateRecoveryKey(request, BackendSessionSubject::noSession())).error().is(BackendError::Case::sessionChanged));
-    const auto held = telemetry->withMessage(QStringLiteral("POST /auth/rotate-recovery-key held back: the session is another identity's"));
+    EXPECT_TRUE(run(client->rotateRecoveryKey(request, BackendSessionSubject::noSession()))
+                    .error()
+                    .is(BackendError::Case::sessionChanged));
+    const auto held = telemetry->withMessage(
+        QStringLiteral("POST /auth/rotate-recovery-key held back: the session is another identity's"));
     ASSERT_EQ(held.size(), 1u);
     EXPECT_EQ(held[0].data.value(QStringLiteral("bound_to_no_session")), QStringLiteral("1"));
     EXPECT_EQ(held[0].data.value(QStringLiteral("token_names_subject")), QStringLiteral("1"));
@@ -280,7 +302,8 @@ TEST_F(AccountEndpoints, PasskeysRegisterSignInAndDeleteByOneSegment)
     // 0xfb 0xff: standard Base64 "+/8=" becomes "-_8" in base64url.
     const QByteArray credentialId("\xfb\xff", 2);
     const PasskeyRegisterRequest registration{
-        PasskeyRegistrationCredentialJSON::make(credentialId, "client-data", "attestation"), QStringLiteral("Mac"), std::nullopt};
+        PasskeyRegistrationCredentialJSON::make(credentialId, "client-data", "attestation"), QStringLiteral("Mac"),
+        std::nullopt};
     auto registered = run(client->registerPasskey(registration, subject));
     ASSERT_TRUE(registered);
     EXPECT_EQ(server->lastRequest()->jsonObject(), golden(R"({
@@ -298,9 +321,17 @@ TEST_F(AccountEndpoints, PasskeysRegisterSignInAndDeleteByOneSegment)
     const auto assertion = PasskeyAssertionCredentialJSON::make(credentialId, "cd", "ad", "sig", "user");
     auto signedIn = run(client->passkeyLogin({assertion, login->options.challenge}));
     ASSERT_TRUE(signedIn);
-    EXPECT_EQ(server->lastRequest()->jsonObject().value(QStringLiteral("challenge")).toString(), login->options.challenge);
-    EXPECT_EQ(server->lastRequest()->jsonObject().value(QStringLiteral("response")).toObject().value(QStringLiteral("response")).toObject(),
-              golden(R"({"clientDataJSON": "Y2Q", "authenticatorData": "YWQ", "signature": "c2ln", "userHandle": "dXNlcg"})"));
+    EXPECT_EQ(server->lastRequest()->jsonObject().value(QStringLiteral("challenge")).toString(),
+              login->options.challenge);
+    EXPECT_EQ(
+        server->lastRequest()
+            ->jsonObject()
+            .value(QStringLiteral("response"))
+            .toObject()
+            .value(QStringLiteral("response"))
+            .toObject(),
+        golden(
+            R"({"clientDataJSON": "Y2Q", "authenticatorData": "YWQ", "signature": "c2ln", "userHandle": "dXNlcg"})"));
     EXPECT_EQ(signedIn->prfWrappedMek, QStringLiteral("d3JhcA=="));
     EXPECT_EQ(signedIn->email, QStringLiteral("ada@example.com"));
 
@@ -331,9 +362,11 @@ TEST_F(AccountEndpoints, PasskeyRecordsDecodeStrictly)
         const char* body;
         bool decodes;
     };
-    for (const auto& c : {Case{R"({"passkeys":[{"id":"p","label":"Mac","created_at":"2024-03-01T12:00:00Z"}]})", true},
-                          Case{R"({"passkeys":[{"id":"p","label":"Mac","created_at":"2024-03-01T12:00:00.125Z","prf_unlock":null}]})", true},
-                          Case{R"({"passkeys":[{"id":"p","label":"Mac","createdAt":"2024-03-01T12:00:00Z"}]})", false}}) {
+    for (const auto& c :
+         {Case{R"({"passkeys":[{"id":"p","label":"Mac","created_at":"2024-03-01T12:00:00Z"}]})", true},
+          Case{R"({"passkeys":[{"id":"p","label":"Mac","created_at":"2024-03-01T12:00:00.125Z","prf_unlock":null}]})",
+               true},
+          Case{R"({"passkeys":[{"id":"p","label":"Mac","createdAt":"2024-03-01T12:00:00Z"}]})", false}}) {
         SCOPED_TRACE(c.body);
         server->injectFault(Fault::respond(QStringLiteral("/auth/passkeys"), 200, c.body));
         auto list = run(client->listPasskeys());
@@ -342,14 +375,19 @@ TEST_F(AccountEndpoints, PasskeyRecordsDecodeStrictly)
             EXPECT_FALSE(list->passkeys[0].prfUnlock);
         }
     }
-    server->injectFault(Fault::respond(QStringLiteral("/auth/passkey/login"), 200, R"({"userId":"u","accessToken":"a","refreshToken":"r","email":null})"));
+    server->injectFault(Fault::respond(QStringLiteral("/auth/passkey/login"), 200,
+                                       R"({"userId":"u","accessToken":"a","refreshToken":"r","email":null})"));
     auto login = run(client->passkeyLogin({}));
     ASSERT_TRUE(login);
     EXPECT_FALSE(login->email);
     EXPECT_FALSE(login->prfWrappedMek);
     server->injectFault(Fault::respond(QStringLiteral("/auth/passkey/prf-wrapped-mek"), 200, R"({"ok":false})"));
-    EXPECT_TRUE(run(client->attachPRFWrappedMEK(QStringLiteral("c"), QStringLiteral("w"), BackendSessionSubject{signIn().userId})));
+    EXPECT_TRUE(run(
+        client->attachPRFWrappedMEK(QStringLiteral("c"), QStringLiteral("w"), BackendSessionSubject{signIn().userId})));
     server->injectFault(Fault::respond(QStringLiteral("/auth/passkey/prf-wrapped-mek"), 200, R"({})"));
-    EXPECT_TRUE(run(client->attachPRFWrappedMEK(QStringLiteral("c"), QStringLiteral("w"), BackendSessionSubject{client->currentCredentials()->sessionSubject()->folded}))
-                    .error().is(BackendError::Case::decoding));
+    EXPECT_TRUE(
+        run(client->attachPRFWrappedMEK(QStringLiteral("c"), QStringLiteral("w"),
+                                        BackendSessionSubject{client->currentCredentials()->sessionSubject()->folded}))
+            .error()
+            .is(BackendError::Case::decoding));
 }

@@ -28,8 +28,10 @@ TEST(BackendErrorEnvelope, ReadsOnlyAnErrorObject)
         std::optional<QByteArray> details;
     };
     const std::vector<Case> cases{
-        {R"({"error":{"code":"refresh_token_expired"}})", true, QStringLiteral("refresh_token_expired"), std::nullopt, std::nullopt},
-        {R"({"error":{"code":7,"message":"m","details":{"a":[1]}},"x":1})", true, std::nullopt, QStringLiteral("m"), QByteArray(R"({"a":[1]})")},
+        {R"({"error":{"code":"refresh_token_expired"}})", true, QStringLiteral("refresh_token_expired"), std::nullopt,
+         std::nullopt},
+        {R"({"error":{"code":7,"message":"m","details":{"a":[1]}},"x":1})", true, std::nullopt, QStringLiteral("m"),
+         QByteArray(R"({"a":[1]})")},
         {R"({"error":{"details":"text"}})", true, std::nullopt, std::nullopt, std::nullopt},
         {R"({"error":{}})", true, std::nullopt, std::nullopt, std::nullopt},
         {R"({"error":"boom"})", false, {}, {}, {}},
@@ -72,23 +74,31 @@ TEST(BackendError, StatusTablesAndMessages)
     const std::vector<Case> cases{
         {BackendError::mapUnauthorized(envelopeWith("refresh_token_expired")), BackendError::Case::refreshTokenExpired,
          QStringLiteral("Your session has expired. Please sign in again.")},
-        {BackendError::mapUnauthorized(envelopeWith("nope")), BackendError::Case::unauthorized, QStringLiteral("Please sign in again.")},
-        {BackendError::mapUnauthorized(std::nullopt), BackendError::Case::unauthorized, QStringLiteral("Please sign in again.")},
-        {BackendError::mapBadRequest(envelopeWith("content_integrity_failed")), BackendError::Case::contentIntegrityFailed,
+        {BackendError::mapUnauthorized(envelopeWith("nope")), BackendError::Case::unauthorized,
+         QStringLiteral("Please sign in again.")},
+        {BackendError::mapUnauthorized(std::nullopt), BackendError::Case::unauthorized,
+         QStringLiteral("Please sign in again.")},
+        {BackendError::mapBadRequest(envelopeWith("content_integrity_failed")),
+         BackendError::Case::contentIntegrityFailed,
          QStringLiteral("The upload couldn't be verified. Please try again.")},
-        {BackendError::mapBadRequest(envelopeWith("other", "Bad thing.")), BackendError::Case::clientError, QStringLiteral("Bad thing.")},
+        {BackendError::mapBadRequest(envelopeWith("other", "Bad thing.")), BackendError::Case::clientError,
+         QStringLiteral("Bad thing.")},
         {BackendError::mapBadRequest(envelopeWith("other", "")), BackendError::Case::clientError, QString()},
         {BackendError::mapBadRequest(std::nullopt), BackendError::Case::clientError, QStringLiteral("Request failed.")},
         {BackendError::mapConflict(envelopeWith("x", "Server says.")), BackendError::Case::syncConflict,
          QStringLiteral("Your data was updated elsewhere. Reconciling…")},
-        {BackendError::forbidden({}), BackendError::Case::forbidden, QStringLiteral("You don't have permission to do that.")},
+        {BackendError::forbidden({}), BackendError::Case::forbidden,
+         QStringLiteral("You don't have permission to do that.")},
         {BackendError::serverError(503, envelopeWith(nullptr, "Busy.")), BackendError::Case::serverError,
          QStringLiteral("The server is temporarily unavailable. Please try again.")},
-        {BackendError::serverError(429, envelopeWith(nullptr, "Slow.")), BackendError::Case::serverError, QStringLiteral("Slow.")},
-        {BackendError::serverError(429, std::nullopt), BackendError::Case::serverError, QStringLiteral("Too many requests. Please try again later.")},
+        {BackendError::serverError(429, envelopeWith(nullptr, "Slow.")), BackendError::Case::serverError,
+         QStringLiteral("Slow.")},
+        {BackendError::serverError(429, std::nullopt), BackendError::Case::serverError,
+         QStringLiteral("Too many requests. Please try again later.")},
         {BackendError::invalidResponse(QStringLiteral("non-HTTP response")), BackendError::Case::invalidResponse,
          QStringLiteral("Unexpected server response (non-HTTP response).")},
-        {BackendError::invalidRequest(QStringLiteral("x")), BackendError::Case::invalidRequest, QStringLiteral("Could not send request: x.")},
+        {BackendError::invalidRequest(QStringLiteral("x")), BackendError::Case::invalidRequest,
+         QStringLiteral("Could not send request: x.")},
         {BackendError::cancelled(), BackendError::Case::cancelled, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -108,14 +118,20 @@ TEST(BackendError, TooLargeMessagesNameTheCeiling)
         qint64 ceiling;
         const char* message;
     };
-    for (const auto& c : {Case{SyncEntityKind::Case::note, 10485760, "This note is too large to sync (over 10 MB). Shorten it or split it into multiple notes."},
-                          Case{SyncEntityKind::Case::todo, 1048576, "This todo's content is too large to sync (over 1 MB). Shorten it."},
-                          Case{SyncEntityKind::Case::journalEntry, 8192, "This journal entry is too large to sync (over 1 MB). Try splitting it."},
-                          Case{SyncEntityKind::Case::habit, 1048576, "This habit's content is too large to sync (over 1 MB). Shorten the title."},
-                          Case{SyncEntityKind::Case::goal, 10485760, "This goal's title is too large to sync. Shorten it."},
-                          Case{SyncEntityKind::Case::noteFolder, 8192, "This folder's name is too large to sync. Shorten it."},
-                          Case{SyncEntityKind::unknown(QStringLiteral("x")), 0, "This item is too large to sync."}}) {
-        EXPECT_EQ(BackendError::blobTooLarge(c.ceiling + 1, c.ceiling, c.kind).localizedDescription(), QString::fromUtf8(c.message));
+    for (const auto& c :
+         {Case{SyncEntityKind::Case::note, 10485760,
+               "This note is too large to sync (over 10 MB). Shorten it or split it into multiple notes."},
+          Case{SyncEntityKind::Case::todo, 1048576,
+               "This todo's content is too large to sync (over 1 MB). Shorten it."},
+          Case{SyncEntityKind::Case::journalEntry, 8192,
+               "This journal entry is too large to sync (over 1 MB). Try splitting it."},
+          Case{SyncEntityKind::Case::habit, 1048576,
+               "This habit's content is too large to sync (over 1 MB). Shorten the title."},
+          Case{SyncEntityKind::Case::goal, 10485760, "This goal's title is too large to sync. Shorten it."},
+          Case{SyncEntityKind::Case::noteFolder, 8192, "This folder's name is too large to sync. Shorten it."},
+          Case{SyncEntityKind::unknown(QStringLiteral("x")), 0, "This item is too large to sync."}}) {
+        EXPECT_EQ(BackendError::blobTooLarge(c.ceiling + 1, c.ceiling, c.kind).localizedDescription(),
+                  QString::fromUtf8(c.message));
     }
 }
 
@@ -128,14 +144,20 @@ TEST(BackendError, RefreshFailuresClassifyAsTerminalOrTransient)
         BackendError::Case outcome;
     };
     const std::vector<Case> cases{
-        {"wrapped twice", AnyError::backend(BackendError::refreshUnavailable(AnyError::backend(BackendError::refreshFailed(plain)))),
+        {"wrapped twice",
+         AnyError::backend(BackendError::refreshUnavailable(AnyError::backend(BackendError::refreshFailed(plain)))),
          BackendError::Case::refreshFailed},
-        {"500", AnyError::backend(BackendError::serverError(500, std::nullopt)), BackendError::Case::refreshUnavailable},
-        {"400", AnyError::backend(BackendError::clientError(400, std::nullopt)), BackendError::Case::refreshUnavailable},
-        {"expired", AnyError::backend(BackendError::plain(BackendError::Case::refreshTokenExpired)), BackendError::Case::refreshFailed},
-        {"invalid request", AnyError::backend(BackendError::invalidRequest(QStringLiteral("x"))), BackendError::Case::refreshFailed},
+        {"500", AnyError::backend(BackendError::serverError(500, std::nullopt)),
+         BackendError::Case::refreshUnavailable},
+        {"400", AnyError::backend(BackendError::clientError(400, std::nullopt)),
+         BackendError::Case::refreshUnavailable},
+        {"expired", AnyError::backend(BackendError::plain(BackendError::Case::refreshTokenExpired)),
+         BackendError::Case::refreshFailed},
+        {"invalid request", AnyError::backend(BackendError::invalidRequest(QStringLiteral("x"))),
+         BackendError::Case::refreshFailed},
         {"session changed", AnyError::backend(BackendError::sessionChanged()), BackendError::Case::refreshUnavailable},
-        {"network", AnyError::network({NetworkError::cannotConnectToHost, QString()}), BackendError::Case::refreshUnavailable},
+        {"network", AnyError::network({NetworkError::cannotConnectToHost, QString()}),
+         BackendError::Case::refreshUnavailable},
         {"cancellation", AnyError::cancellation(), BackendError::Case::refreshUnavailable},
         {"anything else", plain, BackendError::Case::refreshFailed},
     };
@@ -156,9 +178,10 @@ TEST(BackendError, RetryableAndExpectedPredicates)
 {
     EXPECT_TRUE(BackendError::serverError(502, std::nullopt).isRetryable());
     EXPECT_FALSE(BackendError::serverError(429, std::nullopt).isRetryable());
-    for (int code : {NetworkError::timedOut, NetworkError::cannotFindHost, NetworkError::cannotConnectToHost,
-                     NetworkError::networkConnectionLost, NetworkError::dnsLookupFailed, NetworkError::notConnectedToInternet,
-                     NetworkError::dataNotAllowed, NetworkError::secureConnectionFailed})
+    for (int code :
+         {NetworkError::timedOut, NetworkError::cannotFindHost, NetworkError::cannotConnectToHost,
+          NetworkError::networkConnectionLost, NetworkError::dnsLookupFailed, NetworkError::notConnectedToInternet,
+          NetworkError::dataNotAllowed, NetworkError::secureConnectionFailed})
         EXPECT_TRUE(BackendError::transport({code, QString()}).isRetryable()) << code;
     for (int code : {NetworkError::badURL, NetworkError::cancelled, NetworkError::unknown})
         EXPECT_FALSE(BackendError::transport({code, QString()}).isRetryable()) << code;
@@ -176,14 +199,16 @@ TEST(BackendErrorEnvelope, RedactionReplacesLongIdentifiersByTheirSegmentName)
                               .redacted(path, QStringLiteral("/sync/download/:id/:version"));
     EXPECT_EQ(redacted.message, QStringLiteral("No :id version 3 at /sync/download/:id/:version"));
     EXPECT_EQ(redacted.code, QStringLiteral("not_found"));
-    const auto shortId = envelopeWith(nullptr, "abc1234 missing").redacted(QStringLiteral("/auth/passkeys/abc1234"), QStringLiteral("/auth/passkeys/:id"));
+    const auto shortId = envelopeWith(nullptr, "abc1234 missing")
+                             .redacted(QStringLiteral("/auth/passkeys/abc1234"), QStringLiteral("/auth/passkeys/:id"));
     EXPECT_EQ(shortId.message, QStringLiteral("abc1234 missing"));
     EXPECT_EQ(envelopeWith("c").redacted(path, QStringLiteral("/x")), envelopeWith("c"));
 }
 
 TEST(SyncEntityKind, ReadsKnownTextsExactlyAndKeepsTheRest)
 {
-    EXPECT_EQ(SyncEntityKind::fromRawValue(QStringLiteral("note_folder")), SyncEntityKind(SyncEntityKind::Case::noteFolder));
+    EXPECT_EQ(SyncEntityKind::fromRawValue(QStringLiteral("note_folder")),
+              SyncEntityKind(SyncEntityKind::Case::noteFolder));
     for (const QString& text : {QStringLiteral("Note"), QStringLiteral("countdown"), QString()}) {
         const auto kind = SyncEntityKind::fromRawValue(text);
         EXPECT_TRUE(kind.isUnknown());
@@ -197,7 +222,8 @@ TEST(SyncEntityKind, ReadsKnownTextsExactlyAndKeepsTheRest)
 
 TEST(Sha256Hex, WritesTwoLowerCaseDigitsPerByte)
 {
-    EXPECT_EQ(sha256Hex(Sha256::hash(QByteArray())), QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    EXPECT_EQ(sha256Hex(Sha256::hash(QByteArray())),
+              QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
     QByteArray digest(32, '\0');
     digest[0] = 10;
     EXPECT_TRUE(sha256Hex(digest).startsWith(QStringLiteral("0a")));

@@ -9,8 +9,9 @@ namespace {
 
 QString tokenWithPayload(const QByteArray& payload)
 {
-    return QStringLiteral("h.") + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
-           + QStringLiteral(".s");
+    return QStringLiteral("h.")
+        + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+        + QStringLiteral(".s");
 }
 
 BackendCredentials credentialsFor(const QString& subject)
@@ -33,11 +34,13 @@ TEST(BackendRequest, KeepsTheContentTypeRuleAndMergesHeaders)
 
     const BackendRequest request = BackendRequest(fields).adding({{QStringLiteral("A"), QStringLiteral("1")}});
     EXPECT_EQ(request.adding({}).extraHeaders(), request.extraHeaders());
-    EXPECT_EQ(request.adding({{QStringLiteral("A"), QStringLiteral("2")}}).extraHeaders().value(QStringLiteral("A")), QStringLiteral("2"));
+    EXPECT_EQ(request.adding({{QStringLiteral("A"), QStringLiteral("2")}}).extraHeaders().value(QStringLiteral("A")),
+              QStringLiteral("2"));
     EXPECT_FALSE(request.bound(std::nullopt).sessionSubject());
     EXPECT_EQ(request.bound(BackendSessionSubject{QStringLiteral("s")}).extraHeaders(), request.extraHeaders());
 
-    auto encoded = BackendRequest::postJSON(QStringLiteral("/x"), QJsonObject{{QStringLiteral("n"), std::nan("")}}, true);
+    auto encoded
+        = BackendRequest::postJSON(QStringLiteral("/x"), QJsonObject{{QStringLiteral("n"), std::nan("")}}, true);
     ASSERT_FALSE(encoded);
     EXPECT_TRUE(encoded.error().reason().startsWith(QStringLiteral("encoding body: ")));
 }
@@ -48,26 +51,33 @@ TEST(BackendRequest, LogRoutesMatchWholeSegments)
         const char* path;
         const char* route;
     };
-    for (const auto& c : {Case{"/sync/download/abc/7", "/sync/download/:id/:version"}, Case{"/sync/download//7", "/sync/download//7"},
-                          Case{"/sync/download/abc", "/sync/download/abc"}, Case{"/auth/passkeys/xyz", "/auth/passkeys/:id"},
-                          Case{"/sync/versions/abc/", "/sync/versions/abc/"}, Case{"/sync/pull", "/sync/pull"}}) {
-        EXPECT_EQ(BackendRequest::LogRoute::templateFor(QString::fromLatin1(c.path)), QString::fromLatin1(c.route)) << c.path;
+    for (const auto& c :
+         {Case{"/sync/download/abc/7", "/sync/download/:id/:version"}, Case{"/sync/download//7", "/sync/download//7"},
+          Case{"/sync/download/abc", "/sync/download/abc"}, Case{"/auth/passkeys/xyz", "/auth/passkeys/:id"},
+          Case{"/sync/versions/abc/", "/sync/versions/abc/"}, Case{"/sync/pull", "/sync/pull"}}) {
+        EXPECT_EQ(BackendRequest::LogRoute::templateFor(QString::fromLatin1(c.path)), QString::fromLatin1(c.route))
+            << c.path;
     }
     BackendRequest::Fields fields;
     fields.expectedErrorCodes = {QStringLiteral("not_found")};
     const BackendRequest request(fields);
     EXPECT_FALSE(request.expects(BackendError::transport({NetworkError::timedOut, QString()})));
-    EXPECT_TRUE(request.expects(BackendError::clientError(404, BackendErrorEnvelope{QStringLiteral("not_found"), {}, {}})));
-    EXPECT_FALSE(BackendRequest(BackendRequest::Fields{}).expects(BackendError::clientError(404, BackendErrorEnvelope{QStringLiteral("not_found"), {}, {}})));
+    EXPECT_TRUE(
+        request.expects(BackendError::clientError(404, BackendErrorEnvelope{QStringLiteral("not_found"), {}, {}})));
+    EXPECT_FALSE(
+        BackendRequest(BackendRequest::Fields{})
+            .expects(BackendError::clientError(404, BackendErrorEnvelope{QStringLiteral("not_found"), {}, {}})));
 }
 
 TEST(BackendSessionSubject, ReadsTheSubjectOfAToken)
 {
-    EXPECT_EQ(BackendSessionSubject::fromAccessToken(tokenWithPayload(R"({"sub":"ABC-Def"})")), BackendSessionSubject{QStringLiteral("abc-def")});
+    EXPECT_EQ(BackendSessionSubject::fromAccessToken(tokenWithPayload(R"({"sub":"ABC-Def"})")),
+              BackendSessionSubject{QStringLiteral("abc-def")});
     // 16 payload bytes: 22 base64url characters that need two padding characters.
     const QByteArray sixteen = R"({"sub":"ab12cd"})";
     ASSERT_EQ(sixteen.size(), 16);
-    EXPECT_EQ(BackendSessionSubject::fromAccessToken(tokenWithPayload(sixteen)), BackendSessionSubject{QStringLiteral("ab12cd")});
+    EXPECT_EQ(BackendSessionSubject::fromAccessToken(tokenWithPayload(sixteen)),
+              BackendSessionSubject{QStringLiteral("ab12cd")});
     for (const QString& token : {QStringLiteral("a.b"), QStringLiteral("a.b.c.d"), tokenWithPayload(R"({"sub":""})"),
                                  tokenWithPayload(R"({"sub":7})"), tokenWithPayload("[1]"), QStringLiteral("h.!!.s")})
         EXPECT_FALSE(BackendSessionSubject::fromAccessToken(token)) << token.toStdString();
@@ -75,18 +85,21 @@ TEST(BackendSessionSubject, ReadsTheSubjectOfAToken)
     EXPECT_EQ(BackendSessionSubject::fromRawSubject(QStringLiteral("AbC-12"))->folded, QStringLiteral("abc-12"));
     EXPECT_FALSE(httpMethodFromName(u"get"));
     EXPECT_EQ(httpMethodFromName(u"PATCH"), HTTPMethod::patch);
-    EXPECT_EQ(backendSecurityCategoryFromRawValue(u"session_replay_detected"), BackendSecurityCategory::sessionReplayDetected);
+    EXPECT_EQ(backendSecurityCategoryFromRawValue(u"session_replay_detected"),
+              BackendSecurityCategory::sessionReplayDetected);
 }
 
 TEST(BackendCredentials, ExpiryAndStoredForm)
 {
     const Date now = Date::fromSecondsSince1970(1709294400);
-    BackendCredentials credentials{QStringLiteral("a"), QStringLiteral("r"), now.addingSeconds(3600), now.addingSeconds(10)};
+    BackendCredentials credentials{QStringLiteral("a"), QStringLiteral("r"), now.addingSeconds(3600),
+                                   now.addingSeconds(10)};
     EXPECT_TRUE(credentials.isExpiring(now, 60));
     credentials.accessTokenLocalExpiresAt.reset();
     EXPECT_FALSE(credentials.isExpiring(now, 60)) << "the server expiry decides without a local one";
-    for (const std::optional<double> lifetime : {std::optional<double>(), std::optional<double>(0), std::optional<double>(-5),
-                                                 std::optional<double>(std::numeric_limits<double>::infinity())})
+    for (const std::optional<double> lifetime :
+         {std::optional<double>(), std::optional<double>(0), std::optional<double>(-5),
+          std::optional<double>(std::numeric_limits<double>::infinity())})
         EXPECT_FALSE(BackendCredentials::localExpiry(now, lifetime));
     EXPECT_EQ(BackendCredentials::localExpiry(now, 900.0), now.addingSeconds(900));
 
@@ -94,12 +107,16 @@ TEST(BackendCredentials, ExpiryAndStoredForm)
     EXPECT_FALSE(stored.contains(QStringLiteral("accessTokenLocalExpiresAt")));
     EXPECT_EQ(stored.value(QStringLiteral("accessTokenExpiresAt")).toDouble(), 1709298000.0);
     EXPECT_EQ(BackendCredentials::fromJson(stored, Json::DateEncoding::secondsSince1970).value(), credentials);
-    EXPECT_FALSE(BackendCredentials::fromJson(QJsonObject{{QStringLiteral("accessToken"), QStringLiteral("a")}}, Json::DateEncoding::secondsSince1970));
+    EXPECT_FALSE(BackendCredentials::fromJson(QJsonObject{{QStringLiteral("accessToken"), QStringLiteral("a")}},
+                                              Json::DateEncoding::secondsSince1970));
 }
 
 class RequestAssembly : public BackendFixture {
 protected:
-    BackendResult<HttpRequest> assemble(BackendRequest::Fields fields) { return client->makeURLRequest(BackendRequest(std::move(fields))); }
+    BackendResult<HttpRequest> assemble(BackendRequest::Fields fields)
+    {
+        return client->makeURLRequest(BackendRequest(std::move(fields)));
+    }
 };
 
 TEST_F(RequestAssembly, QueriesAndPathsAreEscapedAsText)
@@ -163,13 +180,15 @@ TEST_F(RequestAssembly, AuthenticatedRequestsNeedTheSessionTheyWereMadeFor)
     EXPECT_TRUE(assemble(fields));
     fields.sessionSubject = BackendSessionSubject{QStringLiteral("user-2")};
     EXPECT_TRUE(assemble(fields).error().is(BackendError::Case::sessionChanged));
-    const auto held = telemetry->withMessage(QStringLiteral("GET /user/profile held back: the session is another identity's"));
+    const auto held
+        = telemetry->withMessage(QStringLiteral("GET /user/profile held back: the session is another identity's"));
     ASSERT_EQ(held.size(), 1u);
     EXPECT_EQ(held[0].data.value(QStringLiteral("bound_to_no_session")), QStringLiteral("0"));
     fields.sessionSubject.reset();
     EXPECT_TRUE(assemble(fields));
 
-    client->setCredentials(BackendCredentials{QStringLiteral("opaque"), QStringLiteral("r"), Date::now(), std::nullopt});
+    client->setCredentials(
+        BackendCredentials{QStringLiteral("opaque"), QStringLiteral("r"), Date::now(), std::nullopt});
     fields.sessionSubject = BackendSessionSubject{QStringLiteral("user-1")};
     EXPECT_TRUE(assemble(fields).error().is(BackendError::Case::sessionChanged));
     EXPECT_EQ(telemetry->breadcrumbs.back().data.value(QStringLiteral("token_names_subject")), QStringLiteral("0"));
@@ -186,6 +205,7 @@ TEST_F(RequestAssembly, PrewarmIsAHeadOfTheBaseUrlWithoutHeaders)
     EXPECT_EQ(head.path, QStringLiteral("/"));
     EXPECT_FALSE(head.header("Authorization"));
     EXPECT_FALSE(head.header("X-Client-Version"));
-    EXPECT_EQ(BackendClient::clientVersionText(QStringLiteral("1.4.2"), QStringLiteral("87")), QStringLiteral("1.4.2+87"));
+    EXPECT_EQ(BackendClient::clientVersionText(QStringLiteral("1.4.2"), QStringLiteral("87")),
+              QStringLiteral("1.4.2+87"));
     EXPECT_EQ(BackendClient::clientVersionText(QString(), QString()), QStringLiteral("0.0.0+0"));
 }

@@ -36,7 +36,10 @@ public:
         breadcrumbs.push_back({category, message, data});
     }
     void captureError(const BackendError& error) override { captured.push_back(error); }
-    void captureSecurityEvent(const BackendError& error, BackendSecurityCategory) override { security.push_back(error); }
+    void captureSecurityEvent(const BackendError& error, BackendSecurityCategory) override
+    {
+        security.push_back(error);
+    }
 
     std::vector<Breadcrumb> withMessage(const QString& message) const
     {
@@ -115,7 +118,8 @@ protected:
     // credentials from the answer.
     void installRefreshHandler(int* calls = nullptr)
     {
-        client->setRefreshHandler([this, calls](BackendCredentials starting, CancellationToken) -> QCoro::Task<BackendClient::RefreshOutcome> {
+        client->setRefreshHandler([this, calls](BackendCredentials starting,
+                                                CancellationToken) -> QCoro::Task<BackendClient::RefreshOutcome> {
             if (calls)
                 ++*calls;
             auto refreshing = client->refreshSession(starting.refreshToken);

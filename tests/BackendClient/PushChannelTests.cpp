@@ -24,7 +24,8 @@ struct PushSocket {
         QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket, [this](const QString& text) {
             messages.append(QJsonDocument::fromJson(text.toUtf8()).object());
         });
-        QObject::connect(&socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), &socket, [this] { failed = true; });
+        QObject::connect(&socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), &socket,
+                         [this] { failed = true; });
         QUrl url = base;
         url.setScheme(QStringLiteral("wss"));
         url.setPath(QStringLiteral("/sync/push"));
@@ -37,7 +38,7 @@ struct PushSocket {
 
 } // namespace
 
-class PushChannel : public BackendFixture {};
+class PushChannel : public BackendFixture { };
 
 TEST_F(PushChannel, WelcomesEachSocketAndTellsOnlyTheOtherDevicesOfACommit)
 {
@@ -56,7 +57,8 @@ TEST_F(PushChannel, WelcomesEachSocketAndTellsOnlyTheOtherDevicesOfACommit)
     const Uuid id = Uuid::create();
     const QByteArray blob(32, 'z');
     ASSERT_TRUE(run(client->uploadSyncBlob(blob, SyncEntityKind::Case::goal, id, 1, sha256Hex(Sha256::hash(blob)))));
-    ASSERT_TRUE(run(client->commitSync({Uuid::create(), {SyncCommitRequest::Entity::live({SyncEntityKind::Case::goal, id, 1, 0, 32, JSONValue()})}})));
+    ASSERT_TRUE(run(client->commitSync(
+        {Uuid::create(), {SyncCommitRequest::Entity::live({SyncEntityKind::Case::goal, id, 1, 0, 32, JSONValue()})}})));
     ASSERT_TRUE(QTest::qWaitFor([&] { return other.messages.size() == 2; }, 10000));
     const QJsonObject invalidation = other.messages[1];
     EXPECT_EQ(invalidation.value(QStringLiteral("kind")).toString(), QStringLiteral("invalidation"));

@@ -50,7 +50,7 @@ QCoro::Task<std::vector<BackendResult<BackendCredentials>>> refreshTogether(Back
 
 } // namespace
 
-class Refresh : public BackendFixture {};
+class Refresh : public BackendFixture { };
 
 TEST_F(Refresh, TenConcurrentUnauthorizedAnswersShareOneRefresh)
 {
@@ -126,8 +126,10 @@ TEST_F(Refresh, SessionChangesWhileTheHandlerRunsDecideWhatWaitersGet)
                 EXPECT_EQ(result.error().kind(), c.waitersFail);
             }
         }
-        EXPECT_EQ(client->currentCredentials() ? client->currentCredentials()->accessToken : QString(), c.installedAccess);
-        const auto dropped = telemetry->withMessage(QStringLiteral("refreshIfPossible: session changed during refresh → result dropped"));
+        EXPECT_EQ(client->currentCredentials() ? client->currentCredentials()->accessToken : QString(),
+                  c.installedAccess);
+        const auto dropped = telemetry->withMessage(
+            QStringLiteral("refreshIfPossible: session changed during refresh → result dropped"));
         EXPECT_EQ(dropped.size(), c.setMeanwhile && c.cancelled ? 1u : 0u);
         if (!dropped.empty()) {
             EXPECT_EQ(dropped[0].data.value(QStringLiteral("outcome")), QStringLiteral("success"));
@@ -150,7 +152,8 @@ TEST_F(Refresh, TerminalFailureReachesTheHandlerOnceAndTransientOnesLeaveTheSess
         {"timed out", AnyError::backend(BackendError::transport({NetworkError::timedOut, QStringLiteral("timed out")})),
          BackendError::Case::refreshUnavailable, 0},
         {"wrapped terminal failure",
-         AnyError::backend(BackendError::refreshUnavailable(AnyError::backend(BackendError::plain(BackendError::Case::invalidCredentials)))),
+         AnyError::backend(BackendError::refreshUnavailable(
+             AnyError::backend(BackendError::plain(BackendError::Case::invalidCredentials)))),
          BackendError::Case::refreshFailed, 1},
     };
     for (const auto& c : cases) {
@@ -184,7 +187,8 @@ TEST_F(Refresh, WithoutAHandlerOrWhileSigningOutThereIsNoRefresh)
     auto none = run(client->refreshNow());
     ASSERT_FALSE(none);
     EXPECT_TRUE(none.error().is(BackendError::Case::unauthorized));
-    const auto crumbs = telemetry->withMessage(QStringLiteral("refreshIfPossible: no-handler / no-credentials path → throw unauthorized"));
+    const auto crumbs = telemetry->withMessage(
+        QStringLiteral("refreshIfPossible: no-handler / no-credentials path → throw unauthorized"));
     ASSERT_EQ(crumbs.size(), 1u);
     EXPECT_EQ(crumbs[0].data.value(QStringLiteral("hasHandler")), QStringLiteral("0"));
     EXPECT_EQ(crumbs[0].data.value(QStringLiteral("hasCredentials")), QStringLiteral("1"));

@@ -11,13 +11,14 @@ BackendRequest pullRequest(std::optional<BackendRetryPolicy> policy = std::nullo
 {
     BackendRequest::Fields fields;
     fields.path = QStringLiteral("/sync/pull");
-    fields.queryItems = {{QStringLiteral("since"), QStringLiteral("0")}, {QStringLiteral("limit"), QStringLiteral("10")}};
+    fields.queryItems
+        = {{QStringLiteral("since"), QStringLiteral("0")}, {QStringLiteral("limit"), QStringLiteral("10")}};
     fields.retryPolicy = policy;
     return BackendRequest(std::move(fields));
 }
 } // namespace
 
-class SendLoop : public BackendFixture {};
+class SendLoop : public BackendFixture { };
 
 TEST_F(SendLoop, SucceedsAgainstTheLoopbackBackendOverTls)
 {
@@ -43,9 +44,21 @@ TEST_F(SendLoop, RetriesTransientFailuresWithDoublingWaitsThenGivesUp)
     };
     const quint64 s = 1'000'000'000;
     const std::vector<Case> cases{
-        {"dropped connection, default policy", Fault::drop(QStringLiteral("/sync/pull")), BackendRetryPolicy::defaultPolicy(), {1 * s, 2 * s}, 3},
-        {"503, five attempts", Fault::respond(QStringLiteral("/sync/pull"), 503), {5, 3.0, 10.0}, {3 * s, 6 * s, 10 * s, 10 * s}, 5},
-        {"first wait above the cap", Fault::respond(QStringLiteral("/sync/pull"), 500), {3, 20.0, 10.0}, {20 * s, 10 * s}, 3},
+        {"dropped connection, default policy",
+         Fault::drop(QStringLiteral("/sync/pull")),
+         BackendRetryPolicy::defaultPolicy(),
+         {1 * s, 2 * s},
+         3},
+        {"503, five attempts",
+         Fault::respond(QStringLiteral("/sync/pull"), 503),
+         {5, 3.0, 10.0},
+         {3 * s, 6 * s, 10 * s, 10 * s},
+         5},
+        {"first wait above the cap",
+         Fault::respond(QStringLiteral("/sync/pull"), 500),
+         {3, 20.0, 10.0},
+         {20 * s, 10 * s},
+         3},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +186,8 @@ TEST_F(SendLoop, ReplayedSessionIsASecurityEventAndNotRefreshed)
     signIn();
     int refreshes = 0;
     installRefreshHandler(&refreshes);
-    server->injectFault(Fault::respond(QStringLiteral("/sync/pull"), 401, R"({"error":{"code":"session_revoked_replay_detected"}})"));
+    server->injectFault(
+        Fault::respond(QStringLiteral("/sync/pull"), 401, R"({"error":{"code":"session_revoked_replay_detected"}})"));
     auto outcome = run(client->pullSync(0, 10));
     ASSERT_FALSE(outcome);
     EXPECT_TRUE(outcome.error().is(BackendError::Case::sessionReplayDetected));
@@ -282,13 +296,12 @@ TEST_F(SendLoop, CredentialsNeverReachLogsOrReports)
     static QStringList* sink = nullptr;
     sink = &logged;
     QLoggingCategory::setFilterRules(QStringLiteral("tev.backend.debug=true"));
-    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-        sink->append(message);
-    });
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { sink->append(message); });
     installRefreshHandler();
     server->injectFault(Fault::respond(QStringLiteral("/sync/pull"), 401));
-    server->injectFault(Fault::respond(QStringLiteral("/user/profile"), 400,
-                                       R"({"error":{"code":"boom","message":"failed"}})"));
+    server->injectFault(
+        Fault::respond(QStringLiteral("/user/profile"), 400, R"({"error":{"code":"boom","message":"failed"}})"));
     EXPECT_TRUE(run(client->pullSync(0, 10)));
     EXPECT_FALSE(run(client->fetchUserProfile()));
     qInstallMessageHandler(previous);

@@ -93,7 +93,8 @@ TEST_F(SyncEndpoints, UploadLimitsAreCheckedBeforeAnythingIsSent)
         {"version 0", 64, SyncEntityKind::Case::todo, 0, false, BackendError::Case::invalidRequest},
         {"version 100001", 64, SyncEntityKind::Case::todo, 100001, false, BackendError::Case::invalidRequest},
         {"upper-case digest", 64, SyncEntityKind::Case::todo, 1, true, BackendError::Case::invalidRequest},
-        {"unknown kind", 64, SyncEntityKind::unknown(QStringLiteral("countdown")), 1, false, BackendError::Case::invalidRequest},
+        {"unknown kind", 64, SyncEntityKind::unknown(QStringLiteral("countdown")), 1, false,
+         BackendError::Case::invalidRequest},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +116,8 @@ TEST_F(SyncEndpoints, UploadLimitsAreCheckedBeforeAnythingIsSent)
         }
     }
     const QByteArray tooShortDigest(63, 'a');
-    EXPECT_FALSE(run(client->uploadSyncBlob(QByteArray(64, 'b'), SyncEntityKind::Case::todo, id, 1, QString::fromLatin1(tooShortDigest))));
+    EXPECT_FALSE(run(client->uploadSyncBlob(QByteArray(64, 'b'), SyncEntityKind::Case::todo, id, 1,
+                                            QString::fromLatin1(tooShortDigest))));
     EXPECT_TRUE(telemetry->captured.empty()) << "refusals and blobTooLarge are never reported";
 }
 
@@ -130,8 +132,8 @@ TEST_F(SyncEndpoints, CommitWritesEntitiesAsTheyWereBuiltAndReadsEveryOutcome)
 
     SyncCommitRequest request{commitId,
                               {liveEntity(noteId, 1, 40, JSONValue::parse("{\"pinned\":true}").value()),
-                               SyncCommitRequest::Entity::tombstone({SyncEntityKind::unknown(QStringLiteral("countdown")),
-                                                                     goneId, 3, 2, std::nullopt}),
+                               SyncCommitRequest::Entity::tombstone(
+                                   {SyncEntityKind::unknown(QStringLiteral("countdown")), goneId, 3, 2, std::nullopt}),
                                liveEntity(todoId, 1, 40, JSONValue(), SyncEntityKind::Case::todo)}};
     auto committed = run(client->commitSync(request));
     ASSERT_TRUE(committed) << committed.error().caseName().toStdString();
@@ -158,7 +160,9 @@ TEST_F(SyncEndpoints, CommitWritesEntitiesAsTheyWereBuiltAndReadsEveryOutcome)
     EXPECT_EQ(server->cursor(session.userId), 1);
     auto stale = run(client->commitSync({Uuid::create(), {liveEntity(noteId, 1, 40, JSONValue())}}));
     ASSERT_TRUE(stale);
-    EXPECT_EQ(stale->results[0].outcome, SyncCommitResult::Outcome(SyncCommitResult::Conflict{1, QStringLiteral("11111111-aaaa-4bbb-8ccc-dddddddddddd/1")}));
+    EXPECT_EQ(stale->results[0].outcome,
+              SyncCommitResult::Outcome(
+                  SyncCommitResult::Conflict{1, QStringLiteral("11111111-aaaa-4bbb-8ccc-dddddddddddd/1")}));
 }
 
 TEST_F(SyncEndpoints, CommitResultsDecodeByStatus)
@@ -169,12 +173,15 @@ TEST_F(SyncEndpoints, CommitResultsDecodeByStatus)
         std::optional<SyncCommitResult::Outcome> outcome; // none: the response fails
     };
     const std::vector<Case> cases{
-        {QByteArray("{") + id + ",\"status\":\"ok\",\"sequence\":42,\"server_version\":\"x\"}", SyncCommitResult::Ok{42}},
+        {QByteArray("{") + id + ",\"status\":\"ok\",\"sequence\":42,\"server_version\":\"x\"}",
+         SyncCommitResult::Ok{42}},
         {QByteArray("{") + id + ",\"status\":\"ok\"}", std::nullopt},
         {QByteArray("{") + id + ",\"status\":\"OK\"}", SyncCommitResult::Unknown{QStringLiteral("OK")}},
         {QByteArray("{") + id + ",\"status\":\"\"}", SyncCommitResult::Unknown{QString()}},
-        {QByteArray("{") + id + ",\"status\":\"conflict\",\"server_version\":null,\"server_object_key\":null}", SyncCommitResult::Conflict{}},
-        {QByteArray("{") + id + ",\"status\":\"conflict\",\"server_version\":7,\"server_object_key\":\"k\"}", SyncCommitResult::Conflict{7, QStringLiteral("k")}},
+        {QByteArray("{") + id + ",\"status\":\"conflict\",\"server_version\":null,\"server_object_key\":null}",
+         SyncCommitResult::Conflict{}},
+        {QByteArray("{") + id + ",\"status\":\"conflict\",\"server_version\":7,\"server_object_key\":\"k\"}",
+         SyncCommitResult::Conflict{7, QStringLiteral("k")}},
         {QByteArray("{") + id + ",\"status\":\"conflict\",\"server_version\":\"7\"}", std::nullopt},
         {QByteArray("{") + id + ",\"status\":\"blob_missing\",\"sequence\":3}", SyncCommitResult::BlobMissing{}},
         {"{\"entity_id\":\"x\",\"status\":\"ok\",\"sequence\":1}", std::nullopt},
@@ -183,7 +190,8 @@ TEST_F(SyncEndpoints, CommitResultsDecodeByStatus)
     SyncCommitRequest request{Uuid::create(), {liveEntity(Uuid::create(), 1, 40, JSONValue())}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result.toStdString());
-        server->injectFault(Fault::respond(QStringLiteral("/sync/commit"), 200, "{\"results\":[" + c.result + "],\"new_cursor\":5}"));
+        server->injectFault(
+            Fault::respond(QStringLiteral("/sync/commit"), 200, "{\"results\":[" + c.result + "],\"new_cursor\":5}"));
         auto outcome = run(client->commitSync(request));
         ASSERT_EQ(outcome.ok(), c.outcome.has_value());
         if (outcome) {
@@ -192,7 +200,8 @@ TEST_F(SyncEndpoints, CommitResultsDecodeByStatus)
             EXPECT_TRUE(outcome.error().is(BackendError::Case::decoding));
         }
     }
-    for (const QByteArray& body : {QByteArray(R"({"results":[]})"), QByteArray(R"({"results":[],"new_cursor":null})")}) {
+    for (const QByteArray& body :
+         {QByteArray(R"({"results":[]})"), QByteArray(R"({"results":[],"new_cursor":null})")}) {
         server->injectFault(Fault::respond(QStringLiteral("/sync/commit"), 200, body));
         EXPECT_TRUE(run(client->commitSync(request)).error().is(BackendError::Case::decoding));
     }
@@ -211,7 +220,9 @@ TEST_F(SyncEndpoints, CommitBatchesOutsideOneToAHundredAreRefused)
     for (int i = 0; i < 100; ++i)
         full.entities.append(liveEntity(Uuid::create(), 1, 40, JSONValue()));
     EXPECT_TRUE(run(client->commitSync(full)));
-    auto unencodable = run(client->commitSync({Uuid::create(), {liveEntity(Uuid::create(), 1, 40, JSONValue::fromDouble(std::numeric_limits<double>::infinity()))}}));
+    auto unencodable = run(client->commitSync(
+        {Uuid::create(),
+         {liveEntity(Uuid::create(), 1, 40, JSONValue::fromDouble(std::numeric_limits<double>::infinity()))}}));
     ASSERT_FALSE(unencodable);
     EXPECT_TRUE(unencodable.error().reason().startsWith(QStringLiteral("encoding body: ")));
 }
@@ -221,7 +232,8 @@ TEST_F(SyncEndpoints, PullPagesTheFeedAndDownloadsCommittedBlobs)
     const Uuid id = Uuid::create();
     const QByteArray blob(48, 'p');
     ASSERT_TRUE(run(client->uploadSyncBlob(blob, SyncEntityKind::Case::habit, id, 1, digestOf(blob))));
-    ASSERT_TRUE(run(client->commitSync({Uuid::create(), {liveEntity(id, 1, 48, JSONValue::parse("[1,2.5]").value(), SyncEntityKind::Case::habit)}})));
+    ASSERT_TRUE(run(client->commitSync(
+        {Uuid::create(), {liveEntity(id, 1, 48, JSONValue::parse("[1,2.5]").value(), SyncEntityKind::Case::habit)}})));
 
     auto page = run(client->pullSync(0, 500));
     ASSERT_TRUE(page);
@@ -255,8 +267,9 @@ TEST_F(SyncEndpoints, PullPagesTheFeedAndDownloadsCommittedBlobs)
 
 TEST_F(SyncEndpoints, PullPagesDecodeStrictly)
 {
-    const QByteArray row = R"({"entity_id":"11111111-AAAA-4bbb-8ccc-dddddddddddd","entity_type":"Note","version":2,"sequence":9,)"
-                           R"("structural_metadata":null,"deleted":false,"server_updated_at":"2024-03-01T12:00:00.250Z","extra":1})";
+    const QByteArray row
+        = R"({"entity_id":"11111111-AAAA-4bbb-8ccc-dddddddddddd","entity_type":"Note","version":2,"sequence":9,)"
+          R"("structural_metadata":null,"deleted":false,"server_updated_at":"2024-03-01T12:00:00.250Z","extra":1})";
     auto page = [&](const QByteArray& body) {
         server->injectFault(Fault::respond(QStringLiteral("/sync/pull"), 200, body));
         return run(client->pullSync(0, 10));
@@ -271,11 +284,15 @@ TEST_F(SyncEndpoints, PullPagesDecodeStrictly)
     EXPECT_EQ(read->entities[0].serverUpdatedAt, Date::fromSecondsSince1970(1709294400.25));
     EXPECT_TRUE(page(R"({"entities":[],"hasMore":false})"));
 
-    for (const QByteArray& bad : {QByteArray(R"({"entities":[]})"),
-                                 QByteArray(R"({"entities":[)") + QByteArray(row).replace("false", "0") + "],\"hasMore\":false}",
-                                 QByteArray(R"({"entities":[)") + QByteArray(row).replace("\"structural_metadata\":null,", "") + "],\"hasMore\":false}",
-                                 QByteArray(R"({"entities":[)") + QByteArray(row).replace("11111111-AAAA-4bbb-8ccc-dddddddddddd", "x") + "],\"hasMore\":false}",
-                                 QByteArray(R"({"entities":[)") + QByteArray(row).replace("2024-03-01T12:00:00.250Z", "2024-03-01") + "],\"hasMore\":false}"}) {
+    for (const QByteArray& bad :
+         {QByteArray(R"({"entities":[]})"),
+          QByteArray(R"({"entities":[)") + QByteArray(row).replace("false", "0") + "],\"hasMore\":false}",
+          QByteArray(R"({"entities":[)") + QByteArray(row).replace("\"structural_metadata\":null,", "")
+              + "],\"hasMore\":false}",
+          QByteArray(R"({"entities":[)") + QByteArray(row).replace("11111111-AAAA-4bbb-8ccc-dddddddddddd", "x")
+              + "],\"hasMore\":false}",
+          QByteArray(R"({"entities":[)") + QByteArray(row).replace("2024-03-01T12:00:00.250Z", "2024-03-01")
+              + "],\"hasMore\":false}"}) {
         SCOPED_TRACE(bad.toStdString());
         auto failed = page(bad);
         ASSERT_FALSE(failed);
@@ -285,7 +302,8 @@ TEST_F(SyncEndpoints, PullPagesDecodeStrictly)
 
 TEST_F(SyncEndpoints, VersionListKeepsTheServersOrderAndText)
 {
-    server->injectFault(Fault::respond(QStringLiteral("/sync/versions/"), 200,
+    server->injectFault(Fault::respond(
+        QStringLiteral("/sync/versions/"), 200,
         R"({"entity_id":"ABC","versions":[{"version":3,"uploaded_at":"2024-03-01T12:00:00Z","size":5},)"
         R"({"version":1,"uploaded_at":"2024-03-01T12:00:00.5Z","size":6},{"version":2,"uploaded_at":"2024-03-02T00:00:00Z","size":7}]})"));
     auto versions = run(client->fetchEntityVersions(Uuid::create()));
@@ -296,14 +314,17 @@ TEST_F(SyncEndpoints, VersionListKeepsTheServersOrderAndText)
     EXPECT_EQ(versions->versions[1].version, 1);
     EXPECT_EQ(versions->versions[1].uploadedAt, Date::fromSecondsSince1970(1709294400.5));
 
-    server->injectFault(Fault::respond(QStringLiteral("/sync/versions/"), 200, R"({"entity_id":"ABC","versions":[{"version":1,"uploaded_at":"yesterday","size":5}]})"));
+    server->injectFault(
+        Fault::respond(QStringLiteral("/sync/versions/"), 200,
+                       R"({"entity_id":"ABC","versions":[{"version":1,"uploaded_at":"yesterday","size":5}]})"));
     EXPECT_TRUE(run(client->fetchEntityVersions(Uuid::create())).error().is(BackendError::Case::decoding));
 }
 
 TEST_F(SyncEndpoints, SideTracksCommitAndPullByTimestampCursor)
 {
-    EventStatesCommitRequest states{{EventStatesCommitRequest::Entry::completion(QStringLiteral("evt-1@100"), true),
-                                     *EventStatesCommitRequest::Entry::make(QStringLiteral("evt-2@200"), std::nullopt, 4)}};
+    EventStatesCommitRequest states{
+        {EventStatesCommitRequest::Entry::completion(QStringLiteral("evt-1@100"), true),
+         *EventStatesCommitRequest::Entry::make(QStringLiteral("evt-2@200"), std::nullopt, 4)}};
     ASSERT_TRUE(run(client->commitEventStates(states)));
     EXPECT_EQ(server->lastRequest(QStringLiteral("/sync/event-completion-states"))->jsonObject(), golden(R"({
         "states": [{"event_id": "evt-1@100", "completed": true}, {"event_id": "evt-2@200", "sort_order": 4}]})"));
@@ -345,20 +366,24 @@ TEST_F(SyncEndpoints, SideTrackPagesDecodeStrictly)
         server->injectFault(Fault::respond(QStringLiteral("/sync/event-completion-states"), 200, body));
         return run(client->pullEventStates(QStringLiteral("c"), 10));
     };
-    auto read = events(R"({"states":[{"event_id":"e","completed":false,"sort_order":2147483647,"updated_at":"t","x":1}],"hasMore":false,"nextTimestamp":null})");
+    auto read = events(
+        R"({"states":[{"event_id":"e","completed":false,"sort_order":2147483647,"updated_at":"t","x":1}],"hasMore":false,"nextTimestamp":null})");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->states[0].sortOrder, 2147483647);
     EXPECT_FALSE(read->nextTimestamp);
-    for (const char* bad : {R"({"states":[]})",
-                            R"({"states":[{"event_id":"e","completed":false,"sort_order":2147483648,"updated_at":"t"}],"hasMore":false})",
-                            R"({"states":[{"event_id":"e","completed":1,"updated_at":"t"}],"hasMore":false})"}) {
+    for (const char* bad :
+         {R"({"states":[]})",
+          R"({"states":[{"event_id":"e","completed":false,"sort_order":2147483648,"updated_at":"t"}],"hasMore":false})",
+          R"({"states":[{"event_id":"e","completed":1,"updated_at":"t"}],"hasMore":false})"}) {
         SCOPED_TRACE(bad);
         EXPECT_TRUE(events(bad).error().is(BackendError::Case::decoding));
     }
-    server->injectFault(Fault::respond(QStringLiteral("/sync/habit-completions"), 200,
-                                       R"({"completions":[{"habit_id":"nope","completion_date":"d","completed":true,"updated_at":"t"}],"hasMore":false})"));
+    server->injectFault(Fault::respond(
+        QStringLiteral("/sync/habit-completions"), 200,
+        R"({"completions":[{"habit_id":"nope","completion_date":"d","completed":true,"updated_at":"t"}],"hasMore":false})"));
     EXPECT_TRUE(run(client->pullHabitCompletions(QStringLiteral("c"), 10)).error().is(BackendError::Case::decoding));
     server->injectFault(Fault::respond(QStringLiteral("/sync/habit-completions"), 200, R"({"accepted":1})"));
     EXPECT_TRUE(run(client->commitHabitCompletions({{{Uuid::create(), QStringLiteral("2024-13-99"), false}}}))
-                    .error().is(BackendError::Case::decoding));
+                    .error()
+                    .is(BackendError::Case::decoding));
 }

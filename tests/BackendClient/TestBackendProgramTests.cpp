@@ -14,8 +14,8 @@ namespace {
 quint16 startProgram(QProcess& process, const QString& folder)
 {
     process.start(QStringLiteral(TEV_TEST_BACKEND_PROGRAM),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), folder + QStringLiteral("/data"),
-                   QStringLiteral("--ca-out"), folder + QStringLiteral("/ca.pem")});
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                   folder + QStringLiteral("/data"), QStringLiteral("--ca-out"), folder + QStringLiteral("/ca.pem")});
     if (!QTest::qWaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 20000))
         return 0;
     const QByteArray line = process.readLine().trimmed();
@@ -62,7 +62,8 @@ TEST(TestBackendProgram, ServesOverTlsAndKeepsItsStateAcrossRuns)
     ASSERT_NE(again, 0);
     auto restarted = clientFor(again);
     auto refreshed = blockingWait(restarted->refreshSession(session->refreshToken));
-    ASSERT_TRUE(refreshed) << refreshed.error().caseName().toStdString() << " " << refreshed.error().localizedDescription().value_or(QString()).toStdString();
+    ASSERT_TRUE(refreshed) << refreshed.error().caseName().toStdString() << " "
+                           << refreshed.error().localizedDescription().value_or(QString()).toStdString();
     EXPECT_EQ(refreshed->userId, session->userId);
     stopProgram(second);
 }

@@ -151,7 +151,7 @@ protected:
         m_backend->serve(recorded, socket);
         return true;
     }
-    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override { }
 
 private:
     TestBackend* m_backend;
@@ -356,7 +356,8 @@ void TestBackend::acceptUpgrade(QTcpSocket* socket, const RecordedRequest& reque
         refuse(request.path == u"/sync/push" ? failure.status : 404);
         return;
     }
-    m_pendingUpgrades.append({account->userId, QString::fromUtf8(request.header("X-Device-Id").value_or(QByteArray()))});
+    m_pendingUpgrades.append(
+        {account->userId, QString::fromUtf8(request.header("X-Device-Id").value_or(QByteArray()))});
     m_webSockets->handleConnection(socket);
     QTimer::singleShot(0, socket, [socket] { emit socket->readyRead(); });
 }
@@ -445,7 +446,8 @@ void TestBackend::serve(const RecordedRequest& request, QTcpSocket* socket)
 void TestBackend::write(QTcpSocket* socket, const Reply& reply)
 {
     const QString date = QLocale::c().toString(now().toQDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
-    QByteArray head = QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(reply.status) + QByteArrayLiteral(" Status\r\n");
+    QByteArray head
+        = QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(reply.status) + QByteArrayLiteral(" Status\r\n");
     bool hasContentType = false;
     for (const auto& [name, value] : reply.headers) {
         hasContentType = hasContentType || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
@@ -480,8 +482,8 @@ QString TestBackend::signedToken(const QJsonObject& claims) const
 {
     const QByteArray header = base64Url(R"({"alg":"HS256","typ":"JWT"})");
     const QByteArray payload = base64Url(compact(claims));
-    const QByteArray signature =
-        base64Url(QMessageAuthenticationCode::hash(header + '.' + payload, m_signingKey, QCryptographicHash::Sha256));
+    const QByteArray signature
+        = base64Url(QMessageAuthenticationCode::hash(header + '.' + payload, m_signingKey, QCryptographicHash::Sha256));
     return QString::fromLatin1(header + '.' + payload + '.' + signature);
 }
 
@@ -497,7 +499,8 @@ QString TestBackend::accessToken(const QString& userId, double lifetime, bool an
 QString TestBackend::refreshTokenFor(const QString& userId, const QString& family)
 {
     const QString token = randomToken();
-    m_refreshTokens.insert(token, RefreshRecord{userId, family, now().secondsSince1970() + m_options.refreshTokenLifetime, false});
+    m_refreshTokens.insert(
+        token, RefreshRecord{userId, family, now().secondsSince1970() + m_options.refreshTokenLifetime, false});
     return token;
 }
 
@@ -506,11 +509,12 @@ TestBackend::Session TestBackend::startSession(Account& account, const QString& 
     const QString sessionFamily = family.isEmpty() ? randomToken(12) : family;
     // The family travels inside the access token so that revoking it ends the token too.
     const qint64 issued = static_cast<qint64>(now().secondsSince1970());
-    const QString token = signedToken(QJsonObject{{QStringLiteral("sub"), account.userId},
-                                                  {QStringLiteral("iat"), issued},
-                                                  {QStringLiteral("exp"), issued + static_cast<qint64>(m_options.accessTokenLifetime)},
-                                                  {QStringLiteral("anon"), account.anonymous},
-                                                  {QStringLiteral("fam"), sessionFamily}});
+    const QString token
+        = signedToken(QJsonObject{{QStringLiteral("sub"), account.userId},
+                                  {QStringLiteral("iat"), issued},
+                                  {QStringLiteral("exp"), issued + static_cast<qint64>(m_options.accessTokenLifetime)},
+                                  {QStringLiteral("anon"), account.anonymous},
+                                  {QStringLiteral("fam"), sessionFamily}});
     return Session{account.userId, token, refreshTokenFor(account.userId, sessionFamily)};
 }
 
@@ -534,11 +538,12 @@ TestBackend::Account* TestBackend::authenticate(const RecordedRequest& request, 
     const QList<QByteArray> parts = authorization.mid(7).split('.');
     if (parts.size() != 3)
         return nullptr;
-    const QByteArray expected =
-        base64Url(QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_signingKey, QCryptographicHash::Sha256));
+    const QByteArray expected = base64Url(
+        QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_signingKey, QCryptographicHash::Sha256));
     if (expected != parts[2])
         return nullptr;
-    const QJsonObject claims = QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
+    const QJsonObject claims
+        = QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
     if (claims.value(QStringLiteral("exp")).toDouble() <= now().secondsSince1970()) {
         failure = Reply::error(401, QStringLiteral("token_expired"), QStringLiteral("The access token has expired."));
         return nullptr;
@@ -621,9 +626,10 @@ TestBackend::Reply TestBackend::authRoute(const RecordedRequest& request, const 
     const QJsonObject body = request.jsonObject();
     auto text = [&body](const char* key) { return body.value(QLatin1String(key)).toString(); };
     auto session = [](const Session& s) {
-        return Reply::json(200, QJsonObject{{QStringLiteral("userId"), s.userId},
-                                            {QStringLiteral("accessToken"), s.accessToken},
-                                            {QStringLiteral("refreshToken"), s.refreshToken}});
+        return Reply::json(200,
+                           QJsonObject{{QStringLiteral("userId"), s.userId},
+                                       {QStringLiteral("accessToken"), s.accessToken},
+                                       {QStringLiteral("refreshToken"), s.refreshToken}});
     };
     if (request.method != "POST")
         return Reply::error(405, QStringLiteral("method_not_allowed"));
@@ -634,18 +640,21 @@ TestBackend::Reply TestBackend::authRoute(const RecordedRequest& request, const 
             return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("No account for this e-mail."));
         if (path == u"/auth/salt")
             return Reply::json(200, QJsonObject{{QStringLiteral("kekSalt"), account->kekSalt}});
-        return Reply::json(200, QJsonObject{{QStringLiteral("recoveryKekSalt"), account->recoverySalt},
-                                            {QStringLiteral("recoveryWrappedMek"), account->recoveryWrappedMek}});
+        return Reply::json(200,
+                           QJsonObject{{QStringLiteral("recoveryKekSalt"), account->recoverySalt},
+                                       {QStringLiteral("recoveryWrappedMek"), account->recoveryWrappedMek}});
     }
     if (path == u"/auth/signin") {
         Account* account = accountByEmail(text("email"));
         if (!account || account->authKey != text("authKey"))
-            return Reply::error(401, QStringLiteral("invalid_credentials"), QStringLiteral("Incorrect email or password."));
+            return Reply::error(401, QStringLiteral("invalid_credentials"),
+                                QStringLiteral("Incorrect email or password."));
         const Session s = startSession(*account);
-        return Reply::json(200, QJsonObject{{QStringLiteral("userId"), s.userId},
-                                            {QStringLiteral("accessToken"), s.accessToken},
-                                            {QStringLiteral("refreshToken"), s.refreshToken},
-                                            {QStringLiteral("passwordWrappedMek"), account->passwordWrappedMek}});
+        return Reply::json(200,
+                           QJsonObject{{QStringLiteral("userId"), s.userId},
+                                       {QStringLiteral("accessToken"), s.accessToken},
+                                       {QStringLiteral("refreshToken"), s.refreshToken},
+                                       {QStringLiteral("passwordWrappedMek"), account->passwordWrappedMek}});
     }
     if (path == u"/auth/refresh") {
         const QByteArray authorization = request.header("Authorization").value_or(QByteArray());
@@ -686,7 +695,9 @@ TestBackend::Reply TestBackend::authRoute(const RecordedRequest& request, const 
     }
     if (path == u"/auth/recover") {
         Account* account = accountByEmail(text("email"));
-        if (!account || (!account->recoveryKeyHash.isEmpty() && account->recoveryKeyHash != sha256HexOf(text("recoveryKey").toUtf8())))
+        if (!account
+            || (!account->recoveryKeyHash.isEmpty()
+                && account->recoveryKeyHash != sha256HexOf(text("recoveryKey").toUtf8())))
             return Reply::error(401, QStringLiteral("invalid_credentials"));
         account->authKey = text("newAuthKey");
         account->kekSalt = text("newMekSalt");
@@ -699,7 +710,9 @@ TestBackend::Reply TestBackend::authRoute(const RecordedRequest& request, const 
         if (!account)
             return failure;
         const QByteArray token = request.header("Authorization")->mid(7);
-        const QJsonObject claims = QJsonDocument::fromJson(QByteArray::fromBase64(token.split('.')[1], QByteArray::Base64UrlEncoding)).object();
+        const QJsonObject claims
+            = QJsonDocument::fromJson(QByteArray::fromBase64(token.split('.')[1], QByteArray::Base64UrlEncoding))
+                  .object();
         m_revokedFamilies.insert(claims.value(QStringLiteral("fam")).toString());
         QJsonObject answer{{QStringLiteral("status"), QStringLiteral("ok")}};
         if (body.value(QStringLiteral("retireAnonymous")).toBool()) {
@@ -765,13 +778,15 @@ TestBackend::Reply TestBackend::passkeyRoute(const RecordedRequest& request, con
         if (path.endsWith(u"options")) {
             const QString challenge = randomToken(32);
             m_passkeyChallenges.insert(challenge, QString());
-            return Reply::json(200, QJsonObject{{QStringLiteral("options"),
-                                                 QJsonObject{{QStringLiteral("challenge"), challenge},
-                                                             {QStringLiteral("rpId"), QStringLiteral("localhost")}}}});
+            return Reply::json(200,
+                               QJsonObject{{QStringLiteral("options"),
+                                            QJsonObject{{QStringLiteral("challenge"), challenge},
+                                                        {QStringLiteral("rpId"), QStringLiteral("localhost")}}}});
         }
         if (!m_passkeyChallenges.remove(body.value(QStringLiteral("challenge")).toString()))
             return Reply::error(400, QStringLiteral("webauthn_challenge_expired"));
-        const QString credentialId = body.value(QStringLiteral("response")).toObject().value(QStringLiteral("id")).toString();
+        const QString credentialId
+            = body.value(QStringLiteral("response")).toObject().value(QStringLiteral("id")).toString();
         for (auto& account : m_accounts) {
             for (const QJsonValue passkey : account.passkeys) {
                 if (passkey.toObject().value(QStringLiteral("credential_id")).toString() != credentialId)
@@ -783,7 +798,8 @@ TestBackend::Reply TestBackend::passkeyRoute(const RecordedRequest& request, con
                 if (!account.email.isEmpty())
                     answer.insert(QStringLiteral("email"), account.email);
                 if (passkey.toObject().contains(QStringLiteral("prf_wrapped_mek")))
-                    answer.insert(QStringLiteral("prfWrappedMek"), passkey.toObject().value(QStringLiteral("prf_wrapped_mek")));
+                    answer.insert(QStringLiteral("prfWrappedMek"),
+                                  passkey.toObject().value(QStringLiteral("prf_wrapped_mek")));
                 return Reply::json(200, answer);
             }
         }
@@ -801,23 +817,31 @@ TestBackend::Reply TestBackend::passkeyRoute(const RecordedRequest& request, con
         const QString challenge = randomToken(32);
         m_passkeyChallenges.insert(challenge, account->userId);
         const QByteArray handle = QUuid::fromString(account->userId).toRfc4122();
-        return Reply::json(200, QJsonObject{{QStringLiteral("options"),
-                                             QJsonObject{{QStringLiteral("challenge"), challenge},
-                                                         {QStringLiteral("rp"), QJsonObject{{QStringLiteral("id"), QStringLiteral("localhost")}}},
-                                                         {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QString::fromLatin1(base64Url(handle))},
-                                                                                              {QStringLiteral("name"), account->email}}}}}});
+        return Reply::json(
+            200,
+            QJsonObject{
+                {QStringLiteral("options"),
+                 QJsonObject{{QStringLiteral("challenge"), challenge},
+                             {QStringLiteral("rp"), QJsonObject{{QStringLiteral("id"), QStringLiteral("localhost")}}},
+                             {QStringLiteral("user"),
+                              QJsonObject{{QStringLiteral("id"), QString::fromLatin1(base64Url(handle))},
+                                          {QStringLiteral("name"), account->email}}}}}});
     }
     if (path == u"/auth/passkey/register") {
         QJsonObject passkey{{QStringLiteral("id"), randomToken(9)},
-                            {QStringLiteral("credential_id"), body.value(QStringLiteral("response")).toObject().value(QStringLiteral("id"))},
+                            {QStringLiteral("credential_id"),
+                             body.value(QStringLiteral("response")).toObject().value(QStringLiteral("id"))},
                             {QStringLiteral("label"), body.value(QStringLiteral("label"))},
                             {QStringLiteral("created_at"), nowText()}};
         if (body.contains(QStringLiteral("prfWrappedMek")))
             passkey.insert(QStringLiteral("prf_wrapped_mek"), body.value(QStringLiteral("prfWrappedMek")));
         account->passkeys.append(passkey);
-        return Reply::json(200, QJsonObject{{QStringLiteral("ok"), true},
-                                            {QStringLiteral("passkey"), QJsonObject{{QStringLiteral("id"), passkey.value(QStringLiteral("id"))},
-                                                                                    {QStringLiteral("label"), passkey.value(QStringLiteral("label"))}}}});
+        return Reply::json(
+            200,
+            QJsonObject{{QStringLiteral("ok"), true},
+                        {QStringLiteral("passkey"),
+                         QJsonObject{{QStringLiteral("id"), passkey.value(QStringLiteral("id"))},
+                                     {QStringLiteral("label"), passkey.value(QStringLiteral("label"))}}}});
     }
     if (path == u"/auth/passkey/prf-wrapped-mek") {
         for (qsizetype i = 0; i < account->passkeys.size(); ++i) {
@@ -834,10 +858,11 @@ TestBackend::Reply TestBackend::passkeyRoute(const RecordedRequest& request, con
         QJsonArray list;
         for (const QJsonValue value : account->passkeys) {
             const QJsonObject passkey = value.toObject();
-            list.append(QJsonObject{{QStringLiteral("id"), passkey.value(QStringLiteral("id"))},
-                                    {QStringLiteral("label"), passkey.value(QStringLiteral("label"))},
-                                    {QStringLiteral("created_at"), passkey.value(QStringLiteral("created_at"))},
-                                    {QStringLiteral("prf_unlock"), passkey.contains(QStringLiteral("prf_wrapped_mek"))}});
+            list.append(
+                QJsonObject{{QStringLiteral("id"), passkey.value(QStringLiteral("id"))},
+                            {QStringLiteral("label"), passkey.value(QStringLiteral("label"))},
+                            {QStringLiteral("created_at"), passkey.value(QStringLiteral("created_at"))},
+                            {QStringLiteral("prf_unlock"), passkey.contains(QStringLiteral("prf_wrapped_mek"))}});
         }
         return Reply::json(200, QJsonObject{{QStringLiteral("passkeys"), list}});
     }
@@ -875,7 +900,8 @@ TestBackend::Reply TestBackend::syncRoute(const RecordedRequest& request, const 
         for (const auto& stored : account->versions.value(id))
             if (stored.version == version)
                 return Reply{200, stored.blob, {{"Content-Type", "application/octet-stream"}}};
-        return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("No blob for %1 version %2").arg(segments[3]).arg(version));
+        return Reply::error(404, QStringLiteral("not_found"),
+                            QStringLiteral("No blob for %1 version %2").arg(segments[3]).arg(version));
     }
     if (segments.size() == 4 && segments[2] == u"versions" && request.method == "GET") {
         QJsonArray list;
@@ -883,7 +909,8 @@ TestBackend::Reply TestBackend::syncRoute(const RecordedRequest& request, const 
             list.append(QJsonObject{{QStringLiteral("version"), stored.version},
                                     {QStringLiteral("uploaded_at"), stored.uploadedAt},
                                     {QStringLiteral("size"), stored.blob.size()}});
-        return Reply::json(200, QJsonObject{{QStringLiteral("entity_id"), segments[3]}, {QStringLiteral("versions"), list}});
+        return Reply::json(200,
+                           QJsonObject{{QStringLiteral("entity_id"), segments[3]}, {QStringLiteral("versions"), list}});
     }
     const bool events = path == u"/sync/event-completion-states";
     if (events || path == u"/sync/habit-completions") {
@@ -898,7 +925,7 @@ TestBackend::Reply TestBackend::syncRoute(const RecordedRequest& request, const 
             QJsonObject entry = value.toObject();
             const QString key = events ? entry.value(QStringLiteral("event_id")).toString()
                                        : entry.value(QStringLiteral("habit_id")).toString().toUpper() + QLatin1Char('|')
-                                             + entry.value(QStringLiteral("completion_date")).toString();
+                    + entry.value(QStringLiteral("completion_date")).toString();
             QJsonObject row = rows.value(key);
             for (auto it = entry.begin(); it != entry.end(); ++it)
                 row.insert(it.key(), it.value());
@@ -907,7 +934,8 @@ TestBackend::Reply TestBackend::syncRoute(const RecordedRequest& request, const 
             row.insert(QStringLiteral("updated_at"), nowText());
             rows.insert(key, row);
         }
-        return Reply::json(200, QJsonObject{{QStringLiteral("accepted"), entries.size()}, {QStringLiteral("server_time"), nowText()}});
+        return Reply::json(
+            200, QJsonObject{{QStringLiteral("accepted"), entries.size()}, {QStringLiteral("server_time"), nowText()}});
     }
     return Reply::error(404, QStringLiteral("not_found"));
 }
@@ -918,16 +946,20 @@ TestBackend::Reply TestBackend::upload(Account& account, const RecordedRequest& 
     const qint64 version = request.header("X-TEV-Entity-Version").value_or(QByteArray()).toLongLong();
     const QString digest = QString::fromLatin1(request.header("X-TEV-Content-SHA256").value_or(QByteArray()));
     if (id.isEmpty() || version < 1)
-        return Reply::error(400, QStringLiteral("invalid_upload"), QStringLiteral("Entity id and version are required."));
+        return Reply::error(400, QStringLiteral("invalid_upload"),
+                            QStringLiteral("Entity id and version are required."));
     if (digest != sha256HexOf(request.body))
-        return Reply::error(400, QStringLiteral("content_integrity_failed"), QStringLiteral("The digest does not match the body."));
+        return Reply::error(400, QStringLiteral("content_integrity_failed"),
+                            QStringLiteral("The digest does not match the body."));
     for (const auto& stored : account.versions.value(id))
         if (stored.version == version)
-            return Reply::error(409, QStringLiteral("version_exists"), QStringLiteral("Version %1 is already committed.").arg(version));
+            return Reply::error(409, QStringLiteral("version_exists"),
+                                QStringLiteral("Version %1 is already committed.").arg(version));
     account.held.insert({id, version}, request.body);
-    return Reply::json(200, QJsonObject{{QStringLiteral("object_key"), id + QLatin1Char('/') + QString::number(version)},
-                                        {QStringLiteral("stored"), true},
-                                        {QStringLiteral("content_size"), request.body.size()}});
+    return Reply::json(200,
+                       QJsonObject{{QStringLiteral("object_key"), id + QLatin1Char('/') + QString::number(version)},
+                                   {QStringLiteral("stored"), true},
+                                   {QStringLiteral("content_size"), request.body.size()}});
 }
 
 TestBackend::Reply TestBackend::commit(Account& account, const RecordedRequest& request)
@@ -998,7 +1030,8 @@ TestBackend::Reply TestBackend::pull(Account& account, const RecordedRequest& re
             ids.insert(it->sequence, it.key());
         }
     }
-    std::sort(after.begin(), after.end(), [](const FeedEntry& a, const FeedEntry& b) { return a.sequence < b.sequence; });
+    std::sort(after.begin(), after.end(),
+              [](const FeedEntry& a, const FeedEntry& b) { return a.sequence < b.sequence; });
     QJsonArray entities;
     qint64 next = since;
     for (qsizetype i = 0; i < after.size() && i < limit; ++i) {
@@ -1007,7 +1040,8 @@ TestBackend::Reply TestBackend::pull(Account& account, const RecordedRequest& re
                         {QStringLiteral("entity_type"), entry.entityType},
                         {QStringLiteral("version"), entry.version},
                         {QStringLiteral("sequence"), entry.sequence},
-                        {QStringLiteral("structural_metadata"), entry.structuralMetadata.isUndefined() ? QJsonValue() : entry.structuralMetadata},
+                        {QStringLiteral("structural_metadata"),
+                         entry.structuralMetadata.isUndefined() ? QJsonValue() : entry.structuralMetadata},
                         {QStringLiteral("deleted"), entry.deleted},
                         {QStringLiteral("server_updated_at"), entry.serverUpdatedAt}};
         if (!entry.deleted) {
@@ -1017,10 +1051,11 @@ TestBackend::Reply TestBackend::pull(Account& account, const RecordedRequest& re
         entities.append(row);
         next = entry.sequence;
     }
-    return Reply::json(200, QJsonObject{{QStringLiteral("entities"), entities},
-                                        {QStringLiteral("nextSequence"), next},
-                                        {QStringLiteral("hasMore"), after.size() > limit},
-                                        {QStringLiteral("total"), after.size()}});
+    return Reply::json(200,
+                       QJsonObject{{QStringLiteral("entities"), entities},
+                                   {QStringLiteral("nextSequence"), next},
+                                   {QStringLiteral("hasMore"), after.size() > limit},
+                                   {QStringLiteral("total"), after.size()}});
 }
 
 TestBackend::Reply TestBackend::sideTrackPull(const QMap<QString, QJsonObject>& rows, const RecordedRequest& request,
@@ -1077,7 +1112,9 @@ TestBackend::Reply TestBackend::profileRoute(const RecordedRequest& request, con
             const QString key = QStringLiteral("photos/") + account->userId + QLatin1Char('-') + randomToken(6);
             const QString url = baseURL().toString() + QLatin1Char('/') + key;
             account->profile.insert(QStringLiteral("profile_photo_url"), url);
-            return Reply::json(200, QJsonObject{{QStringLiteral("profile_photo_url"), url}, {QStringLiteral("profile_photo_key"), key}});
+            return Reply::json(
+                200,
+                QJsonObject{{QStringLiteral("profile_photo_url"), url}, {QStringLiteral("profile_photo_key"), key}});
         }
         if (request.method == "DELETE") {
             account->photo.clear();
@@ -1106,14 +1143,15 @@ void TestBackend::save() const
     for (const auto& account : m_accounts) {
         QJsonObject feed;
         for (auto it = account.feed.begin(); it != account.feed.end(); ++it)
-            feed.insert(it.key(), QJsonObject{{QStringLiteral("entity_type"), it->entityType},
-                                              {QStringLiteral("version"), it->version},
-                                              {QStringLiteral("sequence"), it->sequence},
-                                              {QStringLiteral("object_key"), it->objectKey},
-                                              {QStringLiteral("content_size"), it->contentSize},
-                                              {QStringLiteral("structural_metadata"), it->structuralMetadata},
-                                              {QStringLiteral("deleted"), it->deleted},
-                                              {QStringLiteral("server_updated_at"), it->serverUpdatedAt}});
+            feed.insert(it.key(),
+                        QJsonObject{{QStringLiteral("entity_type"), it->entityType},
+                                    {QStringLiteral("version"), it->version},
+                                    {QStringLiteral("sequence"), it->sequence},
+                                    {QStringLiteral("object_key"), it->objectKey},
+                                    {QStringLiteral("content_size"), it->contentSize},
+                                    {QStringLiteral("structural_metadata"), it->structuralMetadata},
+                                    {QStringLiteral("deleted"), it->deleted},
+                                    {QStringLiteral("server_updated_at"), it->serverUpdatedAt}});
         QJsonObject versions;
         for (auto it = account.versions.begin(); it != account.versions.end(); ++it) {
             QJsonArray list;
@@ -1148,14 +1186,16 @@ void TestBackend::save() const
     }
     QJsonObject tokens;
     for (auto it = m_refreshTokens.begin(); it != m_refreshTokens.end(); ++it)
-        tokens.insert(it.key(), QJsonObject{{QStringLiteral("user_id"), it->userId},
-                                            {QStringLiteral("family"), it->family},
-                                            {QStringLiteral("expires_at"), it->expiresAt},
-                                            {QStringLiteral("used"), it->used}});
-    const QJsonObject state{{QStringLiteral("signing_key"), QString::fromLatin1(m_signingKey.toBase64())},
-                            {QStringLiteral("accounts"), accounts},
-                            {QStringLiteral("refresh_tokens"), tokens},
-                            {QStringLiteral("revoked_families"), QJsonArray::fromStringList(m_revokedFamilies.values())}};
+        tokens.insert(it.key(),
+                      QJsonObject{{QStringLiteral("user_id"), it->userId},
+                                  {QStringLiteral("family"), it->family},
+                                  {QStringLiteral("expires_at"), it->expiresAt},
+                                  {QStringLiteral("used"), it->used}});
+    const QJsonObject state{
+        {QStringLiteral("signing_key"), QString::fromLatin1(m_signingKey.toBase64())},
+        {QStringLiteral("accounts"), accounts},
+        {QStringLiteral("refresh_tokens"), tokens},
+        {QStringLiteral("revoked_families"), QJsonArray::fromStringList(m_revokedFamilies.values())}};
     QSaveFile file(QDir(m_options.dataFolder).filePath(QStringLiteral("state.json")));
     if (file.open(QIODevice::WriteOnly)) {
         file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
@@ -1191,22 +1231,22 @@ void TestBackend::load()
         const QJsonObject feed = o.value(QStringLiteral("feed")).toObject();
         for (auto f = feed.begin(); f != feed.end(); ++f) {
             const QJsonObject e = f.value().toObject();
-            account.feed.insert(f.key(), FeedEntry{e.value(QStringLiteral("entity_type")).toString(),
-                                                   e.value(QStringLiteral("version")).toInteger(),
-                                                   e.value(QStringLiteral("sequence")).toInteger(),
-                                                   e.value(QStringLiteral("object_key")).toString(),
-                                                   e.value(QStringLiteral("content_size")).toInteger(),
-                                                   e.value(QStringLiteral("structural_metadata")),
-                                                   e.value(QStringLiteral("deleted")).toBool(),
-                                                   e.value(QStringLiteral("server_updated_at")).toString()});
+            account.feed.insert(
+                f.key(),
+                FeedEntry{
+                    e.value(QStringLiteral("entity_type")).toString(), e.value(QStringLiteral("version")).toInteger(),
+                    e.value(QStringLiteral("sequence")).toInteger(), e.value(QStringLiteral("object_key")).toString(),
+                    e.value(QStringLiteral("content_size")).toInteger(), e.value(QStringLiteral("structural_metadata")),
+                    e.value(QStringLiteral("deleted")).toBool(),
+                    e.value(QStringLiteral("server_updated_at")).toString()});
         }
         const QJsonObject versions = o.value(QStringLiteral("versions")).toObject();
         for (auto v = versions.begin(); v != versions.end(); ++v)
             for (const QJsonValue stored : v.value().toArray())
-                account.versions[v.key()].append(
-                    StoredVersion{stored.toObject().value(QStringLiteral("version")).toInteger(),
-                                  stored.toObject().value(QStringLiteral("uploaded_at")).toString(),
-                                  QByteArray::fromBase64(stored.toObject().value(QStringLiteral("blob")).toString().toLatin1())});
+                account.versions[v.key()].append(StoredVersion{
+                    stored.toObject().value(QStringLiteral("version")).toInteger(),
+                    stored.toObject().value(QStringLiteral("uploaded_at")).toString(),
+                    QByteArray::fromBase64(stored.toObject().value(QStringLiteral("blob")).toString().toLatin1())});
         for (const auto& [key, target] : {std::pair{QStringLiteral("event_states"), &account.eventStates},
                                           std::pair{QStringLiteral("habit_completions"), &account.habitCompletions}}) {
             const QJsonObject rows = o.value(key).toObject();
@@ -1218,10 +1258,10 @@ void TestBackend::load()
     const QJsonObject tokens = state.value(QStringLiteral("refresh_tokens")).toObject();
     for (auto it = tokens.begin(); it != tokens.end(); ++it) {
         const QJsonObject t = it.value().toObject();
-        m_refreshTokens.insert(it.key(), RefreshRecord{t.value(QStringLiteral("user_id")).toString(),
-                                                       t.value(QStringLiteral("family")).toString(),
-                                                       t.value(QStringLiteral("expires_at")).toDouble(),
-                                                       t.value(QStringLiteral("used")).toBool()});
+        m_refreshTokens.insert(
+            it.key(),
+            RefreshRecord{t.value(QStringLiteral("user_id")).toString(), t.value(QStringLiteral("family")).toString(),
+                          t.value(QStringLiteral("expires_at")).toDouble(), t.value(QStringLiteral("used")).toBool()});
     }
     for (const QJsonValue family : state.value(QStringLiteral("revoked_families")).toArray())
         m_revokedFamilies.insert(family.toString());

@@ -35,7 +35,7 @@ using HeaderPairs = QList<QPair<QByteArray, QByteArray>>;
 // One request as the backend received it.
 struct RecordedRequest {
     QByteArray method;
-    QString path;  // percent-encoded, as sent
+    QString path; // percent-encoded, as sent
     QString query; // percent-encoded, as sent; empty without a query
     bool hadQuery = false;
     HeaderPairs headers;
@@ -50,7 +50,7 @@ struct RecordedRequest {
 struct Fault {
     enum class Kind { respond, dropConnection, loseAnswer, delay, refuseUpgrade };
     Kind kind = Kind::respond;
-    QByteArray method;  // empty: any method
+    QByteArray method; // empty: any method
     QString pathPrefix; // empty: any path
     int status = 503;
     QByteArray body;
@@ -92,7 +92,7 @@ public:
     };
 
     explicit TestBackend(TestCertificateAuthority authority, Options options);
-    explicit TestBackend(TestCertificateAuthority authority) : TestBackend(std::move(authority), Options{}) {}
+    explicit TestBackend(TestCertificateAuthority authority) : TestBackend(std::move(authority), Options{}) { }
     ~TestBackend() override;
 
     // Listens on 127.0.0.1; false when the port is taken.
@@ -167,12 +167,12 @@ private:
         QString recoveryKeyHash;
         QJsonObject profile;
         qint64 cursor = 0;
-        QMap<QString, FeedEntry> feed;                   // entity id -> newest version
-        QMap<QString, QList<StoredVersion>> versions;    // entity id -> committed versions
-        QMap<QPair<QString, qint64>, QByteArray> held;   // uploaded, not yet committed
-        QMap<QString, QJsonObject> commits;              // commit id -> the answer given
-        QMap<QString, QJsonObject> eventStates;          // event id -> row
-        QMap<QString, QJsonObject> habitCompletions;     // "HABIT|date" -> row
+        QMap<QString, FeedEntry> feed; // entity id -> newest version
+        QMap<QString, QList<StoredVersion>> versions; // entity id -> committed versions
+        QMap<QPair<QString, qint64>, QByteArray> held; // uploaded, not yet committed
+        QMap<QString, QJsonObject> commits; // commit id -> the answer given
+        QMap<QString, QJsonObject> eventStates; // event id -> row
+        QMap<QString, QJsonObject> habitCompletions; // "HABIT|date" -> row
         QJsonArray passkeys;
         QByteArray photo;
     };

@@ -16,9 +16,12 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Loopback TLS backend for Tev's end-to-end tests"));
     parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0 picks one)."), QStringLiteral("port"), QStringLiteral("0"));
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Folder that keeps the backend's state."), QStringLiteral("folder"));
-    const QCommandLineOption caOut(QStringLiteral("ca-out"), QStringLiteral("Where to write the CA certificate (PEM)."), QStringLiteral("file"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0 picks one)."),
+                                  QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Folder that keeps the backend's state."),
+                                  QStringLiteral("folder"));
+    const QCommandLineOption caOut(QStringLiteral("ca-out"), QStringLiteral("Where to write the CA certificate (PEM)."),
+                                   QStringLiteral("file"));
     parser.addOptions({port, data, caOut});
     parser.process(app);
 

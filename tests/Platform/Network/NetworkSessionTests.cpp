@@ -41,7 +41,10 @@ protected:
         return r;
     }
 
-    HttpOutcome send(HttpRequest r, CancellationToken token = {}) { return blockingWait(session.send(std::move(r), token)); }
+    HttpOutcome send(HttpRequest r, CancellationToken token = {})
+    {
+        return blockingWait(session.send(std::move(r), token));
+    }
 
     NetworkSession session;
     std::unique_ptr<TestBackend> server;
@@ -57,7 +60,8 @@ int errorCode(const HttpOutcome& outcome)
 
 TEST_F(NetworkSessionTest, KeepsNoCookies)
 {
-    server->injectFault(Fault::respond(QStringLiteral("/feedback"), 200, "{}", {{"Set-Cookie", "session=abc; Path=/"}}));
+    server->injectFault(
+        Fault::respond(QStringLiteral("/feedback"), 200, "{}", {{"Set-Cookie", "session=abc; Path=/"}}));
     const auto first = send(request(QStringLiteral("/feedback")));
     ASSERT_TRUE(std::holds_alternative<HttpResponse>(first));
     EXPECT_EQ(std::get<HttpResponse>(first).header("set-cookie"), QByteArray("session=abc; Path=/"));
