@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QHashFunctions>
 #include <QString>
 
 #include <optional>
@@ -33,3 +34,15 @@ struct AppMessagesResponse {
 };
 
 } // namespace tev
+
+template <>
+struct std::hash<tev::AppMessageRow> {
+    std::size_t operator()(const tev::AppMessageRow& row) const noexcept
+    {
+        std::size_t seed = qHashMulti(0, row.id, row.icon, row.title, row.body, row.buttonText.value_or(QString()),
+                                      row.buttonUrl.value_or(QString()), row.buttonText.has_value(), row.buttonUrl.has_value());
+        if (row.expiresAt)
+            seed = qHashMulti(seed, row.expiresAt->secondsSince2001());
+        return seed;
+    }
+};
