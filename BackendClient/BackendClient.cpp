@@ -5,6 +5,7 @@
 #include "Platform/Async/Wake.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Logging.h"
+#include "Platform/Network/NetworkSession.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -61,7 +62,7 @@ void setHeader(HttpHeaderList& headers, const QString& name, const QString& valu
 
 BackendClient::BackendClient(Configuration configuration)
     : m_baseURL(std::move(configuration.baseURL)),
-      m_session(configuration.session),
+      m_session(configuration.session ? configuration.session : &sharedNetworkSession()),
       m_retryPolicy(configuration.retryPolicy),
       m_clientVersion(std::move(configuration.clientVersion)),
       m_clientPlatform(std::move(configuration.clientPlatform)),

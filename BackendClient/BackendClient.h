@@ -25,10 +25,6 @@
 
 namespace tev {
 
-namespace detail {
-class WakeState;
-}
-
 // The one HTTP client through which the application talks to its backend. It lives on the
 // main thread and serialises its state there: every operation runs on that thread, and the
 // waits (network exchanges, backoff, refreshes) let other operations interleave.
@@ -52,7 +48,7 @@ public:
 
     struct Configuration {
         QUrl baseURL;
-        HttpTransport* session = nullptr; // not owned; outlives the client
+        HttpTransport* session = nullptr; // not owned; outlives the client; none: the shared session
         BackendRetryPolicy retryPolicy = BackendRetryPolicy::defaultPolicy();
         QString clientVersion;
         QString clientPlatform;
