@@ -1,0 +1,13 @@
+#include "Platform/Network/HttpExchange.h"
+
+namespace tev {
+
+std::optional<QByteArray> HttpResponse::header(QByteArrayView name) const
+{
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return std::nullopt;
+}
+
+} // namespace tev

@@ -1,0 +1,116 @@
+#include "Platform/Async/BlockingWait.h"
+#include "Platform/Network/NetworkSession.h"
+#include "TestBackend.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace tev;
+using testbackend::Fault;
+using testbackend::TestBackend;
+
+namespace {
+
+const testbackend::TestCertificateAuthority& networkTestAuthority()
+{
+    static const auto authority = [] {
+        auto created = testbackend::TestCertificateAuthority::create();
+        created.trustInThisProcess();
+        return created;
+    }();
+    return authority;
+}
+
+class NetworkSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<TestBackend>(networkTestAuthority());
+        ASSERT_TRUE(server->listen());
+    }
+
+    HttpRequest request(const QString& path, double timeout = 10)
+    {
+        HttpRequest r;
+        r.method = "POST";
+        r.url = server->baseURL().resolved(QUrl(path));
+        r.body = QByteArray("{}");
+        r.timeoutSeconds = timeout;
+        return r;
+    }
+
+    HttpOutcome send(HttpRequest r, CancellationToken token = {})
+    {
+        return blockingWait(session.send(std::move(r), token));
+    }
+
+    NetworkSession session;
+    std::unique_ptr<TestBackend> server;
+};
+
+int errorCode(const HttpOutcome& outcome)
+{
+    const auto* error = std::get_if<NetworkError>(&outcome);
+    return error ? error->code : 0;
+}
+
+} // namespace
+
+TEST_F(NetworkSessionTest, KeepsNoCookies)
+{
+    server->injectFault(
+        Fault::respond(QStringLiteral("/feedback"), 200, "{}", {{"Set-Cookie", "session=abc; Path=/"}}));
+    const auto first = send(request(QStringLiteral("/feedback")));
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(first));
+    EXPECT_EQ(std::get<HttpResponse>(first).header("set-cookie"), QByteArray("session=abc; Path=/"));
+    send(request(QStringLiteral("/feedback")));
+    EXPECT_FALSE(server->lastRequest()->header("Cookie"));
+}
+
+TEST_F(NetworkSessionTest, TimeOutAndCancellationAreToldApart)
+{
+    server->injectFault(Fault::delay(QStringLiteral("/feedback"), 2000));
+    EXPECT_EQ(errorCode(send(request(QStringLiteral("/feedback"), 0.1))), NetworkError::timedOut);
+
+    CancellationToken token;
+    server->injectFault(Fault::delay(QStringLiteral("/feedback"), 2000));
+    auto sending = session.send(request(QStringLiteral("/feedback")), token);
+    token.cancel();
+    EXPECT_EQ(errorCode(blockingWait(std::move(sending))), NetworkError::cancelled);
+
+    CancellationToken already;
+    already.cancel();
+    const int before = server->requestCount();
+    EXPECT_EQ(errorCode(send(request(QStringLiteral("/feedback")), already)), NetworkError::cancelled);
+    EXPECT_EQ(server->requestCount(), before);
+}
+
+TEST_F(NetworkSessionTest, ARequestThatMustGoOnceIsNotResentAfterABrokenConnection)
+{
+    HttpRequest once = request(QStringLiteral("/auth/refresh"));
+    once.body.reset();
+    once.transportMayResend = false;
+    server->injectFault(Fault::loseAnswer(QStringLiteral("/auth/refresh"), 5));
+    EXPECT_EQ(errorCode(send(once)), NetworkError::networkConnectionLost);
+    EXPECT_EQ(server->requestCount(QStringLiteral("/auth/refresh")), 1);
+    EXPECT_EQ(server->lastRequest()->header("Content-Length"), QByteArray("0"));
+
+    // A connection refused is reported as such.
+    HttpRequest nowhere = request(QStringLiteral("/x"));
+    nowhere.url.setPort(1);
+    EXPECT_EQ(errorCode(send(nowhere)), NetworkError::cannotConnectToHost);
+}
+
+TEST(SharedNetworkSession, RemovesTheLegacyCacheFolderWhenCreated)
+{
+    const QString legacy = NetworkSession::legacyCacheFolder();
+    ASSERT_TRUE(QDir().mkpath(legacy));
+    QFile stale(QDir(legacy).filePath(QStringLiteral("entry")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    NetworkSession& shared = sharedNetworkSession();
+    EXPECT_FALSE(QFileInfo::exists(legacy));
+    EXPECT_EQ(&shared, &sharedNetworkSession());
+}
