@@ -90,7 +90,10 @@ private:
             state->joiners.push_back(wake);
             co_await detail::WakeAwaiter(wake);
         }
-        co_return *state->outcome;
+        // A copy for each joiner: co_return of a non-const lvalue moves it, which would
+        // empty the shared outcome for every later joiner.
+        const Outcome& outcome = *state->outcome;
+        co_return outcome;
     }
 
     std::shared_ptr<State> m_state;

@@ -105,6 +105,27 @@ TEST(SharedTask, JoinersShareOneRunAndItsResult)
     EXPECT_EQ(runs, 2);
 }
 
+TEST(SharedTask, EveryJoinerGetsTheWholeValue)
+{
+    // A value that moving empties: every joiner must still see it whole.
+    TestSleepClock clock;
+    SharedTaskSlot<QString> slot;
+    auto work = [&](CancellationToken token) -> QCoro::Task<QString> {
+        auto sleeping = clock.sleep(1s, token);
+        co_await std::move(sleeping);
+        co_return QStringLiteral("session");
+    };
+    auto first = slot.run(work);
+    auto second = slot.run(work);
+    auto third = slot.run(work);
+    clock.advance(1s);
+    for (auto* task : {&first, &second, &third}) {
+        const auto outcome = blockingWait(std::move(*task));
+        ASSERT_TRUE(outcome.ok());
+        EXPECT_EQ(*outcome, QStringLiteral("session"));
+    }
+}
+
 TEST(SharedTask, CancellingSettlesEveryJoinerAsCancelled)
 {
     TestSleepClock clock;
