@@ -158,25 +158,40 @@ QTextCharFormat RichTextDocumentRenderer::listAttributes(const Block& block, int
 
 QTextCharFormat RichTextDocumentRenderer::spanAttributes(const InlineSpan& span, TextStyle style, const QColor& ink)
 {
-    QTextCharFormat f = baseAttributes(style, ink);
-    if (span.styles.contains(InlineStyle::code)) {
-        f.setFont(codeFont(style), QTextCharFormat::FontPropertiesAll);
-    } else {
-        quint32 traits = 0;
-        if (span.styles.contains(InlineStyle::italic))
-            traits |= italicTrait;
-        if (span.styles.contains(InlineStyle::bold) || style != TextStyle::body)
-            traits |= boldTrait;
-        f.setFont(font(style, traits), QTextCharFormat::FontPropertiesAll);
+    const InlineStyleSet& styles = span.styles;
+    const bool highlight = styles.contains(InlineStyle::highlight);
+    const HighlightColor color = span.highlightColor.value_or(HighlightColor::yellow);
+    // Every span of a style and look shares one format; only links differ in their target.
+    quint64 key = quint64(ink.rgba()) << 32 | quint64(style) << 12 | quint64(highlight ? int(color) + 1 : 0) << 8;
+    for (InlineStyle s : {InlineStyle::bold, InlineStyle::italic, InlineStyle::underline, InlineStyle::strikethrough, InlineStyle::code}) {
+        if (styles.contains(s))
+            key |= quint64(1) << int(s);
     }
-    if (span.styles.contains(InlineStyle::underline))
-        f.setFontUnderline(true);
-    if (span.styles.contains(InlineStyle::strikethrough))
-        f.setFontStrikeOut(true);
-    if (span.styles.contains(InlineStyle::highlight))
-        f.setProperty(EditorProperty::HighlightColor, rawValue(span.highlightColor.value_or(HighlightColor::yellow)));
+    thread_local QHash<quint64, QTextCharFormat> looks;
+    auto it = looks.constFind(key);
+    if (it == looks.constEnd()) {
+        QTextCharFormat f = baseAttributes(style, ink);
+        if (styles.contains(InlineStyle::code)) {
+            f.setFont(codeFont(style), QTextCharFormat::FontPropertiesAll);
+        } else {
+            quint32 traits = 0;
+            if (styles.contains(InlineStyle::italic))
+                traits |= italicTrait;
+            if (styles.contains(InlineStyle::bold) || style != TextStyle::body)
+                traits |= boldTrait;
+            f.setFont(font(style, traits), QTextCharFormat::FontPropertiesAll);
+        }
+        if (styles.contains(InlineStyle::underline))
+            f.setFontUnderline(true);
+        if (styles.contains(InlineStyle::strikethrough))
+            f.setFontStrikeOut(true);
+        if (highlight)
+            f.setProperty(EditorProperty::HighlightColor, rawValue(color));
+        it = looks.insert(key, f);
+    }
+    QTextCharFormat f = *it;
     // Links of other schemes are left inert: they would open arbitrary handlers.
-    if (span.styles.contains(InlineStyle::link) && span.linkURL && RichTextDocument::isAllowedLink(*span.linkURL)) {
+    if (styles.contains(InlineStyle::link) && span.linkURL && RichTextDocument::isAllowedLink(*span.linkURL)) {
         f.setAnchor(true);
         f.setAnchorHref(span.linkURL->absoluteString());
         f.setFontUnderline(true);

@@ -188,10 +188,17 @@ double RichTextDocumentRenderer::listGutter()
 
 QTextCharFormat RichTextDocumentRenderer::baseAttributes(TextStyle style, const QColor& ink)
 {
+    // Asked for every span and line: one format per style and ink and thread.
+    thread_local QHash<quint64, QTextCharFormat> formats;
+    const quint64 key = quint64(ink.rgba()) << 8 | quint64(style);
+    auto it = formats.constFind(key);
+    if (it != formats.constEnd())
+        return *it;
     QTextCharFormat f;
     f.setFont(font(style), QTextCharFormat::FontPropertiesAll);
     f.setForeground(ink);
     f.setProperty(EditorProperty::TextStyle, rawValue(style));
+    formats.insert(key, f);
     return f;
 }
 
