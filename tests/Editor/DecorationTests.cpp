@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
@@ -158,6 +159,34 @@ TEST(TevTextLayoutFragment, ProfilesOfListAndChecklistParagraphs)
     const auto anchor = noGutter.markerAnchor({0, 0});
     EXPECT_DOUBLE_EQ(anchor.gutter, 34);
     EXPECT_NEAR(anchor.markerRight - anchor.x, 34 - 0.42 * 17, 1e-9);
+}
+
+TEST(TevTextLayoutFragment, BulletShapeFollowsTheIndentLevel)
+{
+    QList<Block> bullets;
+    for (int level = 0; level < 5; ++level)
+        bullets.append(block(BlockType::bulletList, QStringLiteral("item"), level));
+    auto text = RichTextDocumentRenderer::render(bullets, testInk());
+    layOut(*text);
+    QImage image(400, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TevTextLayoutDelegate delegate;
+    QList<bool> filled;
+    for (int level = 0; level < 5; ++level) {
+        const QTextBlock paragraph = text->findBlockByNumber(level);
+        const auto fragment = delegate.fragment(paragraph);
+        ASSERT_TRUE(fragment);
+        const QPointF at = paragraph.layout()->position();
+        fragment->drawMarks(painter, at, Qt::black, {});
+        const auto anchor = fragment->markerAnchor(at);
+        const QFontMetricsF m(fragment->profile().firstCharacterFont);
+        const QPointF centre(anchor.markerRight - m.horizontalAdvance(QStringLiteral("1.")) / 2, anchor.baseline - m.xHeight() / 2);
+        filled.append(image.pixelColor(centre.toPoint()).lightness() < 128);
+    }
+    painter.end();
+    // Filled circle, open circle, filled square, then round again.
+    EXPECT_EQ(filled, (QList<bool>{true, false, true, true, false}));
 }
 
 TEST(MacDecoratedTextView, DrawsChecklistCodeQuoteAndDividerMarks)
