@@ -1,6 +1,6 @@
 #include "TevMac/Editor/EditorColors.h"
 
-#include "TevMac/Models/ThemeNSColors.h"
+#include "TevMac/Theme/ThemeNSColors.h"
 #include "TevMac/RichText/RichTextDocumentRenderer.h"
 
 namespace tev {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TevMac/Models/ColorScheme.h"
+#include "TevMac/Theme/ColorScheme.h"
 #include "TevMac/RichText/RichTextDocument.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 #include "TevMac/Editor/DecorationRenderer.h"
 #include "TevMac/Editor/EditorColors.h"
 #include "TevMac/Editor/MacNoteCanvasMarks.h"
-#include "TevMac/Models/ThemeNSColors.h"
+#include "TevMac/Theme/ThemeNSColors.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TevMac/Editor/TevTextLayoutFragment.h"
-#include "TevMac/Models/ColorScheme.h"
+#include "TevMac/Theme/ColorScheme.h"
 
 #include <QTextEdit>
 

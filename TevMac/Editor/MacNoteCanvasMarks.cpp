@@ -1,6 +1,6 @@
 #include "TevMac/Editor/MacNoteCanvasMarks.h"
 
-#include "TevMac/Models/ThemeNSColors.h"
+#include "TevMac/Theme/ThemeNSColors.h"
 
 #include <QMutex>
 #include <QPainter>

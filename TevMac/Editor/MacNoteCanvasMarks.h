@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TevMac/Models/AppTheme.h"
+#include "TevMac/Theme/AppTheme.h"
 
 #include <QRectF>
 
