@@ -45,6 +45,10 @@ enum : int {
     // Block-format properties (the attributes of the line's terminator).
     BlockTextStyle,
     BlockListKind,
+    // Character properties of rendered structure (after the block-format ones).
+    IsDivider,        // bool, on the divider's placeholder
+    IsCodeBlockFirst, // bool, over a code line: it opens a run of code lines
+    IsCodeBlockLast,  // bool, over a code line: it closes a run of code lines
 };
 } // namespace EditorProperty
 
