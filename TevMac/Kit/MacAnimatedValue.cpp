@@ -18,7 +18,8 @@ void MacAnimatedValue::animateTo(double target, const MacAnimation& animation, b
         return;
     m_target = target;
     m_animation.stop();
-    if (!animated) {
+    // Nothing on screen to move: take the new value at once.
+    if (!animated || !m_widget || !m_widget->isVisible()) {
         setValue(target);
         return;
     }

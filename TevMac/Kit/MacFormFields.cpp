@@ -73,7 +73,9 @@ bool MacFieldSurface::eventFilter(QObject* watched, QEvent* e)
 
 bool MacFieldSurface::event(QEvent* e)
 {
-    if (e->type() == MacEnvironmentChangeEvent::eventType())
+    // The editor's text colours are a palette: resolve them again wherever the theme may differ.
+    if (e->type() == MacEnvironmentChangeEvent::eventType() || e->type() == QEvent::ParentChange
+        || e->type() == QEvent::Show)
         applyInk();
     return QWidget::event(e);
 }

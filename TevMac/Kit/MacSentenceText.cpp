@@ -134,7 +134,7 @@ void MacSentenceText::setText(const QString& text)
 
 MacSentenceText::Arrangement MacSentenceText::arrangementFor(double width) const
 {
-    const QFontMetricsF fm(m_words->font());
+    const QFontMetricsF fm(m_words->textFont());
     auto widest = [&](const QString& text) {
         double w = 0;
         for (const QString& line : text.split(QLatin1Char('\n')))
@@ -154,7 +154,7 @@ MacSentenceText::Arrangement MacSentenceText::arrangementFor(double width) const
 void MacSentenceText::configure(MacTextView& view, const Arrangement& a) const
 {
     if (&view != m_words) {
-        view.setFont(m_words->font());
+        view.setFont(m_words->textFont());
         view.setLineSpacing(0);
     }
     view.setText(a.text);

@@ -50,7 +50,7 @@ void MacSwitch::checkStateSet()
 
 void MacSwitch::follow(bool animated)
 {
-    m_knob.animateTo(isChecked() ? 1 : 0, MacMotion::hover(), animated && !reduceMotion());
+    m_knob.animateTo(isChecked() ? 1 : 0, MacMotion::hover(), animated && isVisible() && !reduceMotion());
     MacAccessibleDescription d = macAccessible(this);
     d.checked = isChecked();
     d.value = isChecked() ? tr("On", "value.on") : tr("Off", "value.off");

@@ -18,7 +18,7 @@ QByteArray kitSymbolSource(const QString& name)
     const auto it = sources.constFind(name);
     if (it != sources.constEnd())
         return it.value();
-    QFile file(QStringLiteral(":/tev/kit/symbols/%1.svg").arg(name));
+    QFile file(QStringLiteral(":/tev/kit/Symbols/%1.svg").arg(name));
     QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     sources.insert(name, data);
     return data;

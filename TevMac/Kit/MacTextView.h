@@ -26,6 +26,8 @@ public:
     void setText(const QString& text);
     QString text() const { return m_text; }
     void setFont(const QFont& font);
+    // The font the words are set in (not the widget's own font).
+    QFont textFont() const { return m_font; }
     void setInk(MacInkStyle ink);
     void setAlignment(Qt::Alignment alignment);
     void setWraps(bool wraps);

@@ -326,7 +326,7 @@ TEST(MacErrorLine, AnnouncesOnShowAndOnChange)
     line.setText("Try again. The server is busy.");
     EXPECT_EQ(spy.heard, QStringList({ "Check the address.", "Try again. The server is busy." }));
     EXPECT_EQ(line.message()->arrangementFor(1000).text, "Try again. The server is busy.");
-    EXPECT_EQ(line.message()->arrangementFor(120).text, "Try again.\nThe server is busy.");
+    EXPECT_EQ(line.message()->arrangementFor(170).text, "Try again.\nThe server is busy.");
     EXPECT_TRUE(line.message()->arrangementFor(20).balanced);
 }
 
