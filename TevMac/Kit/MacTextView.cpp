@@ -57,6 +57,7 @@ void MacTextView::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_balancedFor = -1;
     updateGeometry();
     update();
 }
@@ -64,6 +65,7 @@ void MacTextView::setText(const QString& text)
 void MacTextView::setFont(const QFont& font)
 {
     m_font = font;
+    m_balancedFor = -1;
     updateGeometry();
     update();
 }
@@ -83,6 +85,7 @@ void MacTextView::setAlignment(Qt::Alignment alignment)
 void MacTextView::setWraps(bool wraps)
 {
     m_wraps = wraps;
+    m_balancedFor = -1;
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wraps);
     setSizePolicy(policy);
@@ -92,12 +95,14 @@ void MacTextView::setWraps(bool wraps)
 void MacTextView::setMaxLines(int lines)
 {
     m_maxLines = lines;
+    m_balancedFor = -1;
     updateGeometry();
 }
 
 void MacTextView::setLineSpacing(double spacing)
 {
     m_lineSpacing = spacing;
+    m_balancedFor = -1;
     updateGeometry();
 }
 
@@ -110,6 +115,7 @@ void MacTextView::setElideMode(Qt::TextElideMode mode)
 void MacTextView::setBalancedMeasure(std::optional<double> measure)
 {
     m_measure = measure;
+    m_balancedFor = -1;
     updateGeometry();
 }
 
@@ -211,8 +217,12 @@ double MacTextView::widthFor(double offered) const
         return std::min(naturalWidth(), offered);
     if (!m_measure)
         return std::min(naturalWidth(), offered);
-    return MacBalancedText::balancedWidth(offered, *m_measure, naturalWidth(),
-        [this](double w) { return layOut(w, m_font).height; });
+    if (offered != m_balancedFor) {
+        m_balanced = MacBalancedText::balancedWidth(offered, *m_measure, naturalWidth(),
+            [this](double w) { return layOut(w, m_font).height; });
+        m_balancedFor = offered;
+    }
+    return m_balanced;
 }
 
 double MacTextView::firstBaseline() const

@@ -78,6 +78,9 @@ private:
     Qt::TextElideMode m_elide = Qt::ElideRight;
     std::optional<double> m_measure;
     double m_minScale = 1;
+    // The balanced width found for the last width offered; layout and painting ask in turn.
+    mutable double m_balancedFor = -1;
+    mutable double m_balanced = 0;
     double m_topInset = 0;
     double m_bottomInset = 0;
 };
