@@ -6,7 +6,7 @@
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacMetrics.h"
 #include "TevMac/Kit/TevFontMemo.h"
-#include "TevMac/Models/ThemeShapeStyles.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QEvent>
 #include <QPainter>

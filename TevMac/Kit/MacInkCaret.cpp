@@ -3,7 +3,7 @@
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
-#include "TevMac/Models/ThemeEnvironment.h"
+#include "TevMac/Theme/ThemeEnvironment.h"
 
 #include <QEvent>
 #include <QWidget>

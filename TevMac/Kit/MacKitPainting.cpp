@@ -2,7 +2,7 @@
 
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacKitStyles.h"
-#include "TevMac/Models/ThemeShapeStyles.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QCache>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TevMac/Models/ThemeEnvironmentValues.h"
-#include "TevMac/Models/ThemeRGBA.h"
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "TevMac/Theme/ThemeRGBA.h"
 
 #include <QColor>
 #include <QPainterPath>

@@ -5,7 +5,7 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/TevFontMemo.h"
-#include "TevMac/Models/ThemeShapeStyles.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QActionGroup>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "TevMac/Kit/MacOneDim.h"
 
 #include "TevMac/Kit/MacEnvironment.h"
-#include "TevMac/Models/ThemeEnvironment.h"
+#include "TevMac/Theme/ThemeEnvironment.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

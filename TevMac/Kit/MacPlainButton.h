@@ -2,7 +2,7 @@
 
 #include "TevMac/Kit/MacAnimatedValue.h"
 #include "TevMac/Kit/MacOneDim.h"
-#include "TevMac/Models/ThemeEnvironmentValues.h"
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
 
 #include <QAbstractButton>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TevMac/Models/AppTheme.h"
-#include "TevMac/Models/ThemeRGBA.h"
+#include "TevMac/Theme/AppTheme.h"
+#include "TevMac/Theme/ThemeRGBA.h"
 
 #include <QList>
 

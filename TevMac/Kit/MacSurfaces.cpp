@@ -6,8 +6,8 @@
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacMetrics.h"
 #include "TevMac/Kit/TevFontMemo.h"
-#include "TevMac/Models/ThemeBackgroundView.h"
-#include "TevMac/Models/ThemeEnvironmentValues.h"
+#include "TevMac/Theme/ThemeBackgroundView.h"
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "TevMac/Kit/MacSymbols.h"
 
 #include "TevMac/Kit/MacKitPainting.h"
-#include "TevMac/Models/ThemeShapeStyles.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QFile>
 #include <QHash>

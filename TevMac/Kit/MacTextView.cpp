@@ -4,7 +4,7 @@
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/TevFontMemo.h"
-#include "TevMac/Models/ThemeShapeStyles.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

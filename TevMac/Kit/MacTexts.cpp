@@ -9,7 +9,7 @@
 #include "TevMac/Kit/MacMetrics.h"
 #include "TevMac/Kit/MacSymbols.h"
 #include "TevMac/Kit/TevFontMemo.h"
-#include "TevMac/Models/ThemeShapeStyles.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

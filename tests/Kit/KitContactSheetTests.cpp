@@ -12,9 +12,9 @@
 #include "TevMac/Kit/MacSurfaces.h"
 #include "TevMac/Kit/MacSwitch.h"
 #include "TevMac/Kit/MacTexts.h"
-#include "TevMac/Models/ThemeBackgroundView.h"
-#include "TevMac/Models/ThemeEnvironmentValues.h"
-#include "TevMac/Models/ThemeShapeStyles.h"
+#include "TevMac/Theme/ThemeBackgroundView.h"
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacRowFocusInk.h"
 #include "TevMac/Kit/MacRowSurface.h"
-#include "TevMac/Models/ThemeShapeStyles.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <gtest/gtest.h>
 
