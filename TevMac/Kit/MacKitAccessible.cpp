@@ -1,0 +1,138 @@
+#include "TevMac/Kit/MacKitAccessible.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QVariant>
+#include <QWidget>
+
+namespace tev {
+
+namespace {
+
+constexpr const char* kitAccessibleKey = "macAccessible";
+
+struct KitAccessibleBox {
+    MacAccessibleDescription d;
+};
+
+} // namespace
+
+} // namespace tev
+
+
+namespace tev {
+
+namespace {
+
+class KitAccessibleWidget : public QAccessibleWidget {
+public:
+    explicit KitAccessibleWidget(QWidget* w) : QAccessibleWidget(w, macAccessible(w).role) {}
+
+    QAccessible::Role role() const override { return macAccessible(widget()).role; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const MacAccessibleDescription d = macAccessible(widget());
+        switch (t) {
+        case QAccessible::Name: {
+            QString name = widget()->accessibleName();
+            if (name.isEmpty())
+                if (auto* b = qobject_cast<QAbstractButton*>(widget()))
+                    name = b->text();
+            return name;
+        }
+        case QAccessible::Value: return d.value;
+        case QAccessible::Description:
+            return d.description.isEmpty() ? widget()->accessibleDescription() : d.description;
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const MacAccessibleDescription d = macAccessible(widget());
+        s.selected = d.selected;
+        s.checkable = d.checkable;
+        s.checked = d.checked;
+        if (d.ignored)
+            s.invisible = true;
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!qobject_cast<QAbstractButton*>(widget()))
+            return QAccessibleWidget::actionNames();
+        return macAccessible(widget()).checkable ? QStringList { toggleAction() } : QStringList { pressAction() };
+    }
+    void doAction(const QString& name) override
+    {
+        if (name != toggleAction() && name != pressAction())
+            return;
+        if (auto* b = qobject_cast<QAbstractButton*>(widget()); b && b->isEnabled())
+            b->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* kitAccessibleFactory(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->property(kitAccessibleKey).isValid())
+        return new KitAccessibleWidget(widget);
+    return nullptr;
+}
+
+} // namespace
+
+void macInstallKitAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(kitAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void macSetAccessible(QWidget* widget, const MacAccessibleDescription& description)
+{
+    macInstallKitAccessibility();
+    const bool described = widget->property(kitAccessibleKey).isValid();
+    const MacAccessibleDescription before = macAccessible(widget);
+    widget->setProperty(kitAccessibleKey, QVariant::fromValue(KitAccessibleBox { description }));
+    if (!described) {
+        // An interface made before the widget described itself is Qt's plain one: drop it.
+        QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(widget);
+        if (cached && !dynamic_cast<KitAccessibleWidget*>(cached))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
+    }
+    if (!QAccessible::isActive())
+        return;
+    if (before.value != description.value) {
+        QAccessibleValueChangeEvent event(widget, description.value);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (before.checked != description.checked || before.selected != description.selected) {
+        QAccessible::State changed;
+        changed.checked = before.checked != description.checked;
+        changed.selected = before.selected != description.selected;
+        QAccessibleStateChangeEvent event(widget, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+MacAccessibleDescription macAccessible(const QWidget* widget)
+{
+    const QVariant v = widget->property(kitAccessibleKey);
+    return v.canConvert<KitAccessibleBox>() ? v.value<KitAccessibleBox>().d : MacAccessibleDescription {};
+}
+
+void macSetAccessibleValue(QWidget* widget, const QString& value)
+{
+    MacAccessibleDescription d = macAccessible(widget);
+    d.value = value;
+    macSetAccessible(widget, d);
+}
+
+} // namespace tev

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+class QWidget;
+
+namespace tev {
+
+// The kit's one accessibility factory. A kit widget describes itself through
+// macSetAccessible(): its role, and as its state changes its value, selected and checked
+// states; assistive technology then reads the kit widget as that kind of control.
+void macInstallKitAccessibility();
+
+struct MacAccessibleDescription {
+    QAccessible::Role role = QAccessible::NoRole;
+    QString value;
+    QString description;
+    bool selected = false;
+    bool checkable = false;
+    bool checked = false;
+    bool ignored = false; // hidden from assistive technology
+
+    static MacAccessibleDescription of(QAccessible::Role role, QString value = {})
+    {
+        MacAccessibleDescription d;
+        d.role = role;
+        d.value = std::move(value);
+        return d;
+    }
+    static MacAccessibleDescription hidden()
+    {
+        MacAccessibleDescription d;
+        d.ignored = true;
+        return d;
+    }
+};
+
+void macSetAccessible(QWidget* widget, const MacAccessibleDescription& description);
+MacAccessibleDescription macAccessible(const QWidget* widget);
+// Changes only the value (and tells assistive technology).
+void macSetAccessibleValue(QWidget* widget, const QString& value);
+
+} // namespace tev
