@@ -69,7 +69,8 @@ BENCHMARK(BM_JournalListItems)->Unit(benchmark::kMillisecond);
 void BM_JournalStoreFirstReload(benchmark::State& state)
 {
     for (auto _ : state) {
-        JournalStore store(*fixture().manager);
+        JournalEntryRepository entries(*fixture().manager);
+        JournalStore store(entries);
         store.reload();
         benchmark::DoNotOptimize(store.dayIndex().size());
     }
@@ -79,7 +80,8 @@ BENCHMARK(BM_JournalStoreFirstReload)->Unit(benchmark::kMillisecond);
 
 void BM_JournalStoreUnchangedReload(benchmark::State& state)
 {
-    JournalStore store(*fixture().manager);
+    JournalEntryRepository entries(*fixture().manager);
+    JournalStore store(entries);
     store.reload();
     for (auto _ : state)
         store.reload();

@@ -36,9 +36,6 @@ public:
     StoreContext& context() const { return m_manager.viewContext(); }
     UserDefaults& defaults() const { return m_manager.defaults(); }
 
-    // Installs the series-rule lookup of the manager and the profile id of the bookkeeping.
-    void installHooks();
-
     // ---- Rows and values ----
     static Todo todoValue(const CDTodo& row);
     static std::optional<QString> ruleText(const TodoRepeat& rule);
@@ -251,7 +248,8 @@ public:
     bool releaseNeverSyncedCopies(const std::vector<Uuid>& ids, const std::optional<QHash<Uuid, Date>>& sentActs,
                                   std::optional<TodoRepeatDay> today = std::nullopt);
     // Set by a repair for a commit; while false the commit holds back never-synced copies.
-    static bool& repeatSeriesRepairedForCommit();
+    bool repeatSeriesRepairedForCommit() const { return m_repeatSeriesRepairedForCommit; }
+    void clearRepeatSeriesRepairedForCommit() { m_repeatSeriesRepairedForCommit = false; }
 
     // ---- Widget runs ----
     struct RepeatRuns {
@@ -271,6 +269,7 @@ private:
                    std::optional<RepeatArrival>& pending, bool& adopted);
 
     CoreDataManager& m_manager;
+    bool m_repeatSeriesRepairedForCommit = false;
 };
 
 } // namespace tev

@@ -21,7 +21,7 @@ struct QuitActions : ::testing::Test {
     TestClock clock{Calendar(TimeZone::utc(), Locale::posix()).date(2026, 3, 10, 12).value()};
     ScopedClockOverride pinned{clock};
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
-    QuitHabitActions actions{*fixture.manager};
+    QuitHabitActions& actions = fixture.services->quitHabitActions();
 
     QuitActions()
     {

@@ -110,7 +110,7 @@ TEST(CoreDataManagerSave, InvalidRowsAreHeldBackWithTheirChangesAndTheRestIsSave
 TEST(CoreDataManagerSave, AFailureKeptForRetryIsReportedOncePerRun)
 {
     StoreFixture f;
-    f.manager.reset();
+    f.close();
     QDir().mkpath(f.storePath()); // the store cannot open
     f.open();
     ASSERT_TRUE(f.manager->storeLoadFailure());
@@ -215,7 +215,7 @@ TEST(CoreDataManagerProfile, OldestRowWinsAndClearingKeepsOnlyIt)
 TEST(CoreDataManagerProfile, UnavailableStoreGivesDetachedDefaultsAndClearingReportsFailure)
 {
     StoreFixture f;
-    f.manager.reset();
+    f.close();
     QDir().mkpath(f.storePath());
     f.open();
     auto a = f.manager->userProfile();
@@ -311,7 +311,7 @@ TEST(CoreDataManagerSyncMetadata, ServerVersionStampsAndSeriesLookups)
     counts = {};
     f.manager->setServerVersion(3, Uuid::create(), CDTodo::entityName(), false);
     EXPECT_EQ(counts.willSave, 0) << "no row: nothing saved";
-    f.manager->setServerVersionOfTodo(9, *todo->id(), false);
+    f.manager->setServerVersion(9, *todo->id(), CDTodo::entityName(), false);
     EXPECT_EQ(todo->serverVersion(), 9);
     EXPECT_FALSE(todo->hasChanges());
     EXPECT_TRUE(todo->needsSync()) << "left as it was";
