@@ -1,4 +1,5 @@
 #include "TevMac/Store/TodoStore.h"
+#include "TevMac/Store/TodoRepeatEngine.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "TevCore/TodoRepeatSeries.h"
@@ -358,7 +359,7 @@ bool TodoStore::thinPastRuleRows(const std::vector<RuleRow>& input, const TodoRe
 
 // ---- The window ----
 
-void TodoStore::Chain::advance(const RuleRow& pair)
+void todorepeat::Chain::advance(const RuleRow& pair)
 {
     current = pair;
     const bool known = std::any_of(held.begin(), held.end(), [&](const RuleRow& h) { return h.row == pair.row; });
