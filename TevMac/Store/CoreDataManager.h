@@ -238,7 +238,7 @@ private:
     void reportSaveFailure(const StoreError& error, bool saved, SaveRecovery recovery, const QStringList& setAside,
                            SaveOrigin origin);
     bool mayPruneQuarantine() const;
-    // Reports a missing piece of wiring once per manager; returns whether it is present.
+    // Reports wiring that is missing, once per manager and kind; returns whether it is there.
     bool requireWiring(bool present, const QString& what);
 
     Options m_options;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackendClient/JSONValue.h"
+#include "TevCore/JSONValue.h"
 #include "TevMac/Store/CoreDataManager.h"
 
 #include <QByteArray>

@@ -201,8 +201,6 @@ public:
     // Writes documentJSON and plainText; a document that cannot be encoded changes nothing,
     // posts "Tev.documentSerializationFailed" and returns false.
     static bool storeDocument(CDNote& row, const RichTextDocument& document);
-    // Writes the grocery bytes (none: no list) and the list's text as plainText.
-    static void storeGroceryJSON(CDNote& row, const std::optional<QByteArray>& groceryJSON);
 
     // Own-write versions staged for the sync commit's ledger, handed over after the next save.
     const QHash<Uuid, qint64>& stagedOwnWriteVersions() const { return m_stagedOwnWriteVersions; }
@@ -221,12 +219,8 @@ public:
     // Runs inside every save with changes: records the baseline of rows turning dirty,
     // drops it for rows left clean or deleted, and folds in the staged entries.
     void noteChangesWillSave();
-    static NoteSyncedBaseline::Entry baselineEntry(const CDNote& row);
 
     // ---- Note values ----
-    // Writes documentJSON, groceryJSON and plainText from a note; false when the document
-    // could not be encoded (the stored document and text then stay as they were).
-    bool storeContent(CDNote& row, const Note& note);
     // A local edit into an existing row (soft-deleted rows are revived). Fails, writing
     // nothing, when the document cannot be encoded; else the row's plainText after the save.
     Result<std::optional<QString>> saveNoteFromLocal(CDNote& row, const Note& note, SaveOrigin origin);
@@ -265,10 +259,14 @@ public:
     };
     std::optional<KeptListLanding> landPulledNoteKeepingGroceryList(const Note& pulled, qint64 serverVersion, bool deferSave);
 
-    // ---- Shared helpers ----
-    static Date purgeCutoff(int olderThanDays, Date now);
-
 private:
+    // Writes the grocery bytes (none: no list) and the list's text as plainText.
+    static void storeGroceryJSON(CDNote& row, const std::optional<QByteArray>& groceryJSON);
+    static NoteSyncedBaseline::Entry baselineEntry(const CDNote& row);
+    // Writes documentJSON, groceryJSON and plainText from a note; false when the document
+    // could not be encoded (the stored document and text then stay as they were).
+    bool storeContent(CDNote& row, const Note& note);
+    static Date purgeCutoff(int olderThanDays, Date now);
     QString perUserKeySuffix();
     std::optional<NoteSyncedBaseline::Entry> storedBaselineEntry(const Uuid& id);
     void writeNoteFields(CDNote& row, const Note& note, qint64 serverVersion);

@@ -36,7 +36,7 @@ struct AppServicesTest : ::testing::Test {
         CrashReporter::shared().resetForTesting();
     }
 
-    // The missing pieces named by the reports, in order.
+    // What the wiring reports name as missing, in order.
     QStringList missingWiring() const
     {
         QStringList names;

@@ -119,7 +119,7 @@ TEST_F(QuitActions, StartOverAndLessons)
 TEST_F(QuitActions, HabitListsAndFacts)
 {
     Habit a = habit("A", true), b = habit("B", true), unreadable = habit("U", false);
-    unreadable.unreadableQuit = TodoRepeatExtra::string(QStringLiteral("?"));
+    unreadable.unreadableQuit = JSONValue::fromString(QStringLiteral("?"));
     b.createdAt = a.createdAt.addingSeconds(-10);
     const auto active = HabitLists::activeQuitHabits({unreadable, a, b});
     ASSERT_EQ(active.size(), 3u);

@@ -12,16 +12,6 @@ using tev::storetest::WriteRefusingVfs;
 
 namespace {
 
-Row<CDTodo> faultTodo(StoreContext& context, const QString& title)
-{
-    auto todo = context.insert<CDTodo>();
-    todo->setId(Uuid::create());
-    todo->setTitle(title);
-    todo->setNeedsSync(true);
-    todo->setLastModified(Date::now());
-    return todo;
-}
-
 qint64 rowCount(StoreFixture& f, const QString& entity)
 {
     return f.context().count(FetchRequest(entity)).valueOr(-1);
@@ -48,7 +38,7 @@ TEST(StoreFaults, ClearingRefusedByAFullDiskIsNotHalfDoneByTheNextSave)
     auto profile = f.manager->userProfile();
     profile->setFirstName(QStringLiteral("Ada"));
     profile->setIsSignedIn(true);
-    faultTodo(f.context(), QStringLiteral("old account's to-do"));
+    storetest::insertTodo(f.context(), QStringLiteral("old account's to-do"));
     f.context().insert<CDNote>()->setId(Uuid::create());
     ASSERT_TRUE(f.manager->save(SaveOrigin::local));
 
@@ -58,7 +48,7 @@ TEST(StoreFaults, ClearingRefusedByAFullDiskIsNotHalfDoneByTheNextSave)
         EXPECT_FALSE(f.manager->save(SaveOrigin::local)) << "a refused save never reports success";
         EXPECT_EQ(rowCount(f, CDTodo::entityName()), 0) << "the clearing still shows while it waits";
     }
-    faultTodo(f.context(), QStringLiteral("new account's to-do"));
+    storetest::insertTodo(f.context(), QStringLiteral("new account's to-do"));
     ASSERT_TRUE(f.manager->save(SaveOrigin::local));
 
     f.open(); // read back from the file
@@ -77,7 +67,7 @@ TEST(StoreFaults, ASaveRefusedForOneReasonIsReportedOnceAndKeepsEveryEdit)
 {
     WriteRefusingVfs::instance();
     StoreFixture f;
-    auto first = faultTodo(f.context(), QStringLiteral("first"));
+    auto first = storetest::insertTodo(f.context(), QStringLiteral("first"));
     ASSERT_TRUE(f.manager->save(SaveOrigin::local));
 
     {
@@ -85,7 +75,7 @@ TEST(StoreFaults, ASaveRefusedForOneReasonIsReportedOnceAndKeepsEveryEdit)
         first->setTitle(QStringLiteral("first, edited"));
         EXPECT_FALSE(f.manager->save(SaveOrigin::local));
         for (int i = 0; i < 5; ++i) {
-            faultTodo(f.context(), QStringLiteral("later %1").arg(i));
+            storetest::insertTodo(f.context(), QStringLiteral("later %1").arg(i));
             EXPECT_FALSE(f.manager->save(SaveOrigin::local)) << "save " << i;
             EXPECT_FALSE(f.manager->save(SaveOrigin::local)) << "again, with nothing new " << i;
         }
@@ -106,7 +96,7 @@ TEST(StoreFaults, ASaveRefusedForOneReasonIsReportedOnceAndKeepsEveryEdit)
 TEST(StoreFaults, AColumnMissingFromAStoreAtTheCurrentVersionIsAddedAtOpen)
 {
     StoreFixture f;
-    auto todo = faultTodo(f.context(), QStringLiteral("kept"));
+    auto todo = storetest::insertTodo(f.context(), QStringLiteral("kept"));
     todo->setNotes(QStringLiteral("old notes"));
     ASSERT_TRUE(f.manager->save(SaveOrigin::local));
     f.close();
@@ -119,7 +109,7 @@ TEST(StoreFaults, AColumnMissingFromAStoreAtTheCurrentVersionIsAddedAtOpen)
     EXPECT_EQ(row.value()->title(), QStringLiteral("kept"));
     EXPECT_FALSE(row.value()->notes()) << "the dropped column comes back empty";
     row.value()->setNotes(QStringLiteral("new notes"));
-    faultTodo(f.context(), QStringLiteral("another"))->setNotes(QStringLiteral("more"));
+    storetest::insertTodo(f.context(), QStringLiteral("another"))->setNotes(QStringLiteral("more"));
     EXPECT_TRUE(f.manager->save(SaveOrigin::local));
     EXPECT_EQ(f.manager->saveFailureReportCount(), 0);
 

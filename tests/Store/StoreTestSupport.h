@@ -51,6 +51,17 @@ struct StoreFixture {
     }
 };
 
+// A new to-do row (unsaved), dirty unless told otherwise.
+inline Row<CDTodo> insertTodo(StoreContext& context, const QString& title, bool needsSync = true)
+{
+    auto todo = context.insert<CDTodo>();
+    todo->setId(Uuid::create());
+    todo->setTitle(title);
+    todo->setNeedsSync(needsSync);
+    todo->setLastModified(Date::now());
+    return todo;
+}
+
 } // namespace tev::storetest
 
 // Store tests name the fixture through gtest's namespace.
