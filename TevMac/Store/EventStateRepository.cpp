@@ -1,6 +1,7 @@
 #include "TevMac/Store/EventStateRepository.h"
 #include "TevMac/Store/RepositoryRows.h"
 
+#include "TevMac/Store/RepositoryRows.h"
 #include "Platform/Foundation/Clock.h"
 
 #include <cmath>
@@ -8,6 +9,8 @@
 namespace tev {
 
 namespace {
+
+using repository::live;
 
 bool hasLocalIdentifier(const CDEventState& row)
 {
@@ -56,10 +59,6 @@ Predicate dayPredicate(const DayWindow& window)
     return byStart || byDate;
 }
 
-Predicate live()
-{
-    return Predicate::equals(QStringLiteral("markedAsDeleted"), false);
-}
 
 bool isPrintableAscii(const QString& text)
 {

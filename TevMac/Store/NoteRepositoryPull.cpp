@@ -1,6 +1,7 @@
 #include "TevMac/Store/NoteRepository.h"
 #include "TevMac/Store/TombstoneResurrect.h"
 
+#include "TevMac/Store/RepositoryRows.h"
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/Models/GroceryLogic.h"
 
@@ -8,12 +9,10 @@ namespace tev {
 
 namespace {
 
+using repository::nowDate;
+
 using Outcome = NoteConflict::Outcome;
 
-Date nowDate()
-{
-    return Clock::current().now();
-}
 
 void unpin(Note& note)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Uuid.h"
 #include "Platform/Store/Predicate.h"
 #include "Platform/Store/StoreContext.h"
@@ -9,6 +10,17 @@
 #include <vector>
 
 namespace tev::repository {
+
+// Attribute names every synced document entity shares.
+inline const QString kId = QStringLiteral("id");
+inline const QString kDeleted = QStringLiteral("markedAsDeleted");
+inline const QString kNeedsSync = QStringLiteral("needsSync");
+
+// Rows not marked deleted.
+inline Predicate live()
+{
+    return Predicate::equals(kDeleted, false);
+}
 
 // The rows a request matches; none when the fetch fails.
 template <class T>
@@ -49,15 +61,13 @@ std::optional<std::size_t> deleteRowsWithId(StoreContext& context, const Uuid& i
 template <class T>
 std::vector<Row<T>> dirtyRows(StoreContext& context)
 {
-    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(QStringLiteral("needsSync"), true)
-                                                      && Predicate::equals(QStringLiteral("markedAsDeleted"), false)));
+    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live()));
 }
 
 template <class T>
 std::vector<Row<T>> pendingDeletes(StoreContext& context)
 {
-    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(QStringLiteral("needsSync"), true)
-                                                      && Predicate::equals(QStringLiteral("markedAsDeleted"), true)));
+    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)));
 }
 
 // Deletes every row of T with `id`, tombstones included, and saves unless deferred. Whether a
@@ -71,6 +81,11 @@ bool purgeRowsWithId(CoreDataManager& manager, const Uuid& id, bool deferSave)
     if (!deferSave)
         manager.save(SaveOrigin::local);
     return *deleted > 0;
+}
+
+inline Date nowDate()
+{
+    return Clock::current().now();
 }
 
 } // namespace tev::repository

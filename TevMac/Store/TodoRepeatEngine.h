@@ -6,6 +6,7 @@
 #include <QSet>
 #include <map>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -26,13 +27,18 @@ struct RepeatArrival {
     Row<CDTodo> carrier;
 };
 
-// The next occurrence after a carrier: a row already there, or one to lay down.
+// The next occurrence after a carrier: a row already there, or one to lay down. Built in
+// place (`std::in_place_type<Existing>` or `<RepeatArrival>` and its fields).
 struct Successor {
     struct Existing {
         Row<CDTodo> row;
         TodoRepeat rule;
         bool wroteKeys = false;
     };
+    template <class T, class... Fields>
+    explicit Successor(std::in_place_type_t<T> kind, Fields&&... fields) : value(kind, std::forward<Fields>(fields)...)
+    {
+    }
     std::variant<Existing, RepeatArrival> value;
 };
 

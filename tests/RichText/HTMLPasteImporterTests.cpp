@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace hTMLPasteImporterTests {
+
 using namespace tev;
 
 namespace {
@@ -145,3 +148,5 @@ TEST(HTMLPasteImporter, HostileNestingAndSize)
         huge += "<p>line <i>" + QString::number(i) + "</i></p>";
     EXPECT_EQ(HTMLPasteImporter::blocks(huge)->blocks.size(), 20000);
 }
+
+} // namespace hTMLPasteImporterTests

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace richTextDocumentTests {
+
 using namespace tev;
 
 namespace {
@@ -138,3 +141,5 @@ TEST(ListNumbering, OrdinalsAndMarkers)
     EXPECT_EQ(listNumberMarker(3, 2), "iii.");
     EXPECT_EQ(listNumberMarker(3, -1), "3.");
 }
+
+} // namespace richTextDocumentTests

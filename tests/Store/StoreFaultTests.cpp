@@ -10,7 +10,7 @@ using namespace tev;
 using tev::storetest::StoreFixture;
 using tev::storetest::WriteRefusingVfs;
 
-namespace {
+namespace storefaulttest {
 
 qint64 rowCount(StoreFixture& f, const QString& entity)
 {
@@ -29,7 +29,9 @@ void onStoreFile(const QString& path, const char* sql)
     sqlite3_close(db);
 }
 
-} // namespace
+} // namespace storefaulttest
+
+using namespace storefaulttest;
 
 TEST(StoreFaults, ClearingRefusedByAFullDiskIsNotHalfDoneByTheNextSave)
 {
