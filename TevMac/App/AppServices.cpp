@@ -50,6 +50,7 @@ AppServices::AppServices(Options options, QObject* parent)
     KeychainStore::setShared(m_keychain);
     CoreDataManager::setShared(m_store.get());
     JournalStore::setShared(m_journal.get());
+    EncryptionManager::setShared(m_encryption.get());
     installHooks();
 }
 

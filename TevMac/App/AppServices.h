@@ -30,8 +30,9 @@ class TodoStore;
 // the services out by reference to the later areas (coordinator, sync, views). Tests build
 // the same object over a temporary folder.
 //
-// While it lives, `CoreDataManager::shared()`, `JournalStore::shared()` and
-// `KeychainStore::shared()` answer with its instances. Main thread only.
+// While it lives, `CoreDataManager::shared()`, `JournalStore::shared()`,
+// `EncryptionManager::shared()` and `KeychainStore::shared()` answer with its instances
+// (each drops the registration when it goes). Main thread only.
 class AppServices : public QObject {
     Q_OBJECT
 public:

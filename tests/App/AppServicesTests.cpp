@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Security/KeychainStore.h"
 #include "Platform/Telemetry/CrashReporter.h"
+#include "TevCore/EncryptionManager.h"
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Store/NoteRepository.h"
@@ -103,6 +104,7 @@ TEST_F(AppServicesTest, TheServicesWireEveryHookAndAreTheSharedInstances)
     EXPECT_EQ(&CoreDataManager::shared(), f.manager);
     EXPECT_EQ(&JournalStore::shared(), &f.services->journal());
     EXPECT_EQ(KeychainStore::shared().get(), &f.services->keychain());
+    EXPECT_EQ(&EncryptionManager::shared(), &f.services->encryption());
 
     QSignalSpy syncWanted(f.services.get(), &AppServices::localChangesWantSync);
     QSignalSpy widgets(f.services.get(), &AppServices::widgetsNeedRefresh);
