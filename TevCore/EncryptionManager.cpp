@@ -32,10 +32,31 @@ EncryptionManager::KeychainWriter EncryptionManager::defaultKeychainWriter(std::
     };
 }
 
+namespace {
+EncryptionManager*& sharedEncryptionManager()
+{
+    static EncryptionManager* manager = nullptr;
+    return manager;
+}
+} // namespace
+
 EncryptionManager& EncryptionManager::shared()
 {
-    static EncryptionManager instance(KeychainNamespace::service());
-    return instance;
+    // No second, hidden instance: the keychain item has one owner per session.
+    if (!sharedEncryptionManager())
+        qFatal("EncryptionManager::shared() used before the app's services were built");
+    return *sharedEncryptionManager();
+}
+
+void EncryptionManager::setShared(EncryptionManager* manager)
+{
+    sharedEncryptionManager() = manager;
+}
+
+EncryptionManager::~EncryptionManager()
+{
+    if (sharedEncryptionManager() == this)
+        sharedEncryptionManager() = nullptr;
 }
 
 EncryptionManager::EncryptionManager(QString keychainService, PresenceStatusProvider presenceStatusProvider,

@@ -60,14 +60,16 @@ public:
         QString recoveryKeyHash;
     };
 
-    // The process-wide instance: KeychainNamespace::service(), no presence provider, the
-    // default writer over KeychainStore::shared().
+    // The instance of the app's services (TevMac/App/AppServices), which set it at start-up;
+    // asking before that is a wiring error and stops the program.
     static EncryptionManager& shared();
+    static void setShared(EncryptionManager* manager);
 
     // An empty writer means the default writer over `store`.
     EncryptionManager(QString keychainService, PresenceStatusProvider presenceStatusProvider = {},
                       KeychainWriter keychainWriter = {}, std::shared_ptr<KeychainStore> store = KeychainStore::shared());
 
+    ~EncryptionManager();
     EncryptionManager(const EncryptionManager&) = delete;
     EncryptionManager& operator=(const EncryptionManager&) = delete;
 

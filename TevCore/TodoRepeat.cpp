@@ -68,7 +68,7 @@ TodoRepeat TodoRepeat::never(const TodoRepeatDay& ruleDay, std::optional<std::in
 {
     TodoRepeat rule = make(kindNever, std::nullopt, std::nullopt, ruleDay.text(), setAt);
     if (from)
-        rule.extras.emplace(keyFrom, TodoRepeatExtra::string(from->text()));
+        rule.extras.emplace(keyFrom, JSONValue::fromString(from->text()));
     return rule;
 }
 
@@ -91,7 +91,7 @@ std::optional<TodoRepeatDay> TodoRepeat::stoppedFrom() const
     const auto it = extras.find(keyFrom);
     if (it == extras.end())
         return std::nullopt;
-    const QString* text = it->second.asString();
+    const auto text = it->second.stringValue();
     return text ? TodoRepeatDay::fromString(*text) : std::nullopt;
 }
 
@@ -230,7 +230,7 @@ Result<TodoRepeat> TodoRepeat::fromJson(const QJsonObject& object)
     if (day.isString())
         rule.day = day.toString();
     else if (!day.isUndefined() && !day.isNull())
-        rule.foreignDay = TodoRepeatExtra::fromJson(day);
+        rule.foreignDay = JSONValue::fromJson(day);
 
     const QJsonValue set = object.value(keySet);
     if (!set.isUndefined() && !set.isNull()) {
@@ -241,7 +241,7 @@ Result<TodoRepeat> TodoRepeat::fromJson(const QJsonObject& object)
 
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!knownKeys().contains(it.key()))
-            rule.extras.emplace(it.key(), TodoRepeatExtra::fromJson(it.value()));
+            rule.extras.emplace(it.key(), JSONValue::fromJson(it.value()));
     }
     return rule;
 }

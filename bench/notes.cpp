@@ -1,6 +1,7 @@
 // Applying a pulled page of notes and listing a large notes library, on a real SQLite store.
 #include "bench/BenchSupport.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/App/AppServices.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/NoteRepository.h"
 
@@ -15,17 +16,18 @@ namespace {
 struct NoteStore {
     QTemporaryDir dir;
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<CoreDataManager> manager;
-    std::unique_ptr<NoteRepository> repo;
+    std::unique_ptr<AppServices> services;
+    CoreDataManager* manager = nullptr;
+    NoteRepository* repo = nullptr;
 
     NoteStore()
     {
-        CoreDataManager::Options options;
-        options.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.defaults = defaults.get();
-        manager = std::make_unique<CoreDataManager>(options);
-        repo = std::make_unique<NoteRepository>(*manager);
-        repo->installSaveHooks();
+        AppServices::Options options;
+        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
+        options.store.defaults = defaults.get();
+        services = std::make_unique<AppServices>(std::move(options));
+        manager = &services->store();
+        repo = &services->notes();
     }
 };
 

@@ -2,6 +2,7 @@
 // (list fetch plus day index) over them.
 #include "bench/BenchSupport.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/App/AppServices.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/JournalEntryRepository.h"
@@ -19,14 +20,16 @@ constexpr int kEntries = 20000;
 struct JournalFixture {
     QTemporaryDir dir;
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<CoreDataManager> manager;
+    std::unique_ptr<AppServices> services;
+    CoreDataManager* manager = nullptr;
 
     JournalFixture()
     {
-        CoreDataManager::Options options;
-        options.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.defaults = defaults.get();
-        manager = std::make_unique<CoreDataManager>(options);
+        AppServices::Options options;
+        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
+        options.store.defaults = defaults.get();
+        services = std::make_unique<AppServices>(std::move(options));
+        manager = &services->store();
         auto& context = manager->viewContext();
         const Date base = Date::fromSecondsSince2001(790000000);
         for (int i = 0; i < kEntries; ++i) {
@@ -55,7 +58,7 @@ JournalFixture& fixture()
 
 void BM_JournalListItems(benchmark::State& state)
 {
-    JournalEntryRepository repo(*fixture().manager);
+    JournalEntryRepository& repo = fixture().services->journalEntries();
     for (auto _ : state) {
         auto items = repo.journalListItems();
         benchmark::DoNotOptimize(items);
@@ -69,7 +72,7 @@ BENCHMARK(BM_JournalListItems)->Unit(benchmark::kMillisecond);
 void BM_JournalStoreFirstReload(benchmark::State& state)
 {
     for (auto _ : state) {
-        JournalStore store(*fixture().manager);
+        JournalStore store(fixture().services->journalEntries());
         store.reload();
         benchmark::DoNotOptimize(store.dayIndex().size());
     }
@@ -79,7 +82,7 @@ BENCHMARK(BM_JournalStoreFirstReload)->Unit(benchmark::kMillisecond);
 
 void BM_JournalStoreUnchangedReload(benchmark::State& state)
 {
-    JournalStore store(*fixture().manager);
+    JournalStore store(fixture().services->journalEntries());
     store.reload();
     for (auto _ : state)
         store.reload();

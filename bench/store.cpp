@@ -3,6 +3,7 @@
 // two is the figure to watch.
 #include "bench/BenchSupport.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/App/AppServices.h"
 #include "TevMac/Store/CoreDataManager.h"
 
 #include <QCoreApplication>
@@ -22,16 +23,23 @@ constexpr int batch = 500;
 struct ManagedStore {
     QTemporaryDir dir;
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<CoreDataManager> manager;
+    std::unique_ptr<AppServices> services;
+    CoreDataManager* manager = nullptr;
     ManagedStore() { open(); }
     void open()
     {
-        manager.reset();
-        CoreDataManager::Options options;
-        options.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.defaults = defaults.get();
-        manager = std::make_unique<CoreDataManager>(options);
+        close();
+        AppServices::Options options;
+        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
+        options.store.defaults = defaults.get();
+        services = std::make_unique<AppServices>(std::move(options));
+        manager = &services->store();
         manager->persistentContainer();
+    }
+    void close()
+    {
+        manager = nullptr;
+        services.reset();
     }
 };
 
@@ -65,7 +73,7 @@ struct RawStore {
     RawStore()
     {
         const QString path = shape.dir.filePath(QStringLiteral("store/Tev.sqlite"));
-        shape.manager.reset();
+        shape.close();
         sqlite3_open(QFile::encodeName(path).constData(), &db);
         sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     }

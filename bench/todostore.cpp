@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/App/AppServices.h"
 #include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/LateCheckoutHour.h"
 #include "TevMac/Store/TodoStore.h"
@@ -23,13 +24,15 @@ constexpr int seriesCount = 200;
 struct Fixture {
     QTemporaryDir dir;
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<CoreDataManager> manager;
+    std::unique_ptr<AppServices> services;
+    CoreDataManager* manager = nullptr;
     Fixture()
     {
-        CoreDataManager::Options options;
-        options.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.defaults = defaults.get();
-        manager = std::make_unique<CoreDataManager>(options);
+        AppServices::Options options;
+        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
+        options.store.defaults = defaults.get();
+        services = std::make_unique<AppServices>(std::move(options));
+        manager = &services->store();
         manager->persistentContainer();
     }
 };

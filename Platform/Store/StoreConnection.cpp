@@ -309,23 +309,29 @@ StoreOutcome<void> StoreConnection::checkAndMigrate(bool readOnly)
                                     QStringLiteral("The store belongs to model \"%1\", not %2.").arg(modelName, m_model->name()));
     }
 
-    // Which tables and columns are missing? A store at the model's version has them all:
-    // every migration ends by writing the version.
+    // Which tables and columns are missing? The version number alone does not tell: a file
+    // at this build's version can still lack a column, and every save would then fail. So
+    // the tables are compared with the entity descriptions each time the store opens.
     bool needsMigration = !hasMetadata || userVersion < m_model->version();
-    for (const auto& entity : m_model->entities()) {
-        if (!tables.contains(entity->name()))
-            needsMigration = true;
-    }
     QHash<QString, QSet<QString>> existingColumns;
     for (const auto& entity : m_model->entities()) {
-        if (!needsMigration || !tables.contains(entity->name()))
+        if (!tables.contains(entity->name())) {
+            needsMigration = true;
             continue;
+        }
         auto st = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity->name())));
         if (!st)
             return st.error();
         QSet<QString> columns;
-        while (st.value().step() == SQLITE_ROW)
+        int rc;
+        while ((rc = st.value().step()) == SQLITE_ROW)
             columns.insert(*st.value().column(1, AttributeType::String).toString());
+        if (rc != SQLITE_DONE)
+            return lastError(rc, QStringLiteral("schema"));
+        for (const auto& attribute : entity->attributes()) {
+            if (!columns.contains(attribute.name))
+                needsMigration = true;
+        }
         existingColumns.insert(entity->name(), columns);
     }
 

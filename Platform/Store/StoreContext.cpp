@@ -71,6 +71,8 @@ void StoreContext::attachConnection(std::unique_ptr<StoreConnection> connection)
     m_connection = std::move(connection);
     // Rows already in memory came from another file (or none): the new file is the truth.
     forgetTransactionState();
+    m_batchDeleted.clear();
+    m_batchDeletesWritten = true;
 }
 
 std::unique_ptr<StoreConnection> StoreContext::detachConnection()
@@ -79,6 +81,8 @@ std::unique_ptr<StoreConnection> StoreContext::detachConnection()
         return nullptr;
     m_connection->rollback();
     forgetTransactionState();
+    m_batchDeleted.clear();
+    m_batchDeletesWritten = true;
     // Row objects name rows of this file: once it is closed they must never be matched
     // with rows of another file. Only unsaved inserts (no row yet) stay.
     for (auto it = m_pending.begin(); it != m_pending.end();) {
@@ -295,7 +299,34 @@ StoreOutcome<void> StoreContext::ensureTransaction()
         return noStoreError();
     if (m_connection->inTransaction())
         return {};
-    return m_connection->begin();
+    if (auto r = m_connection->begin(); !r)
+        return r;
+    return reapplyBatchDeletes();
+}
+
+StoreOutcome<void> StoreContext::reapplyBatchDeletes()
+{
+    if (m_batchDeletesWritten)
+        return {};
+    for (const auto& [entityIndex, rowIds] : m_batchDeleted) {
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE pk = ?")
+                                .arg(StoreConnection::quoted(m_model->entities()[size_t(entityIndex)]->name()));
+        for (const qint64 rowId : rowIds) {
+            // Already announced as deleted when the batch ran; only the row goes again.
+            if (auto object = registeredObject(entityIndex, rowId)) {
+                m_pending.erase(object.get());
+                detach(*object);
+            }
+            auto st = m_connection->prepare(sql);
+            if (!st)
+                return st.error();
+            st.value().bind(1, StoreValue(rowId));
+            if (const int rc = st.value().step(); rc != SQLITE_DONE)
+                return m_connection->lastError(rc, QStringLiteral("batch delete"));
+        }
+    }
+    m_batchDeletesWritten = true;
+    return {};
 }
 
 const QString& StoreContext::insertSql(const EntityDescription& entity, bool withKey)
@@ -384,7 +415,7 @@ StoreOutcome<void> StoreContext::flush()
 {
     if (!m_connection)
         return noStoreError();
-    bool any = false;
+    bool any = !m_batchDeletesWritten;
     for (const auto& [raw, object] : m_pending) {
         if (object->m_unflushed || (object->m_deleted && object->m_rowInTransaction) || !object->m_rowInTransaction) {
             any = true;
@@ -448,7 +479,8 @@ StoreOutcome<void> StoreContext::writeCommittedState(StoreObject& object)
 
 void StoreContext::forgetTransactionState()
 {
-    m_storeLevelChanges = false;
+    // Batch deletions stay wanted; they are written again when the next transaction begins.
+    m_batchDeletesWritten = m_batchDeleted.empty();
     for (auto& [raw, object] : m_pending) {
         if (object->m_inserted) {
             unregisterObject(*object);
@@ -591,7 +623,9 @@ StoreOutcome<std::vector<StoreObjectRef>> StoreContext::batchDelete(const QStrin
         m_noticeDeleted.push_back(ref);
     }
     if (!refs.empty()) {
-        m_storeLevelChanges = true;
+        auto& rowIds = m_batchDeleted[entity->modelIndex()];
+        for (const auto& ref : refs)
+            rowIds.push_back(ref.rowId);
         scheduleNotice();
     }
     return refs;
@@ -601,7 +635,7 @@ StoreOutcome<std::vector<StoreObjectRef>> StoreContext::batchDelete(const QStrin
 
 bool StoreContext::hasChanges() const
 {
-    if (m_storeLevelChanges)
+    if (!m_batchDeleted.empty())
         return true;
     for (const auto& [raw, object] : m_pending) {
         if (object->hasChanges())
@@ -745,7 +779,8 @@ StoreOutcome<void> StoreContext::save(const std::vector<std::shared_ptr<StoreObj
     }
     for (StoreObject* raw : done)
         m_pending.erase(raw);
-    m_storeLevelChanges = false;
+    m_batchDeleted.clear();
+    m_batchDeletesWritten = true;
     emit didSave(saved);
     return {};
 }
@@ -769,7 +804,8 @@ void StoreContext::rollback()
         m_noticeRefreshed.push_back(refOf(*object, 0));
     }
     m_pending.clear();
-    m_storeLevelChanges = false;
+    m_batchDeleted.clear();
+    m_batchDeletesWritten = true;
     scheduleNotice();
 }
 
@@ -792,7 +828,8 @@ void StoreContext::reset()
     m_noticeObjects.clear();
     m_noticeDeleted.clear();
     m_noticeRefreshed.clear();
-    m_storeLevelChanges = false;
+    m_batchDeleted.clear();
+    m_batchDeletesWritten = true;
     StoreChangeSet changes;
     changes.invalidatedAll = true;
     emit objectsDidChange(changes);

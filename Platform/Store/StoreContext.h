@@ -97,7 +97,8 @@ public:
 
     // Deletes every matching row in the store at once, without loading them; objects of
     // those rows leave the context. The deletion is part of the unsaved changes: the next
-    // save writes it, a rollback undoes it.
+    // save writes it, a rollback undoes it, and a save that fails keeps it for the next one
+    // exactly like pending row changes.
     StoreOutcome<std::vector<StoreObjectRef>> batchDelete(const QString& entityName, const Predicate& predicate);
 
     // Unsaved work.
@@ -138,6 +139,8 @@ private:
     StoreOutcome<void> flushObject(StoreObject& object);
     const QString& insertSql(const EntityDescription& entity, bool withKey);
     StoreOutcome<void> ensureTransaction();
+    // Writes batch deletions that a failed save took out of the store again.
+    StoreOutcome<void> reapplyBatchDeletes();
     StoreOutcome<void> writeCommittedState(StoreObject& object);
     void forgetTransactionState();
     void registerObject(const std::shared_ptr<StoreObject>& object);
@@ -157,7 +160,10 @@ private:
     std::vector<std::unordered_map<qint64, std::weak_ptr<StoreObject>>> m_registry;
     // Objects with unsaved changes, kept alive until saved or discarded.
     std::unordered_map<StoreObject*, std::shared_ptr<StoreObject>> m_pending;
-    bool m_storeLevelChanges = false; // batch deletes waiting for the save
+    // Rows removed by batch deletes and not yet saved, by entity index. They are in the open
+    // transaction unless a failed save rolled it back (`m_batchDeletesWritten` false).
+    std::unordered_map<int, std::vector<qint64>> m_batchDeleted;
+    bool m_batchDeletesWritten = true;
     // Change notice accumulation.
     std::vector<std::shared_ptr<StoreObject>> m_noticeObjects;
     std::vector<StoreObjectRef> m_noticeDeleted;

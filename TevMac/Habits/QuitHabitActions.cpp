@@ -6,25 +6,14 @@
 #include "Platform/Telemetry/Analytics.h"
 #include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/QuitHabitRecords.h"
-#include "TevMac/Store/RepositoryRowValues.h"
+#include "TevMac/Store/GoalHabitRowValues.h"
+#include "TevMac/Store/StoreWiring.h"
 
 #include <algorithm>
 
 namespace tev {
 
 namespace {
-
-std::function<void()>& widgetScheduler()
-{
-    static std::function<void()> schedule;
-    return schedule;
-}
-
-void scheduleWidgetUpdate()
-{
-    if (widgetScheduler())
-        widgetScheduler()();
-}
 
 void trackItemEdited()
 {
@@ -59,7 +48,15 @@ QString canonical(const Uuid& id)
 
 void QuitHabitActions::setWidgetUpdateScheduler(std::function<void()> schedule)
 {
-    widgetScheduler() = std::move(schedule);
+    m_scheduleWidgetUpdate = std::move(schedule);
+}
+
+void QuitHabitActions::scheduleWidgetUpdate()
+{
+    if (m_scheduleWidgetUpdate)
+        m_scheduleWidgetUpdate();
+    else
+        reportMissingWiring(QStringLiteral("widget update scheduler of the quit-habit actions"));
 }
 
 std::optional<std::pair<Habit, QuitLogic::StartOver>> QuitHabitActions::quitHabitStartOver(const Habit& habit,

@@ -20,8 +20,8 @@ class QuitHabitActions {
 public:
     explicit QuitHabitActions(CoreDataManager& manager) : m_manager(manager) {}
 
-    // Asked after a start-over and an edit so the widgets refresh.
-    static void setWidgetUpdateScheduler(std::function<void()> schedule);
+    // Asked after a start-over and an edit so the widgets refresh (the app's services set it).
+    void setWidgetUpdateScheduler(std::function<void()> schedule);
 
     std::optional<std::pair<Habit, QuitLogic::StartOver>> quitHabitStartOver(const Habit& habit, const QuitStartOver& startOver);
     std::optional<Habit> quitHabitEdit(const Habit& habit, const QuitHabitEdit& edit);
@@ -29,7 +29,10 @@ public:
     std::optional<Habit> quitHabitWriteLesson(const Habit& habit, const Uuid& slipId, const QString& lesson);
 
 private:
+    void scheduleWidgetUpdate();
+
     CoreDataManager& m_manager;
+    std::function<void()> m_scheduleWidgetUpdate;
 };
 
 // Facts and lists of habits for the Habits page.

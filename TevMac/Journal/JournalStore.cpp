@@ -9,6 +9,7 @@
 #include "TevMac/RichText/RichTextDocumentSerializer.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/JournalEntryRepository.h"
+#include "TevMac/Store/StoreWiring.h"
 
 #include <algorithm>
 
@@ -29,13 +30,30 @@ Date dayOf(const JournalEntryListItem& item)
 
 } // namespace
 
+namespace {
+JournalStore*& sharedJournalStore()
+{
+    static JournalStore* store = nullptr;
+    return store;
+}
+} // namespace
+
 JournalStore& JournalStore::shared()
 {
-    static JournalStore* store = new JournalStore(CoreDataManager::shared());
-    return *store;
+    if (!sharedJournalStore()) {
+        reportMissingWiring(QStringLiteral("JournalStore::shared before the app's services were built"));
+        qFatal("JournalStore::shared() used before the app's services were built");
+    }
+    return *sharedJournalStore();
 }
 
-JournalStore::JournalStore(CoreDataManager& manager, QObject* parent) : QObject(parent), m_manager(manager)
+void JournalStore::setShared(JournalStore* store)
+{
+    sharedJournalStore() = store;
+}
+
+JournalStore::JournalStore(JournalEntryRepository& entries, QObject* parent)
+    : QObject(parent), m_manager(entries.manager()), m_repository(entries)
 {
     auto& center = NotificationCenter::defaultCenter();
     for (const QString& name : {kSystemTimeZoneDidChangeNotification, kCalendarDayChangedNotification})
@@ -44,6 +62,8 @@ JournalStore::JournalStore(CoreDataManager& manager, QObject* parent) : QObject(
 
 JournalStore::~JournalStore()
 {
+    if (sharedJournalStore() == this)
+        sharedJournalStore() = nullptr;
     for (auto token : m_calendarObservers)
         NotificationCenter::defaultCenter().removeObserver(token);
 }
@@ -72,7 +92,7 @@ void JournalStore::setEntries(std::vector<JournalEntryListItem> entries)
 
 void JournalStore::reload()
 {
-    auto fetched = JournalEntryRepository(m_manager).journalListItems();
+    auto fetched = m_repository.journalListItems();
     if (m_hasLoadedThisSession && fetched == m_entries)
         return;
     setEntries(std::move(fetched));
@@ -139,7 +159,7 @@ std::vector<JournalEntryListItem> JournalStore::pastEntries(const QString& match
 
 Result<void> JournalStore::createEntry(const JournalEntry& entry, bool suppressingSyncRequest)
 {
-    if (!JournalEntryRepository(m_manager).insertJournalEntry(entry, suppressingSyncRequest))
+    if (!m_repository.insertJournalEntry(entry, suppressingSyncRequest))
         return notEncodable();
     const JournalEntryListItem item{entry.id, entry.date, entry.createdAt, entry.lastModified,
                                     entry.document.plainText(), entry.promptKind, entry.completedAt};
@@ -183,7 +203,7 @@ void JournalStore::replaceItem(const JournalEntryListItem& updated)
 Result<bool> JournalStore::saveAnswer(const Uuid& id, const RichTextDocument& document, bool suppressingSyncRequest)
 {
     const Date now = Clock::current().now();
-    auto row = JournalEntryRepository(m_manager).journalEntryRow(id);
+    auto row = m_repository.journalEntryRow(id);
     if (!row) {
         removeFromLists(id);
         return false;
@@ -206,7 +226,7 @@ bool JournalStore::markCompleted(const Uuid& id)
     if (auto item = entry(id); item && item->completedAt)
         return true;
     const Date now = Clock::current().now();
-    if (!JournalEntryRepository(m_manager).setJournalEntryCompleted(id, now, now)) {
+    if (!m_repository.setJournalEntryCompleted(id, now, now)) {
         removeFromLists(id);
         return false;
     }
@@ -220,7 +240,7 @@ bool JournalStore::markCompleted(const Uuid& id)
 
 bool JournalStore::markEntryDeleted(const Uuid& id)
 {
-    auto row = JournalEntryRepository(m_manager).journalEntryRow(id);
+    auto row = m_repository.journalEntryRow(id);
     if (row) {
         row->setMarkedAsDeleted(true);
         row->setNeedsSync(true);

@@ -16,6 +16,7 @@
 namespace tev {
 
 class CoreDataManager;
+class JournalEntryRepository;
 
 // Observed by the store: the system time zone changed, or the calendar day turned. The
 // platform layer posts them; the store rebuilds its day index on either.
@@ -31,8 +32,11 @@ class JournalStore : public QObject {
 public:
     using DayIndex = std::map<Date, std::vector<JournalEntryListItem>>;
 
+    // The store of the app's services; reaching for it before they exist is a wiring error.
     static JournalStore& shared();
-    explicit JournalStore(CoreDataManager& manager, QObject* parent = nullptr);
+    // Set by the app's services when they start (null when they end).
+    static void setShared(JournalStore* store);
+    explicit JournalStore(JournalEntryRepository& entries, QObject* parent = nullptr);
     ~JournalStore() override;
 
     const std::vector<JournalEntryListItem>& entries() const { return m_entries; }
@@ -79,6 +83,7 @@ private:
     void replaceItem(const JournalEntryListItem& updated);
 
     CoreDataManager& m_manager;
+    JournalEntryRepository& m_repository;
     std::optional<std::pair<Uuid, std::function<void()>>> m_openAnswer;
     bool m_isAnswerOpen = false;
     std::vector<JournalEntryListItem> m_entries;

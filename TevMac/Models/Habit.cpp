@@ -60,7 +60,7 @@ Result<Habit> Habit::fromJson(const QJsonObject& object, Json::DateEncoding date
         if (Result<QuitRecord> record = QuitRecord::fromJson(quit))
             habit.quit = std::move(record).value();
         else
-            habit.unreadableQuit = TodoRepeatExtra::fromJson(quit);
+            habit.unreadableQuit = JSONValue::fromJson(quit);
     }
 
     const QJsonValue series = object.value(u"calendarSeries");

@@ -26,7 +26,7 @@ void keepRaw(QuitExtras& extras, const QString& key, const QJsonValue& value)
 {
     if (value.isUndefined() || value.isNull())
         return;
-    extras[key] = TodoRepeatExtra::fromJson(value);
+    extras[key] = JSONValue::fromJson(value);
 }
 
 QuitExtras collectExtras(const QJsonObject& object, const QSet<QString>& known)
@@ -35,7 +35,7 @@ QuitExtras collectExtras(const QJsonObject& object, const QSet<QString>& known)
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (known.contains(it.key()) || it.value().isNull() || it.value().isUndefined())
             continue;
-        extras[it.key()] = TodoRepeatExtra::fromJson(it.value());
+        extras[it.key()] = JSONValue::fromJson(it.value());
     }
     return extras;
 }
@@ -79,7 +79,7 @@ std::optional<QuitWords> QuitWords::fromJson(const QJsonValue& value)
         return std::nullopt;
     if (value.isString())
         return text(value.toString());
-    return raw(TodoRepeatExtra::fromJson(value));
+    return raw(JSONValue::fromJson(value));
 }
 
 QJsonValue QuitWords::toJson() const
@@ -226,16 +226,16 @@ QuitForeignSlip QuitForeignSlip::fromRaw(const TodoRepeatExtra& raw)
 {
     QuitForeignSlip foreign;
     foreign.raw = raw;
-    if (const TodoRepeatExtra::Object* object = raw.asObject()) {
-        auto it = object->find(QStringLiteral("deleted"));
-        if (it != object->end()) {
-            if (const bool* flag = it->second.asBool())
+    if (const TodoRepeatExtra::Object* object = raw.objectValue()) {
+        auto it = object->constFind(QStringLiteral("deleted"));
+        if (it != object->constEnd()) {
+            if (const auto flag = it.value().boolValue())
                 foreign.deleted = *flag;
             else
-                foreign.deletedRaw = it->second;
+                foreign.deletedRaw = it.value();
             TodoRepeatExtra::Object rest = *object;
-            rest.erase(QStringLiteral("deleted"));
-            foreign.raw = TodoRepeatExtra::object(std::move(rest));
+            rest.remove(QStringLiteral("deleted"));
+            foreign.raw = JSONValue::fromObject(std::move(rest));
         }
     }
     return foreign;
@@ -243,33 +243,33 @@ QuitForeignSlip QuitForeignSlip::fromRaw(const TodoRepeatExtra& raw)
 
 TodoRepeatExtra QuitForeignSlip::toRaw() const
 {
-    const TodoRepeatExtra::Object* object = raw.asObject();
+    const TodoRepeatExtra::Object* object = raw.objectValue();
     if (!object)
         return raw;
     TodoRepeatExtra::Object out = *object;
     if (deleted)
-        out[QStringLiteral("deleted")] = TodoRepeatExtra::boolean(true);
+        out[QStringLiteral("deleted")] = JSONValue::fromBool(true);
     else if (deletedRaw)
         out[QStringLiteral("deleted")] = *deletedRaw;
-    return TodoRepeatExtra::object(std::move(out));
+    return JSONValue::fromObject(std::move(out));
 }
 
 std::optional<Uuid> QuitForeignSlip::id() const
 {
-    const TodoRepeatExtra::Object* object = raw.asObject();
+    const TodoRepeatExtra::Object* object = raw.objectValue();
     if (!object)
         return std::nullopt;
-    auto it = object->find(QStringLiteral("id"));
-    if (it == object->end() || !it->second.asString())
+    const auto id = object->value(QStringLiteral("id")).stringValue();
+    if (!id)
         return std::nullopt;
-    return Uuid::fromString(*it->second.asString());
+    return Uuid::fromString(*id);
 }
 
 // ---- Entry -----------------------------------------------------------------------------
 
 QuitSlipEntry QuitSlipEntry::fromJson(const QJsonValue& value)
 {
-    const TodoRepeatExtra raw = TodoRepeatExtra::fromJson(value);
+    const TodoRepeatExtra raw = JSONValue::fromJson(value);
     Result<QuitSlip> slip = QuitSlip::fromJson(value);
     if (slip)
         return {std::move(slip).value()};
@@ -404,7 +404,7 @@ std::optional<QuitState> QuitState::fromJson(const std::optional<QByteArray>& by
         return std::nullopt;
     if (Result<QuitRecord> record = QuitRecord::fromJson(value.value()))
         return QuitState::record(std::move(record).value());
-    return QuitState::unreadable(TodoRepeatExtra::fromJson(value.value()));
+    return QuitState::unreadable(JSONValue::fromJson(value.value()));
 }
 
 std::optional<QByteArray> QuitState::jsonData(const std::optional<QuitState>& state)

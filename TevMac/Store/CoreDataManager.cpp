@@ -1,6 +1,6 @@
 #include "TevMac/Store/CoreDataManager.h"
 
-#include "TevMac/Store/KeptBlobBackfill.h"
+#include "TevMac/Store/StoreWiring.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 
 #include "Platform/Foundation/AppDefaults.h"
@@ -24,6 +24,12 @@ QHash<const StoreContext*, CoreDataManager*>& managersByContext()
 {
     static QHash<const StoreContext*, CoreDataManager*> map;
     return map;
+}
+
+CoreDataManager*& sharedManager()
+{
+    static CoreDataManager* manager = nullptr;
+    return manager;
 }
 
 qint64 wrappingIncrement(qint64 value)
@@ -78,8 +84,31 @@ QString telemetryText(SaveRecovery recovery)
 
 CoreDataManager& CoreDataManager::shared()
 {
-    static CoreDataManager* instance = new CoreDataManager(Options{});
-    return *instance;
+    if (!sharedManager()) {
+        reportMissingWiring(QStringLiteral("CoreDataManager::shared before the app's services were built"));
+        // No second, hidden store: there is nothing sound to hand out.
+        qFatal("CoreDataManager::shared() used before the app's services were built");
+    }
+    return *sharedManager();
+}
+
+bool CoreDataManager::hasShared()
+{
+    return sharedManager() != nullptr;
+}
+
+void CoreDataManager::setShared(CoreDataManager* manager)
+{
+    sharedManager() = manager;
+}
+
+bool CoreDataManager::requireWiring(bool present, const QString& what)
+{
+    if (!present && !m_reportedMissingWiring.contains(what)) {
+        m_reportedMissingWiring.insert(what);
+        reportMissingWiring(what);
+    }
+    return present;
 }
 
 CoreDataManager* CoreDataManager::owning(const StoreContext* context)
@@ -96,6 +125,8 @@ CoreDataManager::CoreDataManager(Options options)
 
 CoreDataManager::~CoreDataManager()
 {
+    if (sharedManager() == this)
+        sharedManager() = nullptr;
     if (m_container) {
         managersByContext().remove(&m_container->viewContext());
         m_cachedProfile.reset();
@@ -396,13 +427,15 @@ bool CoreDataManager::touchesSyncedKinds() const
 bool CoreDataManager::save(SaveOrigin origin)
 {
     StoreContext& context = viewContext();
+    const bool noteHooks = requireWiring(m_saveHooks.noteChangesWillSave && m_saveHooks.flushStagedNoteWrites,
+                                         QStringLiteral("note save hooks"));
     if (!context.hasChanges()) {
-        if (m_saveHooks.flushStagedNoteWrites)
+        if (noteHooks)
             m_saveHooks.flushStagedNoteWrites();
         return true;
     }
     const bool wantsSync = origin == SaveOrigin::local && touchesSyncedKinds();
-    if (m_saveHooks.noteChangesWillSave)
+    if (noteHooks)
         m_saveHooks.noteChangesWillSave();
     const SaveResult result = saveRecovering(context);
     if (result.error)
@@ -412,9 +445,9 @@ bool CoreDataManager::save(SaveOrigin origin)
     m_lastReportedKeptSaveFailure.reset();
     if (result.recovery != SaveRecovery::setAsideInvalid)
         m_lastReportedSetAside.reset();
-    if (m_saveHooks.flushStagedNoteWrites)
+    if (noteHooks)
         m_saveHooks.flushStagedNoteWrites();
-    if (wantsSync && m_saveHooks.noteLocalChange)
+    if (wantsSync && requireWiring(bool(m_saveHooks.noteLocalChange), QStringLiteral("sync request after local saves")))
         m_saveHooks.noteLocalChange();
     return result.recovery != SaveRecovery::setAsideInvalid;
 }
@@ -710,20 +743,26 @@ void CoreDataManager::setBlobBackfillPass(const QString& entityName, BlobRederiv
     m_blobPasses.insert(entityName, std::move(rederive));
 }
 
+const QStringList& CoreDataManager::blobBackfillEntities()
+{
+    static const QStringList order{QStringLiteral("CDGoal"), QStringLiteral("CDHabit"), QStringLiteral("CDTodo"),
+                                   QStringLiteral("CDNote"), QStringLiteral("CDJournalEntry"), QStringLiteral("CDNoteFolder")};
+    return order;
+}
+
 void CoreDataManager::backfillBlobExtrasIfNewBuild()
 {
     const QString stamp = currentBuildStamp();
     if (m_defaults->string(blobBackfillBuildKey) == stamp)
         return;
-    static const QStringList order{QStringLiteral("CDGoal"), QStringLiteral("CDHabit"), QStringLiteral("CDTodo"),
-                                   QStringLiteral("CDNote"), QStringLiteral("CDJournalEntry"), QStringLiteral("CDNoteFolder")};
     persistentContainer();
-    for (const auto& entity : order) {
-        auto pass = m_blobPasses.value(entity);
-        if (!pass)
-            pass = keptBlobBackfillPass(*this, entity);
-        if (!pass)
+    bool everyKind = true;
+    for (const auto& entity : blobBackfillEntities()) {
+        const auto pass = m_blobPasses.value(entity);
+        if (!requireWiring(bool(pass), QStringLiteral("kept-blob back-fill pass of ") + entity)) {
+            everyKind = false;
             continue;
+        }
         auto rows = viewContext().fetch(FetchRequest(entity).where(
             Predicate::isNotNull(QStringLiteral("blobRawJSON")) && Predicate::equals(QStringLiteral("markedAsDeleted"), false)));
         if (!rows)
@@ -750,7 +789,8 @@ void CoreDataManager::backfillBlobExtrasIfNewBuild()
         }
     }
     (void)save(SaveOrigin::local);
-    m_defaults->set(blobBackfillBuildKey, stamp);
+    if (everyKind)
+        m_defaults->set(blobBackfillBuildKey, stamp);
 }
 
 // ---- Pending work and sync metadata ---------------------------------------------------------------
@@ -856,7 +896,7 @@ bool CoreDataManager::isLiveSeries(const Uuid& seriesId)
     if (!row || !row.value())
         return false;
     const auto id = row.value()->id();
-    if (!id || !m_seriesRuleLookup)
+    if (!requireWiring(bool(m_seriesRuleLookup), QStringLiteral("to-do series rule lookup")) || !id)
         return false;
     return m_seriesRuleLookup(*id);
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,7 +92,8 @@ struct LocalSyncMetadataMaps {
 // give empty results, failed counts 0 (or as documented), and save failures are handled
 // inside `save`.
 //
-// The process-wide instance is `shared()`; tests and tools build their own over a folder.
+// The app's services (TevMac/App/AppServices) build the one manager of a session, install
+// its hooks and make it `shared()`; tests build their own services over a folder.
 class CoreDataManager : public QObject {
     Q_OBJECT
 public:
@@ -105,7 +107,11 @@ public:
         std::optional<StoreFileOperations> fileOperations;
     };
 
+    // The manager of the app's services. Reaching for it before they exist is a wiring error.
     static CoreDataManager& shared();
+    static bool hasShared();
+    // Set by the app's services when they start (null when they end).
+    static void setShared(CoreDataManager* manager);
     // The manager whose view context this is, or null.
     static CoreDataManager* owning(const StoreContext* context);
 
@@ -148,7 +154,8 @@ public:
     // How many save failures were reported (or would have been, under unit tests).
     int saveFailureReportCount() const { return m_saveFailureReports; }
 
-    // Hooks that the notes repository and the sync coordinator install.
+    // Hooks that the app's services install: the note bookkeeping that runs inside every save
+    // (required: a save without it reports missing wiring) and the sync request after local edits.
     struct SaveHooks {
         std::function<void()> noteChangesWillSave;   // before every save with changes
         std::function<void()> flushStagedNoteWrites; // after a save (or one that found nothing)
@@ -194,9 +201,11 @@ public:
         bool stillHasExtras = false;
     };
     using BlobRederive = std::function<std::optional<KeptBlobRederivation>(StoreObject& row, const QByteArray& raw, const QByteArray& known)>;
-    // Registers the pass of an entity (CDGoal, CDHabit, CDTodo, CDNote, CDJournalEntry,
-    // CDNoteFolder) in place of the built-in one (KeptBlobBackfill.h); passes run in that order.
+    // Registers the pass of an entity; the app's services register the six of
+    // `blobBackfillEntities()`, which run in that order. A kind without a pass is reported as
+    // missing wiring, skipped, and keeps the back-fill due for a later run.
     void setBlobBackfillPass(const QString& entityName, BlobRederive rederive);
+    static const QStringList& blobBackfillEntities();
     void backfillBlobExtrasIfNewBuild();
     static inline const QString blobBackfillBuildKey = QStringLiteral("TevBlobExtrasBackfillBuild");
     static QString currentBuildStamp();
@@ -208,14 +217,9 @@ public:
     LocalSyncMetadataMaps localSyncMetadata(const QString& kind, const std::vector<Uuid>& ids);
     static QString entityForSyncKind(const QString& kind);
     void setServerVersion(qint32 version, const Uuid& rowId, const QString& entityName, bool deferSave);
-    void setServerVersionOfGoal(qint32 v, const Uuid& id, bool deferSave) { setServerVersion(v, id, CDGoal::entityName(), deferSave); }
-    void setServerVersionOfHabit(qint32 v, const Uuid& id, bool deferSave) { setServerVersion(v, id, CDHabit::entityName(), deferSave); }
-    void setServerVersionOfTodo(qint32 v, const Uuid& id, bool deferSave) { setServerVersion(v, id, CDTodo::entityName(), deferSave); }
-    void setServerVersionOfNote(qint32 v, const Uuid& id, bool deferSave) { setServerVersion(v, id, CDNote::entityName(), deferSave); }
-    void setServerVersionOfJournalEntry(qint32 v, const Uuid& id, bool deferSave) { setServerVersion(v, id, CDJournalEntry::entityName(), deferSave); }
-    void setServerVersionOfNoteFolder(qint32 v, const Uuid& id, bool deferSave) { setServerVersion(v, id, CDNoteFolder::entityName(), deferSave); }
     // A live to-do of the series exists and the series' rule in force repeats. The rule
-    // lookup is the to-do store's (`setSeriesRuleLookup`); without it the answer is false.
+    // lookup is the to-do store's (`setSeriesRuleLookup`); without it the question cannot be
+    // answered: missing wiring is reported and the answer is false.
     bool isLiveSeries(const Uuid& seriesId);
     bool isSeriesIdTaken(const Uuid& id);
     // Whether the live to-do with this id belongs to a series whose rule in force repeats.
@@ -234,6 +238,8 @@ private:
     void reportSaveFailure(const StoreError& error, bool saved, SaveRecovery recovery, const QStringList& setAside,
                            SaveOrigin origin);
     bool mayPruneQuarantine() const;
+    // Reports wiring that is missing, once per manager and kind; returns whether it is there.
+    bool requireWiring(bool present, const QString& what);
 
     Options m_options;
     UserDefaults* m_defaults;
@@ -253,6 +259,7 @@ private:
     std::function<AccountFacts()> m_accountFacts;
     std::function<bool(const Uuid&)> m_seriesRuleLookup;
     QMap<QString, BlobRederive> m_blobPasses;
+    QSet<QString> m_reportedMissingWiring;
 };
 
 } // namespace tev

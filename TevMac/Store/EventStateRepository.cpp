@@ -1,4 +1,5 @@
 #include "TevMac/Store/EventStateRepository.h"
+#include "TevMac/Store/RepositoryRows.h"
 
 #include "TevMac/Store/RepositoryRows.h"
 #include "Platform/Foundation/Clock.h"
@@ -476,8 +477,7 @@ std::vector<Row<CDEventState>> EventStateRepository::eventStatesToCommit()
 
 std::vector<Row<CDEventState>> EventStateRepository::pendingEventStateDeletes()
 {
-    return fetch(CDEventState::fetchRequest().where(Predicate::equals(QStringLiteral("needsSync"), true)
-                                                    && Predicate::equals(QStringLiteral("markedAsDeleted"), true)));
+    return repository::pendingDeletes<CDEventState>(context());
 }
 
 void EventStateRepository::acknowledgeEventStateCommit(const Uuid& id, std::optional<bool> completed,

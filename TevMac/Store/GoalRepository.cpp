@@ -1,11 +1,11 @@
 #include "TevMac/Store/GoalRepository.h"
+#include "TevMac/Store/TombstoneResurrect.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Calendar.h"
 #include "TevMac/Models/HabitNoteDraft.h"
 #include "TevMac/Store/LateCheckoutHour.h"
-#include "TevMac/Store/NoteRepository.h"
-#include "TevMac/Store/RepositoryRowValues.h"
+#include "TevMac/Store/GoalHabitRowValues.h"
 #include "TevMac/Store/RepositoryRows.h"
 
 #include <QSet>
@@ -81,12 +81,12 @@ qint64 GoalRepository::completedGoalCount(GoalKind ofKind)
 
 std::vector<Row<CDGoal>> GoalRepository::dirtyGoalRows()
 {
-    return fetch(CDGoal::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live()));
+    return repository::dirtyRows<CDGoal>(context());
 }
 
 std::vector<Row<CDGoal>> GoalRepository::pendingGoalDeletes()
 {
-    return fetch(CDGoal::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)));
+    return repository::pendingDeletes<CDGoal>(context());
 }
 
 Row<CDGoal> GoalRepository::goalRowIncludingDeleted(const Uuid& id)
@@ -282,7 +282,7 @@ void GoalRepository::upsertGoal(const Goal& fromCloud, qint32 serverVersion, boo
     if (row) {
         if (row->markedAsDeleted()) {
             row->setMarkedAsDeleted(false);
-            NoteRepository::reportTombstoneResurrect(QStringLiteral("goal"), fromCloud.id, serverVersion);
+            reportTombstoneResurrect(QStringLiteral("goal"), fromCloud.id, serverVersion);
         }
     } else {
         row = context().insert<CDGoal>();

@@ -1,4 +1,5 @@
 #include "TevMac/Store/HabitCompletionRepository.h"
+#include "TevMac/Store/RepositoryRows.h"
 
 #include "TevMac/Store/RepositoryRows.h"
 #include "Platform/Foundation/Clock.h"
@@ -39,12 +40,12 @@ std::vector<Row<CDHabitCompletion>> HabitCompletionRepository::fetch(const Fetch
 
 std::vector<Row<CDHabitCompletion>> HabitCompletionRepository::dirtyHabitCompletionRows()
 {
-    return fetch(CDHabitCompletion::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, false)));
+    return repository::dirtyRows<CDHabitCompletion>(context());
 }
 
 std::vector<Row<CDHabitCompletion>> HabitCompletionRepository::pendingHabitCompletionDeletes()
 {
-    return fetch(CDHabitCompletion::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)));
+    return repository::pendingDeletes<CDHabitCompletion>(context());
 }
 
 qint64 HabitCompletionRepository::habitCompletionCount()

@@ -1,11 +1,11 @@
 #include "TevMac/Store/HabitRepository.h"
+#include "TevMac/Store/TombstoneResurrect.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Models/HabitNoteDraft.h"
-#include "TevMac/Store/NoteRepository.h"
 #include "TevMac/Store/OldHabitCalendar.h"
-#include "TevMac/Store/RepositoryRowValues.h"
+#include "TevMac/Store/GoalHabitRowValues.h"
 #include "TevMac/Store/RepositoryRows.h"
 
 #include <QMutex>
@@ -26,13 +26,6 @@ const QString kSortOrder = QStringLiteral("sortOrder");
 Predicate activeHabits()
 {
     return live() && Predicate::equals(QStringLiteral("isArchived"), false);
-}
-
-// Check-ins soft-deleted together with their habit, for a restore in the same run.
-QHash<Uuid, QSet<Uuid>>& habitCompletionsDeletedWithHabit()
-{
-    static QHash<Uuid, QSet<Uuid>> map;
-    return map;
 }
 
 std::optional<qint64> storedTarget(const std::optional<std::int64_t>& target)
@@ -92,12 +85,12 @@ std::vector<Row<CDHabit>> HabitRepository::fetch(const FetchRequest& request)
 
 std::vector<Row<CDHabit>> HabitRepository::dirtyHabitRows()
 {
-    return fetch(CDHabit::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live()));
+    return repository::dirtyRows<CDHabit>(context());
 }
 
 std::vector<Row<CDHabit>> HabitRepository::pendingHabitDeletes()
 {
-    return fetch(CDHabit::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)));
+    return repository::pendingDeletes<CDHabit>(context());
 }
 
 Row<CDHabit> HabitRepository::habitRowIncludingDeleted(const Uuid& id)
@@ -203,7 +196,7 @@ void HabitRepository::upsertHabit(const Habit& fromCloud, qint32 serverVersion, 
     if (row) {
         if (row->markedAsDeleted()) {
             row->setMarkedAsDeleted(false);
-            NoteRepository::reportTombstoneResurrect(QStringLiteral("habit"), fromCloud.id, serverVersion);
+            reportTombstoneResurrect(QStringLiteral("habit"), fromCloud.id, serverVersion);
         }
         writeSyncedFields(*row, fromCloud);
         row->setNeedsSync(notesDiffer || slipDaysDiffer || quitDiffers);
@@ -366,7 +359,7 @@ Row<CDHabit> HabitRepository::deleteHabit(const Uuid& id)
     row->setMarkedAsDeleted(true);
     row->setNeedsSync(true);
     row->setLastModified(Clock::current().now());
-    habitCompletionsDeletedWithHabit().insert(id, m_completions.softDeleteHabitCompletions(id));
+    m_completionsDeletedWithHabit.insert(id, m_completions.softDeleteHabitCompletions(id));
     m_manager.save(SaveOrigin::local);
     return row;
 }
@@ -379,7 +372,7 @@ bool HabitRepository::restoreHabit(const Uuid& id)
     row->setMarkedAsDeleted(false);
     row->setNeedsSync(true);
     row->setLastModified(Clock::current().now());
-    restoreHabitCompletions(id, habitCompletionsDeletedWithHabit().take(id));
+    restoreHabitCompletions(id, m_completionsDeletedWithHabit.take(id));
     m_manager.save(SaveOrigin::local);
     return true;
 }

@@ -27,6 +27,7 @@ void retireLegacyKeptSinceKeys(UserDefaults& defaults, bool hadHabitsToRepair);
 // Habits (CDHabit rows): lookups and purges for the sync engines, pulled habits, inserts with
 // their sort order, dated notes of quit habits and their drafts, archive, delete and restore
 // with the habit's check-ins, lists, and the schedule repair at load. Main thread only.
+// A delete and the restore that undoes it go through the same repository (the app's services').
 class HabitRepository {
 public:
     explicit HabitRepository(CoreDataManager& manager) : m_manager(manager), m_completions(manager) {}
@@ -77,6 +78,8 @@ private:
     Result<Habit> writeNotes(const Uuid& id, const HabitNoteListEdit& make);
     CoreDataManager& m_manager;
     HabitCompletionRepository m_completions;
+    // Check-ins soft-deleted together with their habit, for a restore in the same session.
+    QHash<Uuid, QSet<Uuid>> m_completionsDeletedWithHabit;
 };
 
 } // namespace tev

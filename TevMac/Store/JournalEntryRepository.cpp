@@ -1,4 +1,5 @@
 #include "TevMac/Store/JournalEntryRepository.h"
+#include "TevMac/Store/TombstoneResurrect.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/AppDefaults.h"
@@ -6,7 +7,6 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevMac/RichText/RichTextDocumentSerializer.h"
-#include "TevMac/Store/NoteRepository.h"
 #include "TevMac/Store/RepositoryRows.h"
 
 #include <QSet>
@@ -23,28 +23,21 @@ using repository::live;
 const QString kCreatedAt = QStringLiteral("createdAt");
 
 
-std::function<bool(const Uuid&, qint64)>& reportGate()
-{
-    static std::function<bool(const Uuid&, qint64)> gate;
-    return gate;
-}
-
 } // namespace
 
 void JournalEntryRepository::setUnreadableReportGate(std::function<bool(const Uuid&, qint64)> gate)
 {
-    reportGate() = std::move(gate);
+    m_unreadableGate = std::move(gate);
 }
 
 bool JournalEntryRepository::shouldReportUnreadable(const Uuid& id, qint64 serverVersion)
 {
-    if (reportGate())
-        return reportGate()(id, serverVersion);
-    static QSet<QPair<Uuid, qint64>> reported;
+    if (m_unreadableGate)
+        return m_unreadableGate(id, serverVersion);
     const auto key = qMakePair(id, serverVersion);
-    if (reported.contains(key))
+    if (m_reportedUnreadable.contains(key))
         return false;
-    reported.insert(key);
+    m_reportedUnreadable.insert(key);
     return true;
 }
 
@@ -77,7 +70,7 @@ void reportUnreadableJournalDocument(const Uuid& id, const QString& reason)
     CrashReporter::shared().capture(std::move(event));
 }
 
-std::pair<RichTextDocument, bool> decodedDocument(const CDJournalEntry& row)
+std::pair<RichTextDocument, bool> JournalEntryRepository::decodedDocument(const CDJournalEntry& row)
 {
     const auto data = row.documentJSON();
     if (!data)
@@ -87,13 +80,13 @@ std::pair<RichTextDocument, bool> decodedDocument(const CDJournalEntry& row)
     if (decoded)
         return {std::move(decoded.value()), false};
     if (const auto id = row.id()) {
-        if (JournalEntryRepository::shouldReportUnreadable(*id, row.serverVersion()) && !isRunningUnitTests())
+        if (shouldReportUnreadable(*id, row.serverVersion()) && !isRunningUnitTests())
             reportUnreadableJournalDocument(*id, detail.description());
     }
     return {RichTextDocument::empty(), true};
 }
 
-std::pair<JournalEntry, bool> toJournalEntry(const CDJournalEntry& row)
+std::pair<JournalEntry, bool> JournalEntryRepository::toJournalEntry(const CDJournalEntry& row)
 {
     auto [document, unreadable] = decodedDocument(row);
     const Date now = Clock::current().now();
@@ -136,12 +129,12 @@ qint64 JournalEntryRepository::journalEntryCount()
 
 std::vector<Row<CDJournalEntry>> JournalEntryRepository::dirtyJournalEntryRows()
 {
-    return fetch(CDJournalEntry::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live()));
+    return repository::dirtyRows<CDJournalEntry>(context());
 }
 
 std::vector<Row<CDJournalEntry>> JournalEntryRepository::pendingJournalEntryDeletes()
 {
-    return fetch(CDJournalEntry::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)));
+    return repository::pendingDeletes<CDJournalEntry>(context());
 }
 
 Row<CDJournalEntry> JournalEntryRepository::journalEntryRowIncludingDeleted(const Uuid& id)
@@ -156,12 +149,7 @@ Row<CDJournalEntry> JournalEntryRepository::journalEntryRow(const Uuid& id)
 
 bool JournalEntryRepository::purgeJournalEntry(const Uuid& id, bool deferSave)
 {
-    const auto deleted = repository::deleteRowsWithId<CDJournalEntry>(context(), id);
-    if (!deleted)
-        return false;
-    if (!deferSave)
-        m_manager.save(SaveOrigin::local);
-    return *deleted > 0;
+    return repository::purgeRowsWithId<CDJournalEntry>(m_manager, id, deferSave);
 }
 
 void JournalEntryRepository::upsertJournalEntry(const JournalEntry& fromCloud, qint32 serverVersion, bool deferSave)
@@ -170,7 +158,7 @@ void JournalEntryRepository::upsertJournalEntry(const JournalEntry& fromCloud, q
     if (row) {
         if (row->markedAsDeleted()) {
             row->setMarkedAsDeleted(false);
-            NoteRepository::reportTombstoneResurrect(QStringLiteral("journalEntry"), fromCloud.id, serverVersion);
+            reportTombstoneResurrect(QStringLiteral("journalEntry"), fromCloud.id, serverVersion);
         }
     } else {
         row = context().insert<CDJournalEntry>();

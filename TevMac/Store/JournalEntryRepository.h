@@ -7,6 +7,8 @@
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/CoreDataModels.h"
 
+#include <QPair>
+#include <QSet>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -17,28 +19,33 @@ namespace tev {
 // A list item from one element of a dictionary fetch; none when "id" is not a UUID.
 std::optional<JournalEntryListItem> journalListItem(const FetchedValues& values);
 
-// The document of a journal row and whether the stored bytes were unreadable (then the
-// empty document is returned, the stored bytes are left as they are, and the failure is
-// reported at most once per entry and server version).
-std::pair<RichTextDocument, bool> decodedDocument(const CDJournalEntry& row);
-// The row as a value, with the same flag.
-std::pair<JournalEntry, bool> toJournalEntry(const CDJournalEntry& row);
 // Writes documentJSON and plainText. When the document cannot be encoded nothing is written,
 // "Tev.documentSerializationFailed" is posted and false returned: the caller must then not
 // stamp the row either, so old words are never sent under a new clock.
 bool storeDocument(CDJournalEntry& row, const RichTextDocument& document);
 void reportUnreadableJournalDocument(const Uuid& id, const QString& reason);
 
-// Journal entries (CDJournalEntry rows, one per answered question). Main thread only.
+// Journal entries (CDJournalEntry rows, one per answered question). Main thread only. The
+// app's services own the one that remembers which unreadable documents were reported.
 class JournalEntryRepository {
 public:
     explicit JournalEntryRepository(CoreDataManager& manager) : m_manager(manager) {}
+    JournalEntryRepository(const JournalEntryRepository&) = delete;
+    JournalEntryRepository& operator=(const JournalEntryRepository&) = delete;
+    CoreDataManager& manager() const { return m_manager; }
     StoreContext& context() const { return m_manager.viewContext(); }
 
     // Decides whether an unreadable document of this entry and server version is reported.
-    // The default remembers (id, version) pairs for the life of the process.
-    static void setUnreadableReportGate(std::function<bool(const Uuid& id, qint64 serverVersion)> gate);
-    static bool shouldReportUnreadable(const Uuid& id, qint64 serverVersion);
+    // Without a gate each (id, version) pair is reported once per repository.
+    void setUnreadableReportGate(std::function<bool(const Uuid& id, qint64 serverVersion)> gate);
+    bool shouldReportUnreadable(const Uuid& id, qint64 serverVersion);
+
+    // The document of a journal row and whether the stored bytes were unreadable (then the
+    // empty document is returned, the stored bytes are left as they are, and the failure is
+    // reported as the gate allows).
+    std::pair<RichTextDocument, bool> decodedDocument(const CDJournalEntry& row);
+    // The row as a value, with the same flag.
+    std::pair<JournalEntry, bool> toJournalEntry(const CDJournalEntry& row);
 
     qint64 journalEntryCount();
     std::vector<Row<CDJournalEntry>> dirtyJournalEntryRows();
@@ -59,6 +66,8 @@ public:
 private:
     std::vector<Row<CDJournalEntry>> fetch(const FetchRequest& request);
     CoreDataManager& m_manager;
+    std::function<bool(const Uuid&, qint64)> m_unreadableGate;
+    QSet<QPair<Uuid, qint64>> m_reportedUnreadable;
 };
 
 } // namespace tev

@@ -12,8 +12,8 @@
 #include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/JournalEntryRepository.h"
 #include "TevMac/Store/NoteRepository.h"
-#include "TevMac/Store/RepositoryRowValues.h"
-#include "TevMac/Store/RowMapping.h"
+#include "TevMac/Store/GoalHabitRowValues.h"
+#include "TevMac/Store/TodoRowValues.h"
 #include "TevMac/Store/TodoStore.h"
 
 namespace tev {
@@ -141,57 +141,61 @@ template std::optional<KeptBlobRederived<JournalEntry>> rederiveKeptBlob(const Q
 template std::optional<KeptBlobRederived<NoteFolder>> rederiveKeptBlob(const QByteArray&, const QByteArray&,
                                                                         const NoteFolder&);
 
-CoreDataManager::BlobRederive keptBlobBackfillPass(CoreDataManager& manager, const QString& entityName)
+CoreDataManager::BlobRederive keptBlobBackfillPass(const KeptBlobBackfillRepositories& repositories, const QString& entityName)
 {
-    CoreDataManager* m = &manager;
+    GoalRepository* goals = &repositories.goals;
+    HabitRepository* habits = &repositories.habits;
+    TodoStore* todos = &repositories.todos;
+    NoteRepository* notes = &repositories.notes;
+    JournalEntryRepository* journal = &repositories.journal;
     // Every write below is a pulled-document apply with the row's own server version that
     // does not save: the back-fill saves once for all kinds.
     if (entityName == CDGoal::entityName())
         return pass<CDGoal, Goal>([](CDGoal& row) { return std::optional<Goal>(repository::goalValue(row)); },
-                                  [m](CDGoal& row, const Goal& goal) {
-                                      GoalRepository(*m).upsertGoal(goal, row.serverVersion(), true, false);
+                                  [goals](CDGoal& row, const Goal& goal) {
+                                      goals->upsertGoal(goal, row.serverVersion(), true, false);
                                   });
     if (entityName == CDHabit::entityName())
         return pass<CDHabit, Habit>([](CDHabit& row) { return std::optional<Habit>(repository::habitValue(row)); },
-                                    [m](CDHabit& row, const Habit& habit) {
-                                        HabitRepository(*m).upsertHabit(habit, row.serverVersion(), true,
+                                    [habits](CDHabit& row, const Habit& habit) {
+                                        habits->upsertHabit(habit, row.serverVersion(), true,
                                                                         false, false, false);
                                     });
     if (entityName == CDTodo::entityName())
         return pass<CDTodo, Todo>([](CDTodo& row) { return std::optional<Todo>(toTodo(row)); },
-                                  [m](CDTodo& row, const Todo& todo) {
+                                  [todos](CDTodo& row, const Todo& todo) {
                                       // The commit's bookkeeping of what it last sent is not the pull's to move.
                                       const auto titleBase = row.quietTitleBase();
                                       const auto orderBase = row.quietOrderBase();
                                       const auto unsentActAt = row.unsentActAt();
-                                      TodoStore(*m).upsertTodoFromCloud(todo, row.serverVersion(), true);
+                                      todos->upsertTodoFromCloud(todo, row.serverVersion(), true);
                                       row.setQuietTitleBase(titleBase);
                                       row.setQuietOrderBase(orderBase);
                                       row.setUnsentActAt(unsentActAt);
                                   });
     if (entityName == CDNote::entityName())
         return pass<CDNote, Note>(
-            [m](CDNote& row) -> std::optional<Note> {
+            [notes](CDNote& row) -> std::optional<Note> {
                 auto converted = NoteRowSnapshot(row).toNote();
                 if (converted.unreadable) {
-                    NoteRepository(*m).reportUndecodableNoteDocumentIfNeeded(row);
+                    notes->reportUndecodableNoteDocumentIfNeeded(row);
                     return std::nullopt;
                 }
                 return converted.note;
             },
-            [m](CDNote& row, const Note& note) {
-                NoteRepository(*m).upsertNote(note, row.serverVersion(), true, false);
+            [notes](CDNote& row, const Note& note) {
+                notes->upsertNote(note, row.serverVersion(), true, false);
             });
     if (entityName == CDJournalEntry::entityName())
         return pass<CDJournalEntry, JournalEntry>(
-            [](CDJournalEntry& row) -> std::optional<JournalEntry> {
-                auto [entry, unreadable] = toJournalEntry(row);
+            [journal](CDJournalEntry& row) -> std::optional<JournalEntry> {
+                auto [entry, unreadable] = journal->toJournalEntry(row);
                 if (unreadable)
                     return std::nullopt;
                 return entry;
             },
-            [m](CDJournalEntry& row, const JournalEntry& entry) {
-                JournalEntryRepository(*m).upsertJournalEntry(entry, row.serverVersion(), true);
+            [journal](CDJournalEntry& row, const JournalEntry& entry) {
+                journal->upsertJournalEntry(entry, row.serverVersion(), true);
             });
     if (entityName == CDNoteFolder::entityName())
         return pass<CDNoteFolder, NoteFolder>(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackendClient/JSONValue.h"
+#include "TevCore/JSONValue.h"
 #include "TevMac/Store/CoreDataManager.h"
 
 #include <QByteArray>
@@ -31,7 +31,23 @@ std::optional<ServerDocumentForms> serverDocumentForms(const QByteArray& documen
 template <class T>
 std::optional<KeptBlobRederived<T>> rederiveKeptBlob(const QByteArray& raw, const QByteArray& known, const T& current);
 
-// The built-in back-fill pass of one of the six document entities (none for other names).
-CoreDataManager::BlobRederive keptBlobBackfillPass(CoreDataManager& manager, const QString& entityName);
+class GoalRepository;
+class HabitRepository;
+class JournalEntryRepository;
+class NoteRepository;
+class TodoStore;
+
+// The repositories whose pulled-document writes the back-fill passes use: those of the app's
+// services, so that what a write stages reaches the next save.
+struct KeptBlobBackfillRepositories {
+    GoalRepository& goals;
+    HabitRepository& habits;
+    TodoStore& todos;
+    NoteRepository& notes;
+    JournalEntryRepository& journal;
+};
+
+// The back-fill pass of one of the six document entities (none for other names).
+CoreDataManager::BlobRederive keptBlobBackfillPass(const KeptBlobBackfillRepositories& repositories, const QString& entityName);
 
 } // namespace tev

@@ -65,26 +65,6 @@ std::optional<NoteListItem> listItem(const FetchedValues& v, Date now)
     return item;
 }
 
-std::function<bool(const Uuid&, qint64)>& reportGate()
-{
-    // Without the sync commit's ledger, once per note, version and process.
-    static std::function<bool(const Uuid&, qint64)> gate = [](const Uuid& id, qint64 version) {
-        static QSet<QString> seen;
-        const QString key = QStringLiteral("decode.%1@%2").arg(id.uuidString()).arg(version);
-        if (seen.contains(key))
-            return false;
-        seen.insert(key);
-        return true;
-    };
-    return gate;
-}
-
-std::function<void(const QHash<Uuid, qint64>&)>& ownWriteSink()
-{
-    static std::function<void(const QHash<Uuid, qint64>&)> sink;
-    return sink;
-}
-
 } // namespace
 
 DecodedNoteDocument decodeNoteDocumentOrEmpty(const std::optional<QByteArray>& bytes)
@@ -99,32 +79,10 @@ DecodedNoteDocument decodeNoteDocumentOrEmpty(const std::optional<QByteArray>& b
 
 NoteRepository::NoteRepository(CoreDataManager& manager) : m_manager(manager) {}
 
-void NoteRepository::installSaveHooks()
-{
-    CoreDataManager::SaveHooks hooks = m_manager.saveHooks();
-    hooks.noteChangesWillSave = [this] { noteChangesWillSave(); };
-    hooks.flushStagedNoteWrites = [this] { flushStagedNoteWrites(); };
-    m_manager.setSaveHooks(std::move(hooks));
-}
-
-NoteSyncedBaseline::Location NoteRepository::baselineLocation() const
+NoteSyncedBaseline::Location NoteRepository::baselineLocation()
 {
     auto profile = m_manager.cachedUserProfile();
-    return {&m_manager.defaults(), profile ? profile->id() : std::nullopt};
-}
-
-void NoteRepository::reportTombstoneResurrect(const QString& entityKind, const Uuid& id, qint64 cloudVersion)
-{
-    if (isRunningUnitTests())
-        return;
-    Breadcrumb crumb;
-    crumb.level = CrashLevel::Warning;
-    crumb.category = QStringLiteral("sync.pull");
-    crumb.message = QStringLiteral("Pulled document overruled a local soft delete");
-    crumb.data = {{QStringLiteral("entity_kind"), entityKind},
-                  {QStringLiteral("entity_id"), id.uuidString()},
-                  {QStringLiteral("cloud_version"), cloudVersion}};
-    CrashReporter::shared().addBreadcrumb(std::move(crumb));
+    return {&m_manager.defaults(), profile ? profile->id() : std::nullopt, &m_stagedBaseline};
 }
 
 // ---- Note rows ----
@@ -137,22 +95,17 @@ qint64 NoteRepository::noteCount()
 
 std::vector<Row<CDNote>> NoteRepository::dirtyNoteRows()
 {
-    return rowsOf<CDNote>(context(), CDNote::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live()));
+    return repository::dirtyRows<CDNote>(context());
 }
 
 std::vector<Row<CDNote>> NoteRepository::pendingNoteDeletes()
 {
-    return rowsOf<CDNote>(context(), CDNote::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)));
+    return repository::pendingDeletes<CDNote>(context());
 }
 
 bool NoteRepository::purgeNote(const Uuid& id, bool deferSave)
 {
-    const auto deleted = repository::deleteRowsWithId<CDNote>(context(), id);
-    if (!deleted)
-        return false;
-    if (!deferSave)
-        m_manager.save(SaveOrigin::local);
-    return *deleted > 0;
+    return repository::purgeRowsWithId<CDNote>(m_manager, id, deferSave);
 }
 
 Row<CDNote> NoteRepository::noteRowIncludingDeleted(const Uuid& id)
@@ -476,7 +429,14 @@ void NoteRepository::reportUndecodableNoteDocumentIfNeeded(const CDNote& row)
     const auto id = row.id();
     if (!id)
         return;
-    if (!reportGate()(*id, row.serverVersion()))
+    const bool report = m_undecodableReportGate ? m_undecodableReportGate(*id, row.serverVersion()) : [&] {
+        const QString key = QStringLiteral("decode.%1@%2").arg(id->uuidString()).arg(row.serverVersion());
+        if (m_reportedUndecodable.contains(key))
+            return false;
+        m_reportedUndecodable.insert(key);
+        return true;
+    }();
+    if (!report)
         return;
     if (isRunningUnitTests())
         return;
@@ -514,15 +474,9 @@ void NoteRepository::storeGroceryJSON(CDNote& row, const std::optional<QByteArra
     row.setPlainText(row.isLocked() ? QString() : groceryPlainText(groceryJSON).value_or(QString()));
 }
 
-QHash<Uuid, qint64>& NoteRepository::stagedOwnWriteVersions()
-{
-    static QHash<Uuid, qint64> map;
-    return map;
-}
-
 void NoteRepository::stageOwnWriteVersion(qint64 version, const Uuid& noteId)
 {
-    auto& map = stagedOwnWriteVersions();
+    auto& map = m_stagedOwnWriteVersions;
     auto it = map.find(noteId);
     if (it == map.end())
         map.insert(noteId, version);
@@ -530,25 +484,29 @@ void NoteRepository::stageOwnWriteVersion(qint64 version, const Uuid& noteId)
         *it = std::max(*it, version);
 }
 
+void NoteRepository::stageBaselineEntry(const Uuid& noteId, const NoteSyncedBaseline::Entry& entry)
+{
+    m_stagedBaseline.insert(noteId, entry);
+}
+
 void NoteRepository::flushStagedNoteWrites()
 {
-    NoteSyncedBaseline::staged().clear();
-    auto& versions = stagedOwnWriteVersions();
-    if (versions.isEmpty())
+    m_stagedBaseline.clear();
+    if (m_stagedOwnWriteVersions.isEmpty())
         return;
-    const QHash<Uuid, qint64> taken = std::exchange(versions, {});
-    if (ownWriteSink())
-        ownWriteSink()(taken);
+    const QHash<Uuid, qint64> taken = std::exchange(m_stagedOwnWriteVersions, {});
+    if (m_ownWriteLedgerSink)
+        m_ownWriteLedgerSink(taken);
 }
 
 void NoteRepository::setOwnWriteLedgerSink(std::function<void(const QHash<Uuid, qint64>&)> sink)
 {
-    ownWriteSink() = std::move(sink);
+    m_ownWriteLedgerSink = std::move(sink);
 }
 
 void NoteRepository::setUndecodableReportGate(std::function<bool(const Uuid&, qint64)> gate)
 {
-    reportGate() = std::move(gate);
+    m_undecodableReportGate = std::move(gate);
 }
 
 // ---- Synced baseline ----
@@ -626,7 +584,7 @@ void NoteRepository::noteChangesWillSave()
         if (!row.needsSync() && row.id())
             cleanInserts.insert(*row.id());
     }
-    const auto& staged = NoteSyncedBaseline::staged();
+    const auto& staged = m_stagedBaseline;
     for (auto it = staged.begin(); it != staged.end(); ++it) {
         if (!cleared.contains(it.key()) && !cleanInserts.contains(it.key()))
             collected.insert(it.key(), it.value());

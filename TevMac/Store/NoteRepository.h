@@ -90,17 +90,20 @@ struct NoteConflictLanding {
 // per-profile synced baseline kept in step by every save.
 //
 // Main thread only, on the manager's view context. Failed fetches read as no rows.
+//
+// One repository per store, owned by the app's services: it holds the note versions and
+// baseline entries staged for the next save, which the save hooks installed there hand on.
 class NoteRepository {
 public:
     explicit NoteRepository(CoreDataManager& manager);
+    NoteRepository(const NoteRepository&) = delete;
+    NoteRepository& operator=(const NoteRepository&) = delete;
 
     CoreDataManager& manager() const { return m_manager; }
     StoreContext& context() const { return m_manager.viewContext(); }
 
-    // Hooks the baseline inspection and the flush of staged writes into every save. The hooks
-    // refer to this repository: install them on one that lives as long as the manager.
-    void installSaveHooks();
-    NoteSyncedBaseline::Location baselineLocation() const;
+    // The profile's baseline, with this repository's staged entries.
+    NoteSyncedBaseline::Location baselineLocation();
 
     // ---- Folder rows ----
     using FolderMap = std::map<Uuid, Row<CDNoteFolder>>;
@@ -198,28 +201,26 @@ public:
     // Writes documentJSON and plainText; a document that cannot be encoded changes nothing,
     // posts "Tev.documentSerializationFailed" and returns false.
     static bool storeDocument(CDNote& row, const RichTextDocument& document);
-    // Writes the grocery bytes (none: no list) and the list's text as plainText.
-    static void storeGroceryJSON(CDNote& row, const std::optional<QByteArray>& groceryJSON);
 
     // Own-write versions staged for the sync commit's ledger, handed over after the next save.
-    static QHash<Uuid, qint64>& stagedOwnWriteVersions();
-    static void stageOwnWriteVersion(qint64 version, const Uuid& noteId);
+    const QHash<Uuid, qint64>& stagedOwnWriteVersions() const { return m_stagedOwnWriteVersions; }
+    void stageOwnWriteVersion(qint64 version, const Uuid& noteId);
+    // Baseline entries staged by the pull for the next save.
+    const QHash<Uuid, NoteSyncedBaseline::Entry>& stagedBaselineEntries() const { return m_stagedBaseline; }
+    void stageBaselineEntry(const Uuid& noteId, const NoteSyncedBaseline::Entry& entry);
     void flushStagedNoteWrites();
-    // The sync commit's own-write ledger and its once-per-version report gate.
-    static void setOwnWriteLedgerSink(std::function<void(const QHash<Uuid, qint64>&)> sink);
-    static void setUndecodableReportGate(std::function<bool(const Uuid& id, qint64 serverVersion)> gate);
+    // The sync commit's own-write ledger and its once-per-version report gate. Without a gate
+    // an unreadable document is reported once per note, version and session.
+    void setOwnWriteLedgerSink(std::function<void(const QHash<Uuid, qint64>&)> sink);
+    void setUndecodableReportGate(std::function<bool(const Uuid& id, qint64 serverVersion)> gate);
 
     // ---- Synced baseline ----
     bool noteDiffersFromSyncedBaseline(const CDNote& row);
     // Runs inside every save with changes: records the baseline of rows turning dirty,
     // drops it for rows left clean or deleted, and folds in the staged entries.
     void noteChangesWillSave();
-    static NoteSyncedBaseline::Entry baselineEntry(const CDNote& row);
 
     // ---- Note values ----
-    // Writes documentJSON, groceryJSON and plainText from a note; false when the document
-    // could not be encoded (the stored document and text then stay as they were).
-    bool storeContent(CDNote& row, const Note& note);
     // A local edit into an existing row (soft-deleted rows are revived). Fails, writing
     // nothing, when the document cannot be encoded; else the row's plainText after the save.
     Result<std::optional<QString>> saveNoteFromLocal(CDNote& row, const Note& note, SaveOrigin origin);
@@ -258,11 +259,14 @@ public:
     };
     std::optional<KeptListLanding> landPulledNoteKeepingGroceryList(const Note& pulled, qint64 serverVersion, bool deferSave);
 
-    // ---- Shared helpers ----
-    static void reportTombstoneResurrect(const QString& entityKind, const Uuid& id, qint64 cloudVersion);
-    static Date purgeCutoff(int olderThanDays, Date now);
-
 private:
+    // Writes the grocery bytes (none: no list) and the list's text as plainText.
+    static void storeGroceryJSON(CDNote& row, const std::optional<QByteArray>& groceryJSON);
+    static NoteSyncedBaseline::Entry baselineEntry(const CDNote& row);
+    // Writes documentJSON, groceryJSON and plainText from a note; false when the document
+    // could not be encoded (the stored document and text then stay as they were).
+    bool storeContent(CDNote& row, const Note& note);
+    static Date purgeCutoff(int olderThanDays, Date now);
     QString perUserKeySuffix();
     std::optional<NoteSyncedBaseline::Entry> storedBaselineEntry(const Uuid& id);
     void writeNoteFields(CDNote& row, const Note& note, qint64 serverVersion);
@@ -271,6 +275,11 @@ private:
     static std::optional<NoteFiling> storedFiling(const std::optional<Uuid>& folderId, const std::optional<Date>& set);
 
     CoreDataManager& m_manager;
+    QHash<Uuid, qint64> m_stagedOwnWriteVersions;
+    QHash<Uuid, NoteSyncedBaseline::Entry> m_stagedBaseline;
+    std::function<void(const QHash<Uuid, qint64>&)> m_ownWriteLedgerSink;
+    std::function<bool(const Uuid&, qint64)> m_undecodableReportGate;
+    QSet<QString> m_reportedUndecodable;
 };
 
 } // namespace tev

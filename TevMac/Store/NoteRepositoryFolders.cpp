@@ -1,4 +1,5 @@
 #include "TevMac/Store/NoteRepository.h"
+#include "TevMac/Store/TombstoneResurrect.h"
 
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Clock.h"
@@ -68,24 +69,17 @@ qint16 clampedPinOrder(qint64 order)
 
 std::vector<Row<CDNoteFolder>> NoteRepository::dirtyNoteFolderRows()
 {
-    return rowsOf<CDNoteFolder>(context(), CDNoteFolder::fetchRequest().where(Predicate::equals(kNeedsSync, true)
-                                                                               && Predicate::equals(kDeleted, false)));
+    return repository::dirtyRows<CDNoteFolder>(context());
 }
 
 std::vector<Row<CDNoteFolder>> NoteRepository::pendingNoteFolderDeletes()
 {
-    return rowsOf<CDNoteFolder>(context(), CDNoteFolder::fetchRequest().where(Predicate::equals(kNeedsSync, true)
-                                                                               && Predicate::equals(kDeleted, true)));
+    return repository::pendingDeletes<CDNoteFolder>(context());
 }
 
 bool NoteRepository::purgeNoteFolder(const Uuid& id, bool deferSave)
 {
-    const auto rows = rowsOf<CDNoteFolder>(context(), CDNoteFolder::fetchRequest().where(Predicate::equals(kId, id)));
-    for (const auto& row : rows)
-        context().deleteObject(row);
-    if (!deferSave)
-        m_manager.save(SaveOrigin::local);
-    return !rows.empty();
+    return repository::purgeRowsWithId<CDNoteFolder>(m_manager, id, deferSave);
 }
 
 Row<CDNoteFolder> NoteRepository::noteFolderRow(const Uuid& id)
@@ -387,7 +381,7 @@ void NoteRepository::upsertNoteFolder(const NoteFolder& pulled, qint64 serverVer
         const bool wasDeleted = row->markedAsDeleted();
         if (wasDeleted) {
             row->setMarkedAsDeleted(false);
-            reportTombstoneResurrect(QStringLiteral("note_folder"), pulled.id, serverVersion);
+            reportTombstoneResurrect(QStringLiteral("note_folder"), pulled.id, qint32(serverVersion));
         }
         const NoteFolder local = toNoteFolder(*row);
         if (row->needsSync() && !wasDeleted)

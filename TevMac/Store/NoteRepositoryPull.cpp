@@ -1,4 +1,5 @@
 #include "TevMac/Store/NoteRepository.h"
+#include "TevMac/Store/TombstoneResurrect.h"
 
 #include "TevMac/Store/RepositoryRows.h"
 #include "Platform/Foundation/Clock.h"
@@ -86,7 +87,7 @@ void NoteRepository::upsertNote(const Note& pulled, qint64 serverVersion, bool d
     if (row) {
         if (row->markedAsDeleted()) {
             row->setMarkedAsDeleted(false);
-            reportTombstoneResurrect(QStringLiteral("note"), pulled.id, serverVersion);
+            reportTombstoneResurrect(QStringLiteral("note"), pulled.id, qint32(serverVersion));
         }
         writeNoteFields(*row, pulled, serverVersion);
         const auto filing = NoteFiling::latest(folderFiling(*row), pulled.folder);
@@ -103,7 +104,7 @@ void NoteRepository::upsertNote(const Note& pulled, qint64 serverVersion, bool d
     }
     storeContent(*row, pulled);
     if (recordBaseline)
-        NoteSyncedBaseline::staged().insert(pulled.id, baselineEntry(*row));
+        stageBaselineEntry(pulled.id, baselineEntry(*row));
     if (!deferSave)
         m_manager.save(SaveOrigin::cloud);
 }
@@ -294,7 +295,7 @@ bool NoteRepository::writeLandedNote(const Note& note, qint64 serverVersion, con
         NoteSyncedBaseline::Entry entry = tev::baselineEntry(*pulled);
         if (!pulled->grocery)
             entry.onList = NoteSyncedBaseline::syncedOnList(baselineLocation(), note.id, *row);
-        NoteSyncedBaseline::staged().insert(note.id, entry);
+        stageBaselineEntry(note.id, entry);
     }
     writeNoteFields(*row, note, serverVersion);
     setFolderFiling(*row, NoteFiling::latest(folderFiling(*row), note.folder));

@@ -173,7 +173,7 @@ void NoteSyncedBaseline::apply(NoteSyncedBaseline& baseline, const QSet<Uuid>& r
 
 void NoteSyncedBaseline::record(const Location& location, const Entry& entry, const Uuid& noteId)
 {
-    if (staged().contains(noteId))
+    if (location.staged && location.staged->contains(noteId))
         return;
     const NoteSyncedBaseline loaded = load(location);
     NoteSyncedBaseline changed = loaded;
@@ -189,9 +189,10 @@ void NoteSyncedBaseline::forgetState(const Location& location, const Uuid& noteI
         e.archived.reset();
         e.onList.reset();
     };
-    auto it = staged().find(noteId);
-    if (it != staged().end())
-        forget(it.value());
+    if (location.staged) {
+        if (auto it = location.staged->find(noteId); it != location.staged->end())
+            forget(it.value());
+    }
     const NoteSyncedBaseline loaded = load(location);
     if (!loaded.entries.contains(noteId))
         return;
@@ -209,8 +210,10 @@ void NoteSyncedBaseline::clearAll(UserDefaults& defaults)
 std::optional<QHash<QString, bool>> NoteSyncedBaseline::syncedOnList(const Location& location, const Uuid& noteId,
                                                                     const CDNote& row)
 {
-    if (auto it = staged().constFind(noteId); it != staged().constEnd())
-        return it->onList;
+    if (location.staged) {
+        if (auto it = location.staged->constFind(noteId); it != location.staged->constEnd())
+            return it->onList;
+    }
     if (!row.needsSync())
         return groceryOnListMap(row.groceryJSON());
     const NoteSyncedBaseline stored = load(location);
@@ -225,12 +228,6 @@ bool NoteSyncedBaseline::pulledTrashIsSyncedTrash(const std::optional<Entry>& en
     if (localDeletedAt || !entry || !entry->wasTrashed || !entry->trashedAt || !pulledDeletedAt)
         return false;
     return std::abs(pulledDeletedAt->secondsSince(*entry->trashedAt)) < 1.0;
-}
-
-QHash<Uuid, NoteSyncedBaseline::Entry>& NoteSyncedBaseline::staged()
-{
-    static QHash<Uuid, Entry> map;
-    return map;
 }
 
 } // namespace tev

@@ -36,10 +36,12 @@ struct NoteSyncedBaseline {
     QHash<Uuid, Entry> entries;
     bool operator==(const NoteSyncedBaseline&) const = default;
 
-    // Where a profile's baseline is kept: the defaults and the profile id (none: "_unattributed").
+    // Where a profile's baseline is kept: the defaults and the profile id (none: "_unattributed"),
+    // and the entries staged for the next save of the store (the notes repository's).
     struct Location {
         UserDefaults* defaults = nullptr;
         std::optional<Uuid> profileId;
+        QHash<Uuid, Entry>* staged = nullptr;
         QString storageKey() const;
     };
 
@@ -64,9 +66,6 @@ struct NoteSyncedBaseline {
     // The pulled trash is the one the baseline knew and the local note was restored after it.
     static bool pulledTrashIsSyncedTrash(const std::optional<Entry>& entry, std::optional<Date> localDeletedAt,
                                          std::optional<Date> pulledDeletedAt);
-
-    // Entries staged by the sync engines and pull writes for the next save of the store.
-    static QHash<Uuid, Entry>& staged();
 };
 
 // Both absent, or both present and less than one second apart.

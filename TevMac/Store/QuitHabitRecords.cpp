@@ -1,7 +1,7 @@
 #include "TevMac/Store/QuitHabitRecords.h"
 
 #include "TevMac/Store/HabitRepository.h"
-#include "TevMac/Store/RepositoryRowValues.h"
+#include "TevMac/Store/GoalHabitRowValues.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Uuid.h"
 #include "Platform/Store/Predicate.h"
 #include "Platform/Store/StoreContext.h"
+#include "TevMac/Store/CoreDataManager.h"
 
 #include <optional>
 #include <vector>
@@ -52,6 +53,34 @@ std::optional<std::size_t> deleteRowsWithId(StoreContext& context, const Uuid& i
     for (const auto& row : rows.value())
         context.deleteObject(row);
     return rows.value().size();
+}
+
+// The fetches every synced kind offers the sync engines: its dirty rows (changed here, not yet
+// committed), its pending deletions (soft-deleted here, not yet committed), and the purge that
+// deletes a row for good once the commit acknowledged its deletion.
+template <class T>
+std::vector<Row<T>> dirtyRows(StoreContext& context)
+{
+    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live()));
+}
+
+template <class T>
+std::vector<Row<T>> pendingDeletes(StoreContext& context)
+{
+    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)));
+}
+
+// Deletes every row of T with `id`, tombstones included, and saves unless deferred. Whether a
+// row went; a failed fetch deletes and saves nothing.
+template <class T>
+bool purgeRowsWithId(CoreDataManager& manager, const Uuid& id, bool deferSave)
+{
+    const auto deleted = deleteRowsWithId<T>(manager.viewContext(), id);
+    if (!deleted)
+        return false;
+    if (!deferSave)
+        manager.save(SaveOrigin::local);
+    return *deleted > 0;
 }
 
 inline Date nowDate()

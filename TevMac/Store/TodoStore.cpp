@@ -1,15 +1,12 @@
 #include "TevMac/Store/TodoStore.h"
 
-#include "TevMac/Store/RepositoryRows.h"
-#include <QPointer>
-
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/Store/EventStateRepository.h"
-#include "TevMac/Store/RowMapping.h"
+#include "TevMac/Store/RepositoryRows.h"
+#include "TevMac/Store/TodoRowValues.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 #include "TevMac/Store/TodoStamps.h"
 
-#include <QPointer>
 #include <algorithm>
 #include <limits>
 
@@ -32,23 +29,6 @@ QString trimmed(const std::optional<QString>& text)
 } // namespace
 
 TodoStore::TodoStore(CoreDataManager& manager) : m_manager(manager) {}
-
-void TodoStore::installHooks()
-{
-    CoreDataManager* manager = &m_manager;
-    m_manager.setSeriesRuleLookup([manager](const Uuid& todoId) {
-        TodoStore store(*manager);
-        return store.repeatRule(todoId).has_value();
-    });
-    // The provider is process-wide and can outlive this manager: it answers "no profile"
-    // once the manager is gone instead of reading freed memory.
-    setTodoRepeatProfileIdProvider([manager = QPointer<CoreDataManager>(manager)]() -> std::optional<Uuid> {
-        if (!manager)
-            return std::nullopt;
-        const auto profile = manager->userProfile();
-        return profile ? profile->id() : std::nullopt;
-    });
-}
 
 Todo TodoStore::todoValue(const CDTodo& row)
 {
@@ -75,14 +55,12 @@ std::vector<Row<CDTodo>> TodoStore::fetchTodoRows(FetchRequest request)
 
 Row<CDTodo> TodoStore::todoRow(const Uuid& id)
 {
-    auto rows = fetchTodoRows(CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("id"), id) && live()).limit(1));
-    return rows.empty() ? nullptr : rows.front();
+    return repository::documentRow<CDTodo>(context(), id, false);
 }
 
 Row<CDTodo> TodoStore::todoRowIncludingDeleted(const Uuid& id)
 {
-    auto rows = fetchTodoRows(CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("id"), id)).limit(1));
-    return rows.empty() ? nullptr : rows.front();
+    return repository::documentRow<CDTodo>(context(), id, true);
 }
 
 std::vector<Row<CDTodo>> TodoStore::todoRows(Date onDay)
@@ -109,13 +87,12 @@ std::vector<Row<CDTodo>> TodoStore::todoRowsByDueDate()
 
 std::vector<Row<CDTodo>> TodoStore::dirtyTodoRows()
 {
-    return fetchTodoRows(CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("needsSync"), true) && live()));
+    return repository::dirtyRows<CDTodo>(context());
 }
 
 std::vector<Row<CDTodo>> TodoStore::pendingTodoDeletes()
 {
-    return fetchTodoRows(CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("needsSync"), true)
-                                                      && Predicate::equals(QStringLiteral("markedAsDeleted"), true)));
+    return repository::pendingDeletes<CDTodo>(context());
 }
 
 qint64 TodoStore::completedTodoCount()
@@ -127,12 +104,7 @@ qint64 TodoStore::completedTodoCount()
 
 bool TodoStore::purgeTodo(const Uuid& id, bool deferSave)
 {
-    const auto rows = fetchTodoRows(CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("id"), id)));
-    for (const auto& row : rows)
-        context().deleteObject(row);
-    if (!deferSave)
-        m_manager.save(SaveOrigin::local);
-    return !rows.empty();
+    return repository::purgeRowsWithId<CDTodo>(m_manager, id, deferSave);
 }
 
 std::vector<Todo> TodoStore::fetchTodos()

@@ -20,6 +20,15 @@
 namespace tev {
 
 class UserDefaults;
+namespace todorepeat {
+struct RepeatArrival;
+struct Successor;
+struct Chain;
+class LayDownReads;
+struct StepReads;
+struct ReorderFacts;
+struct HeldQuietFields;
+} // namespace todorepeat
 
 // The to-do store and the repeating to-do engine: every question about CDTodo rows, the plain
 // to-do writes, and the series operations (the repeat window that lays occurrences down from
@@ -35,9 +44,6 @@ public:
     CoreDataManager& manager() const { return m_manager; }
     StoreContext& context() const { return m_manager.viewContext(); }
     UserDefaults& defaults() const { return m_manager.defaults(); }
-
-    // Installs the series-rule lookup of the manager and the profile id of the bookkeeping.
-    void installHooks();
 
     // ---- Rows and values ----
     static Todo todoValue(const CDTodo& row);
@@ -80,85 +86,12 @@ public:
     static std::optional<TodoRepeatDay> spentIdDay(const CDTodo& row);
     Row<CDTodo> latestLiveRow(const Uuid& ofSeries, const std::optional<Uuid>& excluding);
 
-    struct RepeatArrival {
-        Uuid id;
-        Date dueDate;
-        TodoRepeat copy;
-        Uuid series;
-        Row<CDTodo> carrier;
-    };
-    struct Successor {
-        struct Existing {
-            Row<CDTodo> row;
-            TodoRepeat rule;
-            bool wroteKeys = false;
-        };
-        std::variant<Existing, RepeatArrival> value;
-    };
-    struct Chain {
-        Uuid series;
-        std::vector<RuleRow> held;
-        RuleRow current;
-        bool isStepping = true;
-        int steps = 0;
-        void advance(const RuleRow& pair);
-    };
-
-    // Reads shared by one lay-down.
-    class LayDownReads {
-    public:
-        LayDownReads(TodoStore& store, Date since) : m_store(store), m_since(since) {}
-        std::vector<Row<CDTodo>> rows(const Uuid& ofSeries);
-        void noteInserted(const Row<CDTodo>& row);
-        std::vector<Row<CDEventState>> eventStates(Date onDay);
-        Row<CDTodo> firstRowOfLatestDay(const Uuid& ofSeries, Date before);
-        Date since() const { return m_since; }
-
-    private:
-        TodoStore& m_store;
-        Date m_since;
-        std::optional<QHash<Uuid, std::vector<Row<CDTodo>>>> m_rowsBySeries;
-        std::map<Date, std::vector<Row<CDEventState>>> m_statesByDay;
-    };
-    static QHash<Uuid, std::vector<Row<CDTodo>>> rowsGroupedBySeries(const std::vector<Row<CDTodo>>& rows);
-
-    // ---- Laying down ----
-    QSet<Uuid> eventsHeldBeforeRoutine(const std::vector<Row<CDEventState>>& states, Date onDay,
-                                       const QSet<Uuid>& series, LayDownReads& reads);
-    bool moveEventsBelowRoutine(const std::vector<Row<CDEventState>>& states,
-                                const std::vector<std::int32_t>& routineOrders,
-                                const std::vector<std::int32_t>& dayOrders, const QSet<Uuid>& held);
-    std::vector<RuleRow> layDownArrivals(const std::vector<RepeatArrival>& arrivals, Date onDay,
-                                         LayDownReads* reads = nullptr);
-    RuleRow insertRecurrenceCopy(const RepeatArrival& arrival, std::int32_t sortOrder, Date createdAt,
-                                 LayDownReads& reads);
-
     // ---- Retiring, successors, thinning, the window ----
     bool retireSpentCopies(const QSet<Uuid>& spentIds, const std::optional<Uuid>& series, Date now);
-    QHash<Uuid, std::vector<Row<CDTodo>>> recentRuleFreeCopies(const QSet<Uuid>& ofSeries, const TodoRepeatDay& today);
     bool retireStaleCopies(const Uuid& series, const std::vector<RuleRow>& ruleRows,
                            const std::vector<Row<CDTodo>>& copies, const TodoRepeatDay& today, qint64 buildSince,
                            Date now);
-    static bool copyBelongsToRule(const CDTodo& copy, const TodoRepeat& rule, const Uuid& series);
-
-    struct StepReads {
-        QSet<Uuid> wantedIds;
-        QHash<Uuid, Row<CDTodo>> rowsById;
-        QHash<Uuid, std::map<TodoRepeatDay, QSet<qint64>>> takenDays;
-        QHash<Uuid, std::map<TodoRepeatDay, qint64>> clearedDays;
-        QSet<Uuid> spentIds;
-        bool changed = false;
-    };
-    StepReads stepReads(const std::vector<std::pair<Uuid, TodoRepeat>>& carriers, const std::vector<RuleRow>& ruleRows,
-                        const QHash<Uuid, std::vector<Row<CDTodo>>>& copiesBySeries,
-                        const std::optional<QSet<Uuid>>& spentIds, const TodoRepeatDay& today);
-    static bool isDayBlocked(const TodoRepeatDay& day, const Uuid& series, const TodoRepeat& rule,
-                             const StepReads& reads);
-    std::optional<Successor> successor(const Row<CDTodo>& carrier, const TodoRepeat& rule,
-                                       const Uuid& series, const TodoRepeatDay& from,
-                                       std::optional<TodoRepeatDay> limit, StepReads& reads);
     bool thinPastRuleRows(const std::vector<RuleRow>& rows, const TodoRepeatDay& today);
-    static std::optional<Chain> makeChain(const Uuid& series, const std::vector<RuleRow>& ruleRows);
     bool refreshRepeatWindow(std::optional<TodoRepeatDay> today = std::nullopt,
                              std::optional<Uuid> series = std::nullopt);
 
@@ -189,21 +122,7 @@ public:
     using DayRow = std::variant<Row<CDTodo>, Row<CDEventState>>;
     bool placeRepeatArrivals(Date onDay, const std::vector<DayRow>& dayList, const Row<CDTodo>& movedRow,
                              bool seriesOrderChanged);
-    QHash<Uuid, Row<CDTodo>> seriesSourceRows(Date onDay);
     static QSet<int> outOfOrderPositions(const std::vector<int>& standings, const std::vector<bool>& movable);
-    struct ReorderFacts {
-        QHash<Uuid, Row<CDTodo>> sourceRows;
-        QHash<Uuid, int> standings;
-        QHash<const CDTodo*, int> todoPositions;
-        QHash<QString, int> eventPositions;
-        std::vector<bool> presentFlags;
-        std::vector<bool> todoFlags;
-    };
-    std::pair<std::vector<std::int32_t>, bool> ordersFollowingReorder(const std::vector<Row<CDTodo>>& moving,
-                                                                      const std::vector<Row<CDTodo>>& seriesRows,
-                                                                      const std::vector<Row<CDTodo>>& dayTodos,
-                                                                      const std::vector<Row<CDEventState>>& dayEvents,
-                                                                      const ReorderFacts& facts);
 
     // ---- Pulled to-dos ----
     struct RowSide {
@@ -224,17 +143,9 @@ public:
         bool operator==(const RepeatKeys&) const = default;
     };
     static RepeatKeys mergedRepeatKeys(const RepeatKeys& local, const RepeatKeys& cloud, bool localIsDirty);
-    struct HeldQuietFields {
-        QString title;
-        std::optional<QString> titleBase;
-        std::int32_t order = 0;
-        std::optional<std::int32_t> orderBase;
-    };
     void upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool deferSave);
-    std::optional<bool> cloudWinsForSeriesTodo(const Todo& todo, bool localIsNewer);
     void mergeQuietTitleAndOrder(const Todo& todo);
     void mergeCloudRepeatRule(const Todo& todo);
-    static void recordQuietBases(CDTodo& row, const QString& title, std::int32_t order);
 
     // ---- Set-aside, acts awaiting an answer, repair ----
     bool setAsideCollidingTodo(const Todo& pulled);
@@ -251,7 +162,8 @@ public:
     bool releaseNeverSyncedCopies(const std::vector<Uuid>& ids, const std::optional<QHash<Uuid, Date>>& sentActs,
                                   std::optional<TodoRepeatDay> today = std::nullopt);
     // Set by a repair for a commit; while false the commit holds back never-synced copies.
-    static bool& repeatSeriesRepairedForCommit();
+    bool repeatSeriesRepairedForCommit() const { return m_repeatSeriesRepairedForCommit; }
+    void clearRepeatSeriesRepairedForCommit() { m_repeatSeriesRepairedForCommit = false; }
 
     // ---- Widget runs ----
     struct RepeatRuns {
@@ -263,6 +175,54 @@ public:
                                                 const std::optional<TodoRepeatDay>& today);
 
 private:
+    // The repeat engine's working parts (TodoRepeatEngine.h, private to the store).
+    friend class todorepeat::LayDownReads;
+    using RepeatArrival = todorepeat::RepeatArrival;
+    using Successor = todorepeat::Successor;
+    using Chain = todorepeat::Chain;
+    using LayDownReads = todorepeat::LayDownReads;
+    using StepReads = todorepeat::StepReads;
+    using ReorderFacts = todorepeat::ReorderFacts;
+    using HeldQuietFields = todorepeat::HeldQuietFields;
+
+    static QHash<Uuid, std::vector<Row<CDTodo>>> rowsGroupedBySeries(const std::vector<Row<CDTodo>>& rows);
+
+    // Laying down.
+    QSet<Uuid> eventsHeldBeforeRoutine(const std::vector<Row<CDEventState>>& states, Date onDay,
+                                       const QSet<Uuid>& series, LayDownReads& reads);
+    bool moveEventsBelowRoutine(const std::vector<Row<CDEventState>>& states,
+                                const std::vector<std::int32_t>& routineOrders,
+                                const std::vector<std::int32_t>& dayOrders, const QSet<Uuid>& held);
+    std::vector<RuleRow> layDownArrivals(const std::vector<RepeatArrival>& arrivals, Date onDay,
+                                         LayDownReads* reads = nullptr);
+    RuleRow insertRecurrenceCopy(const RepeatArrival& arrival, std::int32_t sortOrder, Date createdAt,
+                                 LayDownReads& reads);
+
+    // Stepping the window.
+    QHash<Uuid, std::vector<Row<CDTodo>>> recentRuleFreeCopies(const QSet<Uuid>& ofSeries, const TodoRepeatDay& today);
+    static bool copyBelongsToRule(const CDTodo& copy, const TodoRepeat& rule, const Uuid& series);
+    StepReads stepReads(const std::vector<std::pair<Uuid, TodoRepeat>>& carriers, const std::vector<RuleRow>& ruleRows,
+                        const QHash<Uuid, std::vector<Row<CDTodo>>>& copiesBySeries,
+                        const std::optional<QSet<Uuid>>& spentIds, const TodoRepeatDay& today);
+    static bool isDayBlocked(const TodoRepeatDay& day, const Uuid& series, const TodoRepeat& rule,
+                             const StepReads& reads);
+    std::optional<Successor> successor(const Row<CDTodo>& carrier, const TodoRepeat& rule,
+                                       const Uuid& series, const TodoRepeatDay& from,
+                                       std::optional<TodoRepeatDay> limit, StepReads& reads);
+    static std::optional<Chain> makeChain(const Uuid& series, const std::vector<RuleRow>& ruleRows);
+
+    // Reorder follow-up.
+    QHash<Uuid, Row<CDTodo>> seriesSourceRows(Date onDay);
+    std::pair<std::vector<std::int32_t>, bool> ordersFollowingReorder(const std::vector<Row<CDTodo>>& moving,
+                                                                      const std::vector<Row<CDTodo>>& seriesRows,
+                                                                      const std::vector<Row<CDTodo>>& dayTodos,
+                                                                      const std::vector<Row<CDEventState>>& dayEvents,
+                                                                      const ReorderFacts& facts);
+
+    // Pulled to-dos.
+    std::optional<bool> cloudWinsForSeriesTodo(const Todo& todo, bool localIsNewer);
+    static void recordQuietBases(CDTodo& row, const QString& title, std::int32_t order);
+
     std::vector<Row<CDTodo>> fetchTodoRows(FetchRequest request);
     // The to-do's own fields, as a new or pulled to-do writes them; the id, the repeat keys and
     // the sync bookkeeping are the caller's.
@@ -271,6 +231,7 @@ private:
                    std::optional<RepeatArrival>& pending, bool& adopted);
 
     CoreDataManager& m_manager;
+    bool m_repeatSeriesRepairedForCommit = false;
 };
 
 } // namespace tev

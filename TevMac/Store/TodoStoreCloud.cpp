@@ -1,7 +1,8 @@
 #include "TevMac/Store/TodoStore.h"
+#include "TevMac/Store/TodoRepeatEngine.h"
+#include "TevMac/Store/TombstoneResurrect.h"
 
 #include "Platform/Foundation/Clock.h"
-#include "Platform/Telemetry/CrashReporter.h"
 #include "TevMac/Store/TodoLedgers.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 #include "TevMac/Store/TodoStamps.h"
@@ -170,13 +171,7 @@ void TodoStore::upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool
     }
     if (row->markedAsDeleted()) {
         row->setMarkedAsDeleted(false);
-        CrashEvent event;
-        event.level = CrashLevel::Info;
-        event.message = QStringLiteral("tombstone_resurrect: a pulled document overruled a local soft delete");
-        event.tags = {{QStringLiteral("entity_kind"), QStringLiteral("todo")},
-                      {QStringLiteral("entity_id"), todo.id.uuidString()},
-                      {QStringLiteral("cloud_version"), QString::number(serverVersion)}};
-        CrashReporter::shared().capture(event);
+        reportTombstoneResurrect(QStringLiteral("todo"), todo.id, serverVersion);
     }
     std::optional<QString> oldTitle;
     if (row->needsSync())
@@ -315,12 +310,6 @@ bool TodoStore::reidentifyTodoIfNeeded(const Uuid& id, const std::optional<QHash
 
 // ---- Repair of never-synced copies ----
 
-bool& TodoStore::repeatSeriesRepairedForCommit()
-{
-    static bool repaired = false;
-    return repaired;
-}
-
 TodoStore::CopyVerdict TodoStore::repeatCopyVerdict(const TodoRepeat& copy, const std::vector<TodoRepeat>& serverRules,
                                                     bool seriesLost)
 {
@@ -408,7 +397,7 @@ bool TodoStore::repairRepeatSeries(bool forCommit, std::optional<TodoRepeatDay> 
         m_manager.save(SaveOrigin::cloud);
     const bool windowChanged = refreshRepeatWindow(day, std::nullopt);
     if (forCommit)
-        repeatSeriesRepairedForCommit() = true;
+        m_repeatSeriesRepairedForCommit = true;
     return changed || windowChanged;
 }
 

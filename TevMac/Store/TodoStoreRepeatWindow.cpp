@@ -1,4 +1,5 @@
 #include "TevMac/Store/TodoStore.h"
+#include "TevMac/Store/TodoRepeatEngine.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "TevCore/TodoRepeatSeries.h"
@@ -255,18 +256,20 @@ std::optional<TodoStore::Successor> TodoStore::successor(const Row<CDTodo>& carr
                 row->setRepeatJSON(ruleText(copy));
                 row->setNeedsSync(true);
                 nudgeLastModified(*row, now);
-                return Successor{Successor::Existing{row, copy, true}};
+                return std::optional<Successor>(std::in_place, std::in_place_type<Successor::Existing>, row, copy, true);
             }
             const bool blocked = isDayBlocked(d, series, rule, reads);
             if (!blocked || row->isCompleted())
-                return Successor{Successor::Existing{row, decodeRule(row->repeatJSON()).value_or(copy), false}};
+                return std::optional<Successor>(std::in_place, std::in_place_type<Successor::Existing>, row,
+                                                decodeRule(row->repeatJSON()).value_or(copy), false);
             if (hasUntouchedStamps(*row)) {
                 retire(*row, now);
                 reads.changed = true;
                 applyLimitRule(d);
                 continue;
             }
-            return Successor{Successor::Existing{row, decodeRule(row->repeatJSON()).value_or(copy), false}};
+            return std::optional<Successor>(std::in_place, std::in_place_type<Successor::Existing>, row,
+                                                decodeRule(row->repeatJSON()).value_or(copy), false);
         }
         if (reads.spentIds.contains(id))
             continue;
@@ -277,7 +280,7 @@ std::optional<TodoStore::Successor> TodoStore::successor(const Row<CDTodo>& carr
             applyLimitRule(d);
             continue;
         }
-        return Successor{RepeatArrival{id, *start, copy, series, carrier}};
+        return std::optional<Successor>(std::in_place, std::in_place_type<RepeatArrival>, id, *start, copy, series, carrier);
     }
     return std::nullopt;
 }
@@ -358,7 +361,7 @@ bool TodoStore::thinPastRuleRows(const std::vector<RuleRow>& input, const TodoRe
 
 // ---- The window ----
 
-void TodoStore::Chain::advance(const RuleRow& pair)
+void todorepeat::Chain::advance(const RuleRow& pair)
 {
     current = pair;
     const bool known = std::any_of(held.begin(), held.end(), [&](const RuleRow& h) { return h.row == pair.row; });

@@ -1,4 +1,5 @@
 #include "TevMac/Store/TodoStore.h"
+#include "TevMac/Store/TodoRepeatEngine.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"

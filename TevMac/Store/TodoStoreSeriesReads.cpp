@@ -1,4 +1,5 @@
 #include "TevMac/Store/TodoStore.h"
+#include "TevMac/Store/TodoRepeatEngine.h"
 
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 #include "TevMac/Store/TodoRepeatLayDown.h"
@@ -103,14 +104,14 @@ QHash<Uuid, std::vector<Row<CDTodo>>> TodoStore::rowsGroupedBySeries(const std::
     return grouped;
 }
 
-std::vector<Row<CDTodo>> TodoStore::LayDownReads::rows(const Uuid& ofSeries)
+std::vector<Row<CDTodo>> todorepeat::LayDownReads::rows(const Uuid& ofSeries)
 {
     if (!m_rowsBySeries) {
         const auto fetched = m_store.fetchTodoRows(CDTodo::fetchRequest().where(
             Predicate::isNotNull(QStringLiteral("repeatSeries"))
             && Predicate::equals(QStringLiteral("markedAsDeleted"), false)
             && Predicate::greaterOrEqual(QStringLiteral("dueDate"), m_since)));
-        m_rowsBySeries = rowsGroupedBySeries(fetched);
+        m_rowsBySeries = TodoStore::rowsGroupedBySeries(fetched);
     }
     std::vector<Row<CDTodo>> result;
     for (const auto& row : m_rowsBySeries->value(ofSeries))
@@ -119,13 +120,13 @@ std::vector<Row<CDTodo>> TodoStore::LayDownReads::rows(const Uuid& ofSeries)
     return result;
 }
 
-void TodoStore::LayDownReads::noteInserted(const Row<CDTodo>& row)
+void todorepeat::LayDownReads::noteInserted(const Row<CDTodo>& row)
 {
     if (m_rowsBySeries && row->repeatSeries())
         (*m_rowsBySeries)[*row->repeatSeries()].push_back(row);
 }
 
-std::vector<Row<CDEventState>> TodoStore::LayDownReads::eventStates(Date onDay)
+std::vector<Row<CDEventState>> todorepeat::LayDownReads::eventStates(Date onDay)
 {
     const auto found = m_statesByDay.find(onDay);
     if (found != m_statesByDay.end())
@@ -135,7 +136,7 @@ std::vector<Row<CDEventState>> TodoStore::LayDownReads::eventStates(Date onDay)
     return states;
 }
 
-Row<CDTodo> TodoStore::LayDownReads::firstRowOfLatestDay(const Uuid& ofSeries, Date before)
+Row<CDTodo> todorepeat::LayDownReads::firstRowOfLatestDay(const Uuid& ofSeries, Date before)
 {
     const Calendar calendar = Calendar::current();
     std::vector<Row<CDTodo>> earlier;

@@ -21,7 +21,7 @@ struct QuitActions : ::testing::Test {
     TestClock clock{Calendar(TimeZone::utc(), Locale::posix()).date(2026, 3, 10, 12).value()};
     ScopedClockOverride pinned{clock};
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
-    QuitHabitActions actions{*fixture.manager};
+    QuitHabitActions& actions = fixture.services->quitHabitActions();
 
     QuitActions()
     {
@@ -119,7 +119,7 @@ TEST_F(QuitActions, StartOverAndLessons)
 TEST_F(QuitActions, HabitListsAndFacts)
 {
     Habit a = habit("A", true), b = habit("B", true), unreadable = habit("U", false);
-    unreadable.unreadableQuit = TodoRepeatExtra::string(QStringLiteral("?"));
+    unreadable.unreadableQuit = JSONValue::fromString(QStringLiteral("?"));
     b.createdAt = a.createdAt.addingSeconds(-10);
     const auto active = HabitLists::activeQuitHabits({unreadable, a, b});
     ASSERT_EQ(active.size(), 3u);

@@ -20,7 +20,7 @@ struct JournalStoreTest : ::testing::Test {
     Calendar calendar{zone, Locale::posix()};
     TestClock clock{calendar.date(2026, 3, 10, 15, 30).value()};
     ScopedClockOverride clockOverride{clock};
-    JournalStore store{*fixture.manager};
+    JournalStore& store = fixture.services->journal();
 
     Date at(int y, int m, int d, int h = 0, int min = 0) { return calendar.date(y, m, d, h, min).value(); }
     JournalEntry entry(Date day, Date createdAt, const QString& words, const QString& kind = QStringLiteral("mind"))

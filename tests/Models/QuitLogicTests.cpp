@@ -45,11 +45,11 @@ TEST(QuitLogic, attemptsNumberLiveSlipsOnly)
     QuitSlip deleted = slip(idC, 500, 500);
     deleted.deleted = true;
     QuitSlip rawDeleted = slip(*Uuid::fromString(u"DDDDDDDD-0000-4000-8000-000000000004"), 600, 600);
-    rawDeleted.extras["deleted"] = TodoRepeatExtra::string("yes");
+    rawDeleted.extras["deleted"] = JSONValue::fromString("yes");
     QuitSlip lessoned = slip(idB, 300, 300);
     lessoned.lessonWords = QuitWords::text("sleep more");
     const QuitRecord r = record({{slip(idA, 300, 200)},
-                                 {QuitForeignSlip::fromRaw(TodoRepeatExtra::string("newer"))},
+                                 {QuitForeignSlip::fromRaw(JSONValue::fromString("newer"))},
                                  {lessoned}, {deleted}, {rawDeleted}, {slip(idC, -10, 1)}},
                                 100);
     // The slip before the start ends a try of zero length there.
@@ -94,7 +94,7 @@ TEST(QuitLogic, wholeDaysAndHabitFreeDays)
     future.archivedAt = t(evening + 1000 * day);
     Habit plain;
     Habit unreadable;
-    unreadable.unreadableQuit = TodoRepeatExtra::integer(1);
+    unreadable.unreadableQuit = JSONValue::fromInt(1);
     EXPECT_EQ(QuitLogic::habitFreeDays({archived, plain, unreadable}, t(evening + 400 * day), cal), 10);
     EXPECT_EQ(QuitLogic::habitFreeDays({future}, t(evening + 20 * day), cal), 20);
 }

@@ -110,15 +110,15 @@ TEST(QuitRecordMerge, tiesBreakTheSameWayOnBothDevices)
     l.whyWords = QuitWords::text("apples");
     p.whyWords = QuitWords::text("pears");
     l.whySet = p.whySet = t(100);
-    l.extras["shared"] = TodoRepeatExtra::string("b");
-    p.extras["shared"] = TodoRepeatExtra::string("a");
-    l.extras["localOnly"] = TodoRepeatExtra::integer(1);
+    l.extras["shared"] = JSONValue::fromString("b");
+    p.extras["shared"] = JSONValue::fromString("a");
+    l.extras["localOnly"] = JSONValue::fromInt(1);
     const QuitRecord lp = *QuitRecord::merged(l, p);
     const QuitRecord pl = *QuitRecord::merged(p, l);
     EXPECT_EQ(lp, pl);
     EXPECT_EQ(*lp.whyWords->asText(), "pears");
-    EXPECT_EQ(lp.extras.at("shared"), TodoRepeatExtra::string("b"));
-    EXPECT_EQ(lp.extras.at("localOnly"), TodoRepeatExtra::integer(1));
+    EXPECT_EQ(lp.extras.at("shared"), JSONValue::fromString("b"));
+    EXPECT_EQ(lp.extras.at("localOnly"), JSONValue::fromInt(1));
 }
 
 TEST(QuitRecordMerge, valueByValueRules)
@@ -149,7 +149,7 @@ TEST(QuitRecordMerge, valueByValueRules)
 
     // A moment whose set time is kept raw loses to the readable copy.
     QuitSlip raw = slip(idB, 5000, 9000);
-    raw.extras["atSet"] = TodoRepeatExtra::string("later");
+    raw.extras["atSet"] = JSONValue::fromString("later");
     const QuitSlip readable = slip(idB, 3000, 1);
     EXPECT_EQ(QuitSlip::merged(raw, readable).at, t(3000));
     EXPECT_FALSE(QuitSlip::merged(raw, readable).extras.contains("atSet"));
@@ -174,8 +174,8 @@ TEST(QuitRecordMerge, slipListNormalisation)
     known.deleted = true;
     QuitRecord mixed;
     mixed.slips.push_back({known});
-    TodoRepeatExtra::Object raw{{"id", TodoRepeatExtra::string(idA.uuidString())}, {"shape", TodoRepeatExtra::integer(7)}};
-    mixed.slips.push_back({QuitForeignSlip::fromRaw(TodoRepeatExtra::object(raw))});
+    TodoRepeatExtra::Object raw{{"id", JSONValue::fromString(idA.uuidString())}, {"shape", JSONValue::fromInt(7)}};
+    mixed.slips.push_back({QuitForeignSlip::fromRaw(JSONValue::fromObject(raw))});
     mixed = mixed.tidied();
     ASSERT_EQ(mixed.slips.size(), 1u);
     ASSERT_TRUE(mixed.slips[0].foreign());
@@ -190,8 +190,8 @@ TEST(QuitStateEquivalence, wholeSecondsAndKinds)
     EXPECT_FALSE(QuitState::equivalent(QuitState::record(a), QuitState::record(recordWith({}, 50))));
     EXPECT_FALSE(QuitState::equivalent(QuitState::record(a), std::nullopt));
     EXPECT_TRUE(QuitState::equivalent(std::nullopt, std::nullopt));
-    EXPECT_TRUE(QuitState::equivalent(QuitState::unreadable(TodoRepeatExtra::integer(3)),
-                                      QuitState::unreadable(TodoRepeatExtra::integer(3))));
+    EXPECT_TRUE(QuitState::equivalent(QuitState::unreadable(JSONValue::fromInt(3)),
+                                      QuitState::unreadable(JSONValue::fromInt(3))));
 }
 
 TEST(QuitRecordEdits, settingWhyStampsAndKeepsRawWords)
@@ -210,7 +210,7 @@ TEST(QuitRecordEdits, settingWhyStampsAndKeepsRawWords)
     EXPECT_EQ(cleared.whySet, t(1002));
 
     QuitRecord raw = r;
-    raw.whyWords = QuitWords::raw(TodoRepeatExtra::integer(1));
+    raw.whyWords = QuitWords::raw(JSONValue::fromInt(1));
     EXPECT_EQ(raw.settingWhy(QString("  "), now), raw);
     EXPECT_EQ(*raw.settingWhy(QString("text"), now).whyWords->asText(), "text");
 }
@@ -268,16 +268,16 @@ TEST(QuitRecordMerge, symmetricOnRichRecords)
     QuitSlip mine = slip(idA, 100, 100);
     mine.lessonWords = QuitWords::text("walk");
     mine.lessonSet = t(50);
-    mine.extras["mood"] = TodoRepeatExtra::string("ok");
+    mine.extras["mood"] = JSONValue::fromString("ok");
     QuitSlip theirs = slip(idA, 100, 100);
-    theirs.lessonWords = QuitWords::raw(TodoRepeatExtra::integer(4));
+    theirs.lessonWords = QuitWords::raw(JSONValue::fromInt(4));
     theirs.lessonSet = t(50);
-    theirs.extras["mood"] = TodoRepeatExtra::string("good");
+    theirs.extras["mood"] = JSONValue::fromString("good");
     QuitRecord l = recordWith({mine, slip(idB, 300, 300)}, 10);
     QuitRecord p = recordWith({theirs, slip(idC, 200, 200)}, 10);
-    l.since->extras["set"] = TodoRepeatExtra::string("raw");
-    l.slips.push_back({QuitForeignSlip::fromRaw(TodoRepeatExtra::string("zeta"))});
-    p.slips.push_back({QuitForeignSlip::fromRaw(TodoRepeatExtra::string("alpha"))});
+    l.since->extras["set"] = JSONValue::fromString("raw");
+    l.slips.push_back({QuitForeignSlip::fromRaw(JSONValue::fromString("zeta"))});
+    p.slips.push_back({QuitForeignSlip::fromRaw(JSONValue::fromString("alpha"))});
     l = l.tidied();
     p = p.tidied();
     const QuitRecord lp = *QuitRecord::merged(l, p);
@@ -285,7 +285,7 @@ TEST(QuitRecordMerge, symmetricOnRichRecords)
     EXPECT_EQ(written(lp), written(*QuitRecord::merged(p, l)));
     ASSERT_EQ(lp.slips.size(), 5u);
     EXPECT_EQ(*lp.slips[0].slip()->lessonWords->asText(), "walk"); // text beats raw on equal set times
-    EXPECT_EQ(lp.slips[0].slip()->extras.at("mood"), TodoRepeatExtra::string("ok"));
+    EXPECT_EQ(lp.slips[0].slip()->extras.at("mood"), JSONValue::fromString("ok"));
     EXPECT_FALSE(lp.since->extras.contains("set")); // a readable set time beats a kept one
 }
 

@@ -56,7 +56,7 @@ TEST(Todo, ReadsAndWritesEveryField)
     EXPECT_EQ(todo->repeatRule->weekdays, std::vector<std::int64_t>{2});
     EXPECT_TRUE(todo->isRecurrenceCopy);
     EXPECT_EQ(todo->repeatRuleInBlob->setAt, 1741600000000);
-    EXPECT_EQ(todo->repeatRuleInBlob->extras.at("hue"), TodoRepeatExtra::integer(3));
+    EXPECT_EQ(todo->repeatRuleInBlob->extras.at("hue"), JSONValue::fromInt(3));
 
     const QJsonObject written = todo->toJson();
     EXPECT_FALSE(written.contains("unknown"));

@@ -22,15 +22,7 @@ void installHooks(CoreDataManager& manager, HookCounts& counts)
     manager.setSaveHooks({[&] { ++counts.willSave; }, [&] { ++counts.flushed; }, [&] { ++counts.syncRequests; }});
 }
 
-Row<CDTodo> addTodo(StoreContext& context, const QString& title, bool needsSync = true)
-{
-    auto todo = context.insert<CDTodo>();
-    todo->setId(Uuid::create());
-    todo->setTitle(title);
-    todo->setNeedsSync(needsSync);
-    todo->setLastModified(Date::now());
-    return todo;
-}
+using tev::storetest::insertTodo;
 
 } // namespace
 
@@ -53,7 +45,7 @@ TEST(CoreDataManagerSave, SyncIsAskedOnlyForLocalEditsOfDirtySyncedRows)
     };
     for (const Case c : {Case{SaveOrigin::local, 1}, Case{SaveOrigin::localHeld, 0}, Case{SaveOrigin::cloud, 0}}) {
         counts = {};
-        addTodo(f.context(), QStringLiteral("t"));
+        insertTodo(f.context(), QStringLiteral("t"));
         EXPECT_TRUE(f.manager->save(c.origin));
         EXPECT_EQ(counts.syncRequests, c.expectedRequests) << telemetryText(c.origin).toStdString();
         EXPECT_EQ(counts.willSave, 1);
@@ -61,7 +53,7 @@ TEST(CoreDataManagerSave, SyncIsAskedOnlyForLocalEditsOfDirtySyncedRows)
     }
 
     counts = {};
-    auto synced = addTodo(f.context(), QStringLiteral("synced"), false);
+    auto synced = insertTodo(f.context(), QStringLiteral("synced"), false);
     ASSERT_TRUE(f.manager->save(SaveOrigin::cloud));
     f.context().deleteObject(synced);
     EXPECT_TRUE(f.manager->save(SaveOrigin::local));
@@ -77,7 +69,7 @@ TEST(CoreDataManagerSave, SyncIsAskedOnlyForLocalEditsOfDirtySyncedRows)
 TEST(CoreDataManagerSave, InvalidRowsAreHeldBackWithTheirChangesAndTheRestIsSaved)
 {
     StoreFixture f;
-    auto good = addTodo(f.context(), QStringLiteral("good"));
+    auto good = insertTodo(f.context(), QStringLiteral("good"));
     auto bad = f.context().insert<CDNote>();
     bad->setTitle(QStringLiteral("unsaved words"));
     bad->setValue(u"pinOrder", 70000); // outside Integer 16
@@ -110,11 +102,11 @@ TEST(CoreDataManagerSave, InvalidRowsAreHeldBackWithTheirChangesAndTheRestIsSave
 TEST(CoreDataManagerSave, AFailureKeptForRetryIsReportedOncePerRun)
 {
     StoreFixture f;
-    f.manager.reset();
+    f.close();
     QDir().mkpath(f.storePath()); // the store cannot open
     f.open();
     ASSERT_TRUE(f.manager->storeLoadFailure());
-    addTodo(f.context(), QStringLiteral("waits"));
+    insertTodo(f.context(), QStringLiteral("waits"));
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(f.manager->save(SaveOrigin::local));
     EXPECT_EQ(f.manager->saveFailureReportCount(), 1);
@@ -192,7 +184,7 @@ TEST(CoreDataManagerProfile, OldestRowWinsAndClearingKeepsOnlyIt)
     ASSERT_TRUE(f.manager->save(SaveOrigin::local));
     EXPECT_EQ(f.manager->cachedUserProfile(), older);
 
-    addTodo(f.context(), QStringLiteral("todo"));
+    insertTodo(f.context(), QStringLiteral("todo"));
     auto habit = f.context().insert<CDHabit>();
     habit->setMarkedAsDeleted(true);
     f.context().insert<CDEventState>();
@@ -215,7 +207,7 @@ TEST(CoreDataManagerProfile, OldestRowWinsAndClearingKeepsOnlyIt)
 TEST(CoreDataManagerProfile, UnavailableStoreGivesDetachedDefaultsAndClearingReportsFailure)
 {
     StoreFixture f;
-    f.manager.reset();
+    f.close();
     QDir().mkpath(f.storePath());
     f.open();
     auto a = f.manager->userProfile();
@@ -235,7 +227,7 @@ TEST(CoreDataManagerProfile, LiveContentAndSettledTombstones)
     StoreFixture f;
     EXPECT_EQ(f.manager->liveContentCount(), 0);
     EXPECT_TRUE(f.manager->settledTombstoneCount().isEmpty());
-    addTodo(f.context(), QStringLiteral("live"));
+    insertTodo(f.context(), QStringLiteral("live"));
     f.context().insert<CDNote>();
     auto pendingDelete = f.context().insert<CDGoal>();
     pendingDelete->setMarkedAsDeleted(true);
@@ -281,12 +273,12 @@ TEST(CoreDataManagerSyncMetadata, LocalSyncMetadataSplitsLiveAndSoftDeletedRows)
 {
     StoreFixture f;
     const Uuid series = Uuid::create();
-    auto live = addTodo(f.context(), QStringLiteral("live"));
+    auto live = insertTodo(f.context(), QStringLiteral("live"));
     live->setServerVersion(7);
-    auto gone = addTodo(f.context(), QStringLiteral("gone"));
+    auto gone = insertTodo(f.context(), QStringLiteral("gone"));
     gone->setMarkedAsDeleted(true);
     gone->setRepeatSeries(series);
-    auto undated = addTodo(f.context(), QStringLiteral("undated"));
+    auto undated = insertTodo(f.context(), QStringLiteral("undated"));
     undated->setLastModified(std::nullopt);
     const std::vector<Uuid> ids{*live->id(), *gone->id(), *undated->id(), Uuid::create()};
 
@@ -306,18 +298,18 @@ TEST(CoreDataManagerSyncMetadata, ServerVersionStampsAndSeriesLookups)
     StoreFixture f;
     HookCounts counts;
     installHooks(*f.manager, counts);
-    auto todo = addTodo(f.context(), QStringLiteral("t"));
+    auto todo = insertTodo(f.context(), QStringLiteral("t"));
     ASSERT_TRUE(f.manager->save(SaveOrigin::cloud));
     counts = {};
     f.manager->setServerVersion(3, Uuid::create(), CDTodo::entityName(), false);
     EXPECT_EQ(counts.willSave, 0) << "no row: nothing saved";
-    f.manager->setServerVersionOfTodo(9, *todo->id(), false);
+    f.manager->setServerVersion(9, *todo->id(), CDTodo::entityName(), false);
     EXPECT_EQ(todo->serverVersion(), 9);
     EXPECT_FALSE(todo->hasChanges());
     EXPECT_TRUE(todo->needsSync()) << "left as it was";
 
     const Uuid series = Uuid::create();
-    auto member = addTodo(f.context(), QStringLiteral("member"));
+    auto member = insertTodo(f.context(), QStringLiteral("member"));
     member->setRepeatSeries(series);
     member->setMarkedAsDeleted(true);
     EXPECT_TRUE(f.manager->isSeriesIdTaken(series)) << "soft-deleted rows count";

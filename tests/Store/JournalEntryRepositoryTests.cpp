@@ -6,18 +6,17 @@ using namespace tev;
 
 namespace {
 struct Journal : repotest::RepositoryTest {
-    JournalEntryRepository repo{*store.manager};
+    JournalEntryRepository& repo = store.services->journalEntries();
     std::vector<std::pair<Uuid, qint64>> gateCalls;
 
     Journal()
     {
-        JournalEntryRepository::setUnreadableReportGate([this](const Uuid& id, qint64 version) {
+        repo.setUnreadableReportGate([this](const Uuid& id, qint64 version) {
             const bool first = std::find(gateCalls.begin(), gateCalls.end(), std::make_pair(id, version)) == gateCalls.end();
             gateCalls.emplace_back(id, version);
             return first;
         });
     }
-    ~Journal() override { JournalEntryRepository::setUnreadableReportGate({}); }
 
     JournalEntry entry(const QString& words)
     {
@@ -42,7 +41,7 @@ TEST_F(Journal, InsertStoresTheDayStartAndPlainTextWhilePulledEntriesKeepTheirDa
     EXPECT_EQ(row->plainText(), QStringLiteral("Grateful for tea"));
     EXPECT_TRUE(row->needsSync());
     EXPECT_EQ(row->schemaVersion(), 1);
-    const auto [value, unreadable] = toJournalEntry(*row);
+    const auto [value, unreadable] = repo.toJournalEntry(*row);
     EXPECT_FALSE(unreadable);
     EXPECT_EQ(value.document.plainText(), QStringLiteral("Grateful for tea"));
 
@@ -74,17 +73,17 @@ TEST_F(Journal, UnreadableDocumentsOpenEmptyAreAskedAboutOncePerVersionAndAreNot
     row->setDocumentJSON(future);
     row->setServerVersion(4);
 
-    auto [doc, unreadable] = decodedDocument(*row);
+    auto [doc, unreadable] = repo.decodedDocument(*row);
     EXPECT_TRUE(unreadable);
     EXPECT_EQ(doc.blocks.size(), 1);
     EXPECT_EQ(doc.plainText(), QString());
-    decodedDocument(*row);
+    repo.decodedDocument(*row);
     EXPECT_EQ(gateCalls.size(), 2u);
     EXPECT_EQ(gateCalls[0], gateCalls[1]); // the second ask is refused by the ledger
     EXPECT_EQ(row->documentJSON(), future);
 
     row->setDocumentJSON(std::nullopt);
-    EXPECT_FALSE(decodedDocument(*row).second);
+    EXPECT_FALSE(repo.decodedDocument(*row).second);
     EXPECT_EQ(gateCalls.size(), 2u);
     EXPECT_EQ(repo.journalEntryDocument(Uuid::create()).blocks.size(), 1);
 }

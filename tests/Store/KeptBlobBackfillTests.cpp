@@ -163,7 +163,7 @@ TEST(KeptBlobBackfill, UndecodableNoteIsReportedAndLeftAlone)
 {
     StoreFixture f;
     std::vector<Uuid> reported;
-    NoteRepository::setUndecodableReportGate([&](const Uuid& id, qint64) {
+    f.services->notes().setUndecodableReportGate([&](const Uuid& id, qint64) {
         reported.push_back(id);
         return false;
     });
@@ -179,7 +179,6 @@ TEST(KeptBlobBackfill, UndecodableNoteIsReportedAndLeftAlone)
     ASSERT_TRUE(f.manager->save(SaveOrigin::cloud));
 
     f.manager->backfillBlobExtrasIfNewBuild();
-    NoteRepository::setUndecodableReportGate({});
     EXPECT_EQ(reported, std::vector<Uuid>{id});
     EXPECT_EQ(row->blobRawJSON(), QByteArray("{\"id\":1}"));
     EXPECT_EQ(row->documentJSON(), QByteArray("not a document"));
@@ -269,7 +268,7 @@ TEST(KeptBlobBackfill, TodoAdoptsNotesAndKeepsTheCommitBookkeeping)
 TEST(KeptBlobBackfill, JournalEntryWithUnreadableAnswerIsLeftAlone)
 {
     StoreFixture f;
-    JournalEntryRepository::setUnreadableReportGate([](const Uuid&, qint64) { return false; });
+    f.services->journalEntries().setUnreadableReportGate([](const Uuid&, qint64) { return false; });
     JournalEntry server;
     server.id = Uuid::create();
     server.date = Date::fromSecondsSince2001(800000000);
@@ -296,7 +295,6 @@ TEST(KeptBlobBackfill, JournalEntryWithUnreadableAnswerIsLeftAlone)
     auto rows = f.context().fetch<CDJournalEntry>(FetchRequest(CDJournalEntry::entityName())).value();
 
     f.manager->backfillBlobExtrasIfNewBuild();
-    JournalEntryRepository::setUnreadableReportGate({});
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& row : rows) {
         const bool readable = row->id() == server.id;

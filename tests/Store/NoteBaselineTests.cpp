@@ -84,26 +84,26 @@ TEST(NoteSyncedBaseline, StagedEntriesWinForDirtyRowsAndAreDroppedForCleanOnes)
     auto dirty = f.syncedNote(makeNote(QStringLiteral("a"), QStringLiteral("a"), f.now()));
     auto clean = f.syncedNote(makeNote(QStringLiteral("b"), QStringLiteral("b"), f.now()));
     NoteSyncedBaseline::Entry staged{QStringLiteral("staged"), false, {}, false, 0, false, {}};
-    NoteSyncedBaseline::staged().insert(*dirty->id(), staged);
-    NoteSyncedBaseline::staged().insert(*clean->id(), staged);
+    f.repo.stageBaselineEntry(*dirty->id(), staged);
+    f.repo.stageBaselineEntry(*clean->id(), staged);
     dirty->setNeedsSync(true);
     clean->setTitle(QStringLiteral("b2"));
     f.store.manager->save(SaveOrigin::cloud);
     const auto stored = f.baseline();
     EXPECT_EQ(stored.entries.value(*dirty->id()), staged);
     EXPECT_FALSE(stored.entries.contains(*clean->id()));
-    EXPECT_TRUE(NoteSyncedBaseline::staged().isEmpty()) << "every successful save empties the staged entries";
+    EXPECT_TRUE(f.repo.stagedBaselineEntries().isEmpty()) << "every successful save empties the staged entries";
 
     // A save with nothing to save empties both staged maps too.
-    NoteSyncedBaseline::staged().insert(Uuid::create(), staged);
-    NoteRepository::stageOwnWriteVersion(7, *dirty->id());
-    NoteRepository::stageOwnWriteVersion(5, *dirty->id());
-    EXPECT_EQ(NoteRepository::stagedOwnWriteVersions().value(*dirty->id()), 7);
+    f.repo.stageBaselineEntry(Uuid::create(), staged);
+    f.repo.stageOwnWriteVersion(7, *dirty->id());
+    f.repo.stageOwnWriteVersion(5, *dirty->id());
+    EXPECT_EQ(f.repo.stagedOwnWriteVersions().value(*dirty->id()), 7);
     QHash<Uuid, qint64> handed;
-    NoteRepository::setOwnWriteLedgerSink([&](const QHash<Uuid, qint64>& v) { handed = v; });
+    f.repo.setOwnWriteLedgerSink([&](const QHash<Uuid, qint64>& v) { handed = v; });
     EXPECT_TRUE(f.store.manager->save(SaveOrigin::cloud));
-    NoteRepository::setOwnWriteLedgerSink({});
-    EXPECT_TRUE(NoteSyncedBaseline::staged().isEmpty());
+    EXPECT_TRUE(f.repo.stagedBaselineEntries().isEmpty());
+    EXPECT_TRUE(f.repo.stagedOwnWriteVersions().isEmpty());
     EXPECT_EQ(handed.value(*dirty->id()), 7);
 }
 
@@ -158,7 +158,7 @@ TEST(NoteDocumentStorage, UnreadableDocumentsOpenEmptyAndCountAsWords)
 {
     NoteStoreFixture f;
     int reports = 0;
-    NoteRepository::setUndecodableReportGate([&](const Uuid&, qint64) { return ++reports, true; });
+    f.repo.setUndecodableReportGate([&](const Uuid&, qint64) { return ++reports, true; });
     auto row = f.syncedNote(makeNote(QStringLiteral("   "), QString(), f.now()));
     row->setDocumentJSON(std::nullopt);
     EXPECT_TRUE(f.repo.isEmptyNoteRow(*row));
@@ -173,7 +173,6 @@ TEST(NoteDocumentStorage, UnreadableDocumentsOpenEmptyAndCountAsWords)
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(f.repo.isEmptyNoteRow(*row));
     EXPECT_EQ(row->documentJSON(), QByteArray()) << "opening writes nothing";
-    NoteRepository::setUndecodableReportGate([](const Uuid&, qint64) { return false; });
 }
 
 TEST(NoteLocalSave, ReusesTheRowKeepsItsFolderAndNeverMovesTheClockBack)

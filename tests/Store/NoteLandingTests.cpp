@@ -154,7 +154,7 @@ TEST(NoteLanding, UpsertKeepsLaterLocalFilingClampsPinAndRevivesTombstones)
     EXPECT_EQ(row->folderId(), folder);
     EXPECT_TRUE(row->needsSync()) << "the kept local filing must be committed back";
     EXPECT_EQ(row->pinOrder(), -32768);
-    EXPECT_TRUE(NoteSyncedBaseline::staged().isEmpty()) << "no baseline recorded when not asked";
+    EXPECT_TRUE(f.repo.stagedBaselineEntries().isEmpty()) << "no baseline recorded when not asked";
 }
 
 TEST(NoteLanding, RevivingATombstoneLowersItsClockBelowTheServer)

@@ -34,24 +34,13 @@ inline GroceryItem onListItem(const QString& name, Date at)
     return item;
 }
 
-// A store with the note repository hooked into its saves and a controllable clock.
+// The app's services over a fresh store (the note repository hooked into its saves) and a
+// controllable clock.
 struct NoteStoreFixture {
     TestClock clock{Date::fromSecondsSince1970(1'800'000'000)};
     ScopedClockOverride clockOverride{clock};
     storetest::StoreFixture store;
-    NoteRepository repo{*store.manager};
-
-    NoteStoreFixture()
-    {
-        NoteSyncedBaseline::staged().clear();
-        NoteRepository::stagedOwnWriteVersions().clear();
-        repo.installSaveHooks();
-    }
-    ~NoteStoreFixture()
-    {
-        NoteSyncedBaseline::staged().clear();
-        NoteRepository::stagedOwnWriteVersions().clear();
-    }
+    NoteRepository& repo = store.services->notes();
 
     Date now() const { return clock.now(); }
     StoreContext& context() { return store.context(); }

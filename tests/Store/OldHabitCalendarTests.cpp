@@ -8,13 +8,12 @@ using namespace tev;
 
 namespace {
 struct OldHabitCalendarTest : repotest::RepositoryTest {
-    TodoStore todos{*store.manager};
-    HabitRepository habits{*store.manager};
+    TodoStore& todos = store.services->todos();
+    HabitRepository& habits = store.services->habits();
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
 
     OldHabitCalendarTest()
     {
-        todos.installHooks();
         AnalyticsConfiguration configuration;
         configuration.apiKey = QStringLiteral("test");
         Analytics::shared().setup(configuration);

@@ -176,7 +176,7 @@ TEST(CoreDataManagerLoading, GarbageAndTruncatedStoresAreMovedAsideIntact)
                     context.insert<CDNote>()->setTitle(QString(100, QLatin1Char('n')));
                 ASSERT_TRUE(f.manager->save(SaveOrigin::local));
             }
-            f.manager.reset();
+            f.close();
             QFile::resize(f.storePath(), QFile(f.storePath()).size() / 3);
             QFile file(f.storePath());
             file.open(QIODevice::ReadOnly);
@@ -198,7 +198,7 @@ TEST(CoreDataManagerLoading, NewerAndUnreadableStoresAreLeftInPlace)
     StoreFixture f;
     f.context().insert<CDNote>()->setTitle(QStringLiteral("mine"));
     ASSERT_TRUE(f.manager->save(SaveOrigin::local));
-    f.manager.reset();
+    f.close();
     {
         StoreContainer newer(std::make_shared<StoreModel>(QStringLiteral("Tev"), 99,
                                                           std::vector<std::shared_ptr<EntityDescription>>{}));
@@ -214,7 +214,7 @@ TEST(CoreDataManagerLoading, NewerAndUnreadableStoresAreLeftInPlace)
     EXPECT_EQ(f.manager->retryStoreLoad().kind, StoreLoadOutcome::Kind::failed);
 
     StoreFixture g;
-    g.manager.reset();
+    g.close();
     QDir().mkpath(g.storePath()); // a folder where the file should be: cannot open
     g.open();
     ASSERT_TRUE(g.manager->storeLoadFailure());
@@ -238,7 +238,7 @@ TEST(CoreDataManagerLoading, FreshStoreFailingAfterTheMoveIsRecoveredByRetryWith
         return ok;
     };
     StoreFixture f;
-    f.manager.reset();
+    f.close();
     f.writeFile(f.storePath(), QByteArray(5000, '#'));
     f.open(files);
     ASSERT_TRUE(f.manager->storeLoadFailure());
@@ -262,7 +262,7 @@ TEST(CoreDataManagerLoading, QuarantineIsPrunedOnlyWhenAnAccountHoldsTheData)
     for (bool hasAccount : {false, true}) {
         StoreFixture f;
         for (int i = 0; i < 3; ++i) {
-            f.manager.reset();
+            f.close();
             f.writeFile(f.storePath(), QByteArray(5000, char('a' + i)));
             f.open();
             f.manager->setAccountFactsProvider([hasAccount] { return CoreDataManager::AccountFacts{hasAccount, hasAccount}; });

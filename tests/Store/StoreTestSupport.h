@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/App/AppServices.h"
 #include "TevMac/Store/CoreDataManager.h"
 
 #include <QFile>
@@ -9,22 +10,31 @@
 
 namespace tev::storetest {
 
-// A manager over a store file and a settings file of its own, in a fresh folder.
+// The app's services over a store file and a settings file of their own, in a fresh folder:
+// the same root the app builds, with every hook installed.
 struct StoreFixture {
     QTemporaryDir dir;
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<CoreDataManager> manager;
+    std::unique_ptr<AppServices> services;
+    CoreDataManager* manager = nullptr; // the services' store manager
 
     explicit StoreFixture(std::optional<StoreFileOperations> files = std::nullopt) { open(std::move(files)); }
 
+    // Builds the services again over the same folder (closing the open ones first).
     void open(std::optional<StoreFileOperations> files = std::nullopt)
     {
-        manager.reset();
-        CoreDataManager::Options options;
-        options.storeFolder = storeFolder();
-        options.defaults = defaults.get();
-        options.fileOperations = std::move(files);
-        manager = std::make_unique<CoreDataManager>(options);
+        close();
+        AppServices::Options options;
+        options.store.storeFolder = storeFolder();
+        options.store.defaults = defaults.get();
+        options.store.fileOperations = std::move(files);
+        services = std::make_unique<AppServices>(std::move(options));
+        manager = &services->store();
+    }
+    void close()
+    {
+        manager = nullptr;
+        services.reset();
     }
 
     QString storeFolder() const { return dir.filePath(QStringLiteral("store")); }
@@ -40,6 +50,17 @@ struct StoreFixture {
         file.write(bytes);
     }
 };
+
+// A new to-do row (unsaved), dirty unless told otherwise.
+inline Row<CDTodo> insertTodo(StoreContext& context, const QString& title, bool needsSync = true)
+{
+    auto todo = context.insert<CDTodo>();
+    todo->setId(Uuid::create());
+    todo->setTitle(title);
+    todo->setNeedsSync(needsSync);
+    todo->setLastModified(Date::now());
+    return todo;
+}
 
 } // namespace tev::storetest
 

@@ -211,8 +211,8 @@ TEST_F(TodoCloud, RepairDeletesCopiesOfALostOrReplacedRule)
     first->setServerVersion(2);
     fixture.manager->save(SaveOrigin::cloud);
     EXPECT_TRUE(store.repairRepeatSeries(true));
-    EXPECT_TRUE(TodoStore::repeatSeriesRepairedForCommit());
-    TodoStore::repeatSeriesRepairedForCommit() = false;
+    EXPECT_TRUE(store.repeatSeriesRepairedForCommit());
+    store.clearRepeatSeriesRepairedForCommit();
     EXPECT_EQ(seriesDays(series), (std::vector{day(2025, 3, 5), day(2025, 3, 6), day(2025, 3, 10)}));
 
     // A series that lost a to-do and has no server-known rule loses its untouched copies.

@@ -8,8 +8,12 @@ namespace {
 using Bookkeeping = TodoStoreTest;
 using namespace TodoRepeatBookkeeping;
 
-TEST_F(Bookkeeping, KeysFallBackToUnattributed)
+TEST_F(Bookkeeping, KeysNameTheStoresProfileAndFallBackToUnattributed)
 {
+    const auto own = fixture.manager->userProfile()->id();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(todoRepeatBookkeepingKey(spentIdsPrefix), QStringLiteral("TodoRepeat.spentIds.") + own->uuidString());
+    fixture.close(); // no services, no profile to name
     EXPECT_EQ(todoRepeatBookkeepingKey(spentIdsPrefix), QStringLiteral("TodoRepeat.spentIds._unattributed"));
     const Uuid profile = Uuid::create();
     EXPECT_EQ(todoRepeatBookkeepingKey(clearedDaysPrefix, profile),

@@ -20,7 +20,7 @@ protected:
     TestClock clock;
     ScopedCurrentOverride pinned{clock, QStringLiteral("Europe/Berlin"), QStringLiteral("en_US")};
     StoreFixture fixture;
-    TodoStore store{*fixture.manager};
+    TodoStore& store = fixture.services->todos();
 
     void SetUp() override
     {

@@ -114,9 +114,9 @@ TEST(TodoRepeat, ReadingKeepsForeignDayAndUnknownKeys)
 {
     const TodoRepeat rule = read(R"({"every":"week","weekdays":[2],"day":7,"color":"red","gone":null})");
     EXPECT_EQ(rule.day, "");
-    EXPECT_EQ(rule.foreignDay, TodoRepeatExtra::integer(7));
-    EXPECT_EQ(rule.extras.at("color"), TodoRepeatExtra::string("red"));
-    EXPECT_EQ(rule.extras.at("gone"), TodoRepeatExtra::null());
+    EXPECT_EQ(rule.foreignDay, JSONValue::fromInt(7));
+    EXPECT_EQ(rule.extras.at("color"), JSONValue::fromString("red"));
+    EXPECT_EQ(rule.extras.at("gone"), JSONValue());
     const QJsonObject written = rule.toJson();
     EXPECT_EQ(written, object(R"({"every":"week","weekdays":[2],"day":7,"color":"red","gone":null})"));
 
@@ -146,9 +146,9 @@ TEST(TodoRepeat, ExtraValuesRoundTripWithTheirKinds)
 {
     const TodoRepeat rule =
         read(R"({"every":"never","n":{"a":[1,1.5,true,"x",null,{"b":-7}]},"big":9007199254740993,"f":1.25})");
-    EXPECT_EQ(rule.extras.at("big"), TodoRepeatExtra::integer(9007199254740993LL));
-    EXPECT_EQ(rule.extras.at("f"), TodoRepeatExtra::number(1.25));
-    EXPECT_NE(TodoRepeatExtra::integer(1), TodoRepeatExtra::number(1.0));
+    EXPECT_EQ(rule.extras.at("big"), JSONValue::fromInt(9007199254740993LL));
+    EXPECT_EQ(rule.extras.at("f"), JSONValue::fromDouble(1.25));
+    EXPECT_NE(JSONValue::fromInt(1), JSONValue::fromDouble(1.0));
     const auto back = TodoRepeat::fromJson(rule.toJson());
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(*back, rule);
@@ -159,7 +159,7 @@ TEST(TodoRepeat, ExtraValuesRoundTripWithTheirKinds)
 TEST(TodoRepeat, ExtrasUnderKnownKeysAreNeverWritten)
 {
     TodoRepeat rule = TodoRepeat::weekly({2}, day(2025, 3, 10));
-    rule.extras.emplace("every", TodoRepeatExtra::string("month"));
+    rule.extras.emplace("every", JSONValue::fromString("month"));
     EXPECT_EQ(rule.toJson().value("every").toString(), "week");
     TodoRepeat empty;
     EXPECT_EQ(empty.toJson(), object(R"({"every":""})"));
@@ -189,7 +189,7 @@ TEST(TodoRepeat, SameScheduleIgnoresOrderStampDayAndExtras)
     b.weekdays = std::vector<std::int64_t>{4, 2, 4};
     b.setAt = 99;
     b.day = "2026-01-01";
-    b.extras.emplace("x", TodoRepeatExtra::boolean(true));
+    b.extras.emplace("x", JSONValue::fromBool(true));
     EXPECT_TRUE(a.hasSameSchedule(b));
     EXPECT_NE(a, b);
     TodoRepeat absent = a, empty = a;

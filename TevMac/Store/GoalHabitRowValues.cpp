@@ -1,4 +1,4 @@
-#include "TevMac/Store/RepositoryRowValues.h"
+#include "TevMac/Store/GoalHabitRowValues.h"
 
 #include "Platform/Foundation/Clock.h"
 

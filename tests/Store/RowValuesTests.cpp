@@ -1,13 +1,13 @@
 #include "StoreTestSupport.h"
 
-#include "TevMac/Store/RowMapping.h"
+#include "TevMac/Store/TodoRowValues.h"
 
 #include <gtest/gtest.h>
 
 using namespace tev;
 using tev::storetest::StoreFixture;
 
-TEST(RowMapping, TodoFallbacksAndDictionaryRowsAgree)
+TEST(RowValues, TodoFallbacksAndDictionaryRowsAgree)
 {
     StoreFixture f;
     auto row = f.context().insert<CDTodo>();

@@ -1,4 +1,4 @@
-#include "BackendClient/JSONValue.h"
+#include "TevCore/JSONValue.h"
 
 #include "Platform/Foundation/Json.h"
 

@@ -1,4 +1,4 @@
-#include "TevMac/Store/RowMapping.h"
+#include "TevMac/Store/TodoRowValues.h"
 
 #include <QJsonDocument>
 

@@ -1,0 +1,99 @@
+#include "TevMac/App/AppServices.h"
+
+#include "Platform/Security/KeychainStore.h"
+#include "Platform/Telemetry/Analytics.h"
+#include "Platform/Telemetry/CrashReporter.h"
+#include "TevCore/EncryptionManager.h"
+#include "TevCore/KeychainNamespace.h"
+#include "TevMac/Habits/QuitHabitActions.h"
+#include "TevMac/Journal/JournalStore.h"
+#include "TevMac/Store/DayOrderStore.h"
+#include "TevMac/Store/EventStateRepository.h"
+#include "TevMac/Store/GoalRepository.h"
+#include "TevMac/Store/HabitCompletionRepository.h"
+#include "TevMac/Store/HabitRepository.h"
+#include "TevMac/Store/JournalEntryRepository.h"
+#include "TevMac/Store/KeptBlobBackfill.h"
+#include "TevMac/Store/NoteRepository.h"
+#include "TevMac/Store/QuitHabitRecords.h"
+#include "TevMac/Store/TodoRepeatBookkeeping.h"
+#include "TevMac/Store/TodoStore.h"
+
+namespace tev {
+
+AppServices::AppServices(Options options, QObject* parent)
+    : QObject(parent),
+      m_keychain(options.keychain ? std::move(options.keychain) : KeychainStore::shared()),
+      m_crashReports(std::move(options.crashReports)),
+      m_analytics(std::move(options.analytics)),
+      m_store(std::make_unique<CoreDataManager>(std::move(options.store)))
+{
+    m_notes = std::make_unique<NoteRepository>(*m_store);
+    m_todos = std::make_unique<TodoStore>(*m_store);
+    m_dayOrder = std::make_unique<DayOrderStore>(*m_store, options.calendar);
+    m_eventStates = std::make_unique<EventStateRepository>(*m_store);
+    m_goals = std::make_unique<GoalRepository>(*m_store);
+    m_habits = std::make_unique<HabitRepository>(*m_store);
+    m_habitCompletions = std::make_unique<HabitCompletionRepository>(*m_store);
+    m_quitHabitRecords = std::make_unique<QuitHabitRecords>(*m_store);
+    m_quitHabitActions = std::make_unique<QuitHabitActions>(*m_store);
+    m_journalEntries = std::make_unique<JournalEntryRepository>(*m_store);
+    m_journal = std::make_unique<JournalStore>(*m_journalEntries);
+    m_encryption = std::make_unique<EncryptionManager>(
+        options.keychainService.isEmpty() ? KeychainNamespace::service() : options.keychainService,
+        EncryptionManager::PresenceStatusProvider{}, EncryptionManager::KeychainWriter{}, m_keychain);
+
+    if (m_crashReports)
+        CrashReporter::shared().setSink(m_crashReports);
+    if (m_analytics)
+        Analytics::shared().setSink(m_analytics);
+    KeychainStore::setShared(m_keychain);
+    CoreDataManager::setShared(m_store.get());
+    JournalStore::setShared(m_journal.get());
+    EncryptionManager::setShared(m_encryption.get());
+    installHooks();
+}
+
+AppServices::~AppServices()
+{
+    removeHooks();
+    if (m_crashReports && CrashReporter::shared().sink() == m_crashReports)
+        CrashReporter::shared().setSink(nullptr);
+    if (m_analytics && Analytics::shared().sink() == m_analytics)
+        Analytics::shared().setSink(nullptr);
+    // The journal store and the manager drop their shared registrations as they go.
+}
+
+void AppServices::installHooks()
+{
+    NoteRepository* notes = m_notes.get();
+    m_store->setSaveHooks({
+        [notes] { notes->noteChangesWillSave(); },
+        [notes] { notes->flushStagedNoteWrites(); },
+        [this] { emit localChangesWantSync(); },
+    });
+
+    TodoStore* todos = m_todos.get();
+    m_store->setSeriesRuleLookup([todos](const Uuid& todoId) { return todos->repeatRule(todoId).has_value(); });
+    CoreDataManager* store = m_store.get();
+    setTodoRepeatProfileIdProvider([store]() -> std::optional<Uuid> {
+        const auto profile = store->userProfile();
+        return profile ? profile->id() : std::nullopt;
+    });
+
+    const KeptBlobBackfillRepositories repositories{*m_goals, *m_habits, *m_todos, *m_notes, *m_journalEntries};
+    for (const QString& entity : CoreDataManager::blobBackfillEntities())
+        m_store->setBlobBackfillPass(entity, keptBlobBackfillPass(repositories, entity));
+
+    m_quitHabitActions->setWidgetUpdateScheduler([this] { emit widgetsNeedRefresh(); });
+}
+
+void AppServices::removeHooks()
+{
+    // The bookkeeping's provider is process-wide: it must not outlive the manager it reads.
+    setTodoRepeatProfileIdProvider({});
+    m_store->setSaveHooks({});
+    m_store->setSeriesRuleLookup({});
+}
+
+} // namespace tev

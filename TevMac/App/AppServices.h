@@ -1,0 +1,102 @@
+#pragma once
+
+#include "TevMac/Store/CoreDataManager.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace tev {
+
+class CalendarStore;
+class DayOrderStore;
+class EncryptionManager;
+class EventStateRepository;
+class GoalRepository;
+class HabitCompletionRepository;
+class HabitRepository;
+class JournalEntryRepository;
+class JournalStore;
+class KeychainStore;
+class NoteRepository;
+class QuitHabitActions;
+class QuitHabitRecords;
+class TelemetrySink;
+class TodoStore;
+
+// The services of one session of the app, built once at start-up: the store's manager, the
+// long-lived repositories and stores over it, the encryption manager, the keychain and the
+// telemetry sinks. It installs every hook the store needs, here and nowhere else, and hands
+// the services out by reference to the later areas (coordinator, sync, views). Tests build
+// the same object over a temporary folder.
+//
+// While it lives, `CoreDataManager::shared()`, `JournalStore::shared()`,
+// `EncryptionManager::shared()` and `KeychainStore::shared()` answer with its instances
+// (each drops the registration when it goes). Main thread only.
+class AppServices : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // The store's folder and settings (see CoreDataManager::Options).
+        CoreDataManager::Options store;
+        // None: the process's keychain (the Secret Service; an in-memory store under unit tests).
+        std::shared_ptr<KeychainStore> keychain;
+        // Empty: the service of this install (KeychainNamespace::service()).
+        QString keychainService;
+        // Where crash reports and analytics go; none leaves the reporters' sinks as they are.
+        std::shared_ptr<TelemetrySink> crashReports;
+        std::shared_ptr<TelemetrySink> analytics;
+        // The calendar the day order reads; may be null (no calendar access).
+        const CalendarStore* calendar = nullptr;
+    };
+
+    explicit AppServices(Options options, QObject* parent = nullptr);
+    ~AppServices() override;
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    CoreDataManager& store() const { return *m_store; }
+    NoteRepository& notes() const { return *m_notes; }
+    TodoStore& todos() const { return *m_todos; }
+    DayOrderStore& dayOrder() const { return *m_dayOrder; }
+    EventStateRepository& eventStates() const { return *m_eventStates; }
+    GoalRepository& goals() const { return *m_goals; }
+    HabitRepository& habits() const { return *m_habits; }
+    HabitCompletionRepository& habitCompletions() const { return *m_habitCompletions; }
+    QuitHabitRecords& quitHabitRecords() const { return *m_quitHabitRecords; }
+    QuitHabitActions& quitHabitActions() const { return *m_quitHabitActions; }
+    JournalEntryRepository& journalEntries() const { return *m_journalEntries; }
+    JournalStore& journal() const { return *m_journal; }
+    EncryptionManager& encryption() const { return *m_encryption; }
+    KeychainStore& keychain() const { return *m_keychain; }
+
+signals:
+    // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
+    // debounced sync.
+    void localChangesWantSync();
+    // Stored habits changed in a way the widgets show.
+    void widgetsNeedRefresh();
+
+private:
+    void installHooks();
+    void removeHooks();
+
+    std::shared_ptr<KeychainStore> m_keychain;
+    std::shared_ptr<TelemetrySink> m_crashReports;
+    std::shared_ptr<TelemetrySink> m_analytics;
+    std::unique_ptr<CoreDataManager> m_store;
+    std::unique_ptr<NoteRepository> m_notes;
+    std::unique_ptr<TodoStore> m_todos;
+    std::unique_ptr<DayOrderStore> m_dayOrder;
+    std::unique_ptr<EventStateRepository> m_eventStates;
+    std::unique_ptr<GoalRepository> m_goals;
+    std::unique_ptr<HabitRepository> m_habits;
+    std::unique_ptr<HabitCompletionRepository> m_habitCompletions;
+    std::unique_ptr<QuitHabitRecords> m_quitHabitRecords;
+    std::unique_ptr<QuitHabitActions> m_quitHabitActions;
+    std::unique_ptr<JournalEntryRepository> m_journalEntries;
+    std::unique_ptr<JournalStore> m_journal;
+    std::unique_ptr<EncryptionManager> m_encryption;
+};
+
+} // namespace tev
