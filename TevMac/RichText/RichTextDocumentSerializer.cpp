@@ -54,6 +54,382 @@ std::optional<std::int64_t> integerValue(const QJsonValue& v)
     return std::int64_t(d);
 }
 
+// ---- Direct writing ---------------------------------------------------------------------
+// The canonical bytes written straight from the document, members in key order, without
+// building a QJsonObject tree first. An element carrying foreign fields goes through its
+// tree form (the same writer, so the same bytes).
+
+Result<void> writeSpan(Json::Writer& w, const InlineSpan& span)
+{
+    if (span.foreign)
+        return w.value(RichTextDocumentSerializer::encodeSpan(span));
+    w.beginObject();
+    if (span.highlightColor) {
+        w.key(QLatin1StringView("highlightColor"));
+        w.string(rawValue(*span.highlightColor));
+    }
+    if (span.linkURL) {
+        w.key(QLatin1StringView("linkURL"));
+        w.string(span.linkURL->absoluteString());
+    }
+    w.key(QLatin1StringView("styles"));
+    w.beginArray();
+    for (InlineStyle style : allInlineStyles())
+        if (span.styles.contains(style))
+            w.string(rawValue(style));
+    w.endArray();
+    w.key(QLatin1StringView("text"));
+    w.string(span.text);
+    w.endObject();
+    return {};
+}
+
+Result<void> writeBlock(Json::Writer& w, const Block& block)
+{
+    if (block.foreign)
+        return w.value(RichTextDocumentSerializer::encodeBlock(block));
+    w.beginObject();
+    w.key(QLatin1StringView("id"));
+    w.string(uuidString(block.id));
+    w.key(QLatin1StringView("indent"));
+    w.integer(block.indent);
+    w.key(QLatin1StringView("metadata"));
+    w.beginObject();
+    if (block.metadata.isChecked) {
+        w.key(QLatin1StringView("isChecked"));
+        w.boolean(*block.metadata.isChecked);
+    }
+    w.endObject();
+    w.key(QLatin1StringView("spans"));
+    w.beginArray();
+    for (const InlineSpan& span : block.spans)
+        if (Result<void> r = writeSpan(w, span); !r)
+            return r;
+    w.endArray();
+    w.key(QLatin1StringView("textStyle"));
+    w.string(rawValue(block.textStyle));
+    w.key(QLatin1StringView("type"));
+    w.string(rawValue(block.type));
+    w.endObject();
+    return {};
+}
+
+Result<QByteArray> writeDocument(const RichTextDocument& document)
+{
+    Json::Writer w({.sortedKeys = true});
+    w.beginObject();
+    w.key(QLatin1StringView("blocks"));
+    w.beginArray();
+    for (const Block& block : document.blocks)
+        if (Result<void> r = writeBlock(w, block); !r)
+            return r.error();
+    w.endArray();
+    w.key(QLatin1StringView("metadata"));
+    w.beginObject();
+    w.key(QLatin1StringView("schemaVersion"));
+    w.integer(document.metadata.schemaVersion);
+    if (document.metadata.sortCheckedItems) {
+        w.key(QLatin1StringView("sortCheckedItems"));
+        w.boolean(*document.metadata.sortCheckedItems);
+    }
+    w.endObject();
+    w.endObject();
+    return w.take();
+}
+
+// ---- Direct reading ---------------------------------------------------------------------
+// The document read straight from the bytes. It handles every well-formed document; on
+// anything unusual (malformed text, a wrong type, a repeated known key, a schema this build
+// does not read) it gives up and the tree reader below runs on the same bytes, so the
+// failures and their messages stay those of the tree reader.
+
+bool keyIs(QByteArrayView raw, const char* name) { return raw == QByteArrayView(name); }
+
+// An optional string member: null gives nothing.
+bool readOptionalString(Json::Reader& r, std::optional<QString>& out)
+{
+    if (r.peek() == Json::Reader::Kind::null)
+        return r.readNull();
+    QString text;
+    if (!r.readString(text))
+        return false;
+    out = std::move(text);
+    return true;
+}
+
+QString keyText(QByteArrayView raw) { return QString::fromUtf8(raw); }
+
+bool readSpanDirect(Json::Reader& r, InlineSpan& span)
+{
+    if (!r.beginObject())
+        return false;
+    ForeignSpanFields foreign;
+    std::optional<QString> text, link, color;
+    bool sawStyles = false, sawLink = false, sawColor = false;
+    QByteArrayView key;
+    bool escaped = false;
+    while (r.nextMember(key, escaped)) {
+        if (escaped)
+            return false;
+        if (keyIs(key, "text")) {
+            if (text)
+                return false;
+            QString t;
+            if (!r.readString(t))
+                return false;
+            text = std::move(t);
+        } else if (keyIs(key, "styles")) {
+            if (sawStyles)
+                return false;
+            sawStyles = true;
+            if (r.peek() == Json::Reader::Kind::null) {
+                if (!r.readNull())
+                    return false;
+                continue;
+            }
+            if (!r.beginArray())
+                return false;
+            while (r.nextElement()) {
+                QString name;
+                if (!r.readString(name))
+                    return false;
+                if (auto known = inlineStyleFromRawValue(name))
+                    span.styles.insert(*known);
+                else if (!foreign.styles.contains(name))
+                    foreign.styles.append(name);
+            }
+        } else if (keyIs(key, "linkURL")) {
+            if (sawLink || !readOptionalString(r, link))
+                return false;
+            sawLink = true;
+        } else if (keyIs(key, "highlightColor")) {
+            if (sawColor || !readOptionalString(r, color))
+                return false;
+            sawColor = true;
+        } else {
+            QJsonValue value;
+            if (!r.readValue(value))
+                return false;
+            foreign.extraKeys.insert(keyText(key), value);
+        }
+    }
+    if (!r.ok() || !text)
+        return false;
+    span.text = std::move(*text);
+    if (link) {
+        if (auto url = Url::parse(*link)) {
+            span.linkURL = *url;
+        } else {
+            foreign.linkURL = *link;
+            if (span.styles.contains(InlineStyle::link)) {
+                span.styles.remove(InlineStyle::link);
+                if (!foreign.styles.contains(QStringLiteral("link")))
+                    foreign.styles.append(QStringLiteral("link"));
+            }
+        }
+    }
+    if (span.styles.contains(InlineStyle::highlight)) {
+        span.highlightColor = HighlightColor::yellow;
+        if (color) {
+            if (auto known = highlightColorFromRawValue(*color))
+                span.highlightColor = *known;
+            else
+                foreign.highlightColor = *color;
+        }
+    }
+    if (!foreign.isEmpty())
+        span.foreign = foreign;
+    return true;
+}
+
+bool readBlockDirect(Json::Reader& r, Block& block)
+{
+    if (!r.beginObject())
+        return false;
+    ForeignBlockFields foreign;
+    unsigned seen = 0;
+    auto once = [&seen](unsigned bit) {
+        if (seen & bit)
+            return false;
+        seen |= bit;
+        return true;
+    };
+    bool hasId = false;
+    QByteArrayView key;
+    bool escaped = false;
+    while (r.nextMember(key, escaped)) {
+        if (escaped)
+            return false;
+        if (keyIs(key, "id")) {
+            QString text;
+            if (!once(1) || !r.readString(text))
+                return false;
+            const auto id = parseUuid(text);
+            if (!id)
+                return false;
+            block.id = *id;
+            hasId = true;
+        } else if (keyIs(key, "type")) {
+            std::optional<QString> type;
+            if (!once(2) || !readOptionalString(r, type))
+                return false;
+            if (type) {
+                if (auto known = blockTypeFromRawValue(*type))
+                    block.type = *known;
+                else
+                    foreign.type = *type;
+            }
+        } else if (keyIs(key, "textStyle")) {
+            std::optional<QString> style;
+            if (!once(4) || !readOptionalString(r, style))
+                return false;
+            if (style) {
+                if (auto known = textStyleFromRawValue(*style))
+                    block.textStyle = *known;
+                else
+                    foreign.textStyle = *style;
+            }
+        } else if (keyIs(key, "spans")) {
+            if (!once(8))
+                return false;
+            if (r.peek() == Json::Reader::Kind::null) {
+                if (!r.readNull())
+                    return false;
+                continue;
+            }
+            if (!r.beginArray())
+                return false;
+            while (r.nextElement()) {
+                InlineSpan span;
+                if (!readSpanDirect(r, span))
+                    return false;
+                block.spans.append(std::move(span));
+            }
+            if (!r.ok())
+                return false;
+        } else if (keyIs(key, "indent")) {
+            if (!once(16))
+                return false;
+            if (r.peek() == Json::Reader::Kind::null) {
+                if (!r.readNull())
+                    return false;
+                continue;
+            }
+            qint64 indent = 0;
+            if (!r.readInteger(indent))
+                return false;
+            block.indent = indent;
+        } else if (keyIs(key, "metadata")) {
+            if (!once(32))
+                return false;
+            if (r.peek() == Json::Reader::Kind::null) {
+                if (!r.readNull())
+                    return false;
+                continue;
+            }
+            if (!r.beginObject())
+                return false;
+            bool sawChecked = false;
+            while (r.nextMember(key, escaped)) {
+                if (escaped)
+                    return false;
+                if (keyIs(key, "isChecked")) {
+                    bool checked = false;
+                    if (sawChecked || !r.readBool(checked))
+                        return false;
+                    sawChecked = true;
+                    block.metadata.isChecked = checked;
+                } else {
+                    QJsonValue value;
+                    if (!r.readValue(value))
+                        return false;
+                    foreign.metadataExtraKeys.insert(keyText(key), value);
+                }
+            }
+            if (!r.ok())
+                return false;
+        } else {
+            QJsonValue value;
+            if (!r.readValue(value))
+                return false;
+            foreign.extraKeys.insert(keyText(key), value);
+        }
+    }
+    if (!r.ok() || !hasId)
+        return false;
+    if (!foreign.isEmpty())
+        block.foreign = foreign;
+    return true;
+}
+
+std::optional<RichTextDocument> readDocumentDirect(const QByteArray& data)
+{
+    Json::Reader r(data);
+    if (!r.beginObject())
+        return std::nullopt;
+    RichTextDocument document;
+    bool sawBlocks = false, sawMetadata = false, sawVersion = false;
+    QByteArrayView key;
+    bool escaped = false;
+    while (r.nextMember(key, escaped)) {
+        if (escaped)
+            return std::nullopt;
+        if (keyIs(key, "blocks")) {
+            if (sawBlocks || !r.beginArray())
+                return std::nullopt;
+            sawBlocks = true;
+            while (r.nextElement()) {
+                Block block;
+                if (!readBlockDirect(r, block))
+                    return std::nullopt;
+                document.blocks.append(std::move(block));
+            }
+        } else if (keyIs(key, "metadata")) {
+            if (sawMetadata || !r.beginObject())
+                return std::nullopt;
+            sawMetadata = true;
+            bool sawSort = false;
+            while (r.nextMember(key, escaped)) {
+                if (escaped)
+                    return std::nullopt;
+                if (keyIs(key, "schemaVersion")) {
+                    qint64 version = 0;
+                    if (sawVersion || !r.readInteger(version))
+                        return std::nullopt;
+                    sawVersion = true;
+                    document.metadata.schemaVersion = version;
+                } else if (keyIs(key, "sortCheckedItems")) {
+                    if (sawSort)
+                        return std::nullopt;
+                    sawSort = true;
+                    if (r.peek() == Json::Reader::Kind::null) {
+                        if (!r.readNull())
+                            return std::nullopt;
+                        continue;
+                    }
+                    bool sort = false;
+                    if (!r.readBool(sort))
+                        return std::nullopt;
+                    document.metadata.sortCheckedItems = sort;
+                } else {
+                    QJsonValue ignored;
+                    if (!r.readValue(ignored))
+                        return std::nullopt;
+                }
+            }
+        } else {
+            QJsonValue ignored;
+            if (!r.readValue(ignored))
+                return std::nullopt;
+        }
+        if (!r.ok())
+            return std::nullopt;
+    }
+    if (!r.ok() || !r.atEnd() || !sawBlocks || !sawMetadata || !sawVersion || document.metadata.schemaVersion >= 2)
+        return std::nullopt;
+    return document;
+}
+
 } // namespace
 
 QString RichTextDocumentSerializer::SerializationError::description() const
@@ -280,19 +656,7 @@ std::optional<QByteArray> RichTextDocumentSerializer::encode(const RichTextDocum
 {
     QString lastError;
     auto attempt = [&]() -> std::optional<QByteArray> {
-        QJsonObject metadata;
-        metadata.insert(QStringLiteral("schemaVersion"), QJsonValue(qint64(document.metadata.schemaVersion)));
-        if (document.metadata.sortCheckedItems)
-            metadata.insert(QStringLiteral("sortCheckedItems"), *document.metadata.sortCheckedItems);
-        QJsonArray blocks;
-        for (const Block& b : document.blocks)
-            blocks.append(encodeBlock(b));
-        QJsonObject root;
-        root.insert(QStringLiteral("blocks"), blocks);
-        root.insert(QStringLiteral("metadata"), metadata);
-        Json::EncodeOptions options;
-        options.sortedKeys = true;
-        auto bytes = Json::encode(root, options);
+        auto bytes = writeDocument(document);
         if (!bytes) {
             lastError = bytes.error().message;
             return std::nullopt;
@@ -327,6 +691,8 @@ Result<RichTextDocument> RichTextDocumentSerializer::decode(const QByteArray& da
     using Kind = SerializationError::Kind;
     if (data.isEmpty())
         return fail({Kind::emptyData, {}, 0});
+    if (std::optional<RichTextDocument> document = readDocumentDirect(data))
+        return normalize(std::move(*document));
     const auto json = Json::decode(data);
     if (!json)
         return fail({Kind::decodingFailed, json.error().message, 0});
