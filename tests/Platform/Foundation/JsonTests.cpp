@@ -341,3 +341,118 @@ TEST(JsonRead, UnknownKeysSurviveARoundTrip)
     EXPECT_FALSE(Json::carryingUnknownKeys(withStale, QJsonObject{{"every", 1}}, {"every", "weekdays"})
                      .contains("weekdays"));
 }
+
+TEST(JsonWriter, WritesTheEncoderBytes)
+{
+    const QJsonObject nested = decoded(R"({"z":[1,2.5,null,"a/b"],"\u00e9":{"k":true}})").toObject();
+    const QString awkward = QString::fromUtf16(u"\u0001\"\\\U0001F600") + QChar(0xDC00);
+    for (const bool escapes : {true, false}) {
+        const Json::EncodeOptions options{.sortedKeys = true, .escapesSlashes = escapes};
+        Json::Writer writer(options);
+        writer.beginObject();
+        writer.key(QLatin1StringView("a/"));
+        writer.beginArray();
+        writer.integer(-9223372036854775807 - 1);
+        writer.boolean(false);
+        writer.null();
+        writer.string(awkward);
+        writer.string(QLatin1StringView("caf\xe9"));
+        writer.beginObject();
+        writer.endObject();
+        writer.endArray();
+        writer.key(QStringView(u"n"));
+        ASSERT_TRUE(writer.value(QJsonValue(726000000.5)).ok());
+        writer.key(QStringView(u"o"));
+        ASSERT_TRUE(writer.value(nested).ok());
+        writer.endObject();
+
+        QJsonArray array{QJsonValue(qint64(-9223372036854775807 - 1)), false, QJsonValue::Null,
+                         awkward, QString::fromLatin1("caf\xe9"), QJsonObject()};
+        const QJsonObject tree{{"a/", array}, {"n", 726000000.5}, {"o", nested}};
+        EXPECT_EQ(writer.take(), encoded(tree, options));
+    }
+    Json::Writer refusing;
+    EXPECT_FALSE(refusing.value(QJsonArray{std::nan("")}).ok());
+}
+
+namespace {
+
+// Walks any value with the piecewise reader, as a decoder built on it would.
+bool readAnything(Json::Reader& reader)
+{
+    using Kind = Json::Reader::Kind;
+    switch (reader.peek()) {
+    case Kind::object: {
+        if (!reader.beginObject())
+            return false;
+        QByteArrayView key;
+        bool escaped = false;
+        while (reader.nextMember(key, escaped))
+            if (!readAnything(reader))
+                return false;
+        return reader.ok();
+    }
+    case Kind::array:
+        if (!reader.beginArray())
+            return false;
+        while (reader.nextElement())
+            if (!readAnything(reader))
+                return false;
+        return reader.ok();
+    case Kind::string: {
+        QString text;
+        return reader.readString(text);
+    }
+    case Kind::boolean: {
+        bool value = false;
+        return reader.readBool(value);
+    }
+    case Kind::null: return reader.readNull();
+    case Kind::number: {
+        QJsonValue value;
+        return reader.readValue(value);
+    }
+    case Kind::invalid: break;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(JsonReader, AcceptsWhatDecodeAccepts)
+{
+    const QByteArray texts[] = {
+        "{}", "[]", " [1, -2.5e3, true, false, null, \"a\\u00e9\\ud83d\\ude00\"] ", "\xEF\xBB\xBF{\"a\":{\"b\":[{}]}}",
+        "{\"k\\u0020\":1,\"\xC3\xA9\":2}", "{\"a\":1,}", "[1,]", "[1 2]", "{\"a\" 1}", "01", "1e400", "\"\\uD800\"",
+        "\"\xC0\xAF\"", "{} {}", "[1]/", "{\"a\x01\":1}", "[", "{\"a\":", QByteArray(513, '[') + QByteArray(513, ']'),
+        QByteArray(512, '[') + QByteArray(512, ']'),
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        Json::Reader reader(text);
+        EXPECT_EQ(readAnything(reader) && reader.atEnd(), Json::decode(text).ok());
+    }
+
+    Json::Reader reader(R"({"plain":2.0,"e\u0073caped":9223372036854775807,"\u00e9x":[2.5,1e19]})");
+    QByteArrayView key;
+    bool escaped = true;
+    qint64 integer = 0;
+    ASSERT_TRUE(reader.beginObject());
+    ASSERT_TRUE(reader.nextMember(key, escaped));
+    EXPECT_EQ(key, "plain");
+    EXPECT_FALSE(escaped);
+    EXPECT_TRUE(reader.readInteger(integer)); // integral doubles count, as for Json::as<qint64>
+    EXPECT_EQ(integer, 2);
+    ASSERT_TRUE(reader.nextMember(key, escaped));
+    EXPECT_EQ(key, "e\\u0073caped");
+    EXPECT_TRUE(escaped);
+    EXPECT_TRUE(reader.readInteger(integer));
+    EXPECT_EQ(integer, 9223372036854775807);
+    ASSERT_TRUE(reader.nextMember(key, escaped));
+    EXPECT_TRUE(escaped);
+    ASSERT_TRUE(reader.beginArray());
+    ASSERT_TRUE(reader.nextElement());
+    EXPECT_FALSE(reader.readInteger(integer));
+    EXPECT_FALSE(reader.ok());
+    EXPECT_FALSE(reader.nextElement());
+}
