@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Iso8601.h"
 
 #include <QCborValue>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <charconv>
@@ -378,7 +379,7 @@ public:
         skipByteOrderMark();
         skipSpace();
         QJsonValue value;
-        if (!parseValue(value, 0))
+        if (!parseValue<true>(value, 0))
             return fail();
         skipSpace();
         if (m_p != m_end) {
@@ -386,6 +387,20 @@ public:
             return fail();
         }
         return value;
+    }
+
+    // Checks the whole text as parseDocument() reads it, building nothing.
+    bool validateDocument()
+    {
+        skipByteOrderMark();
+        skipSpace();
+        QJsonValue unused;
+        if (!parseValue<false>(unused, 0))
+            return false;
+        skipSpace();
+        if (m_p != m_end)
+            return setError("unexpected data after the top-level value");
+        return true;
     }
 
     Error fail() const
@@ -418,42 +433,50 @@ public:
         return true;
     }
 
+    // With Build false the text is only checked: `out` is left alone, and the errors are
+    // those the building pass would give.
+    template <bool Build>
     bool parseValue(QJsonValue& out, int depth)
     {
         if (m_p >= m_end)
             return setError("unexpected end of input");
         switch (*m_p) {
-        case '{': return parseObject(out, depth + 1);
-        case '[': return parseArray(out, depth + 1);
+        case '{': return parseObject<Build>(out, depth + 1);
+        case '[': return parseArray<Build>(out, depth + 1);
         case '"': {
             QString s;
-            if (!parseString(s))
+            if (!parseString<Build>(s))
                 return false;
-            out = QJsonValue(s);
+            if constexpr (Build)
+                out = QJsonValue(s);
             return true;
         }
         case 't':
             if (!literal("true", 4))
                 return false;
-            out = QJsonValue(true);
+            if constexpr (Build)
+                out = QJsonValue(true);
             return true;
         case 'f':
             if (!literal("false", 5))
                 return false;
-            out = QJsonValue(false);
+            if constexpr (Build)
+                out = QJsonValue(false);
             return true;
         case 'n':
             if (!literal("null", 4))
                 return false;
-            out = QJsonValue(QJsonValue::Null);
+            if constexpr (Build)
+                out = QJsonValue(QJsonValue::Null);
             return true;
         default:
             if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
-                return parseNumber(out);
+                return parseNumber<Build>(out);
             return setError("unexpected character");
         }
     }
 
+    template <bool Build>
     bool parseObject(QJsonValue& out, int depth)
     {
         if (depth > maximumDepth)
@@ -463,7 +486,8 @@ public:
         skipSpace();
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
-            out = object;
+            if constexpr (Build)
+                out = object;
             return true;
         }
         for (;;) {
@@ -473,7 +497,7 @@ public:
             if (*m_p != '"')
                 return setError("expected a string key");
             QString key;
-            if (!parseString(key))
+            if (!parseString<Build>(key))
                 return false;
             skipSpace();
             if (m_p >= m_end || *m_p != ':')
@@ -481,9 +505,10 @@ public:
             ++m_p;
             skipSpace();
             QJsonValue value;
-            if (!parseValue(value, depth))
+            if (!parseValue<Build>(value, depth))
                 return false;
-            object.insert(key, value); // a repeated key: the last one wins
+            if constexpr (Build)
+                object.insert(key, value); // a repeated key: the last one wins
             skipSpace();
             if (m_p >= m_end)
                 return setError("unexpected end of input in an object");
@@ -493,13 +518,15 @@ public:
             }
             if (*m_p == '}') {
                 ++m_p;
-                out = object;
+                if constexpr (Build)
+                    out = object;
                 return true;
             }
             return setError("expected ',' or '}' in an object");
         }
     }
 
+    template <bool Build>
     bool parseArray(QJsonValue& out, int depth)
     {
         if (depth > maximumDepth)
@@ -509,15 +536,17 @@ public:
         skipSpace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
-            out = array;
+            if constexpr (Build)
+                out = array;
             return true;
         }
         for (;;) {
             skipSpace();
             QJsonValue value;
-            if (!parseValue(value, depth))
+            if (!parseValue<Build>(value, depth))
                 return false;
-            array.append(value);
+            if constexpr (Build)
+                array.append(value);
             skipSpace();
             if (m_p >= m_end)
                 return setError("unexpected end of input in an array");
@@ -527,7 +556,8 @@ public:
             }
             if (*m_p == ']') {
                 ++m_p;
-                out = array;
+                if constexpr (Build)
+                    out = array;
                 return true;
             }
             return setError("expected ',' or ']' in an array");
@@ -586,6 +616,7 @@ public:
         return true;
     }
 
+    template <bool Build = true>
     bool parseString(QString& out)
     {
         ++m_p; // opening quote
@@ -595,7 +626,8 @@ public:
         while (m_p < m_end) {
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
-                out = ascii ? QString::fromLatin1(start, m_p - start) : QString::fromUtf8(start, m_p - start);
+                if constexpr (Build)
+                    out = ascii ? QString::fromLatin1(start, m_p - start) : QString::fromUtf8(start, m_p - start);
                 ++m_p;
                 return true;
             }
@@ -628,7 +660,7 @@ public:
                     return setError("invalid UTF-8 in a string");
                 m_p += length;
             }
-            if (m_p > run)
+            if (Build && m_p > run)
                 out.append(QString::fromUtf8(run, m_p - run));
             if (m_p >= m_end)
                 return setError("unterminated string");
@@ -677,6 +709,7 @@ public:
         }
     }
 
+    template <bool Build = true>
     bool parseNumber(QJsonValue& out)
     {
         const char* start = m_p;
@@ -716,9 +749,11 @@ public:
             qint64 integer = 0;
             const auto [ptr, ec] = std::from_chars(start, m_p, integer);
             if (ec == std::errc() && ptr == m_p) {
-                out = QJsonValue(integer);
+                if constexpr (Build)
+                    out = QJsonValue(integer);
                 return true;
             }
+            m_sawWideInteger = true;
         }
         double value = 0;
         const auto [ptr, ec] = std::from_chars(start, m_p, value);
@@ -727,7 +762,8 @@ public:
         } else if (ec != std::errc() || ptr != m_p || !std::isfinite(value)) {
             return setErrorAt(start, "number out of range");
         }
-        out = QJsonValue(value);
+        if constexpr (Build)
+            out = QJsonValue(value);
         return true;
     }
 
@@ -736,6 +772,8 @@ public:
     const char* m_end;
     qsizetype m_errorOffset = 0;
     QString m_error;
+    // An integer written beyond 64 bits was read (as a double); Qt clamps some of those.
+    bool m_sawWideInteger = false;
 };
 
 } // namespace detail
@@ -930,7 +968,7 @@ bool Reader::readValue(QJsonValue& out)
     if (p.failed)
         return false;
     p.skipSpace();
-    return p.done(p.parseValue(out, p.depth));
+    return p.done(p.parseValue<true>(out, p.depth));
 }
 
 bool Reader::atEnd()
@@ -1057,6 +1095,27 @@ Result<QByteArray> encode(const QJsonArray& array, EncodeOptions options)
 
 Result<QJsonValue> decode(QByteArrayView bytes)
 {
+    // Checking the text costs a fraction of building the tree, and Qt builds it faster than
+    // the public QJsonObject interface lets us. Text that passes the check is read by Qt as
+    // by our own builder (64-bit integers kept exactly, later duplicate keys winning), so
+    // Qt builds it; scalars at the top level, integers beyond 64 bits (Qt clamps negative
+    // ones) and the rare text Qt refuses (a number that underflows to zero) are built here.
+    detail::Parser checker(bytes);
+    if (!checker.validateDocument())
+        return checker.fail();
+    QByteArrayView text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    const char* first = text.data();
+    const char* const end = text.data() + text.size();
+    while (first < end && (*first == ' ' || *first == '\t' || *first == '\n' || *first == '\r'))
+        ++first;
+    if (first < end && (*first == '{' || *first == '[') && !checker.m_sawWideInteger) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), text.size()), &error);
+        if (error.error == QJsonParseError::NoError)
+            return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    }
     return detail::Parser(bytes).parseDocument();
 }
 
