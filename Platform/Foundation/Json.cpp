@@ -675,15 +675,19 @@ public:
             ++m_p;
             if (m_p >= m_end)
                 return setError("unterminated string");
+            auto put = [&out](char16_t unit) {
+                if constexpr (Build)
+                    out.append(QChar(unit));
+            };
             switch (*m_p++) {
-            case '"': out.append(QLatin1Char('"')); break;
-            case '\\': out.append(QLatin1Char('\\')); break;
-            case '/': out.append(QLatin1Char('/')); break;
-            case 'b': out.append(QLatin1Char('\b')); break;
-            case 'f': out.append(QLatin1Char('\f')); break;
-            case 'n': out.append(QLatin1Char('\n')); break;
-            case 'r': out.append(QLatin1Char('\r')); break;
-            case 't': out.append(QLatin1Char('\t')); break;
+            case '"': put('"'); break;
+            case '\\': put('\\'); break;
+            case '/': put('/'); break;
+            case 'b': put('\b'); break;
+            case 'f': put('\f'); break;
+            case 'n': put('\n'); break;
+            case 'r': put('\r'); break;
+            case 't': put('\t'); break;
             case 'u': {
                 char16_t unit;
                 if (!hex4(m_p, unit))
@@ -697,10 +701,10 @@ public:
                         || !QChar::isLowSurrogate(low))
                         return setErrorAt(escape, "unpaired surrogate in a \\u escape");
                     m_p += 6;
-                    out.append(QChar(unit));
-                    out.append(QChar(low));
+                    put(unit);
+                    put(low);
                 } else {
-                    out.append(QChar(unit));
+                    put(unit);
                 }
                 break;
             }
