@@ -877,36 +877,56 @@ bool Reader::beginArray() { return m_impl->begin('['); }
 
 bool Reader::nextElement() { return m_impl->next(']'); }
 
+namespace detail {
+
+// The raw text of the string at the reader (its opening quote), checked; false on malformed
+// text. Plain ASCII without escapes, the common case, is only scanned.
+bool rawString(Parser& p, QByteArrayView& raw, bool& escaped)
+{
+    if (p.m_p >= p.m_end || *p.m_p != '"')
+        return false;
+    const char* const quote = p.m_p;
+    const char* k = quote + 1;
+    while (k < p.m_end && *k != '"' && *k != '\\' && static_cast<unsigned char>(*k) >= 0x20 && static_cast<unsigned char>(*k) < 0x80)
+        ++k;
+    if (k < p.m_end && *k == '"') {
+        escaped = false;
+        p.m_p = k + 1;
+    } else {
+        QString unused;
+        if (!p.parseString<false>(unused))
+            return false;
+        k = p.m_p - 1;
+        escaped = std::memchr(quote + 1, '\\', k - quote - 1) != nullptr;
+    }
+    raw = QByteArrayView(quote + 1, k - quote - 1);
+    return true;
+}
+
+} // namespace detail
+
 bool Reader::nextMember(QByteArrayView& rawKey, bool& escaped)
 {
     Impl& p = *m_impl;
     if (!p.next('}'))
         return false;
-    if (p.m_p >= p.m_end || *p.m_p != '"')
+    if (!detail::rawString(p, rawKey, escaped))
         return p.failure();
-    const char* const quote = p.m_p;
-    const char* k = quote + 1;
-    escaped = false;
-    // Keys are short and almost always plain ASCII; anything else goes through the full
-    // string reader, which checks escapes and UTF-8.
-    while (k < p.m_end && *k != '"' && *k != '\\' && static_cast<unsigned char>(*k) >= 0x20 && static_cast<unsigned char>(*k) < 0x80)
-        ++k;
-    if (k < p.m_end && *k == '"') {
-        p.m_p = k + 1;
-    } else {
-        QString decoded;
-        if (!p.parseString(decoded))
-            return p.failure();
-        escaped = std::memchr(quote + 1, '\\', p.m_p - quote - 2) != nullptr;
-        k = p.m_p - 1;
-    }
-    rawKey = QByteArrayView(quote + 1, k - quote - 1);
     p.skipSpace();
     if (p.m_p >= p.m_end || *p.m_p != ':')
         return p.failure();
     ++p.m_p;
     p.skipSpace();
     return true;
+}
+
+bool Reader::readRawString(QByteArrayView& raw, bool& escaped)
+{
+    Impl& p = *m_impl;
+    if (p.failed)
+        return false;
+    p.skipSpace();
+    return p.done(detail::rawString(p, raw, escaped));
 }
 
 bool Reader::readString(QString& out)

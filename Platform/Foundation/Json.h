@@ -118,6 +118,9 @@ public:
     // False once the text proved malformed (or a value was not of the kind asked for).
     bool ok() const;
     bool readString(QString& out);
+    // A string as the raw UTF-8 between its quotes (a view into the text), checked like
+    // readString(); `escaped` tells whether it holds backslash escapes.
+    bool readRawString(QByteArrayView& raw, bool& escaped);
     bool readBool(bool& out);
     // An integer written without fraction or exponent that fits in 64 bits.
     bool readInteger(qint64& out);

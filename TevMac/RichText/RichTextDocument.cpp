@@ -32,6 +32,10 @@ QString rawValue(BlockType type) { return QString::fromLatin1(blockTypeNames[int
 QString rawValue(TextStyle style) { return QString::fromLatin1(textStyleNames[int(style)]); }
 QString rawValue(InlineStyle style) { return QString::fromLatin1(inlineStyleNames[int(style)]); }
 QString rawValue(HighlightColor color) { return QString::fromLatin1(highlightNames[int(color)]); }
+QLatin1StringView rawName(BlockType type) { return QLatin1StringView(blockTypeNames[int(type)]); }
+QLatin1StringView rawName(TextStyle style) { return QLatin1StringView(textStyleNames[int(style)]); }
+QLatin1StringView rawName(InlineStyle style) { return QLatin1StringView(inlineStyleNames[int(style)]); }
+QLatin1StringView rawName(HighlightColor color) { return QLatin1StringView(highlightNames[int(color)]); }
 std::optional<BlockType> blockTypeFromRawValue(QStringView raw) { return lookup<BlockType>(blockTypeNames, raw); }
 std::optional<TextStyle> textStyleFromRawValue(QStringView raw) { return lookup<TextStyle>(textStyleNames, raw); }
 std::optional<InlineStyle> inlineStyleFromRawValue(QStringView raw) { return lookup<InlineStyle>(inlineStyleNames, raw); }

@@ -5,7 +5,9 @@
 #include "Platform/Telemetry/CrashReporter.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tev {
 
@@ -66,7 +68,7 @@ Result<void> writeSpan(Json::Writer& w, const InlineSpan& span)
     w.beginObject();
     if (span.highlightColor) {
         w.key(QLatin1StringView("highlightColor"));
-        w.string(rawValue(*span.highlightColor));
+        w.string(rawName(*span.highlightColor));
     }
     if (span.linkURL) {
         w.key(QLatin1StringView("linkURL"));
@@ -76,7 +78,7 @@ Result<void> writeSpan(Json::Writer& w, const InlineSpan& span)
     w.beginArray();
     for (InlineStyle style : allInlineStyles())
         if (span.styles.contains(style))
-            w.string(rawValue(style));
+            w.string(rawName(style));
     w.endArray();
     w.key(QLatin1StringView("text"));
     w.string(span.text);
@@ -107,9 +109,9 @@ Result<void> writeBlock(Json::Writer& w, const Block& block)
             return r;
     w.endArray();
     w.key(QLatin1StringView("textStyle"));
-    w.string(rawValue(block.textStyle));
+    w.string(rawName(block.textStyle));
     w.key(QLatin1StringView("type"));
-    w.string(rawValue(block.type));
+    w.string(rawName(block.type));
     w.endObject();
     return {};
 }
@@ -143,7 +145,50 @@ Result<QByteArray> writeDocument(const RichTextDocument& document)
 // does not read) it gives up and the tree reader below runs on the same bytes, so the
 // failures and their messages stay those of the tree reader.
 
-bool keyIs(QByteArrayView raw, const char* name) { return raw == QByteArrayView(name); }
+template <std::size_t N>
+bool keyIs(QByteArrayView raw, const char (&name)[N])
+{
+    return raw.size() == qsizetype(N - 1) && std::memcmp(raw.data(), name, N - 1) == 0;
+}
+
+// A short name (an id, a type, a style) read without allocating when it is plain ASCII.
+class Name {
+public:
+    // False on malformed text, a non-string, or an escaped string (left to the tree reader).
+    bool read(Json::Reader& r)
+    {
+        QByteArrayView raw;
+        bool escaped = false;
+        if (!r.readRawString(raw, escaped) || escaped)
+            return false;
+        if (raw.size() <= qsizetype(std::size(m_buffer))
+            && std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            std::copy(raw.begin(), raw.end(), m_buffer);
+            m_view = QStringView(m_buffer, raw.size());
+        } else {
+            m_storage = QString::fromUtf8(raw);
+            m_view = m_storage;
+        }
+        return true;
+    }
+    QStringView view() const { return m_view; }
+    QString toString() const { return m_view.toString(); }
+
+private:
+    char16_t m_buffer[40];
+    QString m_storage;
+    QStringView m_view;
+};
+
+// An optional name member: null gives nothing.
+bool readOptionalName(Json::Reader& r, Name& name, bool& present)
+{
+    present = false;
+    if (r.peek() == Json::Reader::Kind::null)
+        return r.readNull();
+    present = true;
+    return name.read(r);
+}
 
 // An optional string member: null gives nothing.
 bool readOptionalString(Json::Reader& r, std::optional<QString>& out)
@@ -190,13 +235,13 @@ bool readSpanDirect(Json::Reader& r, InlineSpan& span)
             if (!r.beginArray())
                 return false;
             while (r.nextElement()) {
-                QString name;
-                if (!r.readString(name))
+                Name name;
+                if (!name.read(r))
                     return false;
-                if (auto known = inlineStyleFromRawValue(name))
+                if (auto known = inlineStyleFromRawValue(name.view()))
                     span.styles.insert(*known);
-                else if (!foreign.styles.contains(name))
-                    foreign.styles.append(name);
+                else if (!foreign.styles.contains(name.view()))
+                    foreign.styles.append(name.toString());
             }
         } else if (keyIs(key, "linkURL")) {
             if (sawLink || !readOptionalString(r, link))
@@ -261,33 +306,35 @@ bool readBlockDirect(Json::Reader& r, Block& block)
         if (escaped)
             return false;
         if (keyIs(key, "id")) {
-            QString text;
-            if (!once(1) || !r.readString(text))
+            Name text;
+            if (!once(1) || !text.read(r))
                 return false;
-            const auto id = parseUuid(text);
+            const auto id = parseUuid(text.view());
             if (!id)
                 return false;
             block.id = *id;
             hasId = true;
         } else if (keyIs(key, "type")) {
-            std::optional<QString> type;
-            if (!once(2) || !readOptionalString(r, type))
+            Name type;
+            bool present = false;
+            if (!once(2) || !readOptionalName(r, type, present))
                 return false;
-            if (type) {
-                if (auto known = blockTypeFromRawValue(*type))
+            if (present) {
+                if (auto known = blockTypeFromRawValue(type.view()))
                     block.type = *known;
                 else
-                    foreign.type = *type;
+                    foreign.type = type.toString();
             }
         } else if (keyIs(key, "textStyle")) {
-            std::optional<QString> style;
-            if (!once(4) || !readOptionalString(r, style))
+            Name style;
+            bool present = false;
+            if (!once(4) || !readOptionalName(r, style, present))
                 return false;
-            if (style) {
-                if (auto known = textStyleFromRawValue(*style))
+            if (present) {
+                if (auto known = textStyleFromRawValue(style.view()))
                     block.textStyle = *known;
                 else
-                    foreign.textStyle = *style;
+                    foreign.textStyle = style.toString();
             }
         } else if (keyIs(key, "spans")) {
             if (!once(8))
