@@ -41,6 +41,23 @@ bool isAsciiPunct(QChar c)
     return (u >= 0x21 && u <= 0x2f) || (u >= 0x3a && u <= 0x40) || (u >= 0x5b && u <= 0x60) || (u >= 0x7b && u <= 0x7e);
 }
 
+// The characters at which the scan stops for something other than plain text.
+inline bool startsConstruct(char16_t c)
+{
+    switch (c) {
+    case '\\':
+    case '`':
+    case '<':
+    case '*':
+    case '_':
+    case '~':
+    case '!':
+    case '[':
+    case ']': return true;
+    default: return false;
+    }
+}
+
 // CommonMark lets a reader bound the nesting of parentheses in a link destination; the
 // bound keeps a line of unclosed "[a](" linear.
 constexpr int maximumLinkParenDepth = 32;
@@ -224,7 +241,7 @@ private:
                 continue;
             }
             qsizetype j = i + 1;
-            while (j < n && !QStringView(u"\\`<*_~![]").contains(m_s[j]))
+            while (j < n && !startsConstruct(m_s[j].unicode()))
                 ++j;
             addText(HTMLPasteImporter::decodeEntities(m_s.mid(i, j - i)));
             i = j;
