@@ -23,7 +23,8 @@ namespace tev {
 // integer (QJsonValue(qint64), which Qt stores exactly) or a double (QJsonValue(double));
 // decode() below produces that distinction from the text and encode() writes it back,
 // so 64-bit integers such as 9007199254740993 survive a round trip byte for byte.
-// Qt's own QJsonDocument parser is not used: it reads large integers as doubles.
+// Qt's QJsonDocument parser alone is not enough: it accepts text this reader refuses and
+// clamps negative integers beyond 64 bits; decode() checks the text itself first.
 //
 // Error codes: "json_malformed" (decode; the message names the byte offset and the
 // reason), "json_unencodable" (a NaN, an infinity or an undefined value), "json_missing_key",
