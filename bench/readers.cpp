@@ -2,10 +2,10 @@
 // unclosed-markup shapes that once made them quadratic. Each shape is compared with the
 // ordinary document of the same size; a reader that stays linear keeps the ratio small.
 // The size is the benchmark's argument (bytes).
+#include "bench/BenchSupport.h"
 #include "TevMac/RichText/HTMLPasteImporter.h"
 #include "TevMac/RichText/MarkdownParser.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 using namespace tev;
@@ -104,12 +104,4 @@ TEV_READER_BENCH(BM_HtmlStrayClosings);
 TEV_READER_BENCH(BM_HtmlAmpersands);
 #undef TEV_READER_BENCH
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tev::bench::runWithGuiApplication(argc, argv); }

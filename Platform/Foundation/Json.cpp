@@ -45,42 +45,47 @@ char* Writer::reserve(qsizetype bytes)
     return m_data + m_size;
 }
 
+void Writer::put(char c)
+{
+    *reserve(1) = c;
+    ++m_size;
+}
+
 void Writer::separate()
 {
-    if (m_needsComma) {
-        *reserve(1) = ',';
-        ++m_size;
-    }
+    if (m_needsComma)
+        put(',');
     m_needsComma = true;
+}
+
+// An opening bracket or a key's colon: the next value takes no comma.
+void Writer::open(char c)
+{
+    put(c);
+    m_needsComma = false;
 }
 
 void Writer::beginObject()
 {
     separate();
-    *reserve(1) = '{';
-    ++m_size;
-    m_needsComma = false;
+    open('{');
 }
 
 void Writer::endObject()
 {
-    *reserve(1) = '}';
-    ++m_size;
-    m_needsComma = true;
+    put('}');
+    m_needsComma = true; // after an empty object too
 }
 
 void Writer::beginArray()
 {
     separate();
-    *reserve(1) = '[';
-    ++m_size;
-    m_needsComma = false;
+    open('[');
 }
 
 void Writer::endArray()
 {
-    *reserve(1) = ']';
-    ++m_size;
+    put(']');
     m_needsComma = true;
 }
 
@@ -88,18 +93,14 @@ void Writer::key(QStringView key)
 {
     separate();
     writeString(key.utf16(), key.size());
-    *reserve(1) = ':';
-    ++m_size;
-    m_needsComma = false;
+    open(':');
 }
 
 void Writer::key(QLatin1StringView key)
 {
     separate();
     writeLatin1(key.data(), key.size());
-    *reserve(1) = ':';
-    ++m_size;
-    m_needsComma = false;
+    open(':');
 }
 
 void Writer::string(QStringView text)
@@ -993,6 +994,45 @@ bool Reader::readValue(QJsonValue& out)
         return false;
     p.skipSpace();
     return p.done(p.parseValue<true>(out, p.depth));
+}
+
+bool Reader::skipValue()
+{
+    switch (peek()) {
+    case Kind::object: {
+        if (!beginObject())
+            return false;
+        QByteArrayView key;
+        bool escaped = false;
+        while (nextMember(key, escaped))
+            if (!skipValue())
+                return false;
+        return ok();
+    }
+    case Kind::array:
+        if (!beginArray())
+            return false;
+        while (nextElement())
+            if (!skipValue())
+                return false;
+        return ok();
+    case Kind::string: {
+        QByteArrayView raw;
+        bool escaped = false;
+        return readRawString(raw, escaped);
+    }
+    case Kind::boolean: {
+        bool value = false;
+        return readBool(value);
+    }
+    case Kind::null: return readNull();
+    case Kind::number: {
+        QJsonValue unused;
+        return m_impl->done(m_impl->parseNumber<false>(unused));
+    }
+    case Kind::invalid: break;
+    }
+    return m_impl->failure();
 }
 
 bool Reader::atEnd()

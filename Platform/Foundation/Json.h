@@ -79,6 +79,8 @@ public:
 private:
     char* reserve(qsizetype bytes);
     void commit(char* end) { m_size = end - m_data; }
+    void put(char c);
+    void open(char c);
     void separate();
     void writeString(const char16_t* text, qsizetype length);
     void writeLatin1(const char* text, qsizetype length);
@@ -128,6 +130,8 @@ public:
     bool readNull();
     // Any value as decode() would give it.
     bool readValue(QJsonValue& out);
+    // Any value, checked as decode() would, building nothing.
+    bool skipValue();
     // Whether only white space is left.
     bool atEnd();
 

@@ -180,21 +180,41 @@ private:
     QStringView m_view;
 };
 
-// An optional name member: null gives nothing.
-bool readOptionalName(Json::Reader& r, Name& name, bool& present)
+// Reads a null member if that is what comes; `isNull` tells.
+bool takeNull(Json::Reader& r, bool& isNull)
 {
-    present = false;
-    if (r.peek() == Json::Reader::Kind::null)
-        return r.readNull();
-    present = true;
-    return name.read(r);
+    isNull = r.peek() == Json::Reader::Kind::null;
+    return !isNull || r.readNull();
+}
+
+// A name member: a raw value this build knows goes to `known`, another name to `foreign`;
+// null gives neither.
+template <class T>
+bool readKnownOrForeign(Json::Reader& r, std::optional<T> (*fromRawValue)(QStringView), T& known, std::optional<QString>& foreign)
+{
+    bool isNull = false;
+    if (!takeNull(r, isNull))
+        return false;
+    if (isNull)
+        return true;
+    Name name;
+    if (!name.read(r))
+        return false;
+    if (auto value = fromRawValue(name.view()))
+        known = *value;
+    else
+        foreign = name.toString();
+    return true;
 }
 
 // An optional string member: null gives nothing.
 bool readOptionalString(Json::Reader& r, std::optional<QString>& out)
 {
-    if (r.peek() == Json::Reader::Kind::null)
-        return r.readNull();
+    bool isNull = false;
+    if (!takeNull(r, isNull))
+        return false;
+    if (isNull)
+        return true;
     QString text;
     if (!r.readString(text))
         return false;
@@ -202,7 +222,15 @@ bool readOptionalString(Json::Reader& r, std::optional<QString>& out)
     return true;
 }
 
-QString keyText(QByteArrayView raw) { return QString::fromUtf8(raw); }
+// A member this build does not model, kept as it came (a later repeat wins, as in a tree).
+bool keepMember(Json::Reader& r, QByteArrayView key, ForeignKeyMap& into)
+{
+    QJsonValue value;
+    if (!r.readValue(value))
+        return false;
+    into.insert(QString::fromUtf8(key), value);
+    return true;
+}
 
 bool readSpanDirect(Json::Reader& r, InlineSpan& span)
 {
@@ -227,11 +255,11 @@ bool readSpanDirect(Json::Reader& r, InlineSpan& span)
             if (sawStyles)
                 return false;
             sawStyles = true;
-            if (r.peek() == Json::Reader::Kind::null) {
-                if (!r.readNull())
-                    return false;
+            bool isNull = false;
+            if (!takeNull(r, isNull))
+                return false;
+            if (isNull)
                 continue;
-            }
             if (!r.beginArray())
                 return false;
             while (r.nextElement()) {
@@ -251,11 +279,8 @@ bool readSpanDirect(Json::Reader& r, InlineSpan& span)
             if (sawColor || !readOptionalString(r, color))
                 return false;
             sawColor = true;
-        } else {
-            QJsonValue value;
-            if (!r.readValue(value))
-                return false;
-            foreign.extraKeys.insert(keyText(key), value);
+        } else if (!keepMember(r, key, foreign.extraKeys)) {
+            return false;
         }
     }
     if (!r.ok() || !text)
@@ -315,35 +340,17 @@ bool readBlockDirect(Json::Reader& r, Block& block)
             block.id = *id;
             hasId = true;
         } else if (keyIs(key, "type")) {
-            Name type;
-            bool present = false;
-            if (!once(2) || !readOptionalName(r, type, present))
+            if (!once(2) || !readKnownOrForeign(r, blockTypeFromRawValue, block.type, foreign.type))
                 return false;
-            if (present) {
-                if (auto known = blockTypeFromRawValue(type.view()))
-                    block.type = *known;
-                else
-                    foreign.type = type.toString();
-            }
         } else if (keyIs(key, "textStyle")) {
-            Name style;
-            bool present = false;
-            if (!once(4) || !readOptionalName(r, style, present))
+            if (!once(4) || !readKnownOrForeign(r, textStyleFromRawValue, block.textStyle, foreign.textStyle))
                 return false;
-            if (present) {
-                if (auto known = textStyleFromRawValue(style.view()))
-                    block.textStyle = *known;
-                else
-                    foreign.textStyle = style.toString();
-            }
         } else if (keyIs(key, "spans")) {
-            if (!once(8))
+            bool isNull = false;
+            if (!once(8) || !takeNull(r, isNull))
                 return false;
-            if (r.peek() == Json::Reader::Kind::null) {
-                if (!r.readNull())
-                    return false;
+            if (isNull)
                 continue;
-            }
             if (!r.beginArray())
                 return false;
             while (r.nextElement()) {
@@ -355,25 +362,21 @@ bool readBlockDirect(Json::Reader& r, Block& block)
             if (!r.ok())
                 return false;
         } else if (keyIs(key, "indent")) {
-            if (!once(16))
+            bool isNull = false;
+            if (!once(16) || !takeNull(r, isNull))
                 return false;
-            if (r.peek() == Json::Reader::Kind::null) {
-                if (!r.readNull())
-                    return false;
+            if (isNull)
                 continue;
-            }
             qint64 indent = 0;
             if (!r.readInteger(indent))
                 return false;
             block.indent = indent;
         } else if (keyIs(key, "metadata")) {
-            if (!once(32))
+            bool isNull = false;
+            if (!once(32) || !takeNull(r, isNull))
                 return false;
-            if (r.peek() == Json::Reader::Kind::null) {
-                if (!r.readNull())
-                    return false;
+            if (isNull)
                 continue;
-            }
             if (!r.beginObject())
                 return false;
             bool sawChecked = false;
@@ -386,20 +389,14 @@ bool readBlockDirect(Json::Reader& r, Block& block)
                         return false;
                     sawChecked = true;
                     block.metadata.isChecked = checked;
-                } else {
-                    QJsonValue value;
-                    if (!r.readValue(value))
-                        return false;
-                    foreign.metadataExtraKeys.insert(keyText(key), value);
+                } else if (!keepMember(r, key, foreign.metadataExtraKeys)) {
+                    return false;
                 }
             }
             if (!r.ok())
                 return false;
-        } else {
-            QJsonValue value;
-            if (!r.readValue(value))
-                return false;
-            foreign.extraKeys.insert(keyText(key), value);
+        } else if (!keepMember(r, key, foreign.extraKeys)) {
+            return false;
         }
     }
     if (!r.ok() || !hasId)
@@ -449,25 +446,21 @@ std::optional<RichTextDocument> readDocumentDirect(const QByteArray& data)
                     if (sawSort)
                         return std::nullopt;
                     sawSort = true;
-                    if (r.peek() == Json::Reader::Kind::null) {
-                        if (!r.readNull())
-                            return std::nullopt;
+                    bool isNull = false;
+                    if (!takeNull(r, isNull))
+                        return std::nullopt;
+                    if (isNull)
                         continue;
-                    }
                     bool sort = false;
                     if (!r.readBool(sort))
                         return std::nullopt;
                     document.metadata.sortCheckedItems = sort;
-                } else {
-                    QJsonValue ignored;
-                    if (!r.readValue(ignored))
-                        return std::nullopt;
+                } else if (!r.skipValue()) {
+                    return std::nullopt;
                 }
             }
-        } else {
-            QJsonValue ignored;
-            if (!r.readValue(ignored))
-                return std::nullopt;
+        } else if (!r.skipValue()) {
+            return std::nullopt;
         }
         if (!r.ok())
             return std::nullopt;

@@ -359,6 +359,7 @@ TEST(JsonWriter, WritesTheEncoderBytes)
         writer.string(QLatin1StringView("caf\xe9"));
         writer.beginObject();
         writer.endObject();
+        writer.integer(7); // a comma after an empty object
         writer.endArray();
         writer.key(QStringView(u"n"));
         ASSERT_TRUE(writer.value(QJsonValue(726000000.5)).ok());
@@ -367,57 +368,13 @@ TEST(JsonWriter, WritesTheEncoderBytes)
         writer.endObject();
 
         QJsonArray array{QJsonValue(qint64(-9223372036854775807 - 1)), false, QJsonValue::Null,
-                         awkward, QString::fromLatin1("caf\xe9"), QJsonObject()};
+                         awkward, QString::fromLatin1("caf\xe9"), QJsonObject(), 7};
         const QJsonObject tree{{"a/", array}, {"n", 726000000.5}, {"o", nested}};
         EXPECT_EQ(writer.take(), encoded(tree, options));
     }
     Json::Writer refusing;
     EXPECT_FALSE(refusing.value(QJsonArray{std::nan("")}).ok());
 }
-
-namespace {
-
-// Walks any value with the piecewise reader, as a decoder built on it would.
-bool readAnything(Json::Reader& reader)
-{
-    using Kind = Json::Reader::Kind;
-    switch (reader.peek()) {
-    case Kind::object: {
-        if (!reader.beginObject())
-            return false;
-        QByteArrayView key;
-        bool escaped = false;
-        while (reader.nextMember(key, escaped))
-            if (!readAnything(reader))
-                return false;
-        return reader.ok();
-    }
-    case Kind::array:
-        if (!reader.beginArray())
-            return false;
-        while (reader.nextElement())
-            if (!readAnything(reader))
-                return false;
-        return reader.ok();
-    case Kind::string: {
-        QString text;
-        return reader.readString(text);
-    }
-    case Kind::boolean: {
-        bool value = false;
-        return reader.readBool(value);
-    }
-    case Kind::null: return reader.readNull();
-    case Kind::number: {
-        QJsonValue value;
-        return reader.readValue(value);
-    }
-    case Kind::invalid: break;
-    }
-    return false;
-}
-
-} // namespace
 
 TEST(JsonReader, AcceptsWhatDecodeAccepts)
 {
@@ -430,7 +387,7 @@ TEST(JsonReader, AcceptsWhatDecodeAccepts)
     for (const QByteArray& text : texts) {
         SCOPED_TRACE(text.left(40).toStdString());
         Json::Reader reader(text);
-        EXPECT_EQ(readAnything(reader) && reader.atEnd(), Json::decode(text).ok());
+        EXPECT_EQ(reader.skipValue() && reader.atEnd(), Json::decode(text).ok());
     }
 
     Json::Reader reader(R"({"plain":2.0,"e\u0073caped":9223372036854775807,"\u00e9x":[2.5,1e19]})");
