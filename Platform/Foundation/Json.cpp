@@ -4,6 +4,7 @@
 
 #include <QCborValue>
 #include <QJsonDocument>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -221,7 +222,10 @@ void Writer::writeString(const char16_t* text, qsizetype n)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i];
         if (c < 0x80) {
-            p = putAscii(p, c, escapesSlashes);
+            if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
+                *p++ = char(c);
+            else
+                p = putAscii(p, c, escapesSlashes);
             continue;
         }
         char32_t cp = c;
@@ -279,7 +283,7 @@ Result<void> Writer::writeObject(const QJsonObject& object)
     if (m_options.sortedKeys) {
         // QJsonObject keeps its keys in UTF-16 order, which is code-point order unless a key
         // holds a character beyond U+FFFF; sort only when the order is not already right.
-        QList<QString> keys;
+        QVarLengthArray<QString, 16> keys;
         keys.reserve(object.size());
         bool ordered = true;
         for (auto it = object.begin(); it != object.end(); ++it) {
