@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -366,6 +367,25 @@ Result<void> Writer::value(const QJsonValue& value)
 
 namespace detail {
 
+// The first byte at or after p that is not printable ASCII other than '"' and '\\' (or
+// `end`), eight bytes at a time: most of a document's bytes are such plain string text.
+inline const char* skipPlainAscii(const char* p, const char* end)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t quote = w ^ (ones * '"');
+        const std::uint64_t backslash = w ^ (ones * '\\');
+        const std::uint64_t special = (w | ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
+        if (special)
+            break;
+        p += 8;
+    }
+    return p;
+}
+
 class Parser {
 public:
     explicit Parser(QByteArrayView bytes) : m_p(bytes.data()), m_begin(bytes.data()), m_end(bytes.data() + bytes.size())
@@ -628,6 +648,7 @@ public:
         const char* const start = m_p;
         // Most strings hold no escape: one conversion of the whole run.
         bool ascii = true;
+        m_p = skipPlainAscii(m_p, m_end);
         while (m_p < m_end) {
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
@@ -891,7 +912,7 @@ bool rawString(Parser& p, QByteArrayView& raw, bool& escaped)
     if (p.m_p >= p.m_end || *p.m_p != '"')
         return false;
     const char* const quote = p.m_p;
-    const char* k = quote + 1;
+    const char* k = skipPlainAscii(quote + 1, p.m_end);
     while (k < p.m_end && *k != '"' && *k != '\\' && static_cast<unsigned char>(*k) >= 0x20 && static_cast<unsigned char>(*k) < 0x80)
         ++k;
     if (k < p.m_end && *k == '"') {

@@ -415,12 +415,12 @@ private:
             dest = m_s.mid(k + 1, close - k - 1);
             k = close + 1;
         } else {
+            // Find the end first: the text is copied only for a destination that holds.
             int depth = 0;
             const qsizetype start = k;
             while (k < n) {
                 const QChar c = m_s[k];
                 if (c == QLatin1Char('\\') && k + 1 < n && isAsciiPunct(m_s[k + 1])) {
-                    dest += m_s[k + 1];
                     k += 2;
                     continue;
                 }
@@ -433,11 +433,16 @@ private:
                         break;
                     --depth;
                 }
-                dest += c;
                 ++k;
             }
             if (depth != 0 || (k == start && (k >= n || m_s[k] != QLatin1Char(')'))))
                 return std::nullopt;
+            dest.reserve(k - start);
+            for (qsizetype d = start; d < k; ++d) {
+                if (m_s[d] == QLatin1Char('\\') && d + 1 < k && isAsciiPunct(m_s[d + 1]))
+                    ++d;
+                dest += m_s[d];
+            }
         }
         skipSpace();
         if (k < n && (m_s[k] == QLatin1Char('"') || m_s[k] == QLatin1Char('\'') || m_s[k] == QLatin1Char('('))) {

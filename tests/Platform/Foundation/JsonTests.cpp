@@ -413,3 +413,20 @@ TEST(JsonReader, AcceptsWhatDecodeAccepts)
     EXPECT_FALSE(reader.ok());
     EXPECT_FALSE(reader.nextElement());
 }
+
+TEST(JsonDecode, LongStringsFindEveryEscapeAndBadByte)
+{
+    // Plain string text is skipped in blocks; what ends a block must be found wherever it sits.
+    for (int at = 0; at < 20; ++at) {
+        const QByteArray head(at, 'a');
+        SCOPED_TRACE(at);
+        EXPECT_EQ(Json::decode("\"" + head + "\\n" + head + "\"")->toString(), QString(head + "\n" + head));
+        EXPECT_EQ(Json::decode("\"" + head + "\xC3\xA9\"")->toString(), QString(head) + QChar(0xE9));
+        EXPECT_EQ(Json::decode("{\"" + head + "\":\"" + head + "\"}")->toObject().value(QString(head)), QString(head));
+        for (const QByteArray& bad : {QByteArray("\x01"), QByteArray("\x1F"), QByteArray("\xC0\xAF")}) {
+            const Result<QJsonValue> value = Json::decode("\"" + head + bad + head + "\"");
+            ASSERT_FALSE(value.ok());
+            EXPECT_TRUE(value.error().message.startsWith(QStringLiteral("Malformed JSON at offset %1: ").arg(at + 1)));
+        }
+    }
+}
