@@ -19,7 +19,7 @@ struct CtxDeleter {
 };
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
 
-const unsigned char* bytes(QByteArrayView v)
+const unsigned char* gcmBytes(QByteArrayView v)
 {
     return reinterpret_cast<const unsigned char*>(v.data());
 }
@@ -32,11 +32,11 @@ bool sealInto(QByteArrayView key, QByteArrayView nonce, QByteArrayView plaintext
     int len = 0;
     if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
         || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonceSize), nullptr) != 1
-        || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1)
+        || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, gcmBytes(key), gcmBytes(nonce)) != 1)
         return false;
-    if (!aad.isEmpty() && EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytes(aad), int(aad.size())) != 1)
+    if (!aad.isEmpty() && EVP_EncryptUpdate(ctx.get(), nullptr, &len, gcmBytes(aad), int(aad.size())) != 1)
         return false;
-    if (!plaintext.isEmpty() && EVP_EncryptUpdate(ctx.get(), out, &len, bytes(plaintext), int(plaintext.size())) != 1)
+    if (!plaintext.isEmpty() && EVP_EncryptUpdate(ctx.get(), out, &len, gcmBytes(plaintext), int(plaintext.size())) != 1)
         return false;
     if (EVP_EncryptFinal_ex(ctx.get(), out + plaintext.size(), &len) != 1)
         return false;
@@ -54,11 +54,11 @@ OpenOutcome openInto(QByteArrayView key, QByteArrayView combined, QByteArrayView
     int len = 0;
     if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
         || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonceSize), nullptr) != 1
-        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1)
+        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, gcmBytes(key), gcmBytes(nonce)) != 1)
         return OpenOutcome::library;
-    if (!aad.isEmpty() && EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytes(aad), int(aad.size())) != 1)
+    if (!aad.isEmpty() && EVP_DecryptUpdate(ctx.get(), nullptr, &len, gcmBytes(aad), int(aad.size())) != 1)
         return OpenOutcome::library;
-    if (!ciphertext.isEmpty() && EVP_DecryptUpdate(ctx.get(), out, &len, bytes(ciphertext), int(ciphertext.size())) != 1)
+    if (!ciphertext.isEmpty() && EVP_DecryptUpdate(ctx.get(), out, &len, gcmBytes(ciphertext), int(ciphertext.size())) != 1)
         return OpenOutcome::library;
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, int(tagSize), const_cast<char*>(tag.data())) != 1)
         return OpenOutcome::library;

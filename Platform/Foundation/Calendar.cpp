@@ -23,7 +23,7 @@ namespace {
 
 // Proleptic Gregorian civil dates <-> day numbers (days since 1970-01-01); used for walking
 // days without asking ICU, which only turns (date, wall time) into instants.
-std::int64_t daysFromCivil(std::int64_t y, int m, int d)
+std::int64_t calendarDaysFromCivil(std::int64_t y, int m, int d)
 {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -39,7 +39,7 @@ struct CivilDay {
     int day;
 };
 
-CivilDay civilFromDays(std::int64_t z)
+CivilDay calendarCivilFromDays(std::int64_t z)
 {
     z += 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
@@ -59,7 +59,7 @@ int weekdayOfDays(std::int64_t days) // 1 = Sunday
     return static_cast<int>(w) + 1;
 }
 
-int daysInMonth(int year, int month)
+int calendarDaysInMonth(int year, int month)
 {
     static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
@@ -195,7 +195,7 @@ struct Calendar::Impl {
         const int year = calendar->get(UCAL_EXTENDED_YEAR, status);
         const int month = calendar->get(UCAL_MONTH, status) + 1;
         const int day = calendar->get(UCAL_DATE, status);
-        return daysFromCivil(year, month, day);
+        return calendarDaysFromCivil(year, month, day);
     }
 
     // The instant of a wall time; out-of-range fields roll over. Skipped times resolve to the
@@ -225,7 +225,7 @@ struct Calendar::Impl {
 
     double startOfDayNumber(std::int64_t days) const
     {
-        const CivilDay civil = civilFromDays(days);
+        const CivilDay civil = calendarCivilFromDays(days);
         return instant(civil.year, civil.month, civil.day, 0, 0, 0).value_or(0);
     }
 
@@ -234,7 +234,7 @@ struct Calendar::Impl {
     std::optional<DateInterval> interval(CalendarComponent component, Date date) const
     {
         const std::int64_t days = dayNumber(date);
-        const CivilDay civil = civilFromDays(days);
+        const CivilDay civil = calendarCivilFromDays(days);
         auto span = [](double start, double end) {
             return DateInterval{fromUDate(start), (end - start) / 1000.0};
         };
@@ -252,11 +252,11 @@ struct Calendar::Impl {
         }
         case CalendarComponent::month: {
             const std::int64_t first = days - (civil.day - 1);
-            return span(startOfDayNumber(first), startOfDayNumber(first + daysInMonth(civil.year, civil.month)));
+            return span(startOfDayNumber(first), startOfDayNumber(first + calendarDaysInMonth(civil.year, civil.month)));
         }
         case CalendarComponent::year:
-            return span(startOfDayNumber(daysFromCivil(civil.year, 1, 1)),
-                        startOfDayNumber(daysFromCivil(civil.year + 1, 1, 1)));
+            return span(startOfDayNumber(calendarDaysFromCivil(civil.year, 1, 1)),
+                        startOfDayNumber(calendarDaysFromCivil(civil.year + 1, 1, 1)));
         case CalendarComponent::hour:
         case CalendarComponent::minute:
         case CalendarComponent::second: {
@@ -578,7 +578,7 @@ std::optional<Date> Calendar::date(int bySettingHour, int minute, int second, Da
     if (bySettingHour < 0 || bySettingHour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
     std::lock_guard lock(m_impl->mutex);
-    const CivilDay civil = civilFromDays(m_impl->dayNumber(of));
+    const CivilDay civil = calendarCivilFromDays(m_impl->dayNumber(of));
     const auto udate = m_impl->instant(civil.year, civil.month, civil.day, bySettingHour, minute, second);
     if (!udate)
         return std::nullopt;
@@ -636,11 +636,11 @@ std::optional<CalendarRange> Calendar::range(CalendarComponent smaller, Calendar
 {
     using C = CalendarComponent;
     std::lock_guard lock(m_impl->mutex);
-    const CivilDay civil = civilFromDays(m_impl->dayNumber(date));
+    const CivilDay civil = calendarCivilFromDays(m_impl->dayNumber(date));
     if (smaller == C::day && larger == C::month)
-        return CalendarRange{1, daysInMonth(civil.year, civil.month) + 1};
+        return CalendarRange{1, calendarDaysInMonth(civil.year, civil.month) + 1};
     if (smaller == C::day && larger == C::year)
-        return CalendarRange{1, 1 + static_cast<int>(daysFromCivil(civil.year + 1, 1, 1) - daysFromCivil(civil.year, 1, 1))};
+        return CalendarRange{1, 1 + static_cast<int>(calendarDaysFromCivil(civil.year + 1, 1, 1) - calendarDaysFromCivil(civil.year, 1, 1))};
     if (smaller == C::month && larger == C::year)
         return CalendarRange{1, 13};
     if (smaller == C::weekday && (larger == C::weekOfYear || larger == C::weekOfMonth))
@@ -653,7 +653,7 @@ std::optional<CalendarRange> Calendar::range(CalendarComponent smaller, Calendar
         return CalendarRange{0, 60};
     if (smaller == C::weekOfMonth && larger == C::month) {
         const auto first = m_impl->instant(civil.year, civil.month, 1, 12, 0, 0);
-        const auto last = m_impl->instant(civil.year, civil.month, daysInMonth(civil.year, civil.month), 12, 0, 0);
+        const auto last = m_impl->instant(civil.year, civil.month, calendarDaysInMonth(civil.year, civil.month), 12, 0, 0);
         if (!first || !last)
             return std::nullopt;
         const int low = m_impl->get(UCAL_WEEK_OF_MONTH, fromUDate(*first));
@@ -668,13 +668,13 @@ std::optional<int> Calendar::ordinality(CalendarComponent smaller, CalendarCompo
     using C = CalendarComponent;
     std::lock_guard lock(m_impl->mutex);
     const std::int64_t days = m_impl->dayNumber(date);
-    const CivilDay civil = civilFromDays(days);
+    const CivilDay civil = calendarCivilFromDays(days);
     if ((smaller == C::day || smaller == C::weekday) && (larger == C::weekOfYear || larger == C::weekOfMonth))
         return (weekdayOfDays(days) - m_impl->firstWeekday + 7) % 7 + 1;
     if (smaller == C::day && larger == C::month)
         return civil.day;
     if (smaller == C::day && larger == C::year)
-        return static_cast<int>(days - daysFromCivil(civil.year, 1, 1)) + 1;
+        return static_cast<int>(days - calendarDaysFromCivil(civil.year, 1, 1)) + 1;
     if (smaller == C::month && larger == C::year)
         return civil.month;
     if (smaller == C::weekday && larger == C::month)
@@ -724,7 +724,7 @@ std::optional<Date> Calendar::nextDate(Date after, const DateComponents& matchin
     const std::int64_t startDay = m_impl->dayNumber(after);
     for (int step = 0; step <= searchDays; ++step) {
         const std::int64_t days = forward ? startDay + step : startDay - step;
-        const CivilDay civil = civilFromDays(days);
+        const CivilDay civil = calendarCivilFromDays(days);
         if ((matching.year && *matching.year != civil.year) || (matching.month && *matching.month != civil.month)
             || (matching.day && *matching.day != civil.day)
             || (matching.weekday && *matching.weekday != weekdayOfDays(days))

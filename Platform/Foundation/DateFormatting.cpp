@@ -28,7 +28,7 @@ using icusupport::toUnicode;
 
 namespace {
 
-icu::Locale icuLocale(const Locale& locale)
+icu::Locale formattingIcuLocale(const Locale& locale)
 {
     return icu::Locale(locale.icuName().c_str());
 }
@@ -72,7 +72,7 @@ QString dateFormatFromTemplate(const QString& formatTemplate, const Locale& loca
     auto& generator = generators[locale.icuName()];
     if (!generator) {
         UErrorCode status = U_ZERO_ERROR;
-        generator.reset(icu::DateTimePatternGenerator::createInstance(icuLocale(locale), status));
+        generator.reset(icu::DateTimePatternGenerator::createInstance(formattingIcuLocale(locale), status));
         if (U_FAILURE(status))
             generator.reset();
         if (!generator)
@@ -122,7 +122,7 @@ struct DateFormatter::Impl {
         if (formatter)
             return formatter.get();
         UErrorCode status = U_ZERO_ERROR;
-        const icu::Locale icuLoc = icuLocale(locale);
+        const icu::Locale icuLoc = formattingIcuLocale(locale);
         std::unique_ptr<icu::SimpleDateFormat> made;
         if (source == Source::styles) {
             if (dateStyle == Style::none && timeStyle == Style::none) {
@@ -381,7 +381,7 @@ QString formatDateInterval(Date start, Date end, const QString& formatTemplate, 
     auto& format = formats[key];
     UErrorCode status = U_ZERO_ERROR;
     if (!format) {
-        format.reset(icu::DateIntervalFormat::createInstance(toUnicode(formatTemplate), icuLocale(locale), status));
+        format.reset(icu::DateIntervalFormat::createInstance(toUnicode(formatTemplate), formattingIcuLocale(locale), status));
         if (U_FAILURE(status))
             format.reset();
         if (!format)
@@ -410,7 +410,7 @@ std::optional<QString> relativeDayName(int dayOffset, const Locale& locale)
     default: return std::nullopt;
     }
     UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(icuLocale(locale), status);
+    icu::RelativeDateTimeFormatter formatter(formattingIcuLocale(locale), status);
     if (U_FAILURE(status))
         return std::nullopt;
     icu::UnicodeString text;
@@ -432,7 +432,7 @@ std::optional<QString> relativeWeekdayName(int weekday, RelativeWeek week, const
         : week == RelativeWeek::next                            ? UDAT_DIRECTION_NEXT
                                                                 : UDAT_DIRECTION_THIS;
     UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(icuLocale(locale), status);
+    icu::RelativeDateTimeFormatter formatter(formattingIcuLocale(locale), status);
     if (U_FAILURE(status))
         return std::nullopt;
     icu::UnicodeString text;
@@ -457,7 +457,7 @@ QString formatList(const QStringList& items, const Locale& locale, ListFormatTyp
     auto& formatter = formatters[locale.icuName() + "|" + std::to_string(icuType)];
     UErrorCode status = U_ZERO_ERROR;
     if (!formatter) {
-        formatter.reset(icu::ListFormatter::createInstance(icuLocale(locale), icuType, ULISTFMT_WIDTH_WIDE, status));
+        formatter.reset(icu::ListFormatter::createInstance(formattingIcuLocale(locale), icuType, ULISTFMT_WIDTH_WIDE, status));
         if (U_FAILURE(status))
             formatter.reset();
         if (!formatter)
@@ -525,7 +525,7 @@ QString formatMeasureList(const std::vector<std::pair<double, MeasureUnit>>& par
                           MeasureWidth width)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::MeasureFormat format(icuLocale(locale), icuWidth(width), status);
+    icu::MeasureFormat format(formattingIcuLocale(locale), icuWidth(width), status);
     if (U_FAILURE(status))
         return {};
     std::vector<icu::Measure> measures;
@@ -590,7 +590,7 @@ PluralCategory pluralCategory(double count, const Locale& locale)
     auto& rules = rulesByLocale[locale.icuName()];
     if (!rules) {
         UErrorCode status = U_ZERO_ERROR;
-        rules.reset(icu::PluralRules::forLocale(icuLocale(locale), status));
+        rules.reset(icu::PluralRules::forLocale(formattingIcuLocale(locale), status));
         if (U_FAILURE(status))
             rules.reset();
         if (!rules)

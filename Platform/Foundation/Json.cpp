@@ -715,14 +715,14 @@ public:
             case 'r': put('\r'); break;
             case 't': put('\t'); break;
             case 'u': {
-                char16_t unit;
+                char16_t unit = 0;
                 if (!hex4(m_p, unit))
                     return false;
                 m_p += 4;
                 if (QChar::isLowSurrogate(unit))
                     return setErrorAt(escape, "unpaired surrogate in a \\u escape");
                 if (QChar::isHighSurrogate(unit)) {
-                    char16_t low;
+                    char16_t low = 0;
                     if (m_end - m_p < 6 || m_p[0] != '\\' || m_p[1] != 'u' || !hex4(m_p + 2, low)
                         || !QChar::isLowSurrogate(low))
                         return setErrorAt(escape, "unpaired surrogate in a \\u escape");

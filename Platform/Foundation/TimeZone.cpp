@@ -22,7 +22,7 @@ using icusupport::fromUnicode;
 using icusupport::toUDate;
 using icusupport::toUnicode;
 
-std::mutex overrideMutex;
+std::mutex timeZoneOverrideMutex;
 std::optional<TimeZone> overrideZone;
 std::optional<TimeZone> systemZone;
 
@@ -97,7 +97,7 @@ TimeZone TimeZone::utc()
 TimeZone TimeZone::current()
 {
     {
-        std::lock_guard lock(overrideMutex);
+        std::lock_guard lock(timeZoneOverrideMutex);
         if (overrideZone)
             return *overrideZone;
     }
@@ -106,7 +106,7 @@ TimeZone TimeZone::current()
 
 TimeZone TimeZone::system()
 {
-    std::lock_guard lock(overrideMutex);
+    std::lock_guard lock(timeZoneOverrideMutex);
     if (!systemZone) {
         std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
         icu::UnicodeString id;
@@ -121,7 +121,7 @@ TimeZone TimeZone::system()
 
 void TimeZone::resetSystemTimeZone()
 {
-    std::lock_guard lock(overrideMutex);
+    std::lock_guard lock(timeZoneOverrideMutex);
     systemZone.reset();
 }
 
@@ -192,14 +192,14 @@ icu::TimeZone* TimeZone::createIcuTimeZone() const
 
 ScopedTimeZoneOverride::ScopedTimeZoneOverride(const TimeZone& zone)
 {
-    std::lock_guard lock(overrideMutex);
+    std::lock_guard lock(timeZoneOverrideMutex);
     m_previous = overrideZone;
     overrideZone = zone;
 }
 
 ScopedTimeZoneOverride::~ScopedTimeZoneOverride()
 {
-    std::lock_guard lock(overrideMutex);
+    std::lock_guard lock(timeZoneOverrideMutex);
     overrideZone = m_previous;
 }
 

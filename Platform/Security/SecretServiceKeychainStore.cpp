@@ -1,5 +1,9 @@
 // glib's headers use "signals" as an identifier, which Qt defines as a macro: include them first.
+// GLib names a struct member "signals", which Qt defines as a keyword macro.
+#pragma push_macro("signals")
+#undef signals
 #include <libsecret/secret.h>
+#pragma pop_macro("signals")
 
 #include "Platform/Security/SecretServiceKeychainStore.h"
 

@@ -1,6 +1,6 @@
 #include "TevMac/Models/Confetti.h"
 
-#include "TevMac/Models/ThemeNSColors.h"
+#include "TevMac/Theme/ThemeNSColors.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TevMac/Models/ColorScheme.h"
+#include "TevMac/Theme/ColorScheme.h"
 
 #include <QColor>
 #include <QPointF>

@@ -20,7 +20,7 @@ QJsonValue seconds1970(Date date)
 }
 
 // Absent and null read as none; a non-number fails.
-bool readDate(const QJsonObject& object, QStringView key, std::optional<Date>& out)
+bool readGroceryDate(const QJsonObject& object, QStringView key, std::optional<Date>& out)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())
@@ -92,7 +92,7 @@ std::optional<GroceryItem> GroceryItem::fromJson(const QJsonValue& value)
         return std::nullopt;
     item.id = *uuid;
     item.name = name.toString();
-    if (!readDate(object, u"stagedAt", item.stagedAt) || !readDate(object, u"crossedAt", item.crossedAt))
+    if (!readGroceryDate(object, u"stagedAt", item.stagedAt) || !readGroceryDate(object, u"crossedAt", item.crossedAt))
         return std::nullopt;
     if (const std::optional<Naming> naming = readNaming(object.value(u"named"))) {
         // Scalar-for-scalar: canonically equal but differently composed names differ.

@@ -10,7 +10,7 @@ namespace tev {
 
 namespace {
 
-constexpr auto columnDates = Json::DateEncoding::secondsSince2001;
+constexpr auto habitNoteColumnDates = Json::DateEncoding::secondsSince2001;
 
 Date wholeSecond(Date date)
 {
@@ -159,7 +159,7 @@ std::optional<QByteArray> HabitNote::encodeList(const std::optional<std::vector<
 {
     if (!notes)
         return std::nullopt;
-    Result<QByteArray> bytes = Json::encode(listToJson(sortedStored(*notes), columnDates));
+    Result<QByteArray> bytes = Json::encode(listToJson(sortedStored(*notes), habitNoteColumnDates));
     if (!bytes)
         return std::nullopt;
     return bytes.value();
@@ -172,7 +172,7 @@ std::optional<std::vector<HabitNote>> HabitNote::decodeList(const std::optional<
     Result<QJsonValue> value = Json::decode(*data);
     if (!value)
         return std::nullopt;
-    Result<std::vector<HabitNote>> notes = listFromJson(value.value(), columnDates);
+    Result<std::vector<HabitNote>> notes = listFromJson(value.value(), habitNoteColumnDates);
     if (!notes)
         return std::nullopt;
     return std::move(notes).value();

@@ -1,5 +1,6 @@
 #include "TevMac/Store/EventStateRepository.h"
 
+#include "TevMac/Store/RepositoryRows.h"
 #include "Platform/Foundation/Clock.h"
 
 #include <cmath>
@@ -7,6 +8,8 @@
 namespace tev {
 
 namespace {
+
+using repository::live;
 
 bool hasLocalIdentifier(const CDEventState& row)
 {
@@ -55,10 +58,6 @@ Predicate dayPredicate(const DayWindow& window)
     return byStart || byDate;
 }
 
-Predicate live()
-{
-    return Predicate::equals(QStringLiteral("markedAsDeleted"), false);
-}
 
 bool isPrintableAscii(const QString& text)
 {

@@ -14,16 +14,14 @@ namespace tev {
 
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kDeleted = QStringLiteral("markedAsDeleted");
-const QString kNeedsSync = QStringLiteral("needsSync");
+using repository::kId;
+using repository::kDeleted;
+using repository::kNeedsSync;
+using repository::live;
+
 const QString kEventDate = QStringLiteral("eventDate");
 const QString kCountdown = QStringLiteral("countdown");
 
-Predicate live()
-{
-    return Predicate::equals(kDeleted, false);
-}
 
 QString storedKind(GoalKind kind)
 {

@@ -1,5 +1,6 @@
 #include "TevMac/Store/HabitCompletionRepository.h"
 
+#include "TevMac/Store/RepositoryRows.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Calendar.h"
 
@@ -7,11 +8,12 @@ namespace tev {
 
 namespace {
 
-const QString kId = QStringLiteral("id");
+using repository::kId;
+using repository::kDeleted;
+using repository::kNeedsSync;
+
 const QString kHabitId = QStringLiteral("habitId");
 const QString kDate = QStringLiteral("date");
-const QString kNeedsSync = QStringLiteral("needsSync");
-const QString kDeleted = QStringLiteral("markedAsDeleted");
 
 Predicate liveOfHabit(const Uuid& habitId)
 {

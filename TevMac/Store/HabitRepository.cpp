@@ -15,15 +15,13 @@ namespace tev {
 
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kDeleted = QStringLiteral("markedAsDeleted");
-const QString kNeedsSync = QStringLiteral("needsSync");
+using repository::kId;
+using repository::kDeleted;
+using repository::kNeedsSync;
+using repository::live;
+
 const QString kSortOrder = QStringLiteral("sortOrder");
 
-Predicate live()
-{
-    return Predicate::equals(kDeleted, false);
-}
 
 Predicate activeHabits()
 {

@@ -15,9 +15,12 @@ namespace tev {
 
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kDeleted = QStringLiteral("markedAsDeleted");
-const QString kNeedsSync = QStringLiteral("needsSync");
+using repository::kId;
+using repository::kDeleted;
+using repository::kNeedsSync;
+using repository::live;
+using repository::nowDate;
+
 const QString kDeletedAt = QStringLiteral("deletedAt");
 const QString kArchived = QStringLiteral("isArchived");
 
@@ -29,15 +32,7 @@ std::vector<FetchedValues> valuesOf(StoreContext& context, const FetchRequest& r
     return rows ? std::move(rows).value() : std::vector<FetchedValues>();
 }
 
-Date nowDate()
-{
-    return Clock::current().now();
-}
 
-Predicate live()
-{
-    return Predicate::equals(kDeleted, false);
-}
 
 const QStringList& listProperties()
 {

@@ -10,16 +10,14 @@ namespace tev {
 
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kDeleted = QStringLiteral("markedAsDeleted");
-const QString kNeedsSync = QStringLiteral("needsSync");
+using repository::kId;
+using repository::kDeleted;
+using repository::kNeedsSync;
+using repository::nowDate;
+
 
 using repository::rowsOf;
 
-Date nowDate()
-{
-    return Clock::current().now();
-}
 
 // The object id's URI text, the last tie-break between duplicate rows.
 QString objectURI(const CDNoteFolder& row)

@@ -1,5 +1,6 @@
 #include "TevMac/Store/NoteRepository.h"
 
+#include "TevMac/Store/RepositoryRows.h"
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/Models/GroceryLogic.h"
 
@@ -7,12 +8,10 @@ namespace tev {
 
 namespace {
 
+using repository::nowDate;
+
 using Outcome = NoteConflict::Outcome;
 
-Date nowDate()
-{
-    return Clock::current().now();
-}
 
 void unpin(Note& note)
 {

@@ -1,5 +1,6 @@
 #include "TevMac/Store/NoteRepository.h"
 
+#include "TevMac/Store/RepositoryRows.h"
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -14,10 +15,8 @@ namespace tev {
 
 namespace {
 
-Date nowDate()
-{
-    return Clock::current().now();
-}
+using repository::nowDate;
+
 
 void postSerializationFailure()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Uuid.h"
 #include "Platform/Store/Predicate.h"
 #include "Platform/Store/StoreContext.h"
@@ -8,6 +9,17 @@
 #include <vector>
 
 namespace tev::repository {
+
+// Attribute names every synced document entity shares.
+inline const QString kId = QStringLiteral("id");
+inline const QString kDeleted = QStringLiteral("markedAsDeleted");
+inline const QString kNeedsSync = QStringLiteral("needsSync");
+
+// Rows not marked deleted.
+inline Predicate live()
+{
+    return Predicate::equals(kDeleted, false);
+}
 
 // The rows a request matches; none when the fetch fails.
 template <class T>
@@ -40,6 +52,11 @@ std::optional<std::size_t> deleteRowsWithId(StoreContext& context, const Uuid& i
     for (const auto& row : rows.value())
         context.deleteObject(row);
     return rows.value().size();
+}
+
+inline Date nowDate()
+{
+    return Clock::current().now();
 }
 
 } // namespace tev::repository

@@ -1,5 +1,6 @@
 #include "TevMac/Store/TodoStore.h"
 
+#include "TevMac/Store/RepositoryRows.h"
 #include <QPointer>
 
 #include "Platform/Foundation/Clock.h"
@@ -15,16 +16,14 @@
 namespace tev {
 
 namespace {
+
+using repository::live;
 std::int32_t clampToInt32(std::int64_t value)
 {
     return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                   std::numeric_limits<std::int32_t>::max()));
 }
 
-Predicate live()
-{
-    return Predicate::equals(QStringLiteral("markedAsDeleted"), false);
-}
 
 QString trimmed(const std::optional<QString>& text)
 {

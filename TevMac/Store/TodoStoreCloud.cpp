@@ -12,7 +12,7 @@
 namespace tev {
 
 namespace {
-std::int32_t clamp32(std::int64_t v)
+std::int32_t clampCloud32(std::int64_t v)
 {
     return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
@@ -111,7 +111,7 @@ void TodoStore::mergeQuietTitleAndOrder(const Todo& todo)
     const auto row = todoRowIncludingDeleted(todo.id);
     if (!row || !row->repeatSeries())
         return;
-    const std::int32_t pulledOrder = clamp32(todo.sortOrder);
+    const std::int32_t pulledOrder = clampCloud32(todo.sortOrder);
     const bool threeWay = RowSide::local(*row).isUntouched() && RowSide::cloud(todo).isUntouched()
                           && !row->markedAsDeleted() && row->serverVersion() > 0;
     if (threeWay) {
@@ -165,7 +165,7 @@ void TodoStore::upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool
     if (row->needsSync() && row->repeatSeries() && RowSide::local(*row).isUntouched()
         && RowSide::cloud(todo).isUntouched() && !row->markedAsDeleted()) {
         held = HeldQuietFields{row->title().value_or(QString()), row->quietTitleBase(), row->sortOrder(),
-                               row->quietOrderBase() ? std::optional<std::int32_t>(clamp32(*row->quietOrderBase()))
+                               row->quietOrderBase() ? std::optional<std::int32_t>(clampCloud32(*row->quietOrderBase()))
                                                      : std::nullopt};
     }
     if (row->markedAsDeleted()) {
@@ -186,7 +186,7 @@ void TodoStore::upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool
     const std::optional<Date> oldDue = row->dueDate();
     const RepeatKeys local = localKeys(*row);
 
-    const std::int32_t pulledOrder = clamp32(todo.sortOrder);
+    const std::int32_t pulledOrder = clampCloud32(todo.sortOrder);
     writeTodoFields(*row, todo);
     const RepeatKeys merged = mergedRepeatKeys(local, cloudKeys(todo), row->needsSync());
     row->setRepeatSeries(merged.series);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace goalTests {
+
 using namespace tev;
 
 namespace {
@@ -232,3 +235,5 @@ TEST(MacGoalNotice, batchesGoalsAndClock)
     EXPECT_EQ(MacGoalNoticeRule::delay(Phase::grace), 1.5);
     EXPECT_FALSE(MacGoalNoticeRule::delay(Phase::held));
 }
+
+} // namespace goalTests

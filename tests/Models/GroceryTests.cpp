@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace groceryTests {
+
 using namespace tev;
 
 namespace {
@@ -219,3 +222,5 @@ TEST(GroceryLogic, pastedNames)
     EXPECT_EQ(GroceryLogic::editedText(" Milk ", "Milk"), std::nullopt);
     EXPECT_EQ(GroceryLogic::editedText(" Milk2 ", "Milk"), QString("Milk2"));
 }
+
+} // namespace groceryTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace habitStatsTests {
+
 using namespace tev;
 
 namespace {
@@ -63,3 +66,5 @@ TEST(HabitStats, localDaysAcrossDaylightSaving)
     EXPECT_EQ(s, (HabitStats{3, 3, 3, 3}));
     EXPECT_EQ(HabitStats::make(checkIns, *berlin.date(2024, 4, 1, 0, 30), std::nullopt, berlin).thisMonth, 0);
 }
+
+} // namespace habitStatsTests

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace habitTests {
+
 using namespace tev;
 
 namespace {
@@ -234,3 +237,5 @@ TEST(HabitSlipDays, foldAndColumn)
     ASSERT_TRUE(partial && partial->size() == 1);
     EXPECT_EQ(partial->front(), (HabitSlipDay{"2024-01-01", false, Date::distantPast()}));
 }
+
+} // namespace habitTests

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace quitLogicTests {
+
 using namespace tev;
 
 namespace {
@@ -139,3 +142,5 @@ TEST(QuitStartOverFlow, choiceNeedsACarriedMoment)
     flow.words = " walk ";
     EXPECT_EQ(flow.choice()->lesson, QString("walk"));
 }
+
+} // namespace quitLogicTests

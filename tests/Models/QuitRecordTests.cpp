@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace quitRecordTests {
+
 using namespace tev;
 
 namespace {
@@ -285,3 +288,5 @@ TEST(QuitRecordMerge, symmetricOnRichRecords)
     EXPECT_EQ(lp.slips[0].slip()->extras.at("mood"), TodoRepeatExtra::string("ok"));
     EXPECT_FALSE(lp.since->extras.contains("set")); // a readable set time beats a kept one
 }
+
+} // namespace quitRecordTests

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace rewindTests {
+
 using namespace tev;
 using Distance = JournalRewind::Distance;
 using CalendarRewind::Ahead;
@@ -111,3 +114,5 @@ TEST(CapitalizingFirstLetter, UsesTheLocalesCasingForTheFirstCharacterOnly)
     // A letter with a combining mark is one character.
     EXPECT_EQ(capitalizingFirstLetter(QString::fromUtf8("e\xCC\x81t\xC3\xA9"), en), QString::fromUtf8("E\xCC\x81t\xC3\xA9"));
 }
+
+} // namespace rewindTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace todoRepeatChoiceTests {
+
 using namespace tev;
 using Choice = TodoRepeatChoice;
 using Pick = TodoRepeatTrayPick;
@@ -113,3 +116,5 @@ TEST(TodoRepeatChoice, RoundTripsThroughItsRule)
         EXPECT_EQ(Choice::fromRule(c.rule(monday)), c);
     EXPECT_FALSE(Choice::never().rule(monday));
 }
+
+} // namespace todoRepeatChoiceTests

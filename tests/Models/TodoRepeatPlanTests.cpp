@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace todoRepeatPlanTests {
+
 using namespace tev;
 
 namespace {
@@ -130,3 +133,5 @@ TEST(TodoRepeatRuns, EmptyWithoutOpenDayOrCarriers)
     EXPECT_TRUE(noCarriers.bySeries.isEmpty());
     EXPECT_NE(noCarriers, TodoRepeatRuns::empty());
 }
+
+} // namespace todoRepeatPlanTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace todoTests {
+
 using namespace tev;
 
 namespace {
@@ -154,3 +157,5 @@ TEST(Todo, SeriesRuleNeedsASeries)
     todo.repeatSeries = todo.id;
     EXPECT_EQ(todo.seriesRule(), todo.repeatRuleInBlob);
 }
+
+} // namespace todoTests

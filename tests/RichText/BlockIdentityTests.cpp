@@ -5,6 +5,9 @@
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace blockIdentityTests {
+
 using namespace tev;
 using namespace tev::test;
 
@@ -157,3 +160,5 @@ TEST(BlockIdentity, SplitLeavingEmptyLineAbove)
     EXPECT_NE(split->blocks[0].id, text.id);
     (void)empty;
 }
+
+} // namespace blockIdentityTests

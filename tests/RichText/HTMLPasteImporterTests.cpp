@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace hTMLPasteImporterTests {
+
 using namespace tev;
 
 namespace {
@@ -192,3 +195,5 @@ TEST(HTMLPasteImporter, UnclosedElementsKeepTheirContext)
     EXPECT_EQ(flat->blocks[0].text(), "p0");
     EXPECT_EQ(flat->blocks[1].text(), "a b");
 }
+
+} // namespace hTMLPasteImporterTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace markdownInlineReaderTests {
+
 using namespace tev;
 
 namespace {
@@ -87,3 +90,5 @@ TEST(MarkdownInlineReader, LongHostileLinesReadToTheEnd)
     EXPECT_EQ(described(QChar(0xD800) + QStringLiteral("<https://x.y>")),
               QStringLiteral("[") + QChar(0xD800) + QStringLiteral("|00000|-][https://x.y|00000|https://x.y]"));
 }
+
+} // namespace markdownInlineReaderTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace markdownParserTests {
+
 using namespace tev;
 
 namespace {
@@ -133,3 +136,5 @@ TEST(MarkdownParser, ManyUnmatchedDelimitersStayLinear)
     ASSERT_EQ(blocks.size(), 1);
     EXPECT_GT(blocks[0].text().size(), 20000 * 18);
 }
+
+} // namespace markdownParserTests

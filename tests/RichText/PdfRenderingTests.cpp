@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace pdfRenderingTests {
+
 using namespace tev;
 
 namespace {
@@ -102,3 +105,5 @@ TEST(PdfRendering, HeadingsMoveToTheNextPage)
     }
     FAIL() << "no page break reached";
 }
+
+} // namespace pdfRenderingTests

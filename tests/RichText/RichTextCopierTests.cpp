@@ -7,6 +7,9 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace richTextCopierTests {
+
 using namespace tev;
 
 namespace {
@@ -170,3 +173,5 @@ TEST(PrintableText, ListTextStartsAtTheHangingIndent)
         EXPECT_NEAR(line.cursorToX(textStart), b.blockFormat().leftMargin(), 0.05) << b.text().toStdString();
     }
 }
+
+} // namespace richTextCopierTests

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace richTextDocumentTests {
+
 using namespace tev;
 
 namespace {
@@ -159,3 +162,5 @@ TEST(RichTextDocument, UrlParseAgreesWithStrictQUrl)
     for (const QString& t : texts)
         EXPECT_EQ(Url::parse(t).has_value(), QUrl(t, QUrl::StrictMode).isValid()) << t.toStdString();
 }
+
+} // namespace richTextDocumentTests

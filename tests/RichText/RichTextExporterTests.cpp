@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace richTextExporterTests {
+
 using namespace tev;
 
 namespace {
@@ -114,3 +117,5 @@ TEST(RichTextExporter, ExportNameIsASafeFileName)
         EXPECT_FALSE(name.contains('/') || name.contains(QChar(0)) || name.startsWith('.'));
     }
 }
+
+} // namespace richTextExporterTests

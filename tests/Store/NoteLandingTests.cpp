@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace noteLandingTests {
+
 using namespace tev;
 using tev::notetest::makeNote;
 using tev::notetest::NoteStoreFixture;
@@ -261,3 +264,5 @@ TEST(NoteLanding, AfterACopyThePulledWordsWinButLocalPinAndTrashStay)
     ASSERT_TRUE(f.repo.noteRow(unseen.id));
     EXPECT_FALSE(f.repo.noteRow(unseen.id)->needsSync());
 }
+
+} // namespace noteLandingTests

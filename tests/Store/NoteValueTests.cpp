@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace noteValueTests {
+
 using namespace tev;
 using tev::notetest::makeNote;
 
@@ -96,3 +99,5 @@ TEST(NoteValue, ConflictOutcomesAgainstTheBaseline)
     EXPECT_FALSE(NoteConflict::archiveOutcome(entry, here, there));
     EXPECT_FALSE(NoteConflict::trashOutcome(entry, std::nullopt, std::nullopt));
 }
+
+} // namespace noteValueTests

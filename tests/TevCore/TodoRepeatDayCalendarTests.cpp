@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace todoRepeatDayCalendarTests {
+
 using namespace tev;
 
 namespace {
@@ -63,3 +66,5 @@ TEST(TodoRepeatDayCalendar, OneInstantIsADifferentDayEastAndWest)
     EXPECT_EQ(todoRepeatDay(instant, calendarIn("Pacific/Kiritimati")), day("2025-03-11"));
     EXPECT_EQ(todoRepeatDay(instant, calendarIn("Pacific/Pago_Pago")), day("2025-03-10"));
 }
+
+} // namespace todoRepeatDayCalendarTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace todoRepeatDayTests {
+
 using namespace tev;
 
 namespace {
@@ -84,3 +87,5 @@ TEST(TodoRepeatDay, OrdersByYearMonthDay)
     EXPECT_LT(day(2025, 1, 31), day(2025, 2, 1));
     EXPECT_EQ(qHash(day(2025, 3, 10)), qHash(day(2025, 3, 10)));
 }
+
+} // namespace todoRepeatDayTests

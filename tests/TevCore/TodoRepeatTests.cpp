@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace todoRepeatTests {
+
 using namespace tev;
 
 namespace {
@@ -231,3 +234,5 @@ TEST(TodoRepeat, RunCountsCompletedScheduledDaysBackFromTheLimit)
     EXPECT_EQ(run, 2);
     EXPECT_EQ(pulled, 5); // the fifth settles the open day before it
 }
+
+} // namespace todoRepeatTests

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace calendarTests {
+
 using namespace tev;
 using C = CalendarComponent;
 
@@ -370,3 +373,5 @@ TEST(Calendar, SymbolsComeFromTheLocale)
     EXPECT_EQ(german.weekdaySymbols().front(), "Sonntag");
     EXPECT_EQ(german.standaloneMonthSymbols().at(2), QString::fromUtf8("März"));
 }
+
+} // namespace calendarTests

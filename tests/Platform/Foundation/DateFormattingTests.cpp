@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace dateFormattingTests {
+
 using namespace tev;
 
 namespace {
@@ -222,3 +225,5 @@ TEST(DateFormatting, StrictParsingAcceptsADayWhoseMidnightIsSkipped)
     EXPECT_EQ(chile.date("Sep 6 2027"), utc(2027, 9, 6, 3));
     EXPECT_FALSE(chile.date("Sep 31 2027").has_value());
 }
+
+} // namespace dateFormattingTests

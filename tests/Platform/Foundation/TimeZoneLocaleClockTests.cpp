@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace timeZoneLocaleClockTests {
+
 using namespace tev;
 
 namespace {
@@ -132,3 +135,5 @@ TEST(CurrentOverrides, PinAndRestoreClockZoneAndLocale)
     EXPECT_EQ(Locale::current().identifier(), localeBefore);
     EXPECT_GT(Clock::current().now(), utc(2020, 1, 1));
 }
+
+} // namespace timeZoneLocaleClockTests
