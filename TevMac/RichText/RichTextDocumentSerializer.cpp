@@ -187,39 +187,41 @@ bool takeNull(Json::Reader& r, bool& isNull)
     return !isNull || r.readNull();
 }
 
+// An optional member: `read` runs unless the value is null.
+template <class Read>
+bool unlessNull(Json::Reader& r, Read read)
+{
+    bool isNull = false;
+    return takeNull(r, isNull) && (isNull || read());
+}
+
 // A name member: a raw value this build knows goes to `known`, another name to `foreign`;
 // null gives neither.
 template <class T>
 bool readKnownOrForeign(Json::Reader& r, std::optional<T> (*fromRawValue)(QStringView), T& known, std::optional<QString>& foreign)
 {
-    bool isNull = false;
-    if (!takeNull(r, isNull))
-        return false;
-    if (isNull)
+    return unlessNull(r, [&] {
+        Name name;
+        if (!name.read(r))
+            return false;
+        if (auto value = fromRawValue(name.view()))
+            known = *value;
+        else
+            foreign = name.toString();
         return true;
-    Name name;
-    if (!name.read(r))
-        return false;
-    if (auto value = fromRawValue(name.view()))
-        known = *value;
-    else
-        foreign = name.toString();
-    return true;
+    });
 }
 
 // An optional string member: null gives nothing.
 bool readOptionalString(Json::Reader& r, std::optional<QString>& out)
 {
-    bool isNull = false;
-    if (!takeNull(r, isNull))
-        return false;
-    if (isNull)
+    return unlessNull(r, [&] {
+        QString text;
+        if (!r.readString(text))
+            return false;
+        out = std::move(text);
         return true;
-    QString text;
-    if (!r.readString(text))
-        return false;
-    out = std::move(text);
-    return true;
+    });
 }
 
 // A member this build does not model, kept as it came (a later repeat wins, as in a tree).
@@ -346,54 +348,50 @@ bool readBlockDirect(Json::Reader& r, Block& block)
             if (!once(4) || !readKnownOrForeign(r, textStyleFromRawValue, block.textStyle, foreign.textStyle))
                 return false;
         } else if (keyIs(key, "spans")) {
-            bool isNull = false;
-            if (!once(8) || !takeNull(r, isNull))
-                return false;
-            if (isNull)
-                continue;
-            if (!r.beginArray())
-                return false;
-            while (r.nextElement()) {
-                InlineSpan span;
-                if (!readSpanDirect(r, span))
+            const bool read = once(8) && unlessNull(r, [&] {
+                if (!r.beginArray())
                     return false;
-                block.spans.append(std::move(span));
-            }
-            if (!r.ok())
+                while (r.nextElement()) {
+                    InlineSpan span;
+                    if (!readSpanDirect(r, span))
+                        return false;
+                    block.spans.append(std::move(span));
+                }
+                return r.ok();
+            });
+            if (!read)
                 return false;
         } else if (keyIs(key, "indent")) {
-            bool isNull = false;
-            if (!once(16) || !takeNull(r, isNull))
+            const bool read = once(16) && unlessNull(r, [&] {
+                qint64 indent = 0;
+                if (!r.readInteger(indent))
+                    return false;
+                block.indent = indent;
+                return true;
+            });
+            if (!read)
                 return false;
-            if (isNull)
-                continue;
-            qint64 indent = 0;
-            if (!r.readInteger(indent))
-                return false;
-            block.indent = indent;
         } else if (keyIs(key, "metadata")) {
-            bool isNull = false;
-            if (!once(32) || !takeNull(r, isNull))
-                return false;
-            if (isNull)
-                continue;
-            if (!r.beginObject())
-                return false;
-            bool sawChecked = false;
-            while (r.nextMember(key, escaped)) {
-                if (escaped)
+            const bool read = once(32) && unlessNull(r, [&] {
+                if (!r.beginObject())
                     return false;
-                if (keyIs(key, "isChecked")) {
-                    bool checked = false;
-                    if (sawChecked || !r.readBool(checked))
+                bool sawChecked = false;
+                while (r.nextMember(key, escaped)) {
+                    if (escaped)
                         return false;
-                    sawChecked = true;
-                    block.metadata.isChecked = checked;
-                } else if (!keepMember(r, key, foreign.metadataExtraKeys)) {
-                    return false;
+                    if (keyIs(key, "isChecked")) {
+                        bool checked = false;
+                        if (sawChecked || !r.readBool(checked))
+                            return false;
+                        sawChecked = true;
+                        block.metadata.isChecked = checked;
+                    } else if (!keepMember(r, key, foreign.metadataExtraKeys)) {
+                        return false;
+                    }
                 }
-            }
-            if (!r.ok())
+                return r.ok();
+            });
+            if (!read)
                 return false;
         } else if (!keepMember(r, key, foreign.extraKeys)) {
             return false;
