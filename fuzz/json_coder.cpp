@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!encoded)
         std::abort(); // nothing decode() gives is unencodable
     const auto again = tev::Json::decode(*encoded);
-    if (!again || tev::Json::encode(*again, {.sortedKeys = true}) != encoded)
+    if (!again || tev::Json::encode(*again, {.sortedKeys = true}).valueOr({}) != *encoded)
         std::abort();
     return 0;
 }
