@@ -783,7 +783,7 @@ public:
                     out = QJsonValue(integer);
                 return true;
             }
-            m_sawWideInteger = true;
+            m_qtReadsDifferently = true;
         }
         double value = 0;
         const auto [ptr, ec] = std::from_chars(start, m_p, value);
@@ -792,6 +792,8 @@ public:
         } else if (ec != std::errc() || ptr != m_p || !std::isfinite(value)) {
             return setErrorAt(start, "number out of range");
         }
+        if (std::fabs(value) > 0x1p53)
+            m_qtReadsDifferently = true;
         if constexpr (Build)
             out = QJsonValue(value);
         return true;
@@ -802,8 +804,10 @@ public:
     const char* m_end;
     qsizetype m_errorOffset = 0;
     QString m_error;
-    // An integer written beyond 64 bits was read (as a double); Qt clamps some of those.
-    bool m_sawWideInteger = false;
+    // A number Qt's reader would hold otherwise was read: an integer written beyond 64 bits
+    // (Qt clamps some), or a double beyond 2^53 written with a fraction or an exponent
+    // (Qt makes whole ones integers, QJsonValue(double) does not).
+    bool m_qtReadsDifferently = false;
 };
 
 } // namespace detail
@@ -1187,8 +1191,9 @@ Result<QJsonValue> decode(QByteArrayView bytes)
     // Checking the text costs a fraction of building the tree, and Qt builds it faster than
     // the public QJsonObject interface lets us. Text that passes the check is read by Qt as
     // by our own builder (64-bit integers kept exactly, later duplicate keys winning), so
-    // Qt builds it; scalars at the top level, integers beyond 64 bits (Qt clamps negative
-    // ones) and the rare text Qt refuses (a number that underflows to zero) are built here.
+    // Qt builds it; scalars at the top level, the numbers Qt would hold otherwise (see
+    // m_qtReadsDifferently) and the rare text Qt refuses (a number that underflows to zero)
+    // are built here.
     detail::Parser checker(bytes);
     if (!checker.validateDocument())
         return checker.fail();
@@ -1199,7 +1204,7 @@ Result<QJsonValue> decode(QByteArrayView bytes)
     const char* const end = text.data() + text.size();
     while (first < end && (*first == ' ' || *first == '\t' || *first == '\n' || *first == '\r'))
         ++first;
-    if (first < end && (*first == '{' || *first == '[') && !checker.m_sawWideInteger) {
+    if (first < end && (*first == '{' || *first == '[') && !checker.m_qtReadsDifferently) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), text.size()), &error);
         if (error.error == QJsonParseError::NoError)

@@ -430,3 +430,14 @@ TEST(JsonDecode, LongStringsFindEveryEscapeAndBadByte)
         }
     }
 }
+
+TEST(JsonDecode, LargeWholeDoublesStayDoubles)
+{
+    // Written with an exponent or a fraction, a whole number beyond 2^53 is a double, and
+    // writes back as one.
+    const QJsonValue value = decoded("[1e17,-922337203685477580.5,1.5e18]");
+    for (const QJsonValue element : value.toArray())
+        EXPECT_FALSE(Json::isInteger(element));
+    EXPECT_EQ(roundTrip("[1e17,-922337203685477580.5]"), "[1e+17,-9.223372036854776e+17]");
+    EXPECT_EQ(roundTrip("{\"a\":[1e+17]}"), "{\"a\":[1e+17]}");
+}
