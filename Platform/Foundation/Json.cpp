@@ -386,6 +386,19 @@ inline const char* skipPlainAscii(const char* p, const char* end)
     return p;
 }
 
+// Appends checked UTF-8. QString::fromUtf8() drops a byte-order mark at the start of its
+// input; inside a JSON string U+FEFF is text and stays.
+inline void appendCheckedUtf8(QString& out, const char* p, qsizetype length)
+{
+    while (length >= 3 && static_cast<unsigned char>(p[0]) == 0xEF && static_cast<unsigned char>(p[1]) == 0xBB
+           && static_cast<unsigned char>(p[2]) == 0xBF) {
+        out.append(QChar(0xFEFF));
+        p += 3;
+        length -= 3;
+    }
+    out.append(QString::fromUtf8(p, length));
+}
+
 class Parser {
 public:
     explicit Parser(QByteArrayView bytes) : m_p(bytes.data()), m_begin(bytes.data()), m_end(bytes.data() + bytes.size())
@@ -652,8 +665,14 @@ public:
         while (m_p < m_end) {
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
-                if constexpr (Build)
-                    out = ascii ? QString::fromLatin1(start, m_p - start) : QString::fromUtf8(start, m_p - start);
+                if constexpr (Build) {
+                    if (ascii) {
+                        out = QString::fromLatin1(start, m_p - start);
+                    } else {
+                        out.clear();
+                        appendCheckedUtf8(out, start, m_p - start);
+                    }
+                }
                 ++m_p;
                 return true;
             }
@@ -687,7 +706,7 @@ public:
                 m_p += length;
             }
             if (Build && m_p > run)
-                out.append(QString::fromUtf8(run, m_p - run));
+                appendCheckedUtf8(out, run, m_p - run);
             if (m_p >= m_end)
                 return setError("unterminated string");
             const char c = *m_p;

@@ -441,3 +441,13 @@ TEST(JsonDecode, LargeWholeDoublesStayDoubles)
     EXPECT_EQ(roundTrip("[1e17,-922337203685477580.5]"), "[1e+17,-9.223372036854776e+17]");
     EXPECT_EQ(roundTrip("{\"a\":[1e+17]}"), "{\"a\":[1e+17]}");
 }
+
+TEST(JsonDecode, ZeroWidthNoBreakSpaceIsText)
+{
+    // U+FEFF inside a string is text, at its start and after an escape too.
+    const QString text = QString(QChar(0xFEFF)) + "a\n" + QChar(0xFEFF) + QChar(0xFEFF) + "b";
+    const QByteArray utf8 = text.toUtf8().replace("\n", "\\n");
+    EXPECT_EQ(decoded(("\"" + utf8 + "\"").constData()).toString(), text);
+    EXPECT_EQ(decoded(("[\"" + utf8 + "\"]").constData()).toArray().at(0).toString(), text);
+    EXPECT_EQ(roundTrip(("{\"" + utf8 + "\":1}").constData()), "{\"" + utf8 + "\":1}");
+}
