@@ -654,6 +654,15 @@ public:
         return true;
     }
 
+    // Qt's reader drops U+FEFF at the start of a key (and then holds the object's keys out
+    // of order); text holding the character is left to our own builder.
+    void noteByteOrderMark(int length)
+    {
+        if (length == 3 && static_cast<unsigned char>(m_p[0]) == 0xEF && static_cast<unsigned char>(m_p[1]) == 0xBB
+            && static_cast<unsigned char>(m_p[2]) == 0xBF)
+            m_qtReadsDifferently = true;
+    }
+
     template <bool Build = true>
     bool parseString(QString& out)
     {
@@ -686,6 +695,7 @@ public:
             const int length = utf8SequenceLength(m_p);
             if (length == 0)
                 return setError("invalid UTF-8 in a string");
+            noteByteOrderMark(length);
             m_p += length;
         }
         m_p = start;
@@ -703,6 +713,7 @@ public:
                 const int length = utf8SequenceLength(m_p);
                 if (length == 0)
                     return setError("invalid UTF-8 in a string");
+                noteByteOrderMark(length);
                 m_p += length;
             }
             if (Build && m_p > run)
@@ -823,9 +834,9 @@ public:
     const char* m_end;
     qsizetype m_errorOffset = 0;
     QString m_error;
-    // A number Qt's reader would hold otherwise was read: an integer written beyond 64 bits
-    // (Qt clamps some), or a double beyond 2^53 written with a fraction or an exponent
-    // (Qt makes whole ones integers, QJsonValue(double) does not).
+    // Text Qt's reader would read otherwise was seen: an integer written beyond 64 bits (Qt
+    // clamps some), a double beyond 2^53 written with a fraction or an exponent (Qt makes
+    // whole ones integers, QJsonValue(double) does not), or U+FEFF in a string.
     bool m_qtReadsDifferently = false;
 };
 
@@ -1210,7 +1221,7 @@ Result<QJsonValue> decode(QByteArrayView bytes)
     // Checking the text costs a fraction of building the tree, and Qt builds it faster than
     // the public QJsonObject interface lets us. Text that passes the check is read by Qt as
     // by our own builder (64-bit integers kept exactly, later duplicate keys winning), so
-    // Qt builds it; scalars at the top level, the numbers Qt would hold otherwise (see
+    // Qt builds it; scalars at the top level, the text Qt would read otherwise (see
     // m_qtReadsDifferently) and the rare text Qt refuses (a number that underflows to zero)
     // are built here.
     detail::Parser checker(bytes);

@@ -450,4 +450,6 @@ TEST(JsonDecode, ZeroWidthNoBreakSpaceIsText)
     EXPECT_EQ(decoded(("\"" + utf8 + "\"").constData()).toString(), text);
     EXPECT_EQ(decoded(("[\"" + utf8 + "\"]").constData()).toArray().at(0).toString(), text);
     EXPECT_EQ(roundTrip(("{\"" + utf8 + "\":1}").constData()), "{\"" + utf8 + "\":1}");
+    const QByteArray keyed = "{\"z\":2,\"\xEF\xBB\xBF" "a\":1}";
+    EXPECT_EQ(roundTrip(keyed.constData()), "{\"z\":2,\"\xEF\xBB\xBF" "a\":1}");
 }
