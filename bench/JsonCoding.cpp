@@ -44,7 +44,7 @@ void decode(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(text.size() * state.iterations()));
 }
 
-// Qt's own parser, for comparison (it rounds large integers, so it is not used).
+// Qt's own parser, for comparison (alone it accepts text decode() refuses).
 void decodeWithQt(benchmark::State& state)
 {
     const QByteArray text = *tev::Json::encode(sampleDocument(static_cast<int>(state.range(0))), {.sortedKeys = true});

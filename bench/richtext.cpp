@@ -1,5 +1,6 @@
 // Rich-text document: parse and serialise a 5,000-block note, and Markdown parse
 // throughput beside cmark on the same input.
+#include "bench/BenchSupport.h"
 #include "TevMac/RichText/AttributedStringParser.h"
 #include "TevMac/RichText/EditorAttributes.h"
 #include "TevMac/RichText/HTMLPasteImporter.h"
@@ -7,7 +8,6 @@
 #include "TevMac/RichText/RichTextDocumentSerializer.h"
 #include "TevMac/RichText/RichTextExporter.h"
 
-#include <QGuiApplication>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
 
@@ -146,12 +146,4 @@ BENCHMARK(BM_HTMLImport)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tev::bench::runWithGuiApplication(argc, argv); }

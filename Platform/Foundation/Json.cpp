@@ -3,10 +3,13 @@
 #include "Platform/Foundation/Iso8601.h"
 
 #include <QCborValue>
+#include <QJsonDocument>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -26,120 +29,317 @@ Error unencodable(const QString& what)
     return Error{QStringLiteral("json_unencodable"), QStringLiteral("Unable to encode %1 directly in JSON.").arg(what)};
 }
 
-void appendUtf8(QByteArray& out, char32_t cp)
+// The encoder's number text of a double into `out` (at least 32 bytes); returns the end.
+char* writeDoubleText(char* out, double value, bool keepPointZero);
+
+} // namespace
+
+// ---- Writer ------------------------------------------------------------------------------
+
+Writer::Writer(EncodeOptions options) : m_options(options) {}
+
+char* Writer::reserve(qsizetype bytes)
 {
-    if (cp < 0x80) {
-        out.append(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.append(static_cast<char>(0xC0 | (cp >> 6)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.append(static_cast<char>(0xE0 | (cp >> 12)));
-        out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.append(static_cast<char>(0xF0 | (cp >> 18)));
-        out.append(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
+    if (m_size + bytes > m_buffer.size()) {
+        m_buffer.resize(std::max({m_size + bytes, m_buffer.size() * 2, qsizetype(256)}));
+        m_data = m_buffer.data();
+    }
+    return m_data + m_size;
+}
+
+void Writer::put(char c)
+{
+    *reserve(1) = c;
+    ++m_size;
+}
+
+void Writer::separate()
+{
+    if (m_needsComma)
+        put(',');
+    m_needsComma = true;
+}
+
+// An opening bracket or a key's colon: the next value takes no comma.
+void Writer::open(char c)
+{
+    put(c);
+    m_needsComma = false;
+}
+
+void Writer::beginObject()
+{
+    separate();
+    open('{');
+}
+
+void Writer::endObject()
+{
+    put('}');
+    m_needsComma = true; // after an empty object too
+}
+
+void Writer::beginArray()
+{
+    separate();
+    open('[');
+}
+
+void Writer::endArray()
+{
+    put(']');
+    m_needsComma = true;
+}
+
+void Writer::key(QStringView key)
+{
+    separate();
+    writeString(key.utf16(), key.size());
+    open(':');
+}
+
+void Writer::key(QLatin1StringView key)
+{
+    separate();
+    writeLatin1(key.data(), key.size());
+    open(':');
+}
+
+void Writer::string(QStringView text)
+{
+    separate();
+    writeString(text.utf16(), text.size());
+}
+
+void Writer::string(QLatin1StringView text)
+{
+    separate();
+    writeLatin1(text.data(), text.size());
+}
+
+void Writer::integer(qint64 value)
+{
+    separate();
+    char* p = reserve(24);
+    commit(std::to_chars(p, p + 24, value).ptr);
+}
+
+void Writer::boolean(bool value)
+{
+    separate();
+    char* p = reserve(5);
+    std::memcpy(p, value ? "true" : "false", value ? 4 : 5);
+    commit(p + (value ? 4 : 5));
+}
+
+void Writer::null()
+{
+    separate();
+    char* p = reserve(4);
+    std::memcpy(p, "null", 4);
+    commit(p + 4);
+}
+
+QByteArray Writer::take()
+{
+    m_buffer.resize(m_size);
+    m_buffer.squeeze();
+    QByteArray out = std::move(m_buffer);
+    m_buffer = QByteArray();
+    m_data = nullptr;
+    m_size = 0;
+    m_needsComma = false;
+    return out;
+}
+
+namespace {
+
+constexpr char hexDigits[] = "0123456789abcdef";
+
+// The escape of an ASCII character, or nothing when it is written as it is.
+inline const char* asciiEscape(char16_t c, bool escapesSlashes)
+{
+    switch (c) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '/': return escapesSlashes ? "\\/" : nullptr;
+    case '\b': return "\\b";
+    case '\f': return "\\f";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: return nullptr;
     }
 }
 
-void appendString(QByteArray& out, QStringView text, const EncodeOptions& options)
+// Writes one ASCII character (escaped where JSON needs it) at p; returns the end.
+inline char* putAscii(char* p, char16_t c, bool escapesSlashes)
 {
-    static constexpr char hex[] = "0123456789abcdef";
-    out.append('"');
-    const qsizetype n = text.size();
+    if (c >= 0x20 && c != '"' && c != '\\' && c != '/') {
+        *p++ = char(c);
+        return p;
+    }
+    if (const char* escape = asciiEscape(c, escapesSlashes)) {
+        *p++ = escape[0];
+        *p++ = escape[1];
+        return p;
+    }
+    if (c < 0x20) {
+        std::memcpy(p, "\\u00", 4);
+        p[4] = hexDigits[c >> 4];
+        p[5] = hexDigits[c & 0xF];
+        return p + 6;
+    }
+    *p++ = char(c); // "/" unescaped
+    return p;
+}
+
+inline char* putUtf8(char* p, char32_t cp)
+{
+    if (cp < 0x800) {
+        *p++ = char(0xC0 | (cp >> 6));
+        *p++ = char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *p++ = char(0xE0 | (cp >> 12));
+        *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = char(0x80 | (cp & 0x3F));
+    } else {
+        *p++ = char(0xF0 | (cp >> 18));
+        *p++ = char(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = char(0x80 | (cp & 0x3F));
+    }
+    return p;
+}
+
+} // namespace
+
+void Writer::writeString(const char16_t* text, qsizetype n)
+{
+    // At most six bytes per UTF-16 unit ("\u001f"); a surrogate pair takes four for two.
+    char* p = reserve(n * 6 + 2);
+    const bool escapesSlashes = m_options.escapesSlashes;
+    *p++ = '"';
     for (qsizetype i = 0; i < n; ++i) {
-        char32_t cp = text[i].unicode();
-        if (QChar::isHighSurrogate(cp)) {
-            if (i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-                cp = QChar::surrogateToUcs4(static_cast<char16_t>(cp), text[i + 1].unicode());
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
+                *p++ = char(c);
+            else
+                p = putAscii(p, c, escapesSlashes);
+            continue;
+        }
+        char32_t cp = c;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(text[i + 1])) {
+                cp = QChar::surrogateToUcs4(c, text[i + 1]);
                 ++i;
             } else {
                 cp = 0xFFFD;
             }
-        } else if (QChar::isLowSurrogate(cp)) {
+        } else if (QChar::isLowSurrogate(c)) {
             cp = 0xFFFD;
         }
-        switch (cp) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '/': out.append(options.escapesSlashes ? "\\/" : "/"); break;
-        case '\b': out.append("\\b"); break;
-        case '\f': out.append("\\f"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
-        default:
-            if (cp < 0x20) {
-                out.append("\\u00");
-                out.append(hex[cp >> 4]);
-                out.append(hex[cp & 0xF]);
-            } else {
-                appendUtf8(out, cp);
+        p = putUtf8(p, cp);
+    }
+    *p++ = '"';
+    commit(p);
+}
+
+void Writer::writeLatin1(const char* text, qsizetype n)
+{
+    char* p = reserve(n * 6 + 2);
+    *p++ = '"';
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        p = c < 0x80 ? putAscii(p, c, m_options.escapesSlashes) : putUtf8(p, c);
+    }
+    *p++ = '"';
+    commit(p);
+}
+
+namespace {
+
+// Code-point order of two UTF-16 strings: UTF-16 order, except that surrogates (the code
+// points beyond U+FFFF) sort after U+E000..U+FFFF.
+bool codePointLess(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        auto fix = [](char16_t u) { return u >= 0xD800 ? char16_t(u >= 0xE000 ? u - 0x800 : u + 0x2000) : u; };
+        return fix(x) < fix(y);
+    }
+    return a.size() < b.size();
+}
+
+} // namespace
+
+Result<void> Writer::writeObject(const QJsonObject& object)
+{
+    beginObject();
+    if (m_options.sortedKeys) {
+        // QJsonObject keeps its keys in UTF-16 order, which is code-point order unless a key
+        // holds a character beyond U+FFFF; sort only when the order is not already right.
+        QVarLengthArray<QString, 16> keys;
+        keys.reserve(object.size());
+        bool ordered = true;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            keys.append(it.key());
+            if (keys.size() > 1 && !codePointLess(keys[keys.size() - 2], keys.back()))
+                ordered = false;
+        }
+        if (ordered) {
+            qsizetype k = 0;
+            for (auto it = object.begin(); it != object.end(); ++it, ++k) {
+                key(keys[k]);
+                if (Result<void> r = value(it.value()); !r)
+                    return r;
+            }
+        } else {
+            std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return codePointLess(a, b); });
+            for (const QString& k : keys) {
+                key(k);
+                if (Result<void> r = value(object.value(k)); !r)
+                    return r;
             }
         }
-    }
-    out.append('"');
-}
-
-Result<void> appendValue(QByteArray& out, const QJsonValue& value, const EncodeOptions& options);
-
-Result<void> appendArray(QByteArray& out, const QJsonArray& array, const EncodeOptions& options)
-{
-    out.append('[');
-    bool first = true;
-    for (const QJsonValue element : array) {
-        if (!first)
-            out.append(',');
-        first = false;
-        if (Result<void> r = appendValue(out, element, options); !r)
-            return r;
-    }
-    out.append(']');
-    return {};
-}
-
-Result<void> appendObject(QByteArray& out, const QJsonObject& object, const EncodeOptions& options)
-{
-    out.append('{');
-    bool first = true;
-    auto member = [&](const QString& key, const QJsonValue& value) -> Result<void> {
-        if (!first)
-            out.append(',');
-        first = false;
-        appendString(out, key, options);
-        out.append(':');
-        return appendValue(out, value, options);
-    };
-    if (options.sortedKeys) {
-        // UTF-8 byte order is code-point order; QJsonObject's own order is UTF-16's.
-        std::vector<std::pair<QByteArray, QString>> keys;
-        keys.reserve(object.size());
-        for (auto it = object.begin(); it != object.end(); ++it)
-            keys.emplace_back(it.key().toUtf8(), it.key());
-        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [bytes, key] : keys)
-            if (Result<void> r = member(key, object.value(key)); !r)
-                return r;
     } else {
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (Result<void> r = member(it.key(), it.value()); !r)
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            key(it.key());
+            if (Result<void> r = value(it.value()); !r)
                 return r;
+        }
     }
-    out.append('}');
+    endObject();
     return {};
 }
 
-Result<void> appendValue(QByteArray& out, const QJsonValue& value, const EncodeOptions& options)
+Result<void> Writer::writeArray(const QJsonArray& array)
+{
+    beginArray();
+    for (const QJsonValue element : array)
+        if (Result<void> r = value(element); !r)
+            return r;
+    endArray();
+    return {};
+}
+
+Result<void> Writer::value(const QJsonObject& object) { return writeObject(object); }
+
+Result<void> Writer::value(const QJsonArray& array) { return writeArray(array); }
+
+Result<void> Writer::value(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::Null: out.append("null"); return {};
-    case QJsonValue::Bool: out.append(value.toBool() ? "true" : "false"); return {};
+    case QJsonValue::Null: null(); return {};
+    case QJsonValue::Bool: boolean(value.toBool()); return {};
     case QJsonValue::Double:
         if (isInteger(value)) {
-            out.append(QByteArray::number(value.toInteger()));
+            integer(value.toInteger());
             return {};
         } else {
             const double d = value.toDouble();
@@ -147,12 +347,17 @@ Result<void> appendValue(QByteArray& out, const QJsonValue& value, const EncodeO
                 return unencodable(QStringLiteral("Double.nan"));
             if (std::isinf(d))
                 return unencodable(d > 0 ? QStringLiteral("Double.infinity") : QStringLiteral("-Double.infinity"));
-            out.append(numberText(d));
+            separate();
+            commit(writeDoubleText(reserve(40), d, false));
             return {};
         }
-    case QJsonValue::String: appendString(out, value.toString(), options); return {};
-    case QJsonValue::Array: return appendArray(out, value.toArray(), options);
-    case QJsonValue::Object: return appendObject(out, value.toObject(), options);
+    case QJsonValue::String: {
+        const QString text = value.toString();
+        string(text);
+        return {};
+    }
+    case QJsonValue::Array: return writeArray(value.toArray());
+    case QJsonValue::Object: return writeObject(value.toObject());
     case QJsonValue::Undefined: break;
     }
     return unencodable(QStringLiteral("an undefined value"));
@@ -160,20 +365,59 @@ Result<void> appendValue(QByteArray& out, const QJsonValue& value, const EncodeO
 
 // ---- Decoding ----------------------------------------------------------------------------
 
+namespace detail {
+
+// The first byte at or after p that is not printable ASCII other than '"' and '\\' (or
+// `end`), eight bytes at a time: most of a document's bytes are such plain string text.
+inline const char* skipPlainAscii(const char* p, const char* end)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t quote = w ^ (ones * '"');
+        const std::uint64_t backslash = w ^ (ones * '\\');
+        const std::uint64_t special = (w | ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
+        if (special)
+            break;
+        p += 8;
+    }
+    return p;
+}
+
+// Appends checked UTF-8. QString::fromUtf8() drops a byte-order mark at the start of its
+// input; inside a JSON string U+FEFF is text and stays.
+inline void appendCheckedUtf8(QString& out, const char* p, qsizetype length)
+{
+    while (length >= 3 && static_cast<unsigned char>(p[0]) == 0xEF && static_cast<unsigned char>(p[1]) == 0xBB
+           && static_cast<unsigned char>(p[2]) == 0xBF) {
+        out.append(QChar(0xFEFF));
+        p += 3;
+        length -= 3;
+    }
+    out.append(QString::fromUtf8(p, length));
+}
+
 class Parser {
 public:
     explicit Parser(QByteArrayView bytes) : m_p(bytes.data()), m_begin(bytes.data()), m_end(bytes.data() + bytes.size())
     {
     }
 
-    Result<QJsonValue> parseDocument()
+    void skipByteOrderMark()
     {
         if (m_end - m_p >= 3 && static_cast<unsigned char>(m_p[0]) == 0xEF
             && static_cast<unsigned char>(m_p[1]) == 0xBB && static_cast<unsigned char>(m_p[2]) == 0xBF)
             m_p += 3;
+    }
+
+    Result<QJsonValue> parseDocument()
+    {
+        skipByteOrderMark();
         skipSpace();
         QJsonValue value;
-        if (!parseValue(value, 0))
+        if (!parseValue<true>(value, 0))
             return fail();
         skipSpace();
         if (m_p != m_end) {
@@ -183,7 +427,20 @@ public:
         return value;
     }
 
-private:
+    // Checks the whole text as parseDocument() reads it, building nothing.
+    bool validateDocument()
+    {
+        skipByteOrderMark();
+        skipSpace();
+        QJsonValue unused;
+        if (!parseValue<false>(unused, 0))
+            return false;
+        skipSpace();
+        if (m_p != m_end)
+            return setError("unexpected data after the top-level value");
+        return true;
+    }
+
     Error fail() const
     {
         return Error{QStringLiteral("json_malformed"),
@@ -214,42 +471,50 @@ private:
         return true;
     }
 
+    // With Build false the text is only checked: `out` is left alone, and the errors are
+    // those the building pass would give.
+    template <bool Build>
     bool parseValue(QJsonValue& out, int depth)
     {
         if (m_p >= m_end)
             return setError("unexpected end of input");
         switch (*m_p) {
-        case '{': return parseObject(out, depth + 1);
-        case '[': return parseArray(out, depth + 1);
+        case '{': return parseObject<Build>(out, depth + 1);
+        case '[': return parseArray<Build>(out, depth + 1);
         case '"': {
             QString s;
-            if (!parseString(s))
+            if (!parseString<Build>(s))
                 return false;
-            out = QJsonValue(s);
+            if constexpr (Build)
+                out = QJsonValue(s);
             return true;
         }
         case 't':
             if (!literal("true", 4))
                 return false;
-            out = QJsonValue(true);
+            if constexpr (Build)
+                out = QJsonValue(true);
             return true;
         case 'f':
             if (!literal("false", 5))
                 return false;
-            out = QJsonValue(false);
+            if constexpr (Build)
+                out = QJsonValue(false);
             return true;
         case 'n':
             if (!literal("null", 4))
                 return false;
-            out = QJsonValue(QJsonValue::Null);
+            if constexpr (Build)
+                out = QJsonValue(QJsonValue::Null);
             return true;
         default:
             if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
-                return parseNumber(out);
+                return parseNumber<Build>(out);
             return setError("unexpected character");
         }
     }
 
+    template <bool Build>
     bool parseObject(QJsonValue& out, int depth)
     {
         if (depth > maximumDepth)
@@ -259,7 +524,8 @@ private:
         skipSpace();
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
-            out = object;
+            if constexpr (Build)
+                out = object;
             return true;
         }
         for (;;) {
@@ -269,7 +535,7 @@ private:
             if (*m_p != '"')
                 return setError("expected a string key");
             QString key;
-            if (!parseString(key))
+            if (!parseString<Build>(key))
                 return false;
             skipSpace();
             if (m_p >= m_end || *m_p != ':')
@@ -277,9 +543,10 @@ private:
             ++m_p;
             skipSpace();
             QJsonValue value;
-            if (!parseValue(value, depth))
+            if (!parseValue<Build>(value, depth))
                 return false;
-            object.insert(key, value); // a repeated key: the last one wins
+            if constexpr (Build)
+                object.insert(key, value); // a repeated key: the last one wins
             skipSpace();
             if (m_p >= m_end)
                 return setError("unexpected end of input in an object");
@@ -289,13 +556,15 @@ private:
             }
             if (*m_p == '}') {
                 ++m_p;
-                out = object;
+                if constexpr (Build)
+                    out = object;
                 return true;
             }
             return setError("expected ',' or '}' in an object");
         }
     }
 
+    template <bool Build>
     bool parseArray(QJsonValue& out, int depth)
     {
         if (depth > maximumDepth)
@@ -305,15 +574,17 @@ private:
         skipSpace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
-            out = array;
+            if constexpr (Build)
+                out = array;
             return true;
         }
         for (;;) {
             skipSpace();
             QJsonValue value;
-            if (!parseValue(value, depth))
+            if (!parseValue<Build>(value, depth))
                 return false;
-            array.append(value);
+            if constexpr (Build)
+                array.append(value);
             skipSpace();
             if (m_p >= m_end)
                 return setError("unexpected end of input in an array");
@@ -323,7 +594,8 @@ private:
             }
             if (*m_p == ']') {
                 ++m_p;
-                out = array;
+                if constexpr (Build)
+                    out = array;
                 return true;
             }
             return setError("expected ',' or ']' in an array");
@@ -382,9 +654,51 @@ private:
         return true;
     }
 
+    // Qt's reader drops U+FEFF at the start of a key (and then holds the object's keys out
+    // of order); text holding the character is left to our own builder.
+    void noteByteOrderMark(int length)
+    {
+        if (length == 3 && static_cast<unsigned char>(m_p[0]) == 0xEF && static_cast<unsigned char>(m_p[1]) == 0xBB
+            && static_cast<unsigned char>(m_p[2]) == 0xBF)
+            m_qtReadsDifferently = true;
+    }
+
+    template <bool Build = true>
     bool parseString(QString& out)
     {
         ++m_p; // opening quote
+        const char* const start = m_p;
+        // Most strings hold no escape: one conversion of the whole run.
+        bool ascii = true;
+        m_p = skipPlainAscii(m_p, m_end);
+        while (m_p < m_end) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                if constexpr (Build) {
+                    if (ascii) {
+                        out = QString::fromLatin1(start, m_p - start);
+                    } else {
+                        out.clear();
+                        appendCheckedUtf8(out, start, m_p - start);
+                    }
+                }
+                ++m_p;
+                return true;
+            }
+            if (c == '\\' || c < 0x20)
+                break;
+            if (c < 0x80) {
+                ++m_p;
+                continue;
+            }
+            ascii = false;
+            const int length = utf8SequenceLength(m_p);
+            if (length == 0)
+                return setError("invalid UTF-8 in a string");
+            noteByteOrderMark(length);
+            m_p += length;
+        }
+        m_p = start;
         out.clear();
         for (;;) {
             const char* run = m_p;
@@ -399,10 +713,11 @@ private:
                 const int length = utf8SequenceLength(m_p);
                 if (length == 0)
                     return setError("invalid UTF-8 in a string");
+                noteByteOrderMark(length);
                 m_p += length;
             }
-            if (m_p > run)
-                out.append(QString::fromUtf8(run, m_p - run));
+            if (Build && m_p > run)
+                appendCheckedUtf8(out, run, m_p - run);
             if (m_p >= m_end)
                 return setError("unterminated string");
             const char c = *m_p;
@@ -416,15 +731,19 @@ private:
             ++m_p;
             if (m_p >= m_end)
                 return setError("unterminated string");
+            auto put = [&out](char16_t unit) {
+                if constexpr (Build)
+                    out.append(QChar(unit));
+            };
             switch (*m_p++) {
-            case '"': out.append(QLatin1Char('"')); break;
-            case '\\': out.append(QLatin1Char('\\')); break;
-            case '/': out.append(QLatin1Char('/')); break;
-            case 'b': out.append(QLatin1Char('\b')); break;
-            case 'f': out.append(QLatin1Char('\f')); break;
-            case 'n': out.append(QLatin1Char('\n')); break;
-            case 'r': out.append(QLatin1Char('\r')); break;
-            case 't': out.append(QLatin1Char('\t')); break;
+            case '"': put('"'); break;
+            case '\\': put('\\'); break;
+            case '/': put('/'); break;
+            case 'b': put('\b'); break;
+            case 'f': put('\f'); break;
+            case 'n': put('\n'); break;
+            case 'r': put('\r'); break;
+            case 't': put('\t'); break;
             case 'u': {
                 char16_t unit = 0;
                 if (!hex4(m_p, unit))
@@ -438,10 +757,10 @@ private:
                         || !QChar::isLowSurrogate(low))
                         return setErrorAt(escape, "unpaired surrogate in a \\u escape");
                     m_p += 6;
-                    out.append(QChar(unit));
-                    out.append(QChar(low));
+                    put(unit);
+                    put(low);
                 } else {
-                    out.append(QChar(unit));
+                    put(unit);
                 }
                 break;
             }
@@ -450,6 +769,7 @@ private:
         }
     }
 
+    template <bool Build = true>
     bool parseNumber(QJsonValue& out)
     {
         const char* start = m_p;
@@ -489,9 +809,11 @@ private:
             qint64 integer = 0;
             const auto [ptr, ec] = std::from_chars(start, m_p, integer);
             if (ec == std::errc() && ptr == m_p) {
-                out = QJsonValue(integer);
+                if constexpr (Build)
+                    out = QJsonValue(integer);
                 return true;
             }
+            m_qtReadsDifferently = true;
         }
         double value = 0;
         const auto [ptr, ec] = std::from_chars(start, m_p, value);
@@ -500,7 +822,10 @@ private:
         } else if (ec != std::errc() || ptr != m_p || !std::isfinite(value)) {
             return setErrorAt(start, "number out of range");
         }
-        out = QJsonValue(value);
+        if (std::fabs(value) > 0x1p53)
+            m_qtReadsDifferently = true;
+        if constexpr (Build)
+            out = QJsonValue(value);
         return true;
     }
 
@@ -509,33 +834,358 @@ private:
     const char* m_end;
     qsizetype m_errorOffset = 0;
     QString m_error;
+    // Text Qt's reader would read otherwise was seen: an integer written beyond 64 bits (Qt
+    // clamps some), a double beyond 2^53 written with a fraction or an exponent (Qt makes
+    // whole ones integers, QJsonValue(double) does not), or U+FEFF in a string.
+    bool m_qtReadsDifferently = false;
 };
+
+} // namespace detail
+
+// ---- Reader ---------------------------------------------------------------------------------
+
+class Reader::Impl : public detail::Parser {
+public:
+    using Parser::Parser;
+
+    bool failed = false;
+    bool first = false; // just inside "{" or "[": no comma before the next member
+    int depth = 0;
+
+    bool failure()
+    {
+        failed = true;
+        return false;
+    }
+
+    bool begin(char bracket)
+    {
+        if (failed)
+            return false;
+        skipSpace();
+        if (m_p >= m_end || *m_p != bracket || ++depth > maximumDepth)
+            return failure();
+        ++m_p;
+        first = true;
+        return true;
+    }
+
+    // Before the next member or element: true when there is one, false at the closing
+    // bracket (consumed) or on malformed text.
+    bool next(char closing)
+    {
+        if (failed)
+            return false;
+        skipSpace();
+        if (m_p >= m_end)
+            return failure();
+        if (*m_p == closing) {
+            ++m_p;
+            --depth;
+            first = false;
+            return false;
+        }
+        if (first) {
+            first = false;
+            return true;
+        }
+        if (*m_p != ',')
+            return failure();
+        ++m_p;
+        skipSpace();
+        return true;
+    }
+
+    // A scalar or whole value has been read.
+    bool done(bool ok)
+    {
+        first = false;
+        return ok || failure();
+    }
+};
+
+Reader::Reader(QByteArrayView bytes) : m_impl(new Impl(bytes))
+{
+    m_impl->skipByteOrderMark();
+}
+
+Reader::~Reader() { delete m_impl; }
+
+bool Reader::ok() const { return !m_impl->failed; }
+
+Reader::Kind Reader::peek()
+{
+    if (m_impl->failed)
+        return Kind::invalid;
+    m_impl->skipSpace();
+    if (m_impl->m_p >= m_impl->m_end)
+        return Kind::invalid;
+    switch (*m_impl->m_p) {
+    case '{': return Kind::object;
+    case '[': return Kind::array;
+    case '"': return Kind::string;
+    case 't':
+    case 'f': return Kind::boolean;
+    case 'n': return Kind::null;
+    default: return *m_impl->m_p == '-' || (*m_impl->m_p >= '0' && *m_impl->m_p <= '9') ? Kind::number : Kind::invalid;
+    }
+}
+
+bool Reader::beginObject() { return m_impl->begin('{'); }
+
+bool Reader::beginArray() { return m_impl->begin('['); }
+
+bool Reader::nextElement() { return m_impl->next(']'); }
+
+namespace detail {
+
+// The raw text of the string at the reader (its opening quote), checked; false on malformed
+// text. Plain ASCII without escapes, the common case, is only scanned.
+bool rawString(Parser& p, QByteArrayView& raw, bool& escaped)
+{
+    if (p.m_p >= p.m_end || *p.m_p != '"')
+        return false;
+    const char* const quote = p.m_p;
+    const char* k = skipPlainAscii(quote + 1, p.m_end);
+    while (k < p.m_end && *k != '"' && *k != '\\' && static_cast<unsigned char>(*k) >= 0x20 && static_cast<unsigned char>(*k) < 0x80)
+        ++k;
+    if (k < p.m_end && *k == '"') {
+        escaped = false;
+        p.m_p = k + 1;
+    } else {
+        QString unused;
+        if (!p.parseString<false>(unused))
+            return false;
+        k = p.m_p - 1;
+        escaped = std::memchr(quote + 1, '\\', k - quote - 1) != nullptr;
+    }
+    raw = QByteArrayView(quote + 1, k - quote - 1);
+    return true;
+}
+
+} // namespace detail
+
+bool Reader::nextMember(QByteArrayView& rawKey, bool& escaped)
+{
+    Impl& p = *m_impl;
+    if (!p.next('}'))
+        return false;
+    if (!detail::rawString(p, rawKey, escaped))
+        return p.failure();
+    p.skipSpace();
+    if (p.m_p >= p.m_end || *p.m_p != ':')
+        return p.failure();
+    ++p.m_p;
+    p.skipSpace();
+    return true;
+}
+
+bool Reader::readRawString(QByteArrayView& raw, bool& escaped)
+{
+    Impl& p = *m_impl;
+    if (p.failed)
+        return false;
+    p.skipSpace();
+    return p.done(detail::rawString(p, raw, escaped));
+}
+
+bool Reader::readString(QString& out)
+{
+    Impl& p = *m_impl;
+    if (p.failed)
+        return false;
+    p.skipSpace();
+    if (p.m_p >= p.m_end || *p.m_p != '"')
+        return p.failure();
+    return p.done(p.parseString(out));
+}
+
+bool Reader::readBool(bool& out)
+{
+    Impl& p = *m_impl;
+    if (p.failed)
+        return false;
+    p.skipSpace();
+    if (p.m_p < p.m_end && *p.m_p == 't') {
+        out = true;
+        return p.done(p.literal("true", 4));
+    }
+    if (p.m_p < p.m_end && *p.m_p == 'f') {
+        out = false;
+        return p.done(p.literal("false", 5));
+    }
+    return p.failure();
+}
+
+bool Reader::readNull()
+{
+    Impl& p = *m_impl;
+    if (p.failed)
+        return false;
+    p.skipSpace();
+    if (p.m_p >= p.m_end || *p.m_p != 'n')
+        return p.failure();
+    return p.done(p.literal("null", 4));
+}
+
+bool Reader::readInteger(qint64& out)
+{
+    Impl& p = *m_impl;
+    if (p.failed)
+        return false;
+    p.skipSpace();
+    if (p.m_p >= p.m_end || !(*p.m_p == '-' || (*p.m_p >= '0' && *p.m_p <= '9')))
+        return p.failure();
+    QJsonValue value;
+    if (!p.parseNumber(value))
+        return p.failure();
+    Result<qint64> integer = as<qint64>(value);
+    if (!integer)
+        return p.failure();
+    out = *integer;
+    return p.done(true);
+}
+
+bool Reader::readValue(QJsonValue& out)
+{
+    Impl& p = *m_impl;
+    if (p.failed)
+        return false;
+    p.skipSpace();
+    return p.done(p.parseValue<true>(out, p.depth));
+}
+
+bool Reader::skipValue()
+{
+    switch (peek()) {
+    case Kind::object: {
+        if (!beginObject())
+            return false;
+        QByteArrayView key;
+        bool escaped = false;
+        while (nextMember(key, escaped))
+            if (!skipValue())
+                return false;
+        return ok();
+    }
+    case Kind::array:
+        if (!beginArray())
+            return false;
+        while (nextElement())
+            if (!skipValue())
+                return false;
+        return ok();
+    case Kind::string: {
+        QByteArrayView raw;
+        bool escaped = false;
+        return readRawString(raw, escaped);
+    }
+    case Kind::boolean: {
+        bool value = false;
+        return readBool(value);
+    }
+    case Kind::null: return readNull();
+    case Kind::number: {
+        QJsonValue unused;
+        return m_impl->done(m_impl->parseNumber<false>(unused));
+    }
+    case Kind::invalid: break;
+    }
+    return m_impl->failure();
+}
+
+bool Reader::atEnd()
+{
+    if (m_impl->failed)
+        return false;
+    m_impl->skipSpace();
+    return m_impl->m_p == m_impl->m_end;
+}
+
+namespace {
 
 // ---- Number text ---------------------------------------------------------------------------
 
-struct Decimal {
-    bool negative = false;
-    std::string digits; // shortest round-trip significant digits
-    int exponent = 0;   // value = d.ddd x 10^exponent
-};
-
-Decimal shortestDecimal(double value)
+char* writeDoubleText(char* out, double value, bool keepPointZero)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string text(buffer, result.ptr);
-    Decimal decimal;
-    std::size_t i = 0;
-    if (text[i] == '-') {
-        decimal.negative = true;
-        ++i;
+    char* p = out;
+    if (std::isnan(value)) {
+        std::memcpy(p, "nan", 3);
+        return p + 3;
     }
-    const std::size_t e = text.find('e');
-    for (; i < e; ++i)
-        if (text[i] != '.')
-            decimal.digits.push_back(text[i]);
-    decimal.exponent = std::stoi(text.substr(e + 1));
-    return decimal;
+    if (std::isinf(value)) {
+        if (value < 0)
+            *p++ = '-';
+        std::memcpy(p, "inf", 3);
+        return p + 3;
+    }
+    if (value == 0) {
+        if (std::signbit(value))
+            *p++ = '-';
+        *p++ = '0';
+        if (keepPointZero) {
+            *p++ = '.';
+            *p++ = '0';
+        }
+        return p;
+    }
+    // The shortest round-trip digits and the decimal exponent (value = d.ddd x 10^exponent).
+    char buffer[64];
+    const char* const textEnd = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    const char* t = buffer;
+    if (*t == '-') {
+        *p++ = '-';
+        ++t;
+    }
+    char digits[32];
+    int digitCount = 0;
+    const char* e = t;
+    for (; e < textEnd && *e != 'e'; ++e)
+        if (*e != '.')
+            digits[digitCount++] = *e;
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), textEnd, exponent);
+    // Exponential layout below 0.0001 and above 2^54, as the platform describes doubles.
+    if (exponent < -4 || std::fabs(value) > 0x1p54) {
+        *p++ = digits[0];
+        if (digitCount > 1) {
+            *p++ = '.';
+            std::memcpy(p, digits + 1, digitCount - 1);
+            p += digitCount - 1;
+        }
+        *p++ = 'e';
+        *p++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            *p++ = '0';
+        p = std::to_chars(p, p + 4, magnitude).ptr;
+    } else if (exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int k = 0; k < -exponent - 1; ++k)
+            *p++ = '0';
+        std::memcpy(p, digits, digitCount);
+        p += digitCount;
+    } else {
+        const int integerDigits = exponent + 1;
+        if (digitCount <= integerDigits) {
+            std::memcpy(p, digits, digitCount);
+            p += digitCount;
+            for (int k = digitCount; k < integerDigits; ++k)
+                *p++ = '0';
+            if (keepPointZero) {
+                *p++ = '.';
+                *p++ = '0';
+            }
+        } else {
+            std::memcpy(p, digits, integerDigits);
+            p += integerDigits;
+            *p++ = '.';
+            std::memcpy(p, digits + integerDigits, digitCount - integerDigits);
+            p += digitCount - integerDigits;
+        }
+    }
+    return p;
 }
 
 } // namespace
@@ -544,31 +1194,53 @@ Decimal shortestDecimal(double value)
 
 Result<QByteArray> encode(const QJsonValue& value, EncodeOptions options)
 {
-    QByteArray out;
-    if (Result<void> r = appendValue(out, value, options); !r)
+    Writer writer(options);
+    if (Result<void> r = writer.value(value); !r)
         return r.error();
-    return out;
+    return writer.take();
 }
 
 Result<QByteArray> encode(const QJsonObject& object, EncodeOptions options)
 {
-    QByteArray out;
-    if (Result<void> r = appendObject(out, object, options); !r)
+    Writer writer(options);
+    if (Result<void> r = writer.value(object); !r)
         return r.error();
-    return out;
+    return writer.take();
 }
 
 Result<QByteArray> encode(const QJsonArray& array, EncodeOptions options)
 {
-    QByteArray out;
-    if (Result<void> r = appendArray(out, array, options); !r)
+    Writer writer(options);
+    if (Result<void> r = writer.value(array); !r)
         return r.error();
-    return out;
+    return writer.take();
 }
 
 Result<QJsonValue> decode(QByteArrayView bytes)
 {
-    return Parser(bytes).parseDocument();
+    // Checking the text costs a fraction of building the tree, and Qt builds it faster than
+    // the public QJsonObject interface lets us. Text that passes the check is read by Qt as
+    // by our own builder (64-bit integers kept exactly, later duplicate keys winning), so
+    // Qt builds it; scalars at the top level, the text Qt would read otherwise (see
+    // m_qtReadsDifferently) and the rare text Qt refuses (a number that underflows to zero)
+    // are built here.
+    detail::Parser checker(bytes);
+    if (!checker.validateDocument())
+        return checker.fail();
+    QByteArrayView text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    const char* first = text.data();
+    const char* const end = text.data() + text.size();
+    while (first < end && (*first == ' ' || *first == '\t' || *first == '\n' || *first == '\r'))
+        ++first;
+    if (first < end && (*first == '{' || *first == '[') && !checker.m_qtReadsDifferently) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), text.size()), &error);
+        if (error.error == QJsonParseError::NoError)
+            return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    }
+    return detail::Parser(bytes).parseDocument();
 }
 
 Result<QJsonObject> decodeObject(QByteArrayView bytes)
@@ -598,52 +1270,14 @@ bool isInteger(const QJsonValue& value)
 
 QString doubleDescription(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    if (value == 0)
-        return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
-
-    const Decimal d = shortestDecimal(value);
-    std::string out = d.negative ? "-" : "";
-    // Exponential layout below 0.0001 and above 2^54, as the platform describes doubles.
-    if (d.exponent < -4 || std::fabs(value) > 0x1p54) {
-        out += d.digits[0];
-        if (d.digits.size() > 1) {
-            out += '.';
-            out += d.digits.substr(1);
-        }
-        out += d.exponent < 0 ? "e-" : "e+";
-        const int magnitude = std::abs(d.exponent);
-        if (magnitude < 10)
-            out += '0';
-        out += std::to_string(magnitude);
-    } else if (d.exponent < 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-        out += d.digits;
-    } else {
-        const auto integerDigits = static_cast<std::size_t>(d.exponent + 1);
-        if (d.digits.size() <= integerDigits) {
-            out += d.digits;
-            out.append(integerDigits - d.digits.size(), '0');
-            out += ".0";
-        } else {
-            out += d.digits.substr(0, integerDigits);
-            out += '.';
-            out += d.digits.substr(integerDigits);
-        }
-    }
-    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    char buffer[40];
+    return QString::fromLatin1(buffer, writeDoubleText(buffer, value, true) - buffer);
 }
 
 QByteArray numberText(double value)
 {
-    QByteArray text = doubleDescription(value).toLatin1();
-    if (text.endsWith(".0"))
-        text.chop(2);
-    return text;
+    char buffer[40];
+    return QByteArray(buffer, writeDoubleText(buffer, value, false) - buffer);
 }
 
 // ---- Typed reading ----------------------------------------------------------------------------

@@ -23,7 +23,8 @@ namespace tev {
 // integer (QJsonValue(qint64), which Qt stores exactly) or a double (QJsonValue(double));
 // decode() below produces that distinction from the text and encode() writes it back,
 // so 64-bit integers such as 9007199254740993 survive a round trip byte for byte.
-// Qt's own QJsonDocument parser is not used: it reads large integers as doubles.
+// Qt's QJsonDocument parser alone is not enough: it accepts text this reader refuses and
+// clamps negative integers beyond 64 bits; decode() checks the text itself first.
 //
 // Error codes: "json_malformed" (decode; the message names the byte offset and the
 // reason), "json_unencodable" (a NaN, an infinity or an undefined value), "json_missing_key",
@@ -47,6 +48,97 @@ struct EncodeOptions {
 Result<QByteArray> encode(const QJsonValue& value, EncodeOptions options = {});
 Result<QByteArray> encode(const QJsonObject& object, EncodeOptions options = {});
 Result<QByteArray> encode(const QJsonArray& array, EncodeOptions options = {});
+
+// Writes JSON text piece by piece, with exactly the bytes encode() gives for the same
+// values, for writers that hold their data in their own types rather than a QJsonValue
+// tree. Commas are placed by the writer; the caller keeps the nesting balanced.
+class Writer {
+public:
+    explicit Writer(EncodeOptions options = {});
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // A member's key; the member's value follows.
+    void key(QStringView key);
+    void key(QLatin1StringView key);
+    void string(QStringView text);
+    void string(QLatin1StringView text);
+    void integer(qint64 value);
+    void boolean(bool value);
+    void null();
+    // A whole value, as encode() writes it; fails as encode() does.
+    Result<void> value(const QJsonValue& value);
+    Result<void> value(const QJsonObject& object);
+    Result<void> value(const QJsonArray& array);
+
+    // The text written so far; the writer is empty afterwards.
+    QByteArray take();
+
+private:
+    char* reserve(qsizetype bytes);
+    void commit(char* end) { m_size = end - m_data; }
+    void put(char c);
+    void open(char c);
+    void separate();
+    void writeString(const char16_t* text, qsizetype length);
+    void writeLatin1(const char* text, qsizetype length);
+    Result<void> writeObject(const QJsonObject& object);
+    Result<void> writeArray(const QJsonArray& array);
+
+    EncodeOptions m_options;
+    QByteArray m_buffer;
+    char* m_data = nullptr;
+    qsizetype m_size = 0;
+    bool m_needsComma = false;
+};
+
+// Reads JSON text piece by piece, as strictly as decode(), for readers that build their own
+// types rather than a QJsonValue tree. Every call returns false when the text is malformed
+// or the next value is not of the kind asked for; the reader is then unusable (a caller
+// wanting the precise error runs decode() on the same bytes).
+class Reader {
+public:
+    enum class Kind { null, boolean, number, string, array, object, invalid };
+
+    explicit Reader(QByteArrayView bytes);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // The kind of the next value, without reading it.
+    Kind peek();
+    // "{" or "["; then nextMember() or nextElement() until they return false (at the closing
+    // bracket, which they consume, or on malformed text).
+    bool beginObject();
+    bool beginArray();
+    // The next key of the object, as the raw UTF-8 between its quotes (a view into the
+    // text); false at the end of the object or on malformed text (see ok()). `escaped`
+    // tells whether the raw key holds backslash escapes.
+    bool nextMember(QByteArrayView& rawKey, bool& escaped);
+    bool nextElement();
+    // False once the text proved malformed (or a value was not of the kind asked for).
+    bool ok() const;
+    bool readString(QString& out);
+    // A string as the raw UTF-8 between its quotes (a view into the text), checked like
+    // readString(); `escaped` tells whether it holds backslash escapes.
+    bool readRawString(QByteArrayView& raw, bool& escaped);
+    bool readBool(bool& out);
+    // An integer written without fraction or exponent that fits in 64 bits.
+    bool readInteger(qint64& out);
+    bool readNull();
+    // Any value as decode() would give it.
+    bool readValue(QJsonValue& out);
+    // Any value, checked as decode() would, building nothing.
+    bool skipValue();
+    // Whether only white space is left.
+    bool atEnd();
+
+private:
+    class Impl;
+    Impl* m_impl;
+};
 
 // Reads any JSON text (RFC 8259), a bare scalar at the top included; white space around
 // it and a leading UTF-8 byte-order mark are allowed, nothing else after it. Strict:

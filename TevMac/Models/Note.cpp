@@ -2,7 +2,6 @@
 
 #include "TevMac/RichText/RichTextDocumentSerializer.h"
 
-#include <QJsonDocument>
 
 namespace tev {
 
@@ -12,7 +11,8 @@ QJsonObject Note::toJson(Json::DateEncoding dates) const
     o.insert(QStringLiteral("id"), id.uuidString());
     o.insert(QStringLiteral("title"), title);
     const auto documentBytes = RichTextDocumentSerializer::encode(document);
-    o.insert(QStringLiteral("document"), documentBytes ? QJsonDocument::fromJson(*documentBytes).object() : QJsonObject());
+    const auto documentObject = documentBytes ? Json::decodeObject(*documentBytes) : Result<QJsonObject>(QJsonObject());
+    o.insert(QStringLiteral("document"), documentObject ? *documentObject : QJsonObject());
     o.insert(QStringLiteral("isArchived"), isArchived);
     o.insert(QStringLiteral("isPinned"), isPinned);
     o.insert(QStringLiteral("pinOrder"), pinOrder);
@@ -50,7 +50,10 @@ Result<Note> Note::fromJson(const QJsonObject& o, Json::DateEncoding dates)
         if (e)
             return *e;
     }
-    auto decodedDocument = RichTextDocumentSerializer::decode(QJsonDocument(*document).toJson(QJsonDocument::Compact));
+    const auto documentBytes = Json::encode(*document);
+    if (!documentBytes)
+        return Json::memberError(u"document", documentBytes.error());
+    auto decodedDocument = RichTextDocumentSerializer::decode(*documentBytes);
     if (!decodedDocument)
         return Json::memberError(u"document", decodedDocument.error());
     note.id = *id;
@@ -64,7 +67,8 @@ Result<Note> Note::fromJson(const QJsonObject& o, Json::DateEncoding dates)
     note.deletedAt = *deleted;
     note.isLocked = locked->value_or(false);
     if (grocery->has_value()) {
-        note.grocery = GroceryDocument::decode(QJsonDocument(**grocery).toJson(QJsonDocument::Compact));
+        const auto groceryBytes = Json::encode(**grocery);
+        note.grocery = groceryBytes ? GroceryDocument::decode(*groceryBytes) : std::nullopt;
         if (!note.grocery)
             return Error{QStringLiteral("json_type_mismatch"), QStringLiteral("\"grocery\" is not a grocery list")};
     }

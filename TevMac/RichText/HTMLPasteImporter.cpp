@@ -1,5 +1,6 @@
 #include "TevMac/RichText/HTMLPasteImporter.h"
 
+#include "TevMac/RichText/HTMLNamedReferences.h"
 #include "TevMac/RichText/RichTextPaster.h"
 
 #include <QSet>
@@ -48,27 +49,6 @@ const QSet<QString>& voidElements()
         return s;
     }();
     return set;
-}
-
-const QHash<QString, char32_t>& namedReferences()
-{
-    static const QHash<QString, char32_t> table{
-        {QStringLiteral("amp"), 0x26},     {QStringLiteral("lt"), 0x3C},      {QStringLiteral("gt"), 0x3E},
-        {QStringLiteral("quot"), 0x22},    {QStringLiteral("apos"), 0x27},    {QStringLiteral("nbsp"), 0xA0},
-        {QStringLiteral("copy"), 0xA9},    {QStringLiteral("reg"), 0xAE},     {QStringLiteral("trade"), 0x2122},
-        {QStringLiteral("hellip"), 0x2026}, {QStringLiteral("mdash"), 0x2014}, {QStringLiteral("ndash"), 0x2013},
-        {QStringLiteral("lsquo"), 0x2018}, {QStringLiteral("rsquo"), 0x2019}, {QStringLiteral("ldquo"), 0x201C},
-        {QStringLiteral("rdquo"), 0x201D}, {QStringLiteral("sbquo"), 0x201A}, {QStringLiteral("bdquo"), 0x201E},
-        {QStringLiteral("bull"), 0x2022},  {QStringLiteral("middot"), 0xB7},  {QStringLiteral("euro"), 0x20AC},
-        {QStringLiteral("pound"), 0xA3},   {QStringLiteral("yen"), 0xA5},     {QStringLiteral("cent"), 0xA2},
-        {QStringLiteral("deg"), 0xB0},     {QStringLiteral("times"), 0xD7},   {QStringLiteral("divide"), 0xF7},
-        {QStringLiteral("laquo"), 0xAB},   {QStringLiteral("raquo"), 0xBB},   {QStringLiteral("shy"), 0xAD},
-        {QStringLiteral("ensp"), 0x2002},  {QStringLiteral("emsp"), 0x2003},  {QStringLiteral("thinsp"), 0x2009},
-        {QStringLiteral("zwj"), 0x200D},   {QStringLiteral("zwnj"), 0x200C},  {QStringLiteral("sect"), 0xA7},
-        {QStringLiteral("para"), 0xB6},    {QStringLiteral("plusmn"), 0xB1},  {QStringLiteral("frac12"), 0xBD},
-        {QStringLiteral("frac14"), 0xBC},  {QStringLiteral("frac34"), 0xBE},  {QStringLiteral("iexcl"), 0xA1},
-        {QStringLiteral("iquest"), 0xBF},  {QStringLiteral("rarr"), 0x2192},  {QStringLiteral("larr"), 0x2190}};
-    return table;
 }
 
 bool isTagSpace(QChar c)
@@ -179,43 +159,66 @@ QString HTMLPasteImporter::decodeEntities(const QString& text)
 {
     if (!text.contains(QLatin1Char('&')))
         return text;
+    // A numeric reference is looked for within 12 characters of its "&" (at most ten
+    // between "&" and ";"); a named one within the longest name of the table. The search
+    // for ";" stops there, so text full of bare "&" stays linear.
+    constexpr qsizetype numericWindow = 12;
+    constexpr qsizetype namedWindow = longestNamedReference + 2;
     QString out;
     out.reserve(text.size());
     qsizetype i = 0;
     const qsizetype n = text.size();
+    const QChar* data = text.constData();
     while (i < n) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('&')) {
-            out += c;
-            ++i;
-            continue;
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
+        if (amp < 0) {
+            out.append(data + i, n - i);
+            break;
         }
-        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), i + 1);
-        std::optional<char32_t> value;
-        if (semicolon > 0 && semicolon - i < 12) {
-            const QString name = text.mid(i + 1, semicolon - i - 1);
-            if (name.size() <= 10) {
-                if (name.startsWith(QLatin1Char('#'))) {
-                    const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
-                    const QString digits = name.mid(hex ? 2 : 1);
-                    bool ok = !digits.isEmpty();
-                    for (QChar d : digits)
-                        ok = ok && d.unicode() < 0x80 && (hex ? isxdigit(d.toLatin1()) : isdigit(d.toLatin1()));
-                    quint64 v = 0;
-                    if (ok)
-                        v = digits.toULongLong(&ok, hex ? 16 : 10);
-                    if (ok && v <= 0xFFFFFFFFull && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && v != 0)
-                        value = char32_t(v);
-                } else if (auto it = namedReferences().constFind(name); it != namedReferences().constEnd()) {
-                    value = it.value();
-                }
+        out.append(data + i, amp - i);
+        i = amp;
+        const bool numeric = i + 1 < n && data[i + 1] == QLatin1Char('#');
+        const qsizetype limit = std::min(n, i + (numeric ? numericWindow : namedWindow));
+        qsizetype semicolon = -1;
+        for (qsizetype k = i + 1; k < limit; ++k) {
+            if (data[k] == QLatin1Char(';')) {
+                semicolon = k;
+                break;
             }
         }
-        if (value) {
-            out += QString::fromUcs4(&*value, 1);
+        char32_t value[2] = {0, 0};
+        if (semicolon > 0) {
+            const QStringView name(data + i + 1, semicolon - i - 1);
+            if (numeric) {
+                const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+                const QStringView digits = name.mid(hex ? 2 : 1);
+                bool ok = !digits.isEmpty();
+                for (QChar d : digits)
+                    ok = ok && d.unicode() < 0x80 && (hex ? isxdigit(d.toLatin1()) : isdigit(d.toLatin1()));
+                quint64 v = 0;
+                if (ok)
+                    v = digits.toULongLong(&ok, hex ? 16 : 10);
+                if (ok && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && v != 0)
+                    value[0] = char32_t(v);
+            } else if (auto reference = lookUpNamedReference(name)) {
+                value[0] = reference->first;
+                value[1] = reference->second;
+            }
+        }
+        if (value[0] != 0) {
+            for (char32_t cp : value) {
+                if (cp == 0)
+                    break;
+                if (QChar::requiresSurrogates(cp)) {
+                    out.append(QChar(QChar::highSurrogate(cp)));
+                    out.append(QChar(QChar::lowSurrogate(cp)));
+                } else {
+                    out.append(QChar(char16_t(cp)));
+                }
+            }
             i = semicolon + 1;
         } else {
-            out += c;
+            out.append(QLatin1Char('&'));
             ++i;
         }
     }
@@ -337,13 +340,57 @@ void HTMLPasteImporter::ImportState::flush()
         appendText(text);
 }
 
+const HTMLPasteImporter::ImportState::FrameContext& HTMLPasteImporter::ImportState::context() const
+{
+    static const FrameContext outside;
+    return m_contexts.isEmpty() ? outside : m_contexts.back();
+}
+
+void HTMLPasteImporter::ImportState::pushFrame(Frame frame)
+{
+    // Each frame carries what the stack up to it implies, so reading the context of text
+    // costs the same however deep the stack (unclosed elements pile up in real pages).
+    FrameContext c = context();
+    const int index = int(m_frames.size());
+    for (InlineStyle s : frame.adds.ordered())
+        c.styles.insert(s);
+    for (InlineStyle s : frame.removes.ordered())
+        c.styles.remove(s);
+    if (frame.whiteSpace)
+        c.whiteSpaceFrame = index;
+    if (frame.isAnchor)
+        c.anchorFrame = index;
+    if (frame.tag == QStringLiteral("li")) {
+        c.itemFrame = index;
+        c.itemLists = c.lists;
+        c.itemListOrdered = c.innermostListOrdered;
+    } else if (frame.tag == QStringLiteral("ul") || frame.tag == QStringLiteral("ol")) {
+        ++c.lists;
+        c.innermostListOrdered = frame.tag == QStringLiteral("ol");
+    } else if (frame.tag == QStringLiteral("h1")) {
+        c.heading = TextStyle::title;
+    } else if (frame.tag == QStringLiteral("h2") || frame.tag == QStringLiteral("h3")) {
+        c.heading = TextStyle::heading;
+    }
+    ++m_openCounts[frame.tag];
+    m_frames.append(std::move(frame));
+    m_contexts.append(c);
+}
+
+void HTMLPasteImporter::ImportState::popFrames(int count)
+{
+    while (m_frames.size() > count) {
+        if (--m_openCounts[m_frames.back().tag] == 0)
+            m_openCounts.remove(m_frames.back().tag);
+        m_frames.removeLast();
+        m_contexts.removeLast();
+    }
+}
+
 const HTMLPasteImporter::Frame* HTMLPasteImporter::ImportState::whiteSpaceFrame() const
 {
-    for (auto it = m_frames.crbegin(); it != m_frames.crend(); ++it) {
-        if (it->whiteSpace)
-            return &*it;
-    }
-    return nullptr;
+    const int index = context().whiteSpaceFrame;
+    return index >= 0 ? &m_frames[index] : nullptr;
 }
 
 HTMLPasteImporter::WhiteSpace HTMLPasteImporter::ImportState::currentWhiteSpace() const
@@ -354,50 +401,22 @@ HTMLPasteImporter::WhiteSpace HTMLPasteImporter::ImportState::currentWhiteSpace(
 
 HTMLPasteImporter::ImportState::Kind HTMLPasteImporter::ImportState::blockKind() const
 {
+    const FrameContext& c = context();
     Kind kind;
-    int li = -1;
-    for (int k = int(m_frames.size()) - 1; k >= 0; --k) {
-        if (m_frames[k].tag == QStringLiteral("li")) {
-            li = k;
-            break;
-        }
-    }
-    if (li >= 0) {
+    if (c.itemFrame >= 0) {
         kind.listItem = true;
-        int lists = 0;
-        QString innermost;
-        for (int k = 0; k < li; ++k) {
-            if (m_frames[k].tag == QStringLiteral("ul") || m_frames[k].tag == QStringLiteral("ol")) {
-                ++lists;
-                innermost = m_frames[k].tag;
-            }
-        }
-        kind.type = innermost == QStringLiteral("ol") ? BlockType::numberedList : BlockType::bulletList;
-        kind.indent = std::clamp(lists - 1, 0, 4);
+        kind.type = c.itemLists > 0 && c.itemListOrdered ? BlockType::numberedList : BlockType::bulletList;
+        kind.indent = std::clamp(c.itemLists - 1, 0, 4);
         return kind;
     }
-    for (auto it = m_frames.crbegin(); it != m_frames.crend(); ++it) {
-        if (it->tag == QStringLiteral("h1")) {
-            kind.style = TextStyle::title;
-            return kind;
-        }
-        if (it->tag == QStringLiteral("h2") || it->tag == QStringLiteral("h3")) {
-            kind.style = TextStyle::heading;
-            return kind;
-        }
-    }
+    if (c.heading)
+        kind.style = *c.heading;
     return kind;
 }
 
 InlineStyleSet HTMLPasteImporter::ImportState::currentStyles() const
 {
-    InlineStyleSet styles;
-    for (const Frame& f : m_frames) {
-        for (InlineStyle s : f.adds.ordered())
-            styles.insert(s);
-        for (InlineStyle s : f.removes.ordered())
-            styles.remove(s);
-    }
+    InlineStyleSet styles = context().styles;
     const Kind kind = blockKind();
     if (kind.type == BlockType::paragraph && kind.style != TextStyle::body)
         styles.remove(InlineStyle::bold);
@@ -410,11 +429,8 @@ InlineStyleSet HTMLPasteImporter::ImportState::currentStyles() const
 
 std::optional<Url> HTMLPasteImporter::ImportState::currentLink() const
 {
-    for (auto it = m_frames.crbegin(); it != m_frames.crend(); ++it) {
-        if (it->isAnchor)
-            return it->link;
-    }
-    return std::nullopt;
+    const int index = context().anchorFrame;
+    return index >= 0 ? m_frames[index].link : std::nullopt;
 }
 
 void HTMLPasteImporter::ImportState::appendSpan(const QString& text)
@@ -507,12 +523,7 @@ void HTMLPasteImporter::ImportState::closeBlock(bool force)
         b.textStyle = kind.style;
         std::optional<bool> checked = m_pendingCheckbox;
         if (!checked && kind.listItem) {
-            for (auto it = m_frames.crbegin(); it != m_frames.crend(); ++it) {
-                if (it->tag == QStringLiteral("li")) {
-                    checked = it->ariaChecked;
-                    break;
-                }
-            }
+            checked = m_frames[context().itemFrame].ariaChecked;
         }
         if (kind.listItem && checked) {
             b.type = BlockType::checklist;
@@ -565,7 +576,7 @@ void HTMLPasteImporter::ImportState::handleOpen(const ParsedTag& tag)
         return;
     }
     if (tag.name == QStringLiteral("input")) {
-        const bool inItem = std::any_of(m_frames.begin(), m_frames.end(), [](const Frame& f) { return f.tag == QStringLiteral("li"); });
+        const bool inItem = context().itemFrame >= 0;
         if (tag.attributes.value(QStringLiteral("type")).toLower() == QStringLiteral("checkbox") && inItem)
             m_pendingCheckbox = tag.attributes.contains(QStringLiteral("checked"));
         return;
@@ -619,7 +630,7 @@ void HTMLPasteImporter::ImportState::handleOpen(const ParsedTag& tag)
             appendText(QStringLiteral(" "));
     }
     if (!tag.isSelfClosing && m_frames.size() < maximumFrameDepth)
-        m_frames.append(frame);
+        pushFrame(std::move(frame));
 }
 
 void HTMLPasteImporter::ImportState::handleClose(const ParsedTag& tag)
@@ -629,6 +640,8 @@ void HTMLPasteImporter::ImportState::handleClose(const ParsedTag& tag)
             m_skipTag.reset();
         return;
     }
+    if (!m_openCounts.contains(tag.name))
+        return;
     int index = -1;
     for (int k = int(m_frames.size()) - 1; k >= 0; --k) {
         if (m_frames[k].tag == tag.name) {
@@ -642,7 +655,7 @@ void HTMLPasteImporter::ImportState::handleClose(const ParsedTag& tag)
         const bool force = m_blocks.size() == m_frames[index].blockCountAtOpen && m_spans.isEmpty() && textBlockElements().contains(tag.name);
         closeBlock(force);
     }
-    m_frames.resize(index);
+    popFrames(index);
 }
 
 std::optional<RichTextDocument> HTMLPasteImporter::ImportState::finish()

@@ -62,10 +62,27 @@ public:
         };
         Kind blockKind() const;
         QString collapse(const QString& segment) const;
+        // What the frames up to and including one frame imply for its content.
+        struct FrameContext {
+            InlineStyleSet styles;
+            int whiteSpaceFrame = -1;
+            int anchorFrame = -1;
+            int itemFrame = -1; // innermost "li"
+            int itemLists = 0;  // "ul"/"ol" frames outside that "li"
+            bool itemListOrdered = false;
+            int lists = 0;
+            bool innermostListOrdered = false;
+            std::optional<TextStyle> heading; // innermost "h1" to "h3"
+        };
+        const FrameContext& context() const;
+        void pushFrame(Frame frame);
+        void popFrames(int count);
 
         QList<Block> m_blocks;
         QList<std::optional<bool>> m_codeLineFlags;
         QList<Frame> m_frames;
+        QList<FrameContext> m_contexts; // one per frame
+        QHash<QString, int> m_openCounts; // open frames per tag name
         QList<InlineSpan> m_spans;
         std::optional<bool> m_pendingCheckbox;
         bool m_sawBlockBoundary = false;

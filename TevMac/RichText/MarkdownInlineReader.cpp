@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <vector>
 
 namespace tev {
 
@@ -13,6 +14,8 @@ struct Item {
     QString text;
     bool code = false;
     bool html = false;
+    // Emphasis nesting as differences: a pair adds 1 at the item after its opener and
+    // takes 1 at its closer, so marking a pair costs the same however much it spans.
     int strong = 0;
     int emph = 0;
     int strike = 0;
@@ -38,16 +41,92 @@ bool isAsciiPunct(QChar c)
     return (u >= 0x21 && u <= 0x2f) || (u >= 0x3a && u <= 0x40) || (u >= 0x5b && u <= 0x60) || (u >= 0x7b && u <= 0x7e);
 }
 
+// The characters at which the scan stops for something other than plain text.
+inline bool startsConstruct(char16_t c)
+{
+    switch (c) {
+    case '\\':
+    case '`':
+    case '<':
+    case '*':
+    case '_':
+    case '~':
+    case '!':
+    case '[':
+    case ']': return true;
+    default: return false;
+    }
+}
+
+// CommonMark lets a reader bound the nesting of parentheses in a link destination; the
+// bound keeps a line of unclosed "[a](" linear.
+constexpr int maximumLinkParenDepth = 32;
+
+bool isHtmlSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == 0x0B || u == '\f' || u == '\r';
+}
+
+bool isAsciiLetterChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+bool isAsciiDigitChar(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// Where a short text occurs in a line, found once on first use, so that a search for the
+// next occurrence never rescans the rest of the line.
+class Occurrences {
+public:
+    Occurrences(const QString& s, QStringView needle) : m_s(s), m_needle(needle) {}
+    // The first position >= from where the text starts, or -1.
+    qsizetype next(qsizetype from)
+    {
+        if (!m_built) {
+            for (qsizetype k = m_s.indexOf(m_needle); k >= 0; k = m_s.indexOf(m_needle, k + 1))
+                m_positions.push_back(k);
+            m_built = true;
+        }
+        const auto it = std::lower_bound(m_positions.begin(), m_positions.end(), from);
+        return it == m_positions.end() ? -1 : *it;
+    }
+
+private:
+    const QString& m_s;
+    QStringView m_needle;
+    bool m_built = false;
+    std::vector<qsizetype> m_positions;
+};
+
 class Reader {
 public:
-    explicit Reader(const QString& s) : m_s(s) {}
+    explicit Reader(const QString& s)
+        : m_s(s), m_doubleQuotes(s, u"\""), m_singleQuotes(s, u"'"), m_closingParens(s, u")"), m_closingAngles(s, u">"),
+          m_openingAngles(s, u"<"), m_lineFeeds(s, u"\n"), m_commentEnds(s, u"-->")
+    {
+        // The patterns below refuse a subject with a lone surrogate from the match offset on;
+        // finding the last one once lets every match skip that check.
+        for (qsizetype k = 0; k < s.size(); ++k) {
+            const QChar c = s[k];
+            if (c.isHighSurrogate() && k + 1 < s.size() && s[k + 1].isLowSurrogate())
+                ++k;
+            else if (c.isSurrogate())
+                m_lastLoneSurrogate = k;
+        }
+    }
 
     QList<MarkdownInlineReader::Run> run()
     {
         scan();
         processEmphasis(-1);
         QList<MarkdownInlineReader::Run> out;
+        int strong = 0, emph = 0, strike = 0;
         for (const Item& it : m_items) {
+            strong += it.strong;
+            emph += it.emph;
+            strike += it.strike;
             MarkdownInlineReader::Run r;
             if (!it.delim.isNull())
                 r.text = QString(it.count, it.delim == QLatin1Char('!') ? QLatin1Char('[') : it.delim);
@@ -57,9 +136,9 @@ public:
                 r.text = QStringLiteral("![");
             if (r.text.isEmpty())
                 continue;
-            r.strong = it.strong > 0;
-            r.emphasized = it.emph > 0;
-            r.strikethrough = it.strike > 0;
+            r.strong = strong > 0;
+            r.emphasized = emph > 0;
+            r.strikethrough = strike > 0;
             r.code = it.code;
             r.inlineHTML = it.html;
             r.link = it.link;
@@ -72,7 +151,7 @@ private:
     void addText(const QString& t)
     {
         if (!m_items.isEmpty() && m_items.back().delim.isNull() && !m_items.back().code && !m_items.back().html
-            && !m_items.back().link && m_items.back().strong == 0 && m_items.back().emph == 0 && m_items.back().strike == 0) {
+            && !m_items.back().link) {
             m_items.back().text += t;
             return;
         }
@@ -162,7 +241,7 @@ private:
                 continue;
             }
             qsizetype j = i + 1;
-            while (j < n && !QStringView(u"\\`<*_~![]").contains(m_s[j]))
+            while (j < n && !startsConstruct(m_s[j].unicode()))
                 ++j;
             addText(HTMLPasteImporter::decodeEntities(m_s.mid(i, j - i)));
             i = j;
@@ -176,28 +255,32 @@ private:
         while (j < n && m_s[j] == QLatin1Char('`'))
             ++j;
         const qsizetype len = j - i;
-        qsizetype k = j;
-        while (k < n) {
-            if (m_s[k] != QLatin1Char('`')) {
-                ++k;
-                continue;
+        // The closer is the next run of exactly as many backticks.
+        if (!m_backtickRunsBuilt) {
+            for (qsizetype k = m_s.indexOf(QLatin1Char('`')); k >= 0; k = m_s.indexOf(QLatin1Char('`'), k)) {
+                qsizetype e = k;
+                while (e < n && m_s[e] == QLatin1Char('`'))
+                    ++e;
+                m_backtickRuns.emplace_back(e - k, k);
+                k = e;
             }
-            qsizetype e = k;
-            while (e < n && m_s[e] == QLatin1Char('`'))
-                ++e;
-            if (e - k == len) {
-                QString content = m_s.mid(j, k - j);
-                content.replace(QLatin1Char('\n'), QLatin1Char(' '));
-                const bool allSpace = std::all_of(content.begin(), content.end(), [](QChar c) { return c == QLatin1Char(' '); });
-                if (content.size() >= 2 && content.front() == QLatin1Char(' ') && content.back() == QLatin1Char(' ') && !allSpace)
-                    content = content.mid(1, content.size() - 2);
-                Item it;
-                it.text = content;
-                it.code = true;
-                m_items.append(it);
-                return e;
-            }
-            k = e;
+            std::sort(m_backtickRuns.begin(), m_backtickRuns.end());
+            m_backtickRunsBuilt = true;
+        }
+        const auto run = std::lower_bound(m_backtickRuns.begin(), m_backtickRuns.end(), std::make_pair(len, j));
+        if (run != m_backtickRuns.end() && run->first == len) {
+            const qsizetype k = run->second;
+            const qsizetype e = k + len;
+            QString content = m_s.mid(j, k - j);
+            content.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const bool allSpace = std::all_of(content.begin(), content.end(), [](QChar c) { return c == QLatin1Char(' '); });
+            if (content.size() >= 2 && content.front() == QLatin1Char(' ') && content.back() == QLatin1Char(' ') && !allSpace)
+                content = content.mid(1, content.size() - 2);
+            Item it;
+            it.text = content;
+            it.code = true;
+            m_items.append(it);
+            return e;
         }
         addText(m_s.mid(i, len));
         return j;
@@ -209,35 +292,107 @@ private:
         static const QRegularExpression autolink(QStringLiteral("\\G<([A-Za-z][A-Za-z0-9+.\\-]{1,31}:[^<>\\x00-\\x20]*)>"));
         static const QRegularExpression email(
             QStringLiteral("\\G<([A-Za-z0-9.!#$%&'*+/=?^_`{|}~\\-]+@[A-Za-z0-9](?:[A-Za-z0-9\\-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9\\-]{0,61}[A-Za-z0-9])?)*)>"));
-        static const QRegularExpression html(QStringLiteral(
-            "\\G(?:<[A-Za-z][A-Za-z0-9\\-]*(?:\\s+[A-Za-z_:][A-Za-z0-9_.:\\-]*(?:\\s*=\\s*(?:[^\\s\"'=<>`]+|'[^']*'|\"[^\"]*\"))?)*\\s*/?>"
-            "|</[A-Za-z][A-Za-z0-9\\-]*\\s*>|<!--(?:.*?)-->)"));
-        if (auto m = autolink.match(m_s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption); m.hasMatch()) {
+        if (i <= m_lastLoneSurrogate)
+            return i;
+        constexpr auto options = QRegularExpression::AnchorAtOffsetMatchOption | QRegularExpression::DontCheckSubjectStringMatchOption;
+        if (auto m = autolink.match(m_s, i, QRegularExpression::NormalMatch, options); m.hasMatch()) {
             Item it;
             it.text = m.captured(1);
             it.link = m.captured(1);
             m_items.append(it);
             return m.capturedEnd();
         }
-        if (auto m = email.match(m_s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption); m.hasMatch()) {
+        if (auto m = email.match(m_s, i, QRegularExpression::NormalMatch, options); m.hasMatch()) {
             Item it;
             it.text = m.captured(1);
             it.link = QStringLiteral("mailto:") + m.captured(1);
             m_items.append(it);
             return m.capturedEnd();
         }
-        if (auto m = html.match(m_s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption); m.hasMatch()) {
+        if (const qsizetype end = inlineHtml(i); end > i) {
             Item it;
-            it.text = m.captured(0);
+            it.text = m_s.mid(i, end - i);
             it.html = true;
             m_items.append(it);
-            return m.capturedEnd();
+            return end;
+        }
+        return i;
+    }
+
+    // The end of an open tag, a closing tag or a comment at `i`, or `i`. Read by hand rather
+    // than by pattern: an unclosed quote or comment would otherwise be searched for to the
+    // end of the line from every "<".
+    qsizetype inlineHtml(qsizetype i)
+    {
+        const qsizetype n = m_s.size();
+        qsizetype k = i + 1;
+        auto skipSpace = [&](qsizetype p) {
+            while (p < n && isHtmlSpace(m_s[p]))
+                ++p;
+            return p;
+        };
+        auto tagName = [&](qsizetype p) {
+            while (p < n && (isAsciiLetterChar(m_s[p]) || isAsciiDigitChar(m_s[p]) || m_s[p] == QLatin1Char('-')))
+                ++p;
+            return p;
+        };
+        if (k < n && isAsciiLetterChar(m_s[k])) {
+            k = tagName(k + 1);
+            for (;;) {
+                const qsizetype spaced = skipSpace(k);
+                if (spaced == k || spaced >= n)
+                    break;
+                const QChar c = m_s[spaced];
+                if (!(isAsciiLetterChar(c) || c == QLatin1Char('_') || c == QLatin1Char(':')))
+                    break;
+                qsizetype p = spaced + 1;
+                while (p < n && (isAsciiLetterChar(m_s[p]) || isAsciiDigitChar(m_s[p]) || m_s[p] == QLatin1Char('_') || m_s[p] == QLatin1Char('.')
+                                 || m_s[p] == QLatin1Char(':') || m_s[p] == QLatin1Char('-')))
+                    ++p;
+                k = p;
+                // An optional value; without one the attribute ends at its name.
+                qsizetype v = skipSpace(p);
+                if (v < n && m_s[v] == QLatin1Char('=')) {
+                    v = skipSpace(v + 1);
+                    if (v < n && (m_s[v] == QLatin1Char('"') || m_s[v] == QLatin1Char('\''))) {
+                        const qsizetype close = (m_s[v] == QLatin1Char('"') ? m_doubleQuotes : m_singleQuotes).next(v + 1);
+                        if (close >= 0)
+                            k = close + 1;
+                    } else {
+                        qsizetype e = v;
+                        while (e < n && !isHtmlSpace(m_s[e]) && !QStringView(u"\"'=<>`").contains(m_s[e]))
+                            ++e;
+                        if (e > v)
+                            k = e;
+                    }
+                }
+            }
+            k = skipSpace(k);
+            if (k < n && m_s[k] == QLatin1Char('/'))
+                ++k;
+            return k < n && m_s[k] == QLatin1Char('>') ? k + 1 : i;
+        }
+        if (k < n && m_s[k] == QLatin1Char('/')) {
+            if (k + 1 >= n || !isAsciiLetterChar(m_s[k + 1]))
+                return i;
+            k = skipSpace(tagName(k + 2));
+            return k < n && m_s[k] == QLatin1Char('>') ? k + 1 : i;
+        }
+        if (QStringView(m_s).mid(i, 4) == u"<!--") {
+            // The first "-->" after the opening, on the same line.
+            const qsizetype close = m_commentEnds.next(i + 4);
+            if (close < 0)
+                return i;
+            const qsizetype lineEnd = m_lineFeeds.next(i + 4);
+            if (lineEnd >= 0 && lineEnd < close)
+                return i;
+            return close + 3;
         }
         return i;
     }
 
     // Reads "(destination 'title')" at `i`; the destination and the position after ")".
-    std::optional<std::pair<QString, qsizetype>> inlineLink(qsizetype i) const
+    std::optional<std::pair<QString, qsizetype>> inlineLink(qsizetype i)
     {
         const qsizetype n = m_s.size();
         if (i >= n || m_s[i] != QLatin1Char('('))
@@ -250,43 +405,50 @@ private:
         skipSpace();
         QString dest;
         if (k < n && m_s[k] == QLatin1Char('<')) {
-            const qsizetype close = m_s.indexOf(QLatin1Char('>'), k + 1);
+            const qsizetype close = m_closingAngles.next(k + 1);
             if (close < 0)
                 return std::nullopt;
-            dest = m_s.mid(k + 1, close - k - 1);
-            if (dest.contains(QLatin1Char('<')) || dest.contains(QLatin1Char('\n')))
+            const qsizetype angle = m_openingAngles.next(k + 1);
+            const qsizetype lineFeed = m_lineFeeds.next(k + 1);
+            if ((angle >= 0 && angle < close) || (lineFeed >= 0 && lineFeed < close))
                 return std::nullopt;
+            dest = m_s.mid(k + 1, close - k - 1);
             k = close + 1;
         } else {
+            // Find the end first: the text is copied only for a destination that holds.
             int depth = 0;
             const qsizetype start = k;
             while (k < n) {
                 const QChar c = m_s[k];
                 if (c == QLatin1Char('\\') && k + 1 < n && isAsciiPunct(m_s[k + 1])) {
-                    dest += m_s[k + 1];
                     k += 2;
                     continue;
                 }
                 if (c.isSpace() || c.unicode() < 0x20)
                     break;
-                if (c == QLatin1Char('('))
-                    ++depth;
+                if (c == QLatin1Char('(') && ++depth > maximumLinkParenDepth)
+                    return std::nullopt;
                 if (c == QLatin1Char(')')) {
                     if (depth == 0)
                         break;
                     --depth;
                 }
-                dest += c;
                 ++k;
             }
             if (depth != 0 || (k == start && (k >= n || m_s[k] != QLatin1Char(')'))))
                 return std::nullopt;
+            dest.reserve(k - start);
+            for (qsizetype d = start; d < k; ++d) {
+                if (m_s[d] == QLatin1Char('\\') && d + 1 < k && isAsciiPunct(m_s[d + 1]))
+                    ++d;
+                dest += m_s[d];
+            }
         }
         skipSpace();
         if (k < n && (m_s[k] == QLatin1Char('"') || m_s[k] == QLatin1Char('\'') || m_s[k] == QLatin1Char('('))) {
             const QChar open = m_s[k];
-            const QChar close = open == QLatin1Char('(') ? QLatin1Char(')') : open;
-            const qsizetype end = m_s.indexOf(close, k + 1);
+            Occurrences& closers = open == QLatin1Char('(') ? m_closingParens : open == QLatin1Char('"') ? m_doubleQuotes : m_singleQuotes;
+            const qsizetype end = closers.next(k + 1);
             if (end < 0)
                 return std::nullopt;
             k = end + 1;
@@ -299,6 +461,11 @@ private:
 
     qsizetype closeBracket(qsizetype i)
     {
+        // Link openers below m_inactiveBelow were made text by a link that closed after
+        // them; they are dropped only when they come to the top.
+        while (!m_brackets.isEmpty() && m_brackets.size() <= m_inactiveBelow && m_items[m_brackets.back()].delim == QLatin1Char('['))
+            m_brackets.removeLast();
+        m_inactiveBelow = std::min(m_inactiveBelow, m_brackets.size());
         if (m_brackets.isEmpty()) {
             addText(QStringLiteral("]"));
             return i + 1;
@@ -311,6 +478,7 @@ private:
             return i + 1;
         }
         m_brackets.removeLast();
+        m_inactiveBelow = std::min(m_inactiveBelow, m_brackets.size());
         processEmphasis(openerIndex);
         Item& opener = m_items[openerIndex];
         const bool image = opener.delim == QLatin1Char('!');
@@ -322,14 +490,8 @@ private:
                 if (!m_items[k].link)
                     m_items[k].link = link->first;
             }
-            // No links inside links: earlier openers become text.
-            for (int b : m_brackets) {
-                if (m_items[b].delim == QLatin1Char('['))
-                    m_items[b].canOpen = false;
-            }
-            m_brackets.erase(std::remove_if(m_brackets.begin(), m_brackets.end(),
-                                            [&](int b) { return m_items[b].delim == QLatin1Char('['); }),
-                             m_brackets.end());
+            // No links inside links: earlier link openers become text.
+            m_inactiveBelow = m_brackets.size();
         }
         return link->second;
     }
@@ -384,14 +546,19 @@ private:
                     use = closer->count;
                 else if (opener.count >= 2 && closer->count >= 2)
                     use = 2;
-                for (int k = stack[found] + 1; k < stack[ci]; ++k) {
-                    Item& it = m_items[k];
-                    if (closer->delim == QLatin1Char('~'))
-                        ++it.strike;
-                    else if (use == 2)
-                        ++it.strong;
-                    else
-                        ++it.emph;
+                if (stack[found] + 1 < stack[ci]) {
+                    Item& first = m_items[stack[found] + 1];
+                    Item& end = m_items[stack[ci]];
+                    if (closer->delim == QLatin1Char('~')) {
+                        ++first.strike;
+                        --end.strike;
+                    } else if (use == 2) {
+                        ++first.strong;
+                        --end.strong;
+                    } else {
+                        ++first.emph;
+                        --end.emph;
+                    }
                 }
                 opener.count -= use;
                 closer->count -= use;
@@ -409,9 +576,14 @@ private:
     }
 
     const QString& m_s;
+    Occurrences m_doubleQuotes, m_singleQuotes, m_closingParens, m_closingAngles, m_openingAngles, m_lineFeeds, m_commentEnds;
+    qsizetype m_lastLoneSurrogate = -1;
     QList<Item> m_items;
     QList<int> m_delims;
     QList<int> m_brackets;
+    qsizetype m_inactiveBelow = 0;
+    std::vector<std::pair<qsizetype, qsizetype>> m_backtickRuns; // (length, start), sorted
+    bool m_backtickRunsBuilt = false;
 };
 
 } // namespace

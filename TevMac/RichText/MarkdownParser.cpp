@@ -217,8 +217,11 @@ QList<InlineSpan> MarkdownParser::inlineSpans(const QString& s)
 {
     if (s.isEmpty())
         return {};
-    static const QString triggers = QStringLiteral("*~[`\\<");
-    if (!std::any_of(s.begin(), s.end(), [](QChar c) { return triggers.contains(c); }))
+    auto isTrigger = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == '*' || u == '~' || u == '[' || u == '`' || u == '\\' || u == '<';
+    };
+    if (!std::any_of(s.begin(), s.end(), isTrigger))
         return {InlineSpan(s)};
     const QList<MarkdownInlineReader::Run> runs = MarkdownInlineReader::read(s);
     int u = 0, m = 0;

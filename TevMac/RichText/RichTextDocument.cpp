@@ -32,6 +32,10 @@ QString rawValue(BlockType type) { return QString::fromLatin1(blockTypeNames[int
 QString rawValue(TextStyle style) { return QString::fromLatin1(textStyleNames[int(style)]); }
 QString rawValue(InlineStyle style) { return QString::fromLatin1(inlineStyleNames[int(style)]); }
 QString rawValue(HighlightColor color) { return QString::fromLatin1(highlightNames[int(color)]); }
+QLatin1StringView rawName(BlockType type) { return QLatin1StringView(blockTypeNames[int(type)]); }
+QLatin1StringView rawName(TextStyle style) { return QLatin1StringView(textStyleNames[int(style)]); }
+QLatin1StringView rawName(InlineStyle style) { return QLatin1StringView(inlineStyleNames[int(style)]); }
+QLatin1StringView rawName(HighlightColor color) { return QLatin1StringView(highlightNames[int(color)]); }
 std::optional<BlockType> blockTypeFromRawValue(QStringView raw) { return lookup<BlockType>(blockTypeNames, raw); }
 std::optional<TextStyle> textStyleFromRawValue(QStringView raw) { return lookup<TextStyle>(textStyleNames, raw); }
 std::optional<InlineStyle> inlineStyleFromRawValue(QStringView raw) { return lookup<InlineStyle>(inlineStyleNames, raw); }
@@ -81,10 +85,59 @@ QList<InlineStyle> InlineStyleSet::ordered() const
     return out;
 }
 
+namespace {
+
+// "http://" or "https://", a host of lower-case letters, digits and inner hyphens in dot-
+// separated labels (the last beginning with a letter), and a path of unreserved characters
+// and "/": text QUrl's strict parse always accepts. Most stored links look like this, and the
+// strict parse costs more than the rest of reading a span.
+bool isPlainWebLink(QStringView t)
+{
+    qsizetype i = 0;
+    if (t.startsWith(u"https://"))
+        i = 8;
+    else if (t.startsWith(u"http://"))
+        i = 7;
+    else
+        return false;
+    const qsizetype n = t.size();
+    auto lowerOrDigit = [](char16_t c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    bool lastLabelStartsWithLetter = false;
+    for (;;) {
+        const qsizetype start = i;
+        while (i < n && (lowerOrDigit(t[i].unicode()) || t[i] == QLatin1Char('-')))
+            ++i;
+        if (i == start || t[start] == QLatin1Char('-') || t[i - 1] == QLatin1Char('-'))
+            return false;
+        lastLabelStartsWithLetter = t[start] >= QLatin1Char('a');
+        if (i < n && t[i] == QLatin1Char('.')) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (!lastLabelStartsWithLetter)
+        return false;
+    if (i == n)
+        return true;
+    if (t[i] != QLatin1Char('/'))
+        return false;
+    for (; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (!(lowerOrDigit(c) || (c >= 'A' && c <= 'Z') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<Url> Url::parse(const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
+    if (isPlainWebLink(text))
+        return Url(text);
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;

@@ -31,6 +31,11 @@ QString rawValue(BlockType type);
 QString rawValue(TextStyle style);
 QString rawValue(InlineStyle style);
 QString rawValue(HighlightColor color);
+// The same names without a QString (for writers).
+QLatin1StringView rawName(BlockType type);
+QLatin1StringView rawName(TextStyle style);
+QLatin1StringView rawName(InlineStyle style);
+QLatin1StringView rawName(HighlightColor color);
 std::optional<BlockType> blockTypeFromRawValue(QStringView raw);
 std::optional<TextStyle> textStyleFromRawValue(QStringView raw);
 std::optional<InlineStyle> inlineStyleFromRawValue(QStringView raw);

@@ -5,7 +5,9 @@
 #include "Platform/Telemetry/CrashReporter.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tev {
 
@@ -52,6 +54,418 @@ std::optional<std::int64_t> integerValue(const QJsonValue& v)
     if (!std::isfinite(d) || std::floor(d) != d || d < -9.2233720368547758e18 || d >= 9.2233720368547758e18)
         return std::nullopt;
     return std::int64_t(d);
+}
+
+// ---- Direct writing ---------------------------------------------------------------------
+// The canonical bytes written straight from the document, members in key order, without
+// building a QJsonObject tree first. An element carrying foreign fields goes through its
+// tree form (the same writer, so the same bytes).
+
+Result<void> writeSpan(Json::Writer& w, const InlineSpan& span)
+{
+    if (span.foreign)
+        return w.value(RichTextDocumentSerializer::encodeSpan(span));
+    w.beginObject();
+    if (span.highlightColor) {
+        w.key(QLatin1StringView("highlightColor"));
+        w.string(rawName(*span.highlightColor));
+    }
+    if (span.linkURL) {
+        w.key(QLatin1StringView("linkURL"));
+        w.string(span.linkURL->absoluteString());
+    }
+    w.key(QLatin1StringView("styles"));
+    w.beginArray();
+    for (InlineStyle style : allInlineStyles())
+        if (span.styles.contains(style))
+            w.string(rawName(style));
+    w.endArray();
+    w.key(QLatin1StringView("text"));
+    w.string(span.text);
+    w.endObject();
+    return {};
+}
+
+Result<void> writeBlock(Json::Writer& w, const Block& block)
+{
+    if (block.foreign)
+        return w.value(RichTextDocumentSerializer::encodeBlock(block));
+    w.beginObject();
+    w.key(QLatin1StringView("id"));
+    w.string(uuidString(block.id));
+    w.key(QLatin1StringView("indent"));
+    w.integer(block.indent);
+    w.key(QLatin1StringView("metadata"));
+    w.beginObject();
+    if (block.metadata.isChecked) {
+        w.key(QLatin1StringView("isChecked"));
+        w.boolean(*block.metadata.isChecked);
+    }
+    w.endObject();
+    w.key(QLatin1StringView("spans"));
+    w.beginArray();
+    for (const InlineSpan& span : block.spans)
+        if (Result<void> r = writeSpan(w, span); !r)
+            return r;
+    w.endArray();
+    w.key(QLatin1StringView("textStyle"));
+    w.string(rawName(block.textStyle));
+    w.key(QLatin1StringView("type"));
+    w.string(rawName(block.type));
+    w.endObject();
+    return {};
+}
+
+Result<QByteArray> writeDocument(const RichTextDocument& document)
+{
+    Json::Writer w({.sortedKeys = true});
+    w.beginObject();
+    w.key(QLatin1StringView("blocks"));
+    w.beginArray();
+    for (const Block& block : document.blocks)
+        if (Result<void> r = writeBlock(w, block); !r)
+            return r.error();
+    w.endArray();
+    w.key(QLatin1StringView("metadata"));
+    w.beginObject();
+    w.key(QLatin1StringView("schemaVersion"));
+    w.integer(document.metadata.schemaVersion);
+    if (document.metadata.sortCheckedItems) {
+        w.key(QLatin1StringView("sortCheckedItems"));
+        w.boolean(*document.metadata.sortCheckedItems);
+    }
+    w.endObject();
+    w.endObject();
+    return w.take();
+}
+
+// ---- Direct reading ---------------------------------------------------------------------
+// The document read straight from the bytes. It handles every well-formed document; on
+// anything unusual (malformed text, a wrong type, a repeated known key, a schema this build
+// does not read) it gives up and the tree reader below runs on the same bytes, so the
+// failures and their messages stay those of the tree reader.
+
+template <std::size_t N>
+bool keyIs(QByteArrayView raw, const char (&name)[N])
+{
+    return raw.size() == qsizetype(N - 1) && std::memcmp(raw.data(), name, N - 1) == 0;
+}
+
+// A short name (an id, a type, a style) read without allocating when it is plain ASCII.
+class Name {
+public:
+    // False on malformed text, a non-string, or an escaped string (left to the tree reader).
+    bool read(Json::Reader& r)
+    {
+        QByteArrayView raw;
+        bool escaped = false;
+        if (!r.readRawString(raw, escaped) || escaped)
+            return false;
+        if (raw.size() <= qsizetype(std::size(m_buffer))
+            && std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            std::copy(raw.begin(), raw.end(), m_buffer);
+            m_view = QStringView(m_buffer, raw.size());
+        } else {
+            m_storage = QString::fromUtf8(raw);
+            m_view = m_storage;
+        }
+        return true;
+    }
+    QStringView view() const { return m_view; }
+    QString toString() const { return m_view.toString(); }
+
+private:
+    char16_t m_buffer[40];
+    QString m_storage;
+    QStringView m_view;
+};
+
+// Reads a null member if that is what comes; `isNull` tells.
+bool takeNull(Json::Reader& r, bool& isNull)
+{
+    isNull = r.peek() == Json::Reader::Kind::null;
+    return !isNull || r.readNull();
+}
+
+// An optional member: `read` runs unless the value is null.
+template <class Read>
+bool unlessNull(Json::Reader& r, Read read)
+{
+    bool isNull = false;
+    return takeNull(r, isNull) && (isNull || read());
+}
+
+// A name member: a raw value this build knows goes to `known`, another name to `foreign`;
+// null gives neither.
+template <class T>
+bool readKnownOrForeign(Json::Reader& r, std::optional<T> (*fromRawValue)(QStringView), T& known, std::optional<QString>& foreign)
+{
+    return unlessNull(r, [&] {
+        Name name;
+        if (!name.read(r))
+            return false;
+        if (auto value = fromRawValue(name.view()))
+            known = *value;
+        else
+            foreign = name.toString();
+        return true;
+    });
+}
+
+// An optional string member: null gives nothing.
+bool readOptionalString(Json::Reader& r, std::optional<QString>& out)
+{
+    return unlessNull(r, [&] {
+        QString text;
+        if (!r.readString(text))
+            return false;
+        out = std::move(text);
+        return true;
+    });
+}
+
+// A member this build does not model, kept as it came (a later repeat wins, as in a tree).
+bool keepMember(Json::Reader& r, QByteArrayView key, ForeignKeyMap& into)
+{
+    QJsonValue value;
+    if (!r.readValue(value))
+        return false;
+    into.insert(QString::fromUtf8(key), value);
+    return true;
+}
+
+bool readSpanDirect(Json::Reader& r, InlineSpan& span)
+{
+    if (!r.beginObject())
+        return false;
+    ForeignSpanFields foreign;
+    std::optional<QString> text, link, color;
+    bool sawStyles = false, sawLink = false, sawColor = false;
+    QByteArrayView key;
+    bool escaped = false;
+    while (r.nextMember(key, escaped)) {
+        if (escaped)
+            return false;
+        if (keyIs(key, "text")) {
+            if (text)
+                return false;
+            QString t;
+            if (!r.readString(t))
+                return false;
+            text = std::move(t);
+        } else if (keyIs(key, "styles")) {
+            if (sawStyles)
+                return false;
+            sawStyles = true;
+            bool isNull = false;
+            if (!takeNull(r, isNull))
+                return false;
+            if (isNull)
+                continue;
+            if (!r.beginArray())
+                return false;
+            while (r.nextElement()) {
+                Name name;
+                if (!name.read(r))
+                    return false;
+                if (auto known = inlineStyleFromRawValue(name.view()))
+                    span.styles.insert(*known);
+                else if (!foreign.styles.contains(name.view()))
+                    foreign.styles.append(name.toString());
+            }
+        } else if (keyIs(key, "linkURL")) {
+            if (sawLink || !readOptionalString(r, link))
+                return false;
+            sawLink = true;
+        } else if (keyIs(key, "highlightColor")) {
+            if (sawColor || !readOptionalString(r, color))
+                return false;
+            sawColor = true;
+        } else if (!keepMember(r, key, foreign.extraKeys)) {
+            return false;
+        }
+    }
+    if (!r.ok() || !text)
+        return false;
+    span.text = std::move(*text);
+    if (link) {
+        if (auto url = Url::parse(*link)) {
+            span.linkURL = *url;
+        } else {
+            foreign.linkURL = *link;
+            if (span.styles.contains(InlineStyle::link)) {
+                span.styles.remove(InlineStyle::link);
+                if (!foreign.styles.contains(QStringLiteral("link")))
+                    foreign.styles.append(QStringLiteral("link"));
+            }
+        }
+    }
+    if (span.styles.contains(InlineStyle::highlight)) {
+        span.highlightColor = HighlightColor::yellow;
+        if (color) {
+            if (auto known = highlightColorFromRawValue(*color))
+                span.highlightColor = *known;
+            else
+                foreign.highlightColor = *color;
+        }
+    }
+    if (!foreign.isEmpty())
+        span.foreign = foreign;
+    return true;
+}
+
+bool readBlockDirect(Json::Reader& r, Block& block)
+{
+    if (!r.beginObject())
+        return false;
+    ForeignBlockFields foreign;
+    unsigned seen = 0;
+    auto once = [&seen](unsigned bit) {
+        if (seen & bit)
+            return false;
+        seen |= bit;
+        return true;
+    };
+    bool hasId = false;
+    QByteArrayView key;
+    bool escaped = false;
+    while (r.nextMember(key, escaped)) {
+        if (escaped)
+            return false;
+        if (keyIs(key, "id")) {
+            Name text;
+            if (!once(1) || !text.read(r))
+                return false;
+            const auto id = parseUuid(text.view());
+            if (!id)
+                return false;
+            block.id = *id;
+            hasId = true;
+        } else if (keyIs(key, "type")) {
+            if (!once(2) || !readKnownOrForeign(r, blockTypeFromRawValue, block.type, foreign.type))
+                return false;
+        } else if (keyIs(key, "textStyle")) {
+            if (!once(4) || !readKnownOrForeign(r, textStyleFromRawValue, block.textStyle, foreign.textStyle))
+                return false;
+        } else if (keyIs(key, "spans")) {
+            const bool read = once(8) && unlessNull(r, [&] {
+                if (!r.beginArray())
+                    return false;
+                while (r.nextElement()) {
+                    InlineSpan span;
+                    if (!readSpanDirect(r, span))
+                        return false;
+                    block.spans.append(std::move(span));
+                }
+                return r.ok();
+            });
+            if (!read)
+                return false;
+        } else if (keyIs(key, "indent")) {
+            const bool read = once(16) && unlessNull(r, [&] {
+                qint64 indent = 0;
+                if (!r.readInteger(indent))
+                    return false;
+                block.indent = indent;
+                return true;
+            });
+            if (!read)
+                return false;
+        } else if (keyIs(key, "metadata")) {
+            const bool read = once(32) && unlessNull(r, [&] {
+                if (!r.beginObject())
+                    return false;
+                bool sawChecked = false;
+                while (r.nextMember(key, escaped)) {
+                    if (escaped)
+                        return false;
+                    if (keyIs(key, "isChecked")) {
+                        bool checked = false;
+                        if (sawChecked || !r.readBool(checked))
+                            return false;
+                        sawChecked = true;
+                        block.metadata.isChecked = checked;
+                    } else if (!keepMember(r, key, foreign.metadataExtraKeys)) {
+                        return false;
+                    }
+                }
+                return r.ok();
+            });
+            if (!read)
+                return false;
+        } else if (!keepMember(r, key, foreign.extraKeys)) {
+            return false;
+        }
+    }
+    if (!r.ok() || !hasId)
+        return false;
+    if (!foreign.isEmpty())
+        block.foreign = foreign;
+    return true;
+}
+
+std::optional<RichTextDocument> readDocumentDirect(const QByteArray& data)
+{
+    Json::Reader r(data);
+    if (!r.beginObject())
+        return std::nullopt;
+    RichTextDocument document;
+    bool sawBlocks = false, sawMetadata = false, sawVersion = false;
+    QByteArrayView key;
+    bool escaped = false;
+    while (r.nextMember(key, escaped)) {
+        if (escaped)
+            return std::nullopt;
+        if (keyIs(key, "blocks")) {
+            if (sawBlocks || !r.beginArray())
+                return std::nullopt;
+            sawBlocks = true;
+            while (r.nextElement()) {
+                Block block;
+                if (!readBlockDirect(r, block))
+                    return std::nullopt;
+                document.blocks.append(std::move(block));
+            }
+        } else if (keyIs(key, "metadata")) {
+            if (sawMetadata || !r.beginObject())
+                return std::nullopt;
+            sawMetadata = true;
+            bool sawSort = false;
+            while (r.nextMember(key, escaped)) {
+                if (escaped)
+                    return std::nullopt;
+                if (keyIs(key, "schemaVersion")) {
+                    qint64 version = 0;
+                    if (sawVersion || !r.readInteger(version))
+                        return std::nullopt;
+                    sawVersion = true;
+                    document.metadata.schemaVersion = version;
+                } else if (keyIs(key, "sortCheckedItems")) {
+                    if (sawSort)
+                        return std::nullopt;
+                    sawSort = true;
+                    bool isNull = false;
+                    if (!takeNull(r, isNull))
+                        return std::nullopt;
+                    if (isNull)
+                        continue;
+                    bool sort = false;
+                    if (!r.readBool(sort))
+                        return std::nullopt;
+                    document.metadata.sortCheckedItems = sort;
+                } else if (!r.skipValue()) {
+                    return std::nullopt;
+                }
+            }
+        } else if (!r.skipValue()) {
+            return std::nullopt;
+        }
+        if (!r.ok())
+            return std::nullopt;
+    }
+    if (!r.ok() || !r.atEnd() || !sawBlocks || !sawMetadata || !sawVersion || document.metadata.schemaVersion >= 2)
+        return std::nullopt;
+    return document;
 }
 
 } // namespace
@@ -280,19 +694,7 @@ std::optional<QByteArray> RichTextDocumentSerializer::encode(const RichTextDocum
 {
     QString lastError;
     auto attempt = [&]() -> std::optional<QByteArray> {
-        QJsonObject metadata;
-        metadata.insert(QStringLiteral("schemaVersion"), QJsonValue(qint64(document.metadata.schemaVersion)));
-        if (document.metadata.sortCheckedItems)
-            metadata.insert(QStringLiteral("sortCheckedItems"), *document.metadata.sortCheckedItems);
-        QJsonArray blocks;
-        for (const Block& b : document.blocks)
-            blocks.append(encodeBlock(b));
-        QJsonObject root;
-        root.insert(QStringLiteral("blocks"), blocks);
-        root.insert(QStringLiteral("metadata"), metadata);
-        Json::EncodeOptions options;
-        options.sortedKeys = true;
-        auto bytes = Json::encode(root, options);
+        auto bytes = writeDocument(document);
         if (!bytes) {
             lastError = bytes.error().message;
             return std::nullopt;
@@ -327,6 +729,8 @@ Result<RichTextDocument> RichTextDocumentSerializer::decode(const QByteArray& da
     using Kind = SerializationError::Kind;
     if (data.isEmpty())
         return fail({Kind::emptyData, {}, 0});
+    if (std::optional<RichTextDocument> document = readDocumentDirect(data))
+        return normalize(std::move(*document));
     const auto json = Json::decode(data);
     if (!json)
         return fail({Kind::decodingFailed, json.error().message, 0});

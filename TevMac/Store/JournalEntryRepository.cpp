@@ -181,7 +181,8 @@ void JournalEntryRepository::upsertJournalEntry(const JournalEntry& fromCloud, q
 bool JournalEntryRepository::insertJournalEntry(const JournalEntry& entry, bool holdSyncRequest)
 {
     // Encode first: a row must never exist without the words it was made for.
-    if (!RichTextDocumentSerializer::encode(entry.document)) {
+    const auto data = RichTextDocumentSerializer::encode(entry.document);
+    if (!data) {
         NotificationCenter::defaultCenter().post(RichTextDocumentSerializer::documentSerializationFailedNotification);
         return false;
     }
@@ -195,10 +196,8 @@ bool JournalEntryRepository::insertJournalEntry(const JournalEntry& entry, bool 
     row->setCompletedAt(entry.completedAt);
     row->setNeedsSync(true);
     row->setMarkedAsDeleted(false);
-    if (!storeDocument(*row, entry.document)) {
-        context().deleteObject(row);
-        return false;
-    }
+    row->setDocumentJSON(*data);
+    row->setPlainText(entry.document.plainText());
     m_manager.save(holdSyncRequest ? SaveOrigin::localHeld : SaveOrigin::local);
     return true;
 }

@@ -149,4 +149,51 @@ TEST(HTMLPasteImporter, HostileNestingAndSize)
     EXPECT_EQ(HTMLPasteImporter::blocks(huge)->blocks.size(), 20000);
 }
 
+TEST(HTMLPasteImporter, EveryNamedCharacterReference)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {"caf&eacute; &uuml;ber &Ouml;l &hearts;", QStringLiteral(u"caf\u00E9 \u00FCber \u00D6l \u2665")},
+        {"&NotEqualTilde; &fjlig;", QStringLiteral(u"\u2242\u0338 fj")},                          // two code points
+        {"&CounterClockwiseContourIntegral;", QStringLiteral(u"\u2233")},                          // the longest name
+        {"&Eacute; &EACUTE; &eacute", QStringLiteral(u"\u00C9 &EACUTE; &eacute")},                 // case-sensitive; ";" required
+        {"&amp;eacute; &#x1D11E;", QStringLiteral(u"&eacute; \U0001D11E")},
+        {"&#000000000065;", "&#000000000065;"},                                       // numeric window stays 12
+        {"& && &;&CounterClockwiseContourIntegralX;", "& && &;&CounterClockwiseContourIntegralX;"},
+    };
+    for (const auto& [html, text] : cases) {
+        const auto doc = HTMLPasteImporter::blocks(html);
+        ASSERT_TRUE(doc.has_value()) << html.toStdString();
+        EXPECT_EQ(doc->blocks[0].text(), text) << html.toStdString();
+    }
+}
+
+TEST(HTMLPasteImporter, UnclosedElementsKeepTheirContext)
+{
+    // Frames left open pile up; what they imply must still be read from the innermost one.
+    expectShapes("<ol><li>one<ul><li>two<p>three</ul><li>four",
+                 {{BlockType::numberedList, "one"}, {BlockType::bulletList, "two", 1}, {BlockType::bulletList, "three", 1},
+                  {BlockType::numberedList, "four"}});
+    expectShapes("<h1>title<h2>head</h1>body<p>para", {{BlockType::paragraph, "title", 0, TextStyle::title},
+                                                        {BlockType::paragraph, "head", 0, TextStyle::heading},
+                                                        {BlockType::paragraph, "body"},
+                                                        {BlockType::paragraph, "para"}});
+    const auto doc = HTMLPasteImporter::blocks(QStringLiteral("<a href=\"https://a.example\"><b>x<i>y</b>z</a>w"));
+    ASSERT_TRUE(doc.has_value());
+    const QList<InlineSpan>& spans = doc->blocks[0].spans;
+    ASSERT_EQ(spans.size(), 4);
+    EXPECT_EQ(spans[0].styles, (InlineStyleSet{InlineStyle::bold, InlineStyle::link}));
+    EXPECT_EQ(spans[1].styles, (InlineStyleSet{InlineStyle::bold, InlineStyle::italic, InlineStyle::link}));
+    EXPECT_EQ(spans[2].text, "z"); // "</b>" closed the "i" opened inside it
+    EXPECT_EQ(spans[2].styles, (InlineStyleSet{InlineStyle::link}));
+    EXPECT_FALSE(spans[3].linkURL.has_value());
+
+    QString many;
+    for (int i = 0; i < 3000; ++i)
+        many += "<p>p" + QString::number(i) + "<table><tr><td>a<td>b";
+    const auto flat = HTMLPasteImporter::blocks(many);
+    ASSERT_TRUE(flat.has_value());
+    EXPECT_EQ(flat->blocks[0].text(), "p0");
+    EXPECT_EQ(flat->blocks[1].text(), "a b");
+}
+
 } // namespace hTMLPasteImporterTests

@@ -161,3 +161,44 @@ TEST(RichTextDocumentSerializer, UnencodableDocumentGivesNothing)
         GTEST_SKIP() << "this Qt build does not keep NaN in a JSON value";
     EXPECT_FALSE(RichTextDocumentSerializer::encode(d).has_value());
 }
+
+TEST(RichTextDocumentSerializer, DirectAndTreeReadersAgree)
+{
+    // A root member with an escaped key sends the decoder down the tree reader; every
+    // document must read the same (or fail the same) either way.
+    const QByteArray id = kId.toLatin1();
+    const QByteArray blocks[] = {
+        R"({"id":")" + id + R"(","indent":2.0,"spans":null,"metadata":null,"type":null,"textStyle":"title"})",
+        R"({ "id" : ")" + id + R"(" , "spans" : [ {"text":"a","styles":["highlight","sparkle","sparkle"],"highlightColor":null} ] })",
+        R"({"id":")" + id + R"(","spans":[{"text":"a","styles":["link"],"linkURL":"not a url"},{"text":"b","linkURL":null}]})",
+        R"({"id":")" + id + R"(","spans":[{"text":"a","highlightColor":7}]})",
+        R"({"id":")" + id + R"(","metadata":{"isChecked":null,"z":1}})",
+        R"({"id":")" + id + R"(","metadata":{"x":1,"x":2},"later":[1],"later":{"b":2}})",
+        R"({"id":")" + id + R"(","type":"checklist","type":"bulletList"})",
+        R"({"id":")" + id + R"(","spans":[{"text":"a","text":"b"}]})",
+        R"({"id":")" + id + R"(","t\u0079pe":"checklist"})",
+        R"({"id":")" + id + R"(","indent":2.5})",
+        R"({"id":")" + id + R"(","spans":[{"styles":["bold"]}]})",
+        R"({"id":")" + id + R"(","spans":{}})",
+        R"({"id":"nope"})",
+        R"({"type":"paragraph"})",
+    };
+    const QByteArray metadata[] = {R"({"schemaVersion":1})", R"({"schemaVersion":1.0,"sortCheckedItems":null,"x":[]})",
+                                   R"({"schemaVersion":1,"sortCheckedItems":true,"schemaVersion":1})", R"({"schemaVersion":2})",
+                                   R"({"sortCheckedItems":3})"};
+    for (const QByteArray& block : blocks) {
+        for (const QByteArray& meta : metadata) {
+            const QByteArray direct = doc(block, meta);
+            QByteArray viaTree = direct;
+            viaTree.insert(1, R"("\u0078":0,)");
+            SCOPED_TRACE(direct.toStdString());
+            const auto a = RichTextDocumentSerializer::decode(direct);
+            const auto b = RichTextDocumentSerializer::decode(viaTree);
+            ASSERT_EQ(a.ok(), b.ok());
+            if (a.ok())
+                EXPECT_EQ(a.value(), b.value());
+            else
+                EXPECT_EQ(a.error().message, b.error().message);
+        }
+    }
+}

@@ -142,4 +142,25 @@ TEST(ListNumbering, OrdinalsAndMarkers)
     EXPECT_EQ(listNumberMarker(3, -1), "3.");
 }
 
+TEST(RichTextDocument, UrlParseAgreesWithStrictQUrl)
+{
+    // Plain web links skip QUrl's parse; the answer must be the one QUrl gives.
+    QStringList texts{"https://example.com", "http://a.b/c/d_e~f.g-h", "https://x-y.z9/", "https://1.2.3.4/", "https://a..b/",
+                      "https://-a.com/", "https://a-.com", "https://a.1com/x", "https://ex ample.com", "https://a.com/%zz",
+                      "https://a.com/ü", "https://a.com:80/", "http://", "https://a.com/?q", "HTTPS://a.com"};
+    const QString alphabet = QStringLiteral("ab19-./:_~%?#Zü ");
+    quint32 state = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        QString t = i % 2 ? QStringLiteral("https://") : QStringLiteral("http://");
+        const int length = int(state % 12);
+        for (int k = 0; k < length; ++k) {
+            state = state * 1103515245u + 12345u;
+            t += alphabet[int((state >> 16) % alphabet.size())];
+        }
+        texts.append(t);
+    }
+    for (const QString& t : texts)
+        EXPECT_EQ(Url::parse(t).has_value(), QUrl(t, QUrl::StrictMode).isValid()) << t.toStdString();
+}
+
 } // namespace richTextDocumentTests

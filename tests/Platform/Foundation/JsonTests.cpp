@@ -341,3 +341,115 @@ TEST(JsonRead, UnknownKeysSurviveARoundTrip)
     EXPECT_FALSE(Json::carryingUnknownKeys(withStale, QJsonObject{{"every", 1}}, {"every", "weekdays"})
                      .contains("weekdays"));
 }
+
+TEST(JsonWriter, WritesTheEncoderBytes)
+{
+    const QJsonObject nested = decoded(R"({"z":[1,2.5,null,"a/b"],"\u00e9":{"k":true}})").toObject();
+    const QString awkward = QString::fromUtf16(u"\u0001\"\\\U0001F600") + QChar(0xDC00);
+    for (const bool escapes : {true, false}) {
+        const Json::EncodeOptions options{.sortedKeys = true, .escapesSlashes = escapes};
+        Json::Writer writer(options);
+        writer.beginObject();
+        writer.key(QLatin1StringView("a/"));
+        writer.beginArray();
+        writer.integer(-9223372036854775807 - 1);
+        writer.boolean(false);
+        writer.null();
+        writer.string(awkward);
+        writer.string(QLatin1StringView("caf\xe9"));
+        writer.beginObject();
+        writer.endObject();
+        writer.integer(7); // a comma after an empty object
+        writer.endArray();
+        writer.key(QStringView(u"n"));
+        ASSERT_TRUE(writer.value(QJsonValue(726000000.5)).ok());
+        writer.key(QStringView(u"o"));
+        ASSERT_TRUE(writer.value(nested).ok());
+        writer.endObject();
+
+        QJsonArray array{QJsonValue(qint64(-9223372036854775807 - 1)), false, QJsonValue::Null,
+                         awkward, QString::fromLatin1("caf\xe9"), QJsonObject(), 7};
+        const QJsonObject tree{{"a/", array}, {"n", 726000000.5}, {"o", nested}};
+        EXPECT_EQ(writer.take(), encoded(tree, options));
+    }
+    Json::Writer refusing;
+    EXPECT_FALSE(refusing.value(QJsonArray{std::nan("")}).ok());
+}
+
+TEST(JsonReader, AcceptsWhatDecodeAccepts)
+{
+    const QByteArray texts[] = {
+        "{}", "[]", " [1, -2.5e3, true, false, null, \"a\\u00e9\\ud83d\\ude00\"] ", "\xEF\xBB\xBF{\"a\":{\"b\":[{}]}}",
+        "{\"k\\u0020\":1,\"\xC3\xA9\":2}", "{\"a\":1,}", "[1,]", "[1 2]", "{\"a\" 1}", "01", "1e400", "\"\\uD800\"",
+        "\"\xC0\xAF\"", "{} {}", "[1]/", "{\"a\x01\":1}", "[", "{\"a\":", QByteArray(513, '[') + QByteArray(513, ']'),
+        QByteArray(512, '[') + QByteArray(512, ']'),
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        Json::Reader reader(text);
+        EXPECT_EQ(reader.skipValue() && reader.atEnd(), Json::decode(text).ok());
+    }
+
+    Json::Reader reader(R"({"plain":2.0,"e\u0073caped":9223372036854775807,"\u00e9x":[2.5,1e19]})");
+    QByteArrayView key;
+    bool escaped = true;
+    qint64 integer = 0;
+    ASSERT_TRUE(reader.beginObject());
+    ASSERT_TRUE(reader.nextMember(key, escaped));
+    EXPECT_EQ(key, "plain");
+    EXPECT_FALSE(escaped);
+    EXPECT_TRUE(reader.readInteger(integer)); // integral doubles count, as for Json::as<qint64>
+    EXPECT_EQ(integer, 2);
+    ASSERT_TRUE(reader.nextMember(key, escaped));
+    EXPECT_EQ(key, "e\\u0073caped");
+    EXPECT_TRUE(escaped);
+    EXPECT_TRUE(reader.readInteger(integer));
+    EXPECT_EQ(integer, 9223372036854775807);
+    ASSERT_TRUE(reader.nextMember(key, escaped));
+    EXPECT_TRUE(escaped);
+    ASSERT_TRUE(reader.beginArray());
+    ASSERT_TRUE(reader.nextElement());
+    EXPECT_FALSE(reader.readInteger(integer));
+    EXPECT_FALSE(reader.ok());
+    EXPECT_FALSE(reader.nextElement());
+}
+
+TEST(JsonDecode, LongStringsFindEveryEscapeAndBadByte)
+{
+    // Plain string text is skipped in blocks; what ends a block must be found wherever it sits.
+    for (int at = 0; at < 20; ++at) {
+        const QByteArray head(at, 'a');
+        SCOPED_TRACE(at);
+        EXPECT_EQ(Json::decode("\"" + head + "\\n" + head + "\"")->toString(), QString(head + "\n" + head));
+        EXPECT_EQ(Json::decode("\"" + head + "\xC3\xA9\"")->toString(), QString(head) + QChar(0xE9));
+        EXPECT_EQ(Json::decode("{\"" + head + "\":\"" + head + "\"}")->toObject().value(QString(head)), QString(head));
+        for (const QByteArray& bad : {QByteArray("\x01"), QByteArray("\x1F"), QByteArray("\xC0\xAF")}) {
+            const Result<QJsonValue> value = Json::decode("\"" + head + bad + head + "\"");
+            ASSERT_FALSE(value.ok());
+            EXPECT_TRUE(value.error().message.startsWith(QStringLiteral("Malformed JSON at offset %1: ").arg(at + 1)));
+        }
+    }
+}
+
+TEST(JsonDecode, LargeWholeDoublesStayDoubles)
+{
+    // Written with an exponent or a fraction, a whole number beyond 2^53 is a double, and
+    // writes back as one.
+    const QJsonValue value = decoded("[1e17,-922337203685477580.5,1.5e18]");
+    for (const QJsonValue element : value.toArray())
+        EXPECT_FALSE(Json::isInteger(element));
+    EXPECT_EQ(roundTrip("[1e17,-922337203685477580.5]"), "[1e+17,-9.223372036854776e+17]");
+    EXPECT_EQ(roundTrip("{\"a\":[1e+17]}"), "{\"a\":[1e+17]}");
+}
+
+TEST(JsonDecode, ZeroWidthNoBreakSpaceIsText)
+{
+    // U+FEFF inside a string is text, at its start and after an escape too.
+    const QString text = QString(QChar(0xFEFF)) + "a\n" + QChar(0xFEFF) + QChar(0xFEFF) + "b";
+    const QByteArray utf8 = text.toUtf8().replace("\n", "\\n");
+    EXPECT_EQ(decoded(("\"" + utf8 + "\"").constData()).toString(), text);
+    EXPECT_EQ(decoded(("[\"" + utf8 + "\"]").constData()).toArray().at(0).toString(), text);
+    EXPECT_EQ(roundTrip(("{\"" + utf8 + "\":1}").constData()), "{\"" + utf8 + "\":1}");
+    const QByteArray keyed = "{\"z\":2,\"\xEF\xBB\xBF" "a\":1}";
+    EXPECT_EQ(roundTrip(keyed.constData()), "{\"z\":2,\"\xEF\xBB\xBF" "a\":1}");
+}
