@@ -28,6 +28,10 @@ function(tev_pch_host name header)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
+# Test and benchmark bodies gain nothing from -O2 but cost the most to optimise; the code
+# they exercise (the libraries) keeps the build type's level.
+set(TEV_TEST_OPTIMIZATION -O1)
+
 function(tev_use_pch name host)
   if(TEV_PRECOMPILED_HEADERS)
     target_precompile_headers(${name} REUSE_FROM ${host})
@@ -82,7 +86,7 @@ function(tev_test name dir)
   endif()
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
-  target_compile_options(${name} PRIVATE ${TEV_WARNINGS})
+  target_compile_options(${name} PRIVATE ${TEV_WARNINGS} ${TEV_TEST_OPTIMIZATION})
   target_link_libraries(${name} PRIVATE ${ARGN} TevTestFlags)
   tev_use_pch(${name} TevPchTest)
   add_test(NAME ${name} COMMAND ${name})
