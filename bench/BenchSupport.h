@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TevMac/RichText/RichTextDocument.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -29,6 +31,28 @@ inline int runWithGuiApplication(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// A note of `blocks` blocks cycling through the block types, with bold, plain and linked
+// words on every line.
+inline RichTextDocument mixedNote(int blocks)
+{
+    RichTextDocument doc;
+    const BlockType types[] = {BlockType::paragraph, BlockType::checklist, BlockType::bulletList, BlockType::numberedList,
+                               BlockType::blockQuote, BlockType::codeBlock, BlockType::paragraph};
+    for (int i = 0; i < blocks; ++i) {
+        Block b = Block::make(types[i % 7]);
+        b.indent = (b.type == BlockType::bulletList || b.type == BlockType::numberedList) ? i % 3 : 0;
+        if (b.type == BlockType::checklist)
+            b.metadata.isChecked = i % 2 == 0;
+        InlineSpan bold(QStringLiteral("Line %1 ").arg(i), {InlineStyle::bold});
+        InlineSpan plain(QStringLiteral("with some ordinary words to read, and a few more to make it a line "));
+        InlineSpan link(QStringLiteral("link"), {InlineStyle::link});
+        link.linkURL = Url::parse(QStringLiteral("https://example.com/%1").arg(i));
+        b.spans = {bold, plain, link};
+        doc.blocks.append(b);
+    }
+    return doc;
 }
 
 } // namespace tev::bench

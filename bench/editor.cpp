@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace tev;
@@ -15,30 +17,10 @@ namespace {
 
 const QColor benchInk(31, 35, 72);
 
-RichTextDocument editorBenchNote(int count)
-{
-    RichTextDocument doc;
-    const BlockType types[] = {BlockType::paragraph, BlockType::checklist, BlockType::bulletList, BlockType::numberedList,
-                               BlockType::blockQuote, BlockType::codeBlock, BlockType::paragraph};
-    for (int i = 0; i < count; ++i) {
-        Block b = Block::make(types[i % 7]);
-        b.indent = (b.type == BlockType::bulletList || b.type == BlockType::numberedList) ? i % 3 : 0;
-        if (b.type == BlockType::checklist)
-            b.metadata.isChecked = i % 2 == 0;
-        InlineSpan bold(QStringLiteral("Line %1 ").arg(i), {InlineStyle::bold});
-        InlineSpan plain(QStringLiteral("with some ordinary words to read, and a few more to make it a line "));
-        InlineSpan link(QStringLiteral("link"), {InlineStyle::link});
-        link.linkURL = Url::parse(QStringLiteral("https://example.com/%1").arg(i));
-        b.spans = {bold, plain, link};
-        doc.blocks.append(b);
-    }
-    return doc;
-}
-
 // Type one character in the middle block, read the line back, re-render around it.
 void BM_KeystrokeToParse(benchmark::State& state)
 {
-    RichTextDocument doc = editorBenchNote(int(state.range(0)));
+    RichTextDocument doc = bench::mixedNote(int(state.range(0)));
     auto text = RichTextDocumentRenderer::render(doc.blocks, benchInk);
     const int line = int(doc.blocks.size() / 2);
     for (auto _ : state) {
@@ -59,7 +41,7 @@ BENCHMARK(BM_KeystrokeToParse)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmar
 // A block changed in the model (a command): splice the shown text.
 void BM_PartialRerender(benchmark::State& state)
 {
-    RichTextDocument doc = editorBenchNote(int(state.range(0)));
+    RichTextDocument doc = bench::mixedNote(int(state.range(0)));
     auto text = RichTextDocumentRenderer::render(doc.blocks, benchInk);
     const int line = int(doc.blocks.size() / 2);
     int round = 0;
@@ -77,7 +59,7 @@ BENCHMARK(BM_PartialRerender)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark
 
 void BM_FullRender(benchmark::State& state)
 {
-    const RichTextDocument doc = editorBenchNote(int(state.range(0)));
+    const RichTextDocument doc = bench::mixedNote(int(state.range(0)));
     for (auto _ : state) {
         auto text = RichTextDocumentRenderer::render(doc.blocks, benchInk);
         benchmark::DoNotOptimize(text->characterCount());

@@ -19,26 +19,6 @@ using namespace tev;
 
 namespace {
 
-RichTextDocument makeNote(int blocks)
-{
-    RichTextDocument doc;
-    const BlockType types[] = {BlockType::paragraph, BlockType::checklist, BlockType::bulletList, BlockType::numberedList,
-                               BlockType::blockQuote, BlockType::codeBlock, BlockType::paragraph};
-    for (int i = 0; i < blocks; ++i) {
-        Block b = Block::make(types[i % 7]);
-        b.indent = (b.type == BlockType::bulletList || b.type == BlockType::numberedList) ? i % 3 : 0;
-        if (b.type == BlockType::checklist)
-            b.metadata.isChecked = i % 2 == 0;
-        InlineSpan bold(QStringLiteral("Line %1 ").arg(i), {InlineStyle::bold});
-        InlineSpan plain(QStringLiteral("with some ordinary words to read, and a few more to make it a line "));
-        InlineSpan link(QStringLiteral("link"), {InlineStyle::link});
-        link.linkURL = Url::parse(QStringLiteral("https://example.com/%1").arg(i));
-        b.spans = {bold, plain, link};
-        doc.blocks.append(b);
-    }
-    return doc;
-}
-
 QTextDocument* renderForParse(const RichTextDocument& doc)
 {
     auto* text = new QTextDocument;
@@ -69,7 +49,7 @@ QTextDocument* renderForParse(const RichTextDocument& doc)
 
 void BM_Serialize5000(benchmark::State& state)
 {
-    const RichTextDocument doc = makeNote(5000);
+    const RichTextDocument doc = bench::mixedNote(5000);
     qint64 bytes = 0;
     for (auto _ : state) {
         auto data = RichTextDocumentSerializer::encode(doc);
@@ -82,7 +62,7 @@ BENCHMARK(BM_Serialize5000)->Unit(benchmark::kMillisecond);
 
 void BM_Deserialize5000(benchmark::State& state)
 {
-    const QByteArray data = *RichTextDocumentSerializer::encode(makeNote(5000));
+    const QByteArray data = *RichTextDocumentSerializer::encode(bench::mixedNote(5000));
     for (auto _ : state) {
         auto doc = RichTextDocumentSerializer::decode(data);
         benchmark::DoNotOptimize(doc);
@@ -93,7 +73,7 @@ BENCHMARK(BM_Deserialize5000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseEditorText5000(benchmark::State& state)
 {
-    const RichTextDocument doc = makeNote(5000);
+    const RichTextDocument doc = bench::mixedNote(5000);
     std::unique_ptr<QTextDocument> text(renderForParse(doc));
     for (auto _ : state) {
         auto parsed = AttributedStringParser::parse(*text, doc);
@@ -102,7 +82,7 @@ void BM_ParseEditorText5000(benchmark::State& state)
 }
 BENCHMARK(BM_ParseEditorText5000)->Unit(benchmark::kMillisecond);
 
-QByteArray markdownInput() { return RichTextExporter::markdown(QStringLiteral("Benchmark"), makeNote(5000), 1).toUtf8(); }
+QByteArray markdownInput() { return RichTextExporter::markdown(QStringLiteral("Benchmark"), bench::mixedNote(5000), 1).toUtf8(); }
 
 void BM_MarkdownParse(benchmark::State& state)
 {
