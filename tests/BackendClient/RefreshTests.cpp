@@ -59,6 +59,8 @@ TEST_F(Refresh, TenConcurrentUnauthorizedAnswersShareOneRefresh)
     installRefreshHandler(&refreshes);
     for (int i = 0; i < 10; ++i)
         server->injectFault(Fault::respond(QStringLiteral("/sync/pull"), 401));
+    // The refresh answers late, so on a slow machine too all ten 401s come while it runs.
+    server->injectFault(Fault::delay(QStringLiteral("/auth/refresh"), 1500));
     auto all = [](BackendClient& c) -> QCoro::Task<int> {
         std::vector<QCoro::Task<BackendResult<SyncPullResponse>>> pulls;
         for (int i = 0; i < 10; ++i)
