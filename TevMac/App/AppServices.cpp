@@ -7,6 +7,7 @@
 #include "TevCore/KeychainNamespace.h"
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Journal/JournalStore.h"
+#include "TevMac/Notes/NotesStore.h"
 #include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/EventStateRepository.h"
 #include "TevMac/Store/GoalRepository.h"
@@ -42,6 +43,7 @@ AppServices::AppServices(Options options, QObject* parent)
     m_encryption = std::make_unique<EncryptionManager>(
         options.keychainService.isEmpty() ? KeychainNamespace::service() : options.keychainService,
         EncryptionManager::PresenceStatusProvider{}, EncryptionManager::KeychainWriter{}, m_keychain);
+    m_notesStore = std::make_unique<NotesStore>(*m_notes, m_encryption.get());
 
     if (m_crashReports)
         CrashReporter::shared().setSink(m_crashReports);
@@ -51,6 +53,7 @@ AppServices::AppServices(Options options, QObject* parent)
     CoreDataManager::setShared(m_store.get());
     JournalStore::setShared(m_journal.get());
     EncryptionManager::setShared(m_encryption.get());
+    NotesStore::setShared(m_notesStore.get());
     installHooks();
 }
 
@@ -86,6 +89,9 @@ void AppServices::installHooks()
         m_store->setBlobBackfillPass(entity, keptBlobBackfillPass(repositories, entity));
 
     m_quitHabitActions->setWidgetUpdateScheduler([this] { emit widgetsNeedRefresh(); });
+    NotesStore::Hooks notesHooks;
+    notesHooks.widgetUpdate = [this] { emit widgetsNeedRefresh(); };
+    m_notesStore->setHooks(std::move(notesHooks));
 }
 
 void AppServices::removeHooks()

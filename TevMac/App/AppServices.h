@@ -19,6 +19,7 @@ class JournalEntryRepository;
 class JournalStore;
 class KeychainStore;
 class NoteRepository;
+class NotesStore;
 class QuitHabitActions;
 class QuitHabitRecords;
 class TelemetrySink;
@@ -30,7 +31,7 @@ class TodoStore;
 // the services out by reference to the later areas (coordinator, sync, views). Tests build
 // the same object over a temporary folder.
 //
-// While it lives, `CoreDataManager::shared()`, `JournalStore::shared()`,
+// While it lives, `CoreDataManager::shared()`, `JournalStore::shared()`, `NotesStore::shared()`,
 // `EncryptionManager::shared()` and `KeychainStore::shared()` answer with its instances
 // (each drops the registration when it goes). Main thread only.
 class AppServices : public QObject {
@@ -69,12 +70,13 @@ public:
     JournalStore& journal() const { return *m_journal; }
     EncryptionManager& encryption() const { return *m_encryption; }
     KeychainStore& keychain() const { return *m_keychain; }
+    NotesStore& notesStore() const { return *m_notesStore; }
 
 signals:
     // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
     // debounced sync.
     void localChangesWantSync();
-    // Stored habits changed in a way the widgets show.
+    // Stored habits or notes changed in a way the widgets show.
     void widgetsNeedRefresh();
 
 private:
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<JournalEntryRepository> m_journalEntries;
     std::unique_ptr<JournalStore> m_journal;
     std::unique_ptr<EncryptionManager> m_encryption;
+    std::unique_ptr<NotesStore> m_notesStore;
 };
 
 } // namespace tev

@@ -139,6 +139,14 @@ protected:
     // Moves the text view's words in, cancels the pending save and saves at once as a flush.
     void flushSave();
     void setSaveError(std::optional<QString> text);
+    // A subclass whose editor is shown again may be dismissed again.
+    void resetDismissal() { m_hasDismissed = false; }
+    // A baseline other than the current words (words saved from a snapshot).
+    void setSavedBaseline(const QString& title, const RichTextDocument& document)
+    {
+        m_originalTitle = title;
+        m_originalDocument = document;
+    }
     void replaceBlock(int index, const Block& block);
     void setBlocks(QList<Block> blocks);
 

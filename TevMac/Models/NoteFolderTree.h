@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TevMac/Models/NoteFolder.h"
+#include "TevMac/Models/NoteListItem.h"
 
 #include <QHash>
 #include <QSet>
@@ -48,6 +49,22 @@ public:
 
     // Depth-first collection through a children map, each id once, the id itself first.
     static QSet<Uuid> subtree(const Uuid& folder, const QHash<Uuid, std::vector<Uuid>>& children);
+
+    // ---- Shelves: where notes and folders are listed (the place maps are free of cycles) ----
+    // Whether the folder's own scope is the shelf's.
+    bool sitsOn(const Uuid& folder, Shelf shelf) const;
+    // The folder a note is listed under on the shelf; none: the top level.
+    std::optional<Uuid> place(const NoteListItem& note, Shelf shelf) const;
+    // The folders listed directly inside a level (none: the top), in no defined order.
+    std::vector<NoteFolder> children(const std::optional<Uuid>& folder, Shelf shelf) const;
+    // 0 at the top level; fills `memo` on the way.
+    int depth(const Uuid& folder, Shelf shelf, QHash<Uuid, int>& memo) const;
+    // Ids from the top of the shelf down to the folder (last); empty for none.
+    std::vector<Uuid> ancestry(const std::optional<Uuid>& folder, Shelf shelf) const;
+    // The folders strictly below `stop` down to and including `place`, top first; nothing
+    // when `place` does not lie inside `stop` (none: the top level).
+    std::optional<std::vector<Uuid>> path(const std::optional<Uuid>& place, const std::optional<Uuid>& stop,
+                                          Shelf shelf) const;
 };
 
 // Which folders and notes a folder's archive or trash change reaches, and what it makes of them.

@@ -224,6 +224,15 @@ public:
     // A local edit into an existing row (soft-deleted rows are revived). Fails, writing
     // nothing, when the document cannot be encoded; else the row's plainText after the save.
     Result<std::optional<QString>> saveNoteFromLocal(CDNote& row, const Note& note, SaveOrigin origin);
+    // The notes store's save of an edited note into its live row: title, list state, lock, the
+    // note's clock and the content (already encoded bytes and text when given), then a save.
+    // Leaves createdAt, deletedAt and the filing alone. Fails, writing and saving nothing,
+    // when the document cannot be encoded.
+    struct PreparedNoteContent {
+        QByteArray documentJSON;
+        QString plainText;
+    };
+    bool writeNoteEdit(CDNote& row, const Note& note, const std::optional<PreparedNoteContent>& prepared, SaveOrigin origin);
     // A new dirty row (no save). Fails, inserting nothing, when the document cannot be encoded.
     Result<Row<CDNote>> insertNoteRow(const Note& note);
     // Saves the row's unsynced words as a new note before the cloud version takes the row.

@@ -180,6 +180,30 @@ Result<std::optional<QString>> NoteRepository::saveNoteFromLocal(CDNote& row, co
     return row.plainText();
 }
 
+bool NoteRepository::writeNoteEdit(CDNote& row, const Note& note, const std::optional<PreparedNoteContent>& prepared,
+                                   SaveOrigin origin)
+{
+    // Encode before touching the row: a failure must leave the old words under their old clock.
+    std::optional<QByteArray> bytes = prepared ? std::optional(prepared->documentJSON) : RichTextDocumentSerializer::encode(note.document);
+    if (!bytes) {
+        postSerializationFailure();
+        return false;
+    }
+    row.setTitle(note.title);
+    row.setIsArchived(note.isArchived);
+    row.setIsPinned(note.isPinned);
+    row.setPinOrder(clampedPinOrder(note.pinOrder));
+    row.setLastModified(note.lastModified);
+    row.setSchemaVersion(1);
+    row.setNeedsSync(true);
+    row.setIsLocked(note.isLocked);
+    writeContent(row, note, *bytes);
+    if (prepared && !note.grocery)
+        row.setPlainText(row.isLocked() ? QString() : prepared->plainText);
+    m_manager.save(origin);
+    return true;
+}
+
 Result<Row<CDNote>> NoteRepository::insertNoteRow(const Note& note)
 {
     const auto bytes = RichTextDocumentSerializer::encode(note.document);
