@@ -27,7 +27,7 @@ NotesStore& noteEditorStore(NotesStore* store)
 NoteEditorViewModel::NoteEditorViewModel(NotesStore* store, SleepClock& clock, const QString& title,
                                          const RichTextDocument& document)
     : RichTextDocumentEditorBase(title, document, false, noteDebounce, clock), m_store(noteEditorStore(store)),
-      m_storeGeneration(m_store.manager().localStoreGeneration()), m_editorEpoch(m_store.editorEpoch())
+      m_storeAlive(&m_store), m_storeGeneration(m_store.manager().localStoreGeneration()), m_editorEpoch(m_store.editorEpoch())
 {
 }
 
@@ -67,7 +67,7 @@ NoteEditorViewModel::~NoteEditorViewModel()
 {
     if (m_heartbeat)
         m_heartbeat->cancel();
-    if (m_editorEpoch != m_store.editorEpoch())
+    if (!m_storeAlive || m_editorEpoch != m_store.editorEpoch())
         return;
     const Uuid id = m_noteId;
     NotesStore* store = &m_store;

@@ -130,6 +130,8 @@ private:
                                            RichTextDocument snapshot);
 
     NotesStore& m_store;
+    // The store may go before a model left over from it (the services torn down first).
+    QPointer<NotesStore> m_storeAlive;
     bool m_showingDeleteConfirmation = false;
     bool m_isLocked = false;
     std::optional<RemoteUpdateNotice> m_remoteUpdateNotice;

@@ -63,35 +63,38 @@ void NotesStore::placeRowByTitle(const NoteListItem& row, std::vector<NoteListIt
 
 void NotesStore::removeRow(const Uuid& id, List list)
 {
-    std::vector<NoteListItem> rows = listRef(list);
-    auto it = std::find_if(rows.begin(), rows.end(), [&](const NoteListItem& r) { return r.id == id; });
-    if (it == rows.end())
+    // Look before copying: most saves change nothing in most lists.
+    const std::vector<NoteListItem>& current = listRef(list);
+    auto found = std::find_if(current.begin(), current.end(), [&](const NoteListItem& r) { return r.id == id; });
+    if (found == current.end())
         return;
-    rows.erase(it);
+    std::vector<NoteListItem> rows = current;
+    rows.erase(rows.begin() + (found - current.begin()));
     writeList(list, std::move(rows), true);
 }
 
 void NotesStore::replaceRow(qsizetype index, const NoteListItem& row, List list)
 {
-    std::vector<NoteListItem> rows = listRef(list);
-    NoteListItem dated = rows[size_t(index)];
+    NoteListItem dated = listRef(list)[size_t(index)];
     dated.lastModified = row.lastModified;
     if (dated == row)
         return;
+    std::vector<NoteListItem> rows = listRef(list);
     rows[size_t(index)] = row;
     writeList(list, std::move(rows), true);
 }
 
 void NotesStore::upsertRow(const NoteListItem& row, List list)
 {
-    std::vector<NoteListItem> rows = listRef(list);
-    auto it = std::find_if(rows.begin(), rows.end(), [&](const NoteListItem& r) { return r.id == row.id; });
-    if (it != rows.end()) {
+    const std::vector<NoteListItem>& current = listRef(list);
+    auto it = std::find_if(current.begin(), current.end(), [&](const NoteListItem& r) { return r.id == row.id; });
+    if (it != current.end()) {
         NoteListItem dated = *it;
         dated.lastModified = row.lastModified;
         if (dated == row)
             return;
     }
+    std::vector<NoteListItem> rows = current;
     placeRowByTitle(row, rows);
     writeList(list, std::move(rows), true);
 }
