@@ -25,14 +25,15 @@ NotesStore& noteEditorStore(NotesStore* store)
 } // namespace
 
 NoteEditorViewModel::NoteEditorViewModel(NotesStore* store, SleepClock& clock, const QString& title,
-                                         const RichTextDocument& document)
-    : RichTextDocumentEditorBase(title, document, false, noteDebounce, clock), m_store(noteEditorStore(store)),
-      m_storeAlive(&m_store), m_storeGeneration(m_store.manager().localStoreGeneration()), m_editorEpoch(m_store.editorEpoch())
+                                         const DecodedNoteDocument& opened)
+    : RichTextDocumentEditorBase(title, opened.document, false, noteDebounce, clock), m_store(noteEditorStore(store)),
+      m_storeAlive(&m_store), m_documentLoadFailed(opened.unreadable),
+      m_storeGeneration(m_store.manager().localStoreGeneration()), m_editorEpoch(m_store.editorEpoch())
 {
 }
 
 NoteEditorViewModel::NoteEditorViewModel(const NoteListItem& item, NotesStore* store, SleepClock& clock)
-    : NoteEditorViewModel(store, clock, item.title, noteEditorStore(store).repository().noteDocument(item.id).document)
+    : NoteEditorViewModel(store, clock, item.title, noteEditorStore(store).repository().noteDocument(item.id))
 {
     m_noteId = item.id;
     m_createdAt = item.createdAt;
@@ -42,9 +43,6 @@ NoteEditorViewModel::NoteEditorViewModel(const NoteListItem& item, NotesStore* s
     m_isLocked = item.isLocked;
     m_openedInFolderId = item.folderId;
     m_hasSavedInitially = true;
-    // The document was read above; a second read only asks whether it decoded (it reports
-    // an unreadable document once per version).
-    m_documentLoadFailed = m_store.repository().noteDocument(item.id).unreadable;
     if (!m_documentLoadFailed) {
         if (auto live = m_store.repository().noteRow(item.id))
             m_readableStoredDocument = live->documentJSON();
@@ -54,7 +52,7 @@ NoteEditorViewModel::NoteEditorViewModel(const NoteListItem& item, NotesStore* s
 
 NoteEditorViewModel::NoteEditorViewModel(const Uuid& newNoteId, const std::optional<Uuid>& folderId, NotesStore* store,
                                          SleepClock& clock)
-    : NoteEditorViewModel(store, clock, QString(), RichTextDocument::empty())
+    : NoteEditorViewModel(store, clock, QString(), DecodedNoteDocument{RichTextDocument::empty(), false})
 {
     m_noteId = newNoteId;
     m_isNewNote = true;

@@ -8,6 +8,7 @@
 #include "TevMac/Models/NoteListItem.h"
 #include "TevMac/Notes/NoteCreateVisit.h"
 #include "TevMac/Store/CoreDataModels.h"
+#include "TevMac/Store/NoteRepository.h"
 
 #include <optional>
 
@@ -108,7 +109,7 @@ signals:
     void documentLoadFailedChanged();
 
 private:
-    NoteEditorViewModel(NotesStore* store, SleepClock& clock, const QString& title, const RichTextDocument& document);
+    NoteEditorViewModel(NotesStore* store, SleepClock& clock, const QString& title, const DecodedNoteDocument& opened);
     // The store this model was made for is still the one in use.
     bool storeIsCurrent() const;
     Row<CDNote> row() const;

@@ -61,6 +61,27 @@ TEST(NotesStore, SavingOnlyNewWordsLeavesTheListsAloneAndLagsTheDate)
     EXPECT_EQ(f.notes.withLaggingLastModified(f.notes.notes().front()).lastModified, note.lastModified);
 }
 
+TEST(NotesStore, AReloadAfterATitleChangedElsewhereReplacesTheListAndDropsTheIndex)
+{
+    NotesFixture f;
+    const Note note = f.created(QStringLiteral("Before"));
+    f.created(QStringLiteral("Other"));
+    Note dated = note;
+    dated.lastModified = f.now().addingSeconds(30);
+    ASSERT_TRUE(f.notes.save(dated, true));
+    f.notes.loadedSearchIndex();
+    ASSERT_FALSE(f.notes.laggingLastModified().isEmpty());
+
+    f.row(note.id)->setTitle(QStringLiteral("Renamed elsewhere"));
+    ASSERT_TRUE(f.store.manager->save(SaveOrigin::cloud));
+    ListSpies spies(f.notes);
+    f.notes.reload();
+    EXPECT_EQ(spies.notes.count(), 1);
+    EXPECT_EQ(NotesFixture::titles(f.notes.notes()), (std::vector<QString>{"Other", "Renamed elsewhere"}));
+    EXPECT_TRUE(f.notes.laggingLastModified().isEmpty());
+    EXPECT_FALSE(f.notes.searchIndex());
+}
+
 TEST(NotesStore, SavePlacesRowsByTitleAndPinOrderAndClampsTheStoredOrder)
 {
     NotesFixture f;
