@@ -68,7 +68,24 @@ MacAcknowledgementsWindow::MacAcknowledgementsWindow(QWidget* parent) : MacPaper
     m_browser->setOpenExternalLinks(true);
     m_browser->viewport()->setAutoFillBackground(false);
     m_browser->setAutoFillBackground(false);
-    m_browser->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    const QColor ink = macResolve(this, ThemeInkStyle {});
+    const QColor thumb = macResolve(this, ThemeInkMetaStyle {});
+    // Links take the ink, and the scroll bar is a quiet thumb on the paper.
+    m_browser->setStyleSheet(
+        QStringLiteral("QTextBrowser { background: transparent; }"
+                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, 90); border-radius: 4px; min-height: 32px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+            .arg(thumb.red())
+            .arg(thumb.green())
+            .arg(thumb.blue()));
+    QPalette palette = m_browser->palette();
+    palette.setColor(QPalette::Link, ink);
+    palette.setColor(QPalette::LinkVisited, ink);
+    m_browser->setPalette(palette);
+    m_browser->document()->setDefaultStyleSheet(
+        QStringLiteral("a { color: %1; text-decoration: underline; }").arg(ink.name(QColor::HexRgb)));
     m_browser->document()->setDocumentMargin(0);
     m_browser->setHtml(documentHtml(acknowledgedLibraries(), acknowledgementTexts(), this));
     layout->addWidget(m_browser);
