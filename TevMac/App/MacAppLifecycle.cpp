@@ -142,6 +142,11 @@ void MacAppLifecycle::registerNotificationObservers()
     });
     observe(NotificationNames::ThemeChanged, [this] { m_target.applyProfileTheme(); });
     observe(TevCoreMEKDidChange, [this] { lifecycleLater(this, [this] { recheckMEK(); }); });
+    // A new late-checkout hour moves the next boundary.
+    m_observerTokens.push_back(center.addObserver(QStringLiteral("TevOpenDayBoundaryChanged"), this, [this](const Notification&) {
+        if (cachedLateCheckoutHour() != m_scheduledBoundaryHour)
+            scheduleDayBoundary();
+    }));
 }
 
 QCoro::Task<> MacAppLifecycle::recheckMEK()
@@ -333,6 +338,7 @@ void MacAppLifecycle::scheduleDayBoundary()
     if (m_boundaryToken)
         m_boundaryToken->cancel();
     m_boundaryToken = CancellationToken();
+    m_scheduledBoundaryHour = cachedLateCheckoutHour();
     runBoundaryLoop(*m_boundaryToken);
 }
 
@@ -399,10 +405,7 @@ void MacAppLifecycle::resetAfterSignOut()
         defaults.removeObject(QString::fromLatin1(key));
     takeSeriesThatLostATodo(defaults);
     setSeparatesEventsFromTodos(false);
-    const int previousHour = cachedLateCheckoutHour();
-    setLateCheckoutHour(5);
-    if (previousHour != 5 && m_started)
-        scheduleDayBoundary();
+    setLateCheckoutHour(5); // restarts the boundary task when the hour was another one
     if (const auto group = lifecycleGroupDefaults()) {
         group->removeObject(QStringLiteral("TevSeparateEventsFromTodos"));
         group->removeObject(QStringLiteral("TevLateCheckoutHour"));

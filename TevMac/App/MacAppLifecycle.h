@@ -111,6 +111,7 @@ private:
     MacOnceLatch m_launchLatch;
     MacOnceLatch m_placeRestoreLatch;
     MacPlannerWatch m_planner;
+    int m_scheduledBoundaryHour = -1;
     std::vector<quint64> m_observerTokens;
 };
 

@@ -371,12 +371,11 @@ TEST_F(LifecycleTest, ABoundaryLessThanASecondAwaySleepsOneSecond)
     EXPECT_EQ(target.count("widgetUpdate"), 1);
 }
 
-TEST_F(LifecycleTest, ANewBoundaryHourTakesEffectWhenTheTaskRestarts)
+TEST_F(LifecycleTest, ANewBoundaryHourRestartsTheTask)
 {
     clock.set(utcDate(2026, 12, 17, 3, 0, 0));
     startClean();
     setLateCheckoutHour(2);
-    lifecycle->scheduleDayBoundary();
     settle();
     EXPECT_EQ(sleepClock.sleeperCount(), 1);
     pass(2h); // 05:00 passes without a rollover
