@@ -59,9 +59,9 @@ ClockChangeWatcher::~ClockChangeWatcher()
 void ClockChangeWatcher::armClockTimer()
 {
     // A far-away absolute expiry that never fires; setting the clock cancels it.
-    itimerspec spec {};
-    spec.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
-    ::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+    itimerspec farAway {};
+    farAway.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
+    ::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &farAway, nullptr);
 }
 
 void ClockChangeWatcher::clockTimerFired()
