@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMutex>
 #include <QScreen>
 
 namespace tev {
@@ -32,11 +33,17 @@ double pointsPerKitPoint()
 
 QFont TevFontMemo::font(Design design, double size, Weight weight, bool italic)
 {
+    // Text renderers ask from worker threads too: look up and store under the lock, build
+    // outside it (two threads missing one key both build; the later store wins).
+    static QMutex lock;
     static QHash<QString, QFont> memo;
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(int(design)).arg(size).arg(int(weight)).arg(italic);
-    const auto it = memo.constFind(key);
-    if (it != memo.constEnd())
-        return it.value();
+    {
+        const QMutexLocker locked(&lock);
+        const auto it = memo.constFind(key);
+        if (it != memo.constEnd())
+            return it.value();
+    }
 
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     switch (design) {
@@ -56,6 +63,7 @@ QFont TevFontMemo::font(Design design, double size, Weight weight, bool italic)
     f.setPointSizeF(size * pointsPerKitPoint());
     f.setWeight(qtWeight(weight));
     f.setItalic(italic);
+    const QMutexLocker locked(&lock);
     memo.insert(key, f);
     return f;
 }

@@ -6,7 +6,7 @@ namespace tev {
 
 // The fonts the kit draws with, made once per size, weight and design. Sizes are in the
 // kit's points (device-independent pixels), whatever the screen's dots per inch.
-// Main thread only.
+// Safe from any thread.
 class TevFontMemo {
 public:
     enum class Weight { regular, medium, semibold, bold };

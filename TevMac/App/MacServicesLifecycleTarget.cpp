@@ -1,0 +1,102 @@
+#include "TevMac/App/MacServicesLifecycleTarget.h"
+
+#include "TevMac/App/AppServices.h"
+#include "TevMac/Store/CoreDataModels.h"
+#include "TevMac/Store/NoteRepository.h"
+#include "TevMac/Store/TodoStore.h"
+
+namespace tev {
+
+bool MacServicesLifecycleTarget::storeUnavailable() const
+{
+    return m_services.store().storeLoadFailure().has_value();
+}
+
+bool MacServicesLifecycleTarget::onboardingComplete() const
+{
+    if (storeUnavailable())
+        return false;
+    const auto profile = m_services.store().cachedUserProfile();
+    return profile && profile->hasCompletedOnboarding();
+}
+
+std::optional<Uuid> MacServicesLifecycleTarget::profileId() const
+{
+    if (storeUnavailable())
+        return std::nullopt;
+    const auto profile = m_services.store().cachedUserProfile();
+    return profile ? profile->id() : std::nullopt;
+}
+
+bool MacServicesLifecycleTarget::profileIsFullAccount() const
+{
+    if (storeUnavailable())
+        return false;
+    const auto profile = m_services.store().cachedUserProfile();
+    return profile && !profile->email().value_or(QString()).trimmed().isEmpty();
+}
+
+qint64 MacServicesLifecycleTarget::localStoreGeneration() const
+{
+    return m_services.store().localStoreGeneration();
+}
+
+void MacServicesLifecycleTarget::bootstrap()
+{
+    if (bootstrapHook)
+        bootstrapHook();
+}
+
+void MacServicesLifecycleTarget::reloadContent()
+{
+    if (reloadContentHook)
+        reloadContentHook();
+}
+
+void MacServicesLifecycleTarget::refreshForClockChange(bool processingPendingChanges)
+{
+    Q_UNUSED(processingPendingChanges);
+    if (storeUnavailable())
+        return;
+    if (m_services.todos().refreshRepeatWindow())
+        reloadContent();
+}
+
+void MacServicesLifecycleTarget::markProfileForSync()
+{
+    if (storeUnavailable())
+        return;
+    if (const auto profile = m_services.store().userProfile()) {
+        profile->setProfileNeedsSync(true);
+        m_services.store().save(SaveOrigin::local);
+    }
+}
+
+void MacServicesLifecycleTarget::saveStore()
+{
+    if (!storeUnavailable())
+        m_services.store().save(SaveOrigin::local);
+}
+
+std::optional<bool> MacServicesLifecycleTarget::noteNeedsSync(const Uuid& id) const
+{
+    if (storeUnavailable())
+        return std::nullopt;
+    const auto row = m_services.notes().noteRowIncludingDeleted(id);
+    if (!row)
+        return std::nullopt;
+    return row->needsSync();
+}
+
+void MacServicesLifecycleTarget::scheduleWidgetUpdate()
+{
+    emit m_services.widgetsNeedRefresh();
+}
+
+void MacServicesLifecycleTarget::resetInterfaceAfterSignOut()
+{
+    if (resetInterfaceHook)
+        resetInterfaceHook();
+}
+
+} // namespace tev

@@ -1,0 +1,236 @@
+#include "TevMac/App/TevMacApp.h"
+
+#include "Platform/Async/SleepClock.h"
+#include "Platform/Calendar/VdirCalendarStore.h"
+#include "Platform/Foundation/AppDefaults.h"
+#include "Platform/Foundation/BuildConfiguration.h"
+#include "Platform/Lifecycle/ClockChangeWatcher.h"
+#include "Platform/Lifecycle/SystemEventSource.h"
+#include "Platform/Network/NetworkMonitor.h"
+#include "TevMac/App/MacAboutWindow.h"
+#include "TevMac/App/MacAcknowledgementsWindow.h"
+#include "TevMac/App/MacAppDelegate.h"
+#include "TevMac/App/MacAppLifecycle.h"
+#include "TevMac/App/MacApplicationEvents.h"
+#include "TevMac/App/MacMainPlaceholder.h"
+#include "TevMac/App/MacObservability.h"
+#include "TevMac/App/MacServicesLifecycleTarget.h"
+#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Kit/MacAccessibilitySettings.h"
+#include "TevMac/Store/CoreDataModels.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tev {
+
+namespace {
+
+bool& tevMacAppProcessStartedServices()
+{
+    static bool started = false;
+    return started;
+}
+
+} // namespace
+
+TevMacApp::TevMacApp(Options options, QObject* parent)
+    : QObject(parent), m_options(std::move(options))
+{
+    m_underUnitTests = m_options.underUnitTests.value_or(isRunningUnitTests());
+    m_didStartServices = m_options.didStartServices ? m_options.didStartServices : &tevMacAppProcessStartedServices();
+
+    // The calendar: a folder of calendar folders, pointed at once the person has chosen one.
+    m_calendarStore = std::make_unique<VdirCalendarStore>(
+        VdirCalendarStore::Options {QString(), CalendarAccess::notDetermined, {}, true});
+    if (!m_options.services.calendar)
+        m_options.services.calendar = m_calendarStore.get();
+    m_services = std::make_unique<AppServices>(m_options.services, this);
+
+    EventKitManager::Dependencies calendar;
+    calendar.store = m_calendarStore.get();
+    calendar.defaults = &appDefaults();
+    calendar.currentAccount = [this]() -> std::optional<Uuid> {
+        if (m_services->store().storeLoadFailure())
+            return std::nullopt;
+        const auto profile = m_services->store().cachedUserProfile();
+        return profile ? profile->id() : std::nullopt;
+    };
+    VdirCalendarStore* store = m_calendarStore.get();
+    calendar.configureStore = [store](const QString& folder, CalendarAccess access) {
+        store->setRoot(folder);
+        store->setAccess(access);
+    };
+    m_calendar = std::make_unique<EventKitManager>(calendar);
+    EventKitManager::setShared(m_calendar.get());
+
+    m_accessibility = makeGnomeAccessibilitySource();
+    MacAccessibilitySettings::shared().install(m_accessibility.get());
+
+    m_network = std::make_unique<NetworkMonitor>();
+    NetworkMonitor::setShared(m_network.get());
+
+    if (!m_options.systemEvents)
+        m_options.systemEvents = makeLogindSystemEventSource();
+    if (!m_options.clockWatcher)
+        m_options.clockWatcher = std::make_unique<ClockChangeWatcher>();
+    m_applicationEvents = std::make_unique<MacApplicationEvents>();
+    m_lifecycleTarget = std::make_unique<MacServicesLifecycleTarget>(*m_services);
+    m_lifecycle = std::make_unique<MacAppLifecycle>(
+        *m_lifecycleTarget,
+        MacAppLifecycle::Sources {m_options.systemEvents.get(), m_options.clockWatcher.get(), m_applicationEvents.get(),
+                                  nullptr});
+    MacAppLifecycle::setShared(m_lifecycle.get());
+
+    m_delegate = std::make_unique<MacAppDelegate>();
+    wireDelegate();
+}
+
+TevMacApp::~TevMacApp()
+{
+    delete m_mainWindow.data();
+    delete m_aboutWindow.data();
+    delete m_acknowledgementsWindow.data();
+    m_lifecycle.reset();
+    MacAccessibilitySettings::shared().install(nullptr);
+    if (EventKitManager::shared() == m_calendar.get())
+        EventKitManager::setShared(nullptr);
+    m_calendar.reset();
+    m_services.reset();
+}
+
+void TevMacApp::wireDelegate()
+{
+    MacAppDelegate::Hooks& hooks = m_delegate->hooks();
+    hooks.storeUnavailable = [this] { return m_services->store().storeLoadFailure().has_value(); };
+    hooks.mainWindowShowing = [this] { return mainWindowShowing(); };
+    hooks.showMainWindow = [this] { showMainWindow(); };
+    hooks.activate = [this] {
+        if (m_mainWindow && m_mainWindow->isVisible())
+            m_mainWindow->activateWindow();
+    };
+    hooks.beep = [] { QApplication::beep(); };
+    hooks.showQuickEntry = [this] {
+        if (showQuickEntry)
+            showQuickEntry();
+    };
+}
+
+void TevMacApp::init()
+{
+    startObservability({m_underUnitTests, &m_services->encryption(), {}});
+    // The conflict-copy hook of the notes store is wired by the integrator through
+    // recordConflictCopy; the menu key guard comes from its own hook.
+    if (!m_underUnitTests && installMenuKeyGuard)
+        installMenuKeyGuard();
+    m_services->store().persistentContainer();
+    if (m_services->store().storeLoadFailure() || m_underUnitTests || *m_didStartServices)
+        return;
+    startServices();
+}
+
+bool TevMacApp::startServices()
+{
+    if (*m_didStartServices)
+        return false;
+    *m_didStartServices = true;
+    m_lifecycle->start();
+    if (installQuickEntryHotKey)
+        installQuickEntryHotKey([this] { quickEntryHotKeyPressed(); });
+    return true;
+}
+
+void TevMacApp::quickEntryHotKeyPressed()
+{
+    if (showQuickEntry)
+        showQuickEntry();
+}
+
+void TevMacApp::finishLaunching()
+{
+    m_applicationEvents->relayGuiApplication();
+    m_delegate->applicationDidFinishLaunching();
+    emit m_applicationEvents->didFinishLaunching();
+}
+
+MacPaperWindow& TevMacApp::mainWindow()
+{
+    if (!m_mainWindow) {
+        m_mainWindow = new MacPaperWindow();
+        m_mainWindow->setObjectName(QStringLiteral("main"));
+        m_mainWindow->setWindowTitle(tr("Tev"));
+        m_mainWindow->setMinimumSize(mainWindowMinimumSize);
+        m_mainWindow->resize(mainWindowDefaultSize);
+        auto* layout = new QVBoxLayout(m_mainWindow);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QWidget* content = makeMainWindowContent ? makeMainWindowContent(m_mainWindow) : new MacMainPlaceholder(m_mainWindow);
+        layout->addWidget(content);
+    }
+    return *m_mainWindow;
+}
+
+void TevMacApp::present(QWidget* window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TevMacApp::showMainWindow()
+{
+    present(&mainWindow());
+}
+
+bool TevMacApp::mainWindowShowing() const
+{
+    return m_mainWindow && m_mainWindow->isVisible() && !m_mainWindow->isMinimized();
+}
+
+MacAboutWindow& TevMacApp::aboutWindow()
+{
+    if (!m_aboutWindow) {
+        m_aboutWindow = new MacAboutWindow(BuildConfiguration::infoDictionary());
+        m_aboutWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_aboutWindow->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+        connect(m_aboutWindow, &MacAboutWindow::acknowledgementsRequested, this, &TevMacApp::showAcknowledgements);
+    }
+    return *m_aboutWindow;
+}
+
+void TevMacApp::showAbout()
+{
+    const bool fresh = !m_aboutWindow;
+    MacAboutWindow& window = aboutWindow();
+    if (fresh)
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            window.adjustSize();
+            window.move(screen->availableGeometry().center() - window.rect().center());
+        }
+    present(&window);
+}
+
+MacAcknowledgementsWindow& TevMacApp::acknowledgementsWindow()
+{
+    if (!m_acknowledgementsWindow) {
+        m_acknowledgementsWindow = new MacAcknowledgementsWindow();
+        m_acknowledgementsWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_acknowledgementsWindow->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    }
+    return *m_acknowledgementsWindow;
+}
+
+void TevMacApp::showAcknowledgements()
+{
+    const bool fresh = !m_acknowledgementsWindow;
+    MacAcknowledgementsWindow& window = acknowledgementsWindow();
+    if (fresh)
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            window.move(screen->availableGeometry().center() - window.rect().center());
+    present(&window);
+}
+
+} // namespace tev

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "TevMac/App/AppServices.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace tev {
+
+class ClockChangeWatcher;
+class EventKitManager;
+class MacAboutWindow;
+class MacAccessibilitySource;
+class MacAcknowledgementsWindow;
+class MacAppDelegate;
+class MacAppLifecycle;
+class MacApplicationEvents;
+class MacPaperWindow;
+class MacServicesLifecycleTarget;
+class NetworkMonitor;
+class SystemEventSource;
+class VdirCalendarStore;
+
+// The application: builds the composition root once, wires the process-wide services in a
+// fixed order, and owns the windows ("main", "about", "acknowledgements"), the app delegate,
+// the lifecycle observers and the network monitor. Main thread only.
+class TevMacApp : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // The store's folder and the rest of the root's settings.
+        AppServices::Options services;
+        // Null: logind and the screensaver service.
+        std::unique_ptr<SystemEventSource> systemEvents;
+        // Null: the real clock, zone and midnight watch.
+        std::unique_ptr<ClockChangeWatcher> clockWatcher;
+        // None: isRunningUnitTests().
+        std::optional<bool> underUnitTests;
+        // Where "the lifecycle observers and hot key were started" is kept: once per process
+        // unless a test gives its own flag.
+        bool* didStartServices = nullptr;
+    };
+
+    explicit TevMacApp(Options options, QObject* parent = nullptr);
+    ~TevMacApp() override;
+
+    // ---- Hooks the integrator wires; unset hooks do nothing.
+    // The menu key guard, installed at start-up outside unit tests.
+    std::function<void()> installMenuKeyGuard;
+    // Registers the global Quick Entry hot key with the handler it is given.
+    std::function<void(std::function<void()> onPress)> installQuickEntryHotKey;
+    // Shows the shared Quick Entry controller.
+    std::function<void()> showQuickEntry;
+    // Records a conflict copy (original, copy) for the conflict notices.
+    std::function<void(const Uuid& original, const Uuid& copy)> recordConflictCopy;
+    // Builds the main window's content; unset shows the placeholder.
+    std::function<QWidget*(QWidget* parent)> makeMainWindowContent;
+
+    // The start-up sequence: observability, the conflict hook and the menu key guard, the
+    // store, then (store loaded, not under unit tests, not yet done) the lifecycle observers
+    // and the hot key.
+    void init();
+    // The lifecycle observers and the hot key, once (also the store retry's path).
+    bool startServices();
+    bool didStartServices() const { return *m_didStartServices; }
+    void quickEntryHotKeyPressed();
+
+    // Relays the toolkit's application signals and announces that launching has finished.
+    void finishLaunching();
+
+    AppServices& services() const { return *m_services; }
+    MacAppLifecycle& lifecycle() const { return *m_lifecycle; }
+    MacServicesLifecycleTarget& lifecycleTarget() const { return *m_lifecycleTarget; }
+    MacApplicationEvents& applicationEvents() const { return *m_applicationEvents; }
+    MacAppDelegate& delegate() const { return *m_delegate; }
+    NetworkMonitor& network() const { return *m_network; }
+    EventKitManager& calendar() const { return *m_calendar; }
+
+    // The windows, made on first use; showing brings an open one forward.
+    MacPaperWindow& mainWindow();
+    void showMainWindow();
+    bool mainWindowShowing() const;
+    MacAboutWindow& aboutWindow();
+    void showAbout();
+    MacAcknowledgementsWindow& acknowledgementsWindow();
+    void showAcknowledgements();
+
+    static constexpr QSize mainWindowDefaultSize {1240, 800};
+    static constexpr QSize mainWindowMinimumSize {700, 540};
+
+private:
+    void wireDelegate();
+    static void present(QWidget* window);
+
+    Options m_options;
+    bool m_underUnitTests = false;
+    bool* m_didStartServices = nullptr;
+    std::unique_ptr<VdirCalendarStore> m_calendarStore;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<EventKitManager> m_calendar;
+    std::unique_ptr<MacAccessibilitySource> m_accessibility;
+    std::unique_ptr<NetworkMonitor> m_network;
+    std::unique_ptr<MacServicesLifecycleTarget> m_lifecycleTarget;
+    std::unique_ptr<MacApplicationEvents> m_applicationEvents;
+    std::unique_ptr<MacAppLifecycle> m_lifecycle;
+    std::unique_ptr<MacAppDelegate> m_delegate;
+    QPointer<MacPaperWindow> m_mainWindow;
+    QPointer<MacAboutWindow> m_aboutWindow;
+    QPointer<MacAcknowledgementsWindow> m_acknowledgementsWindow;
+};
+
+} // namespace tev

@@ -1,0 +1,42 @@
+#include "TevMac/App/TevMacEntry.h"
+
+#include "Platform/Foundation/BuildConfiguration.h"
+#include "Platform/Lifecycle/SingleInstance.h"
+#include "TevMac/App/MacAppDelegate.h"
+#include "TevMac/App/MacLaunchGuardRule.h"
+#include "TevMac/App/TevMacApp.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace tev::TevMacEntry {
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tev"));
+    QApplication::setDesktopFileName(bundleIdentifier());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tev/app/tev.svg")));
+    // Closing the last window leaves the program running; quitting is asked for.
+    QApplication::setQuitOnLastWindowClosed(MacAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+
+    // The install survey has nothing to move on this platform: a package manager places the
+    // program. Then the guard: a running copy takes this launch's request and we end.
+    const QString request = MacAppDelegate::instanceMessage(QApplication::arguments());
+    std::unique_ptr<SingleInstanceServer> instance = MacLaunchGuardRule::enforceSingleInstance(request);
+
+    TevMacApp app({});
+    app.init();
+    if (instance)
+        QObject::connect(instance.get(), &SingleInstanceServer::messageReceived, &app,
+                         [&app](const QString& message) { app.delegate().handleInstanceMessage(message); });
+    app.showMainWindow();
+    QTimer::singleShot(0, &app, [&app, request] {
+        app.finishLaunching();
+        if (request != QStringLiteral("reopen"))
+            app.delegate().handleInstanceMessage(request);
+    });
+    return QApplication::exec();
+}
+
+} // namespace tev::TevMacEntry

@@ -1,0 +1,107 @@
+// The application's start-up: the store loads, and the lifecycle observers and hot key start
+// once, never under unit tests and never while the store failed to open.
+
+#include "Platform/Lifecycle/ClockChangeWatcher.h"
+#include "Platform/Lifecycle/SystemEventSource.h"
+#include "Platform/Telemetry/Analytics.h"
+#include "Platform/Telemetry/CrashReporter.h"
+#include "TevMac/App/MacAppLifecycle.h"
+#include "TevMac/App/MacPaperWindow.h"
+#include "TevMac/App/TevMacApp.h"
+#include "TevMac/Calendar/EventKitManager.h"
+#include "Platform/Network/NetworkMonitor.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace TevMacAppTests {
+using namespace tev;
+
+struct TevMacAppTest : ::testing::Test {
+    QTemporaryDir folder;
+    bool didStart = false;
+
+    ~TevMacAppTest() override
+    {
+        CrashReporter::shared().close();
+        CrashReporter::shared().resetForTesting();
+        Analytics::shared().resetForTesting();
+    }
+
+    std::unique_ptr<TevMacApp> makeApp(bool underUnitTests, QString storeFolder = {})
+    {
+        TevMacApp::Options options;
+        options.services.store.storeFolder = storeFolder.isEmpty() ? folder.filePath(QStringLiteral("store")) : storeFolder;
+        options.systemEvents = std::make_unique<SystemEventSource>();
+        options.clockWatcher = std::make_unique<ClockChangeWatcher>(
+            ClockChangeWatcher::Options {folder.filePath(QStringLiteral("localtime")), false, false});
+        options.underUnitTests = underUnitTests;
+        options.didStartServices = &didStart;
+        return std::make_unique<TevMacApp>(std::move(options));
+    }
+};
+
+TEST_F(TevMacAppTest, UnderUnitTestsTheStoreLoadsButNoObserversStart)
+{
+    auto app = makeApp(true);
+    int guards = 0;
+    app->installMenuKeyGuard = [&] { ++guards; };
+    app->init();
+    EXPECT_FALSE(app->services().store().storeLoadFailure());
+    EXPECT_FALSE(app->lifecycle().isStarted());
+    EXPECT_FALSE(app->didStartServices());
+    EXPECT_EQ(guards, 0);
+    EXPECT_EQ(EventKitManager::shared(), &app->calendar());
+    EXPECT_EQ(NetworkMonitor::shared(), &app->network());
+    EXPECT_EQ(MacAppLifecycle::shared(), &app->lifecycle());
+}
+
+TEST_F(TevMacAppTest, ServicesStartOnceAcrossTwoAppsInOneProcess)
+{
+    int hotKeys = 0;
+    int quickEntries = 0;
+    {
+        auto app = makeApp(false);
+        app->installQuickEntryHotKey = [&](std::function<void()> onPress) {
+            ++hotKeys;
+            onPress();
+        };
+        app->showQuickEntry = [&] { ++quickEntries; };
+        app->init();
+        EXPECT_TRUE(app->lifecycle().isStarted());
+        EXPECT_TRUE(app->lifecycle().hasDayBoundaryTask());
+        EXPECT_EQ(hotKeys, 1);
+        EXPECT_EQ(quickEntries, 1);
+        EXPECT_FALSE(app->startServices());
+    }
+    CrashReporter::shared().close();
+    CrashReporter::shared().resetForTesting();
+    Analytics::shared().resetForTesting();
+    auto again = makeApp(false, folder.filePath(QStringLiteral("store2")));
+    again->installQuickEntryHotKey = [&](std::function<void()>) { ++hotKeys; };
+    again->init();
+    EXPECT_FALSE(again->lifecycle().isStarted());
+    EXPECT_EQ(hotKeys, 1);
+}
+
+TEST_F(TevMacAppTest, AStoreThatFailedToLoadStartsNothingUntilTheRetry)
+{
+    // A file where the store's folder should be: the store cannot open.
+    const QString blocked = folder.filePath(QStringLiteral("blocked"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto app = makeApp(false, blocked);
+    app->init();
+    ASSERT_TRUE(app->services().store().storeLoadFailure());
+    EXPECT_FALSE(app->lifecycle().isStarted());
+    // The main window still opens (the root view shows the store-unavailable screen).
+    EXPECT_EQ(app->mainWindow().minimumSize(), TevMacApp::mainWindowMinimumSize);
+    // The coordinator's retry starts them, once.
+    EXPECT_TRUE(app->startServices());
+    EXPECT_TRUE(app->lifecycle().isStarted());
+    EXPECT_FALSE(app->startServices());
+}
+
+} // namespace TevMacAppTests
