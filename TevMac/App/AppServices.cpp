@@ -5,6 +5,7 @@
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionManager.h"
 #include "TevCore/KeychainNamespace.h"
+#include "TevMac/App/MacNavigation.h"
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Store/DayOrderStore.h"
@@ -51,6 +52,7 @@ AppServices::AppServices(Options options, QObject* parent)
     CoreDataManager::setShared(m_store.get());
     JournalStore::setShared(m_journal.get());
     EncryptionManager::setShared(m_encryption.get());
+    m_navigation = std::make_unique<MacNavigation>(MacNavigation::Options {});
     installHooks();
 }
 

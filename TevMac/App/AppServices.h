@@ -18,6 +18,7 @@ class HabitRepository;
 class JournalEntryRepository;
 class JournalStore;
 class KeychainStore;
+class MacNavigation;
 class NoteRepository;
 class QuitHabitActions;
 class QuitHabitRecords;
@@ -69,6 +70,8 @@ public:
     JournalStore& journal() const { return *m_journal; }
     EncryptionManager& encryption() const { return *m_encryption; }
     KeychainStore& keychain() const { return *m_keychain; }
+    // Moving through the main window: navigation model, main window, keys, install location.
+    MacNavigation& navigation() const { return *m_navigation; }
 
 signals:
     // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
@@ -97,6 +100,7 @@ private:
     std::unique_ptr<JournalEntryRepository> m_journalEntries;
     std::unique_ptr<JournalStore> m_journal;
     std::unique_ptr<EncryptionManager> m_encryption;
+    std::unique_ptr<MacNavigation> m_navigation;
 };
 
 } // namespace tev
