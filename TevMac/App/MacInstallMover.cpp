@@ -23,6 +23,8 @@ namespace {
 // is answered.
 std::optional<InstallError> moverCopyTree(const QString& from, const QString& to)
 {
+    if (!QFileInfo(from).isDir())
+        return InstallError { ENOENT, QStringLiteral("read ") + from };
     if (!QDir().mkpath(to))
         return InstallError { EIO, QStringLiteral("create ") + to };
     QFile::setPermissions(to, QFileInfo(from).permissions());
