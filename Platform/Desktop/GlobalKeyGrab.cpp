@@ -112,7 +112,8 @@ void XcbKeyGrab::release()
     const std::uint16_t variants[4] = { 0, DesktopKeys::xLock, m_numLock, std::uint16_t(DesktopKeys::xLock | m_numLock) };
     for (std::uint16_t extra : variants)
         xcb_ungrab_key(m_connection, m_keycode, m_root, std::uint16_t(m_modifiers | extra));
-    xcb_flush(m_connection);
+    // A round trip: once this returns the server has let go, so another client may take it.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     m_keycode = 0;
 }
 
