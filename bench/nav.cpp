@@ -1,6 +1,7 @@
 // Keyboard costs of moving through the main window: type-to-select over a long list against a
 // plain prefix scan, and keystrokes into text with the menu key guard installed against none.
 
+#include "BenchSupport.h"
 #include "TevMac/App/MacListKeys.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacMenuKeyGuard.h"
@@ -26,18 +27,27 @@ QStringList navBenchTitles()
 
 const QString navBenchKeys = QStringLiteral("zebra");
 
-// Each iteration: one key press, the buffer fresh, the match found by a full scan.
-void BM_TypeToSelect_FoldingEveryPress(benchmark::State& state)
+// Each iteration: one key press, the buffer fresh, the match found by a full scan; the buffer
+// starts over with every spelling of the word.
+template <class Type>
+void navBenchTyping(benchmark::State& state, Type type)
 {
-    const QStringList titles = navBenchTitles();
     int i = 0;
     std::optional<MacTypeToSelectBuffer> buffer;
     const Date now = Date::fromSecondsSince2001(0);
     for (auto _ : state) {
         if (i % navBenchKeys.size() == 0)
             buffer.reset();
-        benchmark::DoNotOptimize(MacTypeToSelect::type(buffer, navBenchKeys.mid(i++ % navBenchKeys.size(), 1), now, titles));
+        benchmark::DoNotOptimize(type(buffer, navBenchKeys.mid(i++ % navBenchKeys.size(), 1), now));
     }
+}
+
+void BM_TypeToSelect_FoldingEveryPress(benchmark::State& state)
+{
+    const QStringList titles = navBenchTitles();
+    navBenchTyping(state, [&](auto& buffer, const QString& key, Date now) {
+        return MacTypeToSelect::type(buffer, key, now, titles);
+    });
 }
 BENCHMARK(BM_TypeToSelect_FoldingEveryPress);
 
@@ -46,14 +56,9 @@ void BM_TypeToSelect_FoldedOnce(benchmark::State& state)
     QStringList folded;
     for (const QString& title : navBenchTitles())
         folded.append(MacTypeToSelect::foldedTitle(title));
-    int i = 0;
-    std::optional<MacTypeToSelectBuffer> buffer;
-    const Date now = Date::fromSecondsSince2001(0);
-    for (auto _ : state) {
-        if (i % navBenchKeys.size() == 0)
-            buffer.reset();
-        benchmark::DoNotOptimize(MacTypeToSelect::typeFolded(buffer, navBenchKeys.mid(i++ % navBenchKeys.size(), 1), now, folded));
-    }
+    navBenchTyping(state, [&](auto& buffer, const QString& key, Date now) {
+        return MacTypeToSelect::typeFolded(buffer, key, now, folded);
+    });
 }
 BENCHMARK(BM_TypeToSelect_FoldedOnce);
 
@@ -111,11 +116,5 @@ BENCHMARK(BM_Keystrokes_WithGuard)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("XCTestConfigurationFilePath", QByteArrayLiteral("bench"));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tev::bench::runWithWidgetApplication(argc, argv);
 }

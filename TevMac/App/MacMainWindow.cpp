@@ -1,7 +1,7 @@
 #include "TevMac/App/MacMainWindow.h"
 
 #include "Platform/Foundation/UserDefaults.h"
-#include "TevMac/Store/StoreWiring.h"
+#include "TevMac/App/MacNavigationShared.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -30,14 +30,7 @@ bool mainWindowShowsOverlay(const QWidget* window)
 
 } // namespace
 
-MacMainWindow& MacMainWindow::shared()
-{
-    if (!sharedMainWindowHolder()) {
-        reportMissingWiring(QStringLiteral("MacMainWindow::shared before the app's services were built"));
-        qFatal("MacMainWindow::shared() used before the app's services were built");
-    }
-    return *sharedMainWindowHolder();
-}
+MacMainWindow& MacMainWindow::shared() { return macRequireShared(sharedMainWindowHolder(), "MacMainWindow::shared()"); }
 
 MacMainWindow* MacMainWindow::sharedIfAny() { return sharedMainWindowHolder(); }
 

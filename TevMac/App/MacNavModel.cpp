@@ -3,9 +3,9 @@
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/App/MacMainWindow.h"
+#include "TevMac/App/MacNavigationShared.h"
 #include "TevMac/App/MacWindowColumns.h"
 #include "TevMac/Store/LateCheckoutHour.h"
-#include "TevMac/Store/StoreWiring.h"
 
 namespace tev {
 
@@ -44,14 +44,7 @@ bool MacNavContext::isSettingsSection(const QString& raw) const
 
 int MacNavContext::lateCheckoutHour() const { return tev::lateCheckoutHour(); }
 
-MacNavModel& MacNavModel::shared()
-{
-    if (!sharedNavModel()) {
-        reportMissingWiring(QStringLiteral("MacNavModel::shared before the app's services were built"));
-        qFatal("MacNavModel::shared() used before the app's services were built");
-    }
-    return *sharedNavModel();
-}
+MacNavModel& MacNavModel::shared() { return macRequireShared(sharedNavModel(), "MacNavModel::shared()"); }
 
 void MacNavModel::setShared(MacNavModel* model) { sharedNavModel() = model; }
 
@@ -192,48 +185,41 @@ void MacNavModel::requestNewTodo() { calendarRequest(&MacNavModel::setQuickAddTo
 
 void MacNavModel::requestNewEvent() { calendarRequest(&MacNavModel::setNewEventRequested); }
 
-void MacNavModel::requestNewNote()
+bool MacNavModel::moveForRequest(MacPlace place, LockableTab section)
 {
     if (!windowIsOpen())
-        return;
-    go(MacPlace::notes);
-    if (!m_context->isTabLocked(LockableTab::notes))
+        return false;
+    go(place);
+    return !m_context->isTabLocked(section);
+}
+
+void MacNavModel::requestNewNote()
+{
+    if (moveForRequest(MacPlace::notes, LockableTab::notes))
         setCreateNoteRequested(true);
 }
 
 void MacNavModel::requestNewFolder()
 {
-    if (!windowIsOpen())
-        return;
-    go(MacPlace::notes);
-    if (!m_context->isTabLocked(LockableTab::notes))
+    if (moveForRequest(MacPlace::notes, LockableTab::notes))
         m_context->beginNewFolderNaming(m_context->openFolderId());
 }
 
 void MacNavModel::requestJournalEntry()
 {
-    if (!windowIsOpen())
-        return;
-    go(MacPlace::journalToday);
-    if (!m_context->isTabLocked(LockableTab::journal))
+    if (moveForRequest(MacPlace::journalToday, LockableTab::journal))
         setWriteJournalEntryRequested(true);
 }
 
 void MacNavModel::requestNewHabit()
 {
-    if (!windowIsOpen())
-        return;
-    go(MacPlace::habitsToday);
-    if (!m_context->isTabLocked(LockableTab::habits))
+    if (moveForRequest(MacPlace::habitsToday, LockableTab::habits))
         setQuickAddHabitRequested(true);
 }
 
 void MacNavModel::requestNewGoal()
 {
-    if (!windowIsOpen())
-        return;
-    go(MacPlace::goals);
-    if (!m_context->isTabLocked(LockableTab::goals)) {
+    if (moveForRequest(MacPlace::goals, LockableTab::goals)) {
         setGoalsColumnRequest(GoalKind::goal);
         setQuickAddGoalRequested(true);
     }
@@ -241,10 +227,7 @@ void MacNavModel::requestNewGoal()
 
 void MacNavModel::requestNewCountdown()
 {
-    if (!windowIsOpen())
-        return;
-    go(MacPlace::countdowns);
-    if (!m_context->isTabLocked(LockableTab::goals))
+    if (moveForRequest(MacPlace::countdowns, LockableTab::goals))
         setQuickAddCountdownRequested(true);
 }
 
@@ -286,10 +269,7 @@ void MacNavModel::openCalendarDay(Date day, std::optional<QUuid> selecting)
 
 void MacNavModel::openJournalDay(Date day)
 {
-    if (!windowIsOpen())
-        return;
-    go(MacPlace::journalToday);
-    if (m_context->isTabLocked(LockableTab::journal))
+    if (!moveForRequest(MacPlace::journalToday, LockableTab::journal))
         return;
     const Calendar calendar = Calendar::current();
     const Date now = Clock::current().now();
@@ -306,8 +286,7 @@ void MacNavModel::openNote(const QUuid& noteId, bool archived)
 {
     if (!windowIsOpen())
         return;
-    go(archived ? MacPlace::notesArchived : MacPlace::notes);
-    if (m_context->isTabLocked(LockableTab::notes)) {
+    if (!moveForRequest(archived ? MacPlace::notesArchived : MacPlace::notes, LockableTab::notes)) {
         setHeldOpenNoteId(noteId);
         return;
     }

@@ -185,6 +185,8 @@ private:
         emit changed(field);
     }
     void calendarRequest(void (MacNavModel::*raise)(const bool&));
+    // Moves for a request when the window is open; true when the section may take it.
+    bool moveForRequest(MacPlace place, LockableTab section);
 
     std::unique_ptr<MacNavContext> m_defaultContext;
     MacNavContext* m_context;

@@ -3,7 +3,7 @@
 #include "Platform/Desktop/DesktopKeys.h"
 #include "Platform/Desktop/InputSourceShortcuts.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "TevMac/Store/StoreWiring.h"
+#include "TevMac/App/MacNavigationShared.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -104,14 +104,7 @@ bool symbolicHotKeyMatches(const QString& id, const QVariantMap& table, std::uin
     return numbers[2] >= 0 && (std::uint64_t(numbers[2]) & MacModifierBits::mask) == modifierBits;
 }
 
-MacQuickEntryChord& MacQuickEntryChord::shared()
-{
-    if (!sharedQuickEntryChord()) {
-        reportMissingWiring(QStringLiteral("MacQuickEntryChord::shared before the app's services were built"));
-        qFatal("MacQuickEntryChord::shared() used before the app's services were built");
-    }
-    return *sharedQuickEntryChord();
-}
+MacQuickEntryChord& MacQuickEntryChord::shared() { return macRequireShared(sharedQuickEntryChord(), "MacQuickEntryChord::shared()"); }
 
 MacQuickEntryChord* MacQuickEntryChord::sharedIfAny() { return sharedQuickEntryChord(); }
 

@@ -83,6 +83,16 @@ void fake(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t code)
     xcb_test_fake_input(c, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
 }
 
+// Super+Alt+Space pressed and released.
+void pressChord(xcb_connection_t* c, xcb_keycode_t super, xcb_keycode_t alt, xcb_keycode_t space)
+{
+    for (xcb_keycode_t code : { super, alt, space })
+        fake(c, XCB_KEY_PRESS, code);
+    for (xcb_keycode_t code : { space, alt, super })
+        fake(c, XCB_KEY_RELEASE, code);
+    xcb_flush(c);
+}
+
 TEST(HotKeyOnX11, GrabConflictsAndAnXTestPress)
 {
     static PrivateXServer server;
@@ -111,13 +121,7 @@ TEST(HotKeyOnX11, GrabConflictsAndAnXTestPress)
 
     const xcb_keycode_t super = keycodeOf(other, 0xffeb), alt = keycodeOf(other, 0xffe9);
     ASSERT_TRUE(super && alt && space);
-    fake(other, XCB_KEY_PRESS, super);
-    fake(other, XCB_KEY_PRESS, alt);
-    fake(other, XCB_KEY_PRESS, space);
-    fake(other, XCB_KEY_RELEASE, space);
-    fake(other, XCB_KEY_RELEASE, alt);
-    fake(other, XCB_KEY_RELEASE, super);
-    xcb_flush(other);
+    pressChord(other, super, alt, space);
     ASSERT_TRUE(presses.wait(10000));
     EXPECT_EQ(presses.size(), 1);
 
@@ -128,13 +132,7 @@ TEST(HotKeyOnX11, GrabConflictsAndAnXTestPress)
     fake(other, XCB_KEY_RELEASE, space);
     fake(other, XCB_KEY_PRESS, capsLock);
     fake(other, XCB_KEY_RELEASE, capsLock);
-    fake(other, XCB_KEY_PRESS, super);
-    fake(other, XCB_KEY_PRESS, alt);
-    fake(other, XCB_KEY_PRESS, space);
-    fake(other, XCB_KEY_RELEASE, space);
-    fake(other, XCB_KEY_RELEASE, alt);
-    fake(other, XCB_KEY_RELEASE, super);
-    xcb_flush(other);
+    pressChord(other, super, alt, space);
     ASSERT_TRUE(presses.wait(10000));
     EXPECT_EQ(presses.size(), 2);
 
