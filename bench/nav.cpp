@@ -89,7 +89,7 @@ void navBenchKeystrokes(benchmark::State& state, bool guarded)
     MacMainWindow holder;
     MacMenuKeyGuard guard(holder, nullptr);
     if (guarded)
-        guard.install();
+        guard.installFilter();
     QTextEdit edit;
     edit.show();
     edit.setFocus();

@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace tev::MacInstallMover {
@@ -195,6 +196,11 @@ void relocateAtLaunch(const MacInstallEnvironment& env, const std::function<void
         started = handOverToRunningOlder(env, result.outcome.target);
     if (started && exit)
         exit(0);
+}
+
+void relocateAtLaunch()
+{
+    relocateAtLaunch(MacInstallEnvironment::current(), [](int status) { std::exit(status); });
 }
 
 QFuture<MoveResult> move(const MacInstallEnvironment& env, const QSet<QString>& runningPaths)

@@ -3,7 +3,6 @@
 #include "Platform/Desktop/DesktopFiles.h"
 #include "Platform/Foundation/BuildConfiguration.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +62,8 @@ int surveyNumericCompare(const QString& a, const QString& b)
 MacInstallEnvironment MacInstallEnvironment::current()
 {
     MacInstallEnvironment env;
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    // Read from the process itself: the launch relocation runs before the app object exists.
+    const QFileInfo exe(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     env.executableName = exe.fileName();
     const QDir bin = exe.absoluteDir();
     QDir tree = bin;
@@ -80,7 +80,7 @@ MacInstallEnvironment MacInstallEnvironment::current()
         env.bundleIdentifier = info->identifier;
     env.homePath = QDir::homePath();
     env.applicationsFolders = { QStringLiteral("/opt"), env.homePath + QStringLiteral("/Applications") };
-    env.pid = QCoreApplication::applicationPid();
+    env.pid = ::getpid();
     env.uid = ::getuid();
     env.isOnReadOnlyMount = DesktopMounts::isOnReadOnlyMount;
     env.runShell = [](const QStringList& arguments) {

@@ -97,7 +97,33 @@ MacMenuKeyGuard::MacMenuKeyGuard(MacMainWindow& mainWindow, MacQuickEntryChord* 
 {
 }
 
+namespace {
+
+MacMenuKeyGuard*& sharedMenuKeyGuard()
+{
+    static MacMenuKeyGuard* guard = nullptr;
+    return guard;
+}
+
+} // namespace
+
+MacMenuKeyGuard::~MacMenuKeyGuard()
+{
+    if (sharedMenuKeyGuard() == this)
+        sharedMenuKeyGuard() = nullptr;
+}
+
+MacMenuKeyGuard* MacMenuKeyGuard::sharedIfAny() { return sharedMenuKeyGuard(); }
+
+void MacMenuKeyGuard::setShared(MacMenuKeyGuard* guard) { sharedMenuKeyGuard() = guard; }
+
 void MacMenuKeyGuard::install()
+{
+    if (MacMenuKeyGuard* guard = sharedMenuKeyGuard())
+        guard->installFilter();
+}
+
+void MacMenuKeyGuard::installFilter()
 {
     if (m_installed)
         return;

@@ -80,12 +80,19 @@ class MacMenuKeyGuard : public QObject {
     Q_OBJECT
 public:
     MacMenuKeyGuard(MacMainWindow& mainWindow, MacQuickEntryChord* quickEntryChord, QObject* parent = nullptr);
+    ~MacMenuKeyGuard() override;
+
+    // The app's guard, registered by its navigation services.
+    static MacMenuKeyGuard* sharedIfAny();
+    static void setShared(MacMenuKeyGuard* guard);
+    // The app's start-up hook: installs the shared guard once (nothing before it exists).
+    static void install();
 
     MacKeyGuardHooks& hooks() { return m_hooks; }
     MacNoteTextKeyboard& keyboard() { return m_keyboard; }
 
     // Installs the application event filter once and starts following the keyboard.
-    void install();
+    void installFilter();
     bool isInstalled() const { return m_installed; }
     // Whether the guard takes the key away from the menus (a ShortcutOverride of it).
     bool handle(QKeyEvent& event, QWidget* focus);

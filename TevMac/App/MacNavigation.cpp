@@ -49,6 +49,7 @@ MacNavigation::MacNavigation(Options options, QObject* parent) : QObject(parent)
     MacNavModel::setShared(m_model.get());
     MacQuickEntryChord::setShared(m_quickEntryChord.get());
     MacQuickEntryHotKey::setShared(m_hotKey.get());
+    MacMenuKeyGuard::setShared(m_keyGuard.get());
     MacInstallLocation::setShared(m_installLocation.get());
 }
 

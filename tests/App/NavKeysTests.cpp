@@ -249,7 +249,7 @@ struct NavKeyGuardTest : ::testing::Test {
         hooks.presentLinkPanel = [this](QWidget*) { return ++links, true; };
         hooks.closePaletteIfOpen = [this] { return std::exchange(paletteOpen, false); };
         hooks.openPalette = [this] { ++paletteOpens; };
-        guard.install();
+        guard.installFilter();
         window.show();
         QApplication::setActiveWindow(&window);
     }
@@ -319,7 +319,7 @@ TEST_F(NavKeyGuardTest, PaletteChordTogglesThePaletteUnlessRecording)
 
 TEST_F(NavKeyGuardTest, InstallingTwiceIsOnce)
 {
-    guard.install();
+    guard.installFilter();
     line->setText(QStringLiteral("ab"));
     line->setFocus();
     QTest::keyClick(line, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
