@@ -220,9 +220,13 @@ MacFootNotice::Content macInstallLocationNoticeContent(std::function<void()> onN
     return content;
 }
 
-MacInstallNoticeBand::MacInstallNoticeBand(QWidget* host, MacInstallLocation& location, std::function<bool()> isLocked)
-    : QObject(host), m_host(host), m_location(location), m_isLocked(std::move(isLocked))
+MacInstallNoticeBand::MacInstallNoticeBand(QWidget* host, MacInstallLocation& location, std::function<bool()> isLocked,
+                                           MacInstallNoticePlacement placement, MacInstallNoticeBand* windowBand)
+    : QObject(host), m_host(host), m_location(location), m_isLocked(std::move(isLocked)), m_placement(placement),
+      m_windowBand(windowBand)
 {
+    if (m_windowBand)
+        m_windowBand->setHostedInside(true);
     m_notice = new MacFootNotice(macInstallLocationNoticeContent([this] { m_location.notNow(); },
                                                                  [this] { m_location.showInFinder(); }),
                                  host);
@@ -231,6 +235,12 @@ MacInstallNoticeBand::MacInstallNoticeBand(QWidget* host, MacInstallLocation& lo
     connect(&location, &MacInstallLocation::asksToMoveChanged, this, &MacInstallNoticeBand::update);
     location.check();
     update();
+}
+
+MacInstallNoticeBand::~MacInstallNoticeBand()
+{
+    if (m_windowBand)
+        m_windowBand->setHostedInside(false);
 }
 
 bool MacInstallNoticeBand::shown(bool standIn, bool asksToMove, bool locked, bool hostedInside)
@@ -273,7 +283,8 @@ void MacInstallNoticeBand::place()
 {
     if (!m_host)
         return;
-    const int width = std::min(560, std::max(0, m_host->width() - 72));
+    const int width = m_placement.columnWidth ? std::min(*m_placement.columnWidth, m_host->width())
+                                              : std::min(560, std::max(0, m_host->width() - 72));
     const int height = m_notice->heightForWidth(width) > 0 ? m_notice->heightForWidth(width) : m_notice->sizeHint().height();
     m_notice->setGeometry((m_host->width() - width) / 2, m_host->height() - height - 24, width, height);
 }

@@ -64,13 +64,25 @@ private:
 MacFootNotice::Content macInstallLocationNoticeContent(std::function<void()> onNotNow,
                                                        std::function<void()> onShowInFinder);
 
-// Shows the install notice over a host: at the host's foot, at most 560 points wide with 36
-// points on each side, while (stand-in, or wanted and the app not locked) and no page hosts
-// it inside itself.
+// Where a notice sits at its host's foot: centred (at most 560 points wide with 36 points on
+// each side) or framed to a column's width.
+struct MacInstallNoticePlacement {
+    std::optional<int> columnWidth;
+    static MacInstallNoticePlacement centred() { return {}; }
+    static MacInstallNoticePlacement column(int width) { return { width }; }
+};
+
+// Shows the install notice at a host's foot while (stand-in, or wanted and the app not locked)
+// and no page hosts it inside itself. The window's band is made without `windowBand`; a page
+// that hosts the notice in one of its columns makes its own band with the window's band, which
+// steps aside while the page's band lives.
 class MacInstallNoticeBand : public QObject {
     Q_OBJECT
 public:
-    MacInstallNoticeBand(QWidget* host, MacInstallLocation& location, std::function<bool()> isLocked);
+    MacInstallNoticeBand(QWidget* host, MacInstallLocation& location, std::function<bool()> isLocked,
+                         MacInstallNoticePlacement placement = MacInstallNoticePlacement::centred(),
+                         MacInstallNoticeBand* windowBand = nullptr);
+    ~MacInstallNoticeBand() override;
 
     static bool shown(bool standIn, bool asksToMove, bool locked, bool hostedInside);
 
@@ -92,6 +104,8 @@ private:
     MacInstallLocation& m_location;
     std::function<bool()> m_isLocked;
     MacFootNotice* m_notice;
+    MacInstallNoticePlacement m_placement;
+    QPointer<MacInstallNoticeBand> m_windowBand;
     bool m_standIn = false;
     bool m_hostedInside = false;
 };

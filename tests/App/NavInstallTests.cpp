@@ -349,6 +349,18 @@ TEST_F(NavInstallLocationTest, TheNoticeHidesWhileLockedAndStepsAsideForAPage)
     EXPECT_FALSE(band.notice()->isVisible());
     band.setHostedInside(false);
     EXPECT_TRUE(band.notice()->isVisible());
+    {
+        // A page hosting the notice in its column: one notice, inside the column.
+        QWidget page(&host);
+        page.resize(400, 500);
+        page.show();
+        MacInstallNoticeBand hosted(&page, location, [&] { return locked; }, MacInstallNoticePlacement::column(300),
+                                    &band);
+        EXPECT_FALSE(band.notice()->isVisible());
+        EXPECT_TRUE(hosted.notice()->isVisible());
+        EXPECT_EQ(hosted.notice()->width(), 300);
+    }
+    EXPECT_TRUE(band.notice()->isVisible());
     location.notNow();
     EXPECT_FALSE(band.notice()->isVisible());
     band.setStandIn(true);
