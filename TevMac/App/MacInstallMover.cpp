@@ -186,7 +186,7 @@ MoveResult moveNow(const MacInstallEnvironment& env, const QSet<QString>& runnin
 
 void relocateAtLaunch(const MacInstallEnvironment& env, const std::function<void(int)>& exit)
 {
-    if (!MacInstallSurvey::runsFromInstallerPlace(env) || isRunningUnitTests() || !env.bundleIdentifier)
+    if (!MacInstallSurvey::runsFromInstallerPlace(env) || !env.bundleIdentifier)
         return;
     const MoveResult result = moveNow(env, MacInstallSurvey::runningCopyPaths(env));
     bool started = false;
@@ -200,6 +200,8 @@ void relocateAtLaunch(const MacInstallEnvironment& env, const std::function<void
 
 void relocateAtLaunch()
 {
+    if (isRunningUnitTests())
+        return;
     relocateAtLaunch(MacInstallEnvironment::current(), [](int status) { std::exit(status); });
 }
 

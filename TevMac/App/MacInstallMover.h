@@ -50,9 +50,10 @@ bool relaunch(const MacInstallEnvironment& env, const QString& target,
 bool handOverToRunningOlder(const MacInstallEnvironment& env, const QString& target);
 
 // At launch, before the app exists: moves or hands over when this copy runs from an installer
-// place (never under unit tests); `exit` ends the process after a started hand-over.
+// place; `exit` ends the process after a started hand-over.
 void relocateAtLaunch(const MacInstallEnvironment& env, const std::function<void(int)>& exit);
-// The program entry's first step, on this process's own environment; exits with status 0.
+// The program entry's first step, on this process's own environment (never under unit tests);
+// exits with status 0 after a started hand-over.
 void relocateAtLaunch();
 // The same survey and move, off the main thread; the caller relaunches.
 QFuture<MoveResult> move(const MacInstallEnvironment& env, const QSet<QString>& runningPaths);

@@ -227,6 +227,24 @@ TEST_F(NavInstallTest, ScriptsTakePathsAsArguments)
     EXPECT_EQ(handOver.last(), QStringLiteral("tev://update"));
 }
 
+TEST_F(NavInstallTest, LaunchHandsOverToAVerifiedCopyWithoutCopying)
+{
+    makeTree(QStringLiteral("opt/Tev"), appId, QStringLiteral("100"));
+    QList<int> exits;
+    MacInstallMover::relocateAtLaunch(env, [&](int status) { exits.append(status); });
+    EXPECT_EQ(exits, QList<int> { 0 });
+    ASSERT_EQ(shells.size(), 1);
+    EXPECT_TRUE(shells[0].endsWith(target(0) + QStringLiteral("/bin/TevMac")));
+    EXPECT_FALSE(QFileInfo::exists(target(1)));
+
+    // From a writable place nothing happens; under unit tests the entry's own call returns.
+    env.isOnReadOnlyMount = [](const QString&) { return false; };
+    MacInstallMover::relocateAtLaunch(env, [&](int status) { exits.append(status); });
+    MacInstallMover::relocateAtLaunch();
+    EXPECT_EQ(exits.size(), 1);
+    EXPECT_EQ(shells.size(), 1);
+}
+
 TEST(NavInstallRule, InstallerImages)
 {
     const auto volume = [](const char* name, bool ro, bool image = true) {
