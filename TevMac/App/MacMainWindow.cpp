@@ -167,10 +167,11 @@ MacMainWindowAskWatch::MacMainWindowAskWatch(MacMainWindow& holder, QObject* par
     : QObject(parent), m_holder(holder)
 {
     isAppActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            appDidBecomeActive();
-    });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                appDidBecomeActive();
+        });
 }
 
 void MacMainWindowAskWatch::start()
