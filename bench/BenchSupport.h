@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,18 @@ inline int runWithGuiApplication(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// The main of a benchmark of widgets, on the offscreen platform.
+inline int runWithWidgetApplication(int argc, char** argv)
+{
+    qputenv("XCTestConfigurationFilePath", QByteArrayLiteral("bench"));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,5 +15,7 @@ inline constexpr char TevMacQuitStateChanged[] = "TevMacQuitStateChanged";
 inline constexpr char UserSignedOut[] = "UserSignedOut";
 inline constexpr char UserProfileUpdated[] = "UserProfileUpdated";
 inline constexpr char TevDayPlanLayoutChanged[] = "TevDayPlanLayoutChanged";
+// A window moved between the floating and the normal level; userInfo "floats" (bool).
+inline constexpr char TevMacWindowFloatDidChange[] = "TevMacWindowFloatDidChange";
 
 } // namespace tev::NotificationNames

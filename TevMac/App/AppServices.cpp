@@ -5,6 +5,7 @@
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionManager.h"
 #include "TevCore/KeychainNamespace.h"
+#include "TevMac/App/MacNavigation.h"
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Notes/NotesStore.h"
@@ -54,6 +55,7 @@ AppServices::AppServices(Options options, QObject* parent)
     JournalStore::setShared(m_journal.get());
     EncryptionManager::setShared(m_encryption.get());
     NotesStore::setShared(m_notesStore.get());
+    m_navigation = std::make_unique<MacNavigation>(MacNavigation::Options {});
     installHooks();
 }
 

@@ -18,6 +18,7 @@ class HabitRepository;
 class JournalEntryRepository;
 class JournalStore;
 class KeychainStore;
+class MacNavigation;
 class NoteRepository;
 class NotesStore;
 class QuitHabitActions;
@@ -71,6 +72,8 @@ public:
     EncryptionManager& encryption() const { return *m_encryption; }
     KeychainStore& keychain() const { return *m_keychain; }
     NotesStore& notesStore() const { return *m_notesStore; }
+    // Moving through the main window: navigation model, main window, keys, install location.
+    MacNavigation& navigation() const { return *m_navigation; }
 
 signals:
     // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<JournalStore> m_journal;
     std::unique_ptr<EncryptionManager> m_encryption;
     std::unique_ptr<NotesStore> m_notesStore;
+    std::unique_ptr<MacNavigation> m_navigation;
 };
 
 } // namespace tev
