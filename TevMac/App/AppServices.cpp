@@ -18,6 +18,7 @@
 #include "TevMac/Store/QuitHabitRecords.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 #include "TevMac/Store/TodoStore.h"
+#include "TevMac/Sync/SyncServices.h"
 
 namespace tev {
 
@@ -42,6 +43,8 @@ AppServices::AppServices(Options options, QObject* parent)
     m_encryption = std::make_unique<EncryptionManager>(
         options.keychainService.isEmpty() ? KeychainNamespace::service() : options.keychainService,
         EncryptionManager::PresenceStatusProvider{}, EncryptionManager::KeychainWriter{}, m_keychain);
+    m_sync = std::make_unique<SyncServices>(
+        SyncCommitStores{*m_store, *m_goals, *m_habits, *m_todos, *m_notes, *m_journalEntries}, m_store->defaults());
 
     if (m_crashReports)
         CrashReporter::shared().setSink(m_crashReports);
@@ -86,6 +89,9 @@ void AppServices::installHooks()
         m_store->setBlobBackfillPass(entity, keptBlobBackfillPass(repositories, entity));
 
     m_quitHabitActions->setWidgetUpdateScheduler([this] { emit widgetsNeedRefresh(); });
+
+    m_notes->setOwnWriteLedgerSink(m_sync->ownWriteLedgerSink());
+    m_notes->setUndecodableReportGate(m_sync->undecodableReportGate());
 }
 
 void AppServices::removeHooks()
@@ -94,6 +100,8 @@ void AppServices::removeHooks()
     setTodoRepeatProfileIdProvider({});
     m_store->setSaveHooks({});
     m_store->setSeriesRuleLookup({});
+    m_notes->setOwnWriteLedgerSink({});
+    m_notes->setUndecodableReportGate({});
 }
 
 } // namespace tev

@@ -21,6 +21,7 @@ class KeychainStore;
 class NoteRepository;
 class QuitHabitActions;
 class QuitHabitRecords;
+class SyncServices;
 class TelemetrySink;
 class TodoStore;
 
@@ -69,6 +70,7 @@ public:
     JournalStore& journal() const { return *m_journal; }
     EncryptionManager& encryption() const { return *m_encryption; }
     KeychainStore& keychain() const { return *m_keychain; }
+    SyncServices& sync() const { return *m_sync; }
 
 signals:
     // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<JournalEntryRepository> m_journalEntries;
     std::unique_ptr<JournalStore> m_journal;
     std::unique_ptr<EncryptionManager> m_encryption;
+    std::unique_ptr<SyncServices> m_sync;
 };
 
 } // namespace tev
