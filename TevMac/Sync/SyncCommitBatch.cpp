@@ -265,6 +265,14 @@ QCoro::Task<CommitResult<BatchOutcome>> SyncCommitService::commitBatch(std::vect
 {
     BatchState state;
     state.generation = m_generation;
+    const CancellationToken cycleToken = m_cycleToken;
+    const CancellationToken uploadToken = state.uploadToken;
+    const auto link = cycleToken.onCancel([uploadToken] { uploadToken.cancel(); });
+    struct Unlink {
+        CancellationToken token;
+        CancellationToken::CallbackId id;
+        ~Unlink() { token.removeCallback(id); }
+    } unlink{cycleToken, link};
 
     SyncSessionSource* session = m_session;
     auto loadKey = [session]() -> std::optional<SecureBytes> { return session ? session->loadMEK() : std::nullopt; };

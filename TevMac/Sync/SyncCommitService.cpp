@@ -120,6 +120,7 @@ QCoro::Task<CommitResult<SyncCommitService::CycleResult>> SyncCommitService::run
                                                                                                quint64 cycleGeneration)
 {
     m_cycleUploads.uploads.clear();
+    m_cycleToken = token;
     if (!m_session || !m_session->isSignedIn())
         co_return SyncCommitError::notSignedIn();
     if (!m_session->hasMEK()) {

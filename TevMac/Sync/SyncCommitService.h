@@ -193,6 +193,7 @@ private:
     std::optional<SharedTask<CommitResult<CycleResult>>> m_currentTask;
     std::shared_ptr<detail::WakeState> m_currentDone;
     quint64 m_generation = 0;
+    CancellationToken m_cycleToken; // the running cycle's; cancelling it stops the batch's network calls
     CommitRetryLedger m_retryLedger;
     CycleUploadLedger m_cycleUploads;
 };
