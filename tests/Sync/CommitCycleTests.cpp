@@ -223,4 +223,61 @@ TEST_F(CommitCycle, WithoutASessionOrKeyNothingIsRead)
     EXPECT_EQ(signedOut.failure().description(), QStringLiteral("Not signed in"));
 }
 
+// Overlapping callers share one cycle; a cancelled cycle starts no further batch.
+TEST_F(CommitCycle, OverlappingCallersShareOneCycleAndCancellingStopsIt)
+{
+    auto d = device();
+    for (int i = 0; i < 3; ++i) {
+        auto todo = d->context().insert<CDTodo>();
+        todo->setId(Uuid::create());
+        todo->setTitle(QStringLiteral("t%1").arg(i));
+        todo->setCreatedAt(Date::now());
+        todo->setLastModified(Date::now());
+        todo->setNeedsSync(true);
+    }
+    d->store().save(SaveOrigin::local);
+    int commits = 0;
+    SyncCommitTransport live = SyncCommitTransport::live(*d->client);
+    d->commit().setTransport({live.uploadSyncBlob, [&commits, live](SyncCommitRequest r, CancellationToken t) {
+                                  ++commits;
+                                  return live.commit(std::move(r), t);
+                              }});
+    auto both = [](SyncCommitService& s) -> QCoro::Task<std::pair<bool, bool>> {
+        auto first = s.commitIfNeeded();
+        auto second = s.commitIfNeeded();
+        auto a = co_await std::move(first);
+        auto b = co_await std::move(second);
+        co_return std::make_pair(a.ok() && a->committedAny, b.ok() && b->committedAny);
+    };
+    EXPECT_EQ(blockingWait(both(d->commit())), std::make_pair(true, true));
+    EXPECT_EQ(commits, 1);
+
+    // Two groups (updates, then creates); the cycle is cancelled while the first uploads.
+    auto old = d->context().insert<CDTodo>();
+    old->setId(Uuid::create());
+    old->setServerVersion(0);
+    auto ahead = d->context().insert<CDGoal>();
+    ahead->setId(Uuid::create());
+    ahead->setKind(QStringLiteral("goal"));
+    ahead->setServerVersion(7);
+    ahead->setLastModified(Date::now());
+    ahead->setNeedsSync(true);
+    old->setTitle(QStringLiteral("new one"));
+    old->setLastModified(Date::now());
+    old->setNeedsSync(true);
+    d->store().save(SaveOrigin::local);
+    SyncCommitService* service = &d->commit();
+    auto cancelDuring = [service]() -> QCoro::Task<bool> {
+        auto cycle = service->commitIfNeeded();
+        auto cancelling = service->cancelInFlightCycle();
+        co_await std::move(cancelling);
+        auto result = co_await std::move(cycle);
+        co_return result.ok();
+    };
+    commits = 0;
+    EXPECT_FALSE(blockingWait(cancelDuring()));
+    EXPECT_EQ(commits, 0);
+    EXPECT_TRUE(old->needsSync());
+}
+
 } // namespace CommitCycleTests
