@@ -160,16 +160,20 @@ void NoteOwnWriteLedger::change(const std::function<void(Entries&)>& edit) const
         save(changed);
 }
 
-void NoteOwnWriteLedger::record(const NoteOwnWrite& write) const
+void NoteOwnWriteLedger::record(const std::vector<NoteOwnWrite>& writes) const
 {
-    const Entry entry{write.version, write.fingerprint, 2, write.stamp, write.synced, write.followsFullPull};
+    if (writes.empty())
+        return;
     change([&](Entries& entries) {
-        auto& list = entries[write.entityId];
-        if (std::find(list.begin(), list.end(), entry) != list.end())
-            return;
-        list.push_back(entry);
-        while (list.size() > maxEntriesPerNote)
-            list.erase(list.begin());
+        for (const NoteOwnWrite& write : writes) {
+            const Entry entry{write.version, write.fingerprint, 2, write.stamp, write.synced, write.followsFullPull};
+            auto& list = entries[write.entityId];
+            if (std::find(list.begin(), list.end(), entry) != list.end())
+                continue;
+            list.push_back(entry);
+            while (list.size() > maxEntriesPerNote)
+                list.erase(list.begin());
+        }
     });
 }
 

@@ -50,7 +50,9 @@ public:
     std::optional<Entries> loadIfStored() const;
     void clearAll() const { m_keys.removeAll(keyPrefix); }
 
-    void record(const NoteOwnWrite& write) const;
+    void record(const NoteOwnWrite& write) const { record(std::vector<NoteOwnWrite>{write}); }
+    // Several writes in one read, change and write of the stored ledger.
+    void record(const std::vector<NoteOwnWrite>& writes) const;
     // Drops each note's entries at or below its version.
     void prune(const QHash<Uuid, qint64>& through) const;
     // Drops each note's entries at exactly its version.

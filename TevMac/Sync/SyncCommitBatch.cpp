@@ -40,6 +40,9 @@ struct SyncCommitService::BatchState {
     std::optional<NoteOwnWriteLedger::Entries> ownWriteEntries;
     QHash<Uuid, qint64> missedOwnWrites;
     QHash<Uuid, qint64> landedNoteVersions;
+    // Own writes of the upload step, recorded together when it ends: one write of the
+    // settings per batch instead of one per note.
+    std::vector<NoteOwnWrite> ownWritesMade;
 
     void noteNotStored(const Uuid& id, const std::optional<Date>& serverDate, const std::optional<qint64>& heldSize)
     {
@@ -246,8 +249,8 @@ QCoro::Task<std::optional<SyncCommitFailure>> SyncCommitService::uploadAll(Batch
             m_cycleUploads.uploads[{prepared.entityId, prepared.nextVersion}] = {
                 prepared, upload.storedOnServer, upload.serverDate, upload.heldContentSize};
             if (upload.storedOnServer && prepared.kind.value() == SyncEntityKind::Case::note && prepared.noteFingerprint)
-                recordNoteOwnWrite({prepared.entityId, prepared.nextVersion, *prepared.noteFingerprint,
-                                    upload.serverDate, prepared.noteSyncedBaseline, followsFullPull()});
+                state.ownWritesMade.push_back({prepared.entityId, prepared.nextVersion, *prepared.noteFingerprint,
+                                               upload.serverDate, prepared.noteSyncedBaseline, followsFullPull()});
         }
     };
     std::vector<QCoro::Task<>> workers;
@@ -256,6 +259,7 @@ QCoro::Task<std::optional<SyncCommitFailure>> SyncCommitService::uploadAll(Batch
         workers.push_back(worker());
     for (auto& running : workers)
         co_await std::move(running);
+    ownWrites().record(state.ownWritesMade);
     co_return failed;
 }
 
