@@ -97,7 +97,10 @@ struct BenchDevice {
     ~BenchDevice() { services->sync().commit().setSession(nullptr); }
 };
 
-void BM_CommitDirtyNotes(benchmark::State& state)
+// Each iteration builds a fresh device on the shared backend and fills it (untimed), then
+// times `measured` alone; the counter keeps the largest rise of peak memory it caused.
+template <class Prepare, class Measured>
+void onFreshDevices(benchmark::State& state, Prepare prepare, Measured measured)
 {
     testbackend::TestBackend server(authority());
     server.listen();
@@ -105,23 +108,37 @@ void BM_CommitDirtyNotes(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto device = std::make_unique<BenchDevice>(server);
-        for (int i = 0; i < state.range(0); ++i)
-            (void)device->services->notes().insertNoteRow(benchNote(i));
-        device->services->store().save(SaveOrigin::local);
+        auto input = prepare(*device, int(state.range(0)));
         resetPeakMemory();
         const double before = peakMemoryMiB();
         state.ResumeTiming();
 
-        auto result = blockingWait(device->services->sync().commit().commitIfNeeded());
+        const bool ok = measured(*device, input);
 
         state.PauseTiming();
         peak = std::max(peak, peakMemoryMiB() - before);
-        if (!result.ok() || !result->committedAny)
-            state.SkipWithError("the commit failed");
+        if (!ok)
+            state.SkipWithError("the run failed");
         device.reset();
         state.ResumeTiming();
     }
     state.counters["peak_MiB_over_start"] = peak;
+}
+
+void BM_CommitDirtyNotes(benchmark::State& state)
+{
+    onFreshDevices(
+        state,
+        [](BenchDevice& device, int count) {
+            for (int i = 0; i < count; ++i)
+                (void)device.services->notes().insertNoteRow(benchNote(i));
+            device.services->store().save(SaveOrigin::local);
+            return 0;
+        },
+        [](BenchDevice& device, int&) {
+            auto result = blockingWait(device.services->sync().commit().commitIfNeeded());
+            return result.ok() && result->committedAny;
+        });
 }
 
 QCoro::Task<bool> uploadAll(BackendClient* client, const std::vector<std::pair<Uuid, QByteArray>>* blobs)
@@ -147,35 +164,23 @@ QCoro::Task<bool> uploadAll(BackendClient* client, const std::vector<std::pair<U
 
 void BM_EncryptAndUploadOnly(benchmark::State& state)
 {
-    testbackend::TestBackend server(authority());
-    server.listen();
-    double peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto device = std::make_unique<BenchDevice>(server);
-        std::vector<std::pair<Uuid, QByteArray>> plaintexts;
-        for (int i = 0; i < state.range(0); ++i) {
-            const Note note = benchNote(i);
-            plaintexts.emplace_back(note.id, Json::encode(note.toJson(BackendDateParser::encodingStrategy)).value());
-        }
-        resetPeakMemory();
-        const double before = peakMemoryMiB();
-        state.ResumeTiming();
-
-        std::vector<std::pair<Uuid, QByteArray>> blobs;
-        for (const auto& [id, plain] : plaintexts)
-            blobs.emplace_back(id, EncryptionManager::encryptForSync(plain, device->mek.view(), id,
-                                                                     QStringLiteral("note"), 1).value());
-        const bool ok = blockingWait(uploadAll(device->client.get(), &blobs));
-
-        state.PauseTiming();
-        peak = std::max(peak, peakMemoryMiB() - before);
-        if (!ok)
-            state.SkipWithError("an upload failed");
-        device.reset();
-        state.ResumeTiming();
-    }
-    state.counters["peak_MiB_over_start"] = peak;
+    onFreshDevices(
+        state,
+        [](BenchDevice&, int count) {
+            std::vector<std::pair<Uuid, QByteArray>> plaintexts;
+            for (int i = 0; i < count; ++i) {
+                const Note note = benchNote(i);
+                plaintexts.emplace_back(note.id, Json::encode(note.toJson(BackendDateParser::encodingStrategy)).value());
+            }
+            return plaintexts;
+        },
+        [](BenchDevice& device, std::vector<std::pair<Uuid, QByteArray>>& plaintexts) {
+            std::vector<std::pair<Uuid, QByteArray>> blobs;
+            for (const auto& [id, plain] : plaintexts)
+                blobs.emplace_back(id, EncryptionManager::encryptForSync(plain, device.mek.view(), id,
+                                                                         QStringLiteral("note"), 1).value());
+            return blockingWait(uploadAll(device.client.get(), &blobs));
+        });
 }
 
 } // namespace

@@ -177,23 +177,8 @@ void NoteOwnWriteLedger::record(const std::vector<NoteOwnWrite>& writes) const
     });
 }
 
-void NoteOwnWriteLedger::prune(const QHash<Uuid, qint64>& through) const
-{
-    if (through.isEmpty() || !m_keys.defaults->data(storageKey()))
-        return;
-    change([&](Entries& entries) {
-        for (auto it = through.begin(); it != through.end(); ++it) {
-            auto found = entries.find(it.key());
-            if (found == entries.end())
-                continue;
-            std::erase_if(found->second, [&](const Entry& e) { return e.version <= it.value(); });
-            if (found->second.empty())
-                entries.erase(found);
-        }
-    });
-}
-
-void NoteOwnWriteLedger::remove(const QHash<Uuid, qint64>& versions) const
+void NoteOwnWriteLedger::dropEntries(const QHash<Uuid, qint64>& versions,
+                                     const std::function<bool(qint64 entry, qint64 requested)>& drops) const
 {
     if (versions.isEmpty() || !m_keys.defaults->data(storageKey()))
         return;
@@ -202,11 +187,21 @@ void NoteOwnWriteLedger::remove(const QHash<Uuid, qint64>& versions) const
             auto found = entries.find(it.key());
             if (found == entries.end())
                 continue;
-            std::erase_if(found->second, [&](const Entry& e) { return e.version == it.value(); });
+            std::erase_if(found->second, [&](const Entry& e) { return drops(e.version, it.value()); });
             if (found->second.empty())
                 entries.erase(found);
         }
     });
+}
+
+void NoteOwnWriteLedger::prune(const QHash<Uuid, qint64>& through) const
+{
+    dropEntries(through, [](qint64 entry, qint64 requested) { return entry <= requested; });
+}
+
+void NoteOwnWriteLedger::remove(const QHash<Uuid, qint64>& versions) const
+{
+    dropEntries(versions, [](qint64 entry, qint64 requested) { return entry == requested; });
 }
 
 QString NoteOwnWriteLedger::fingerprint(const Note& note)

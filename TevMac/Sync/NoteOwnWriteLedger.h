@@ -71,6 +71,8 @@ public:
 
 private:
     void change(const std::function<void(Entries&)>& edit) const;
+    void dropEntries(const QHash<Uuid, qint64>& versions,
+                     const std::function<bool(qint64 entry, qint64 requested)>& drops) const;
     SyncUserKeys m_keys;
 };
 

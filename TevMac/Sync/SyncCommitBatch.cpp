@@ -197,8 +197,10 @@ QCoro::Task<std::optional<SyncCommitFailure>> SyncCommitService::prepareAll(Batc
         while (!failed && next < inputs.size()) {
             const LiveCommitInput input = inputs[next++];
             auto work = [input, key]() { return prepareLive(input, key->view()); };
+            m_peakPreparations = std::max(m_peakPreparations, ++m_preparations);
             auto running = runDetached(std::move(work));
             CommitResult<PrepareOutcome> outcome = co_await std::move(running);
+            --m_preparations;
             if (!outcome) {
                 if (!failed)
                     failed = outcome.failure();

@@ -35,6 +35,16 @@ Result<QByteArray> encodeDocument(const T& value)
     return Json::encode(object.value());
 }
 
+// The value's document with the kept server document's unmodelled members carried back.
+template <class T>
+Result<QByteArray> documentPlaintext(const T& value, const std::optional<QByteArray>& blobRaw)
+{
+    auto encoded = encodeDocument(value);
+    if (!encoded)
+        return encoded.error();
+    return SyncCommitService::carryRawJSON(blobRaw, encoded.value(), serverDocumentForms<T>);
+}
+
 // One kind's share of the collection.
 struct KindWalk {
     SyncEntityKind kind;
@@ -73,26 +83,17 @@ QByteArray SyncCommitService::carryRawJSON(const std::optional<QByteArray>& raw,
 
 Result<QByteArray> SyncCommitService::goalPlaintext(const CDGoal& row) const
 {
-    auto encoded = commit_collection::encodeDocument(repository::goalValue(row));
-    if (!encoded)
-        return encoded.error();
-    return carryRawJSON(row.blobRawJSON(), encoded.value(), serverDocumentForms<Goal>);
+    return commit_collection::documentPlaintext(repository::goalValue(row), row.blobRawJSON());
 }
 
 Result<QByteArray> SyncCommitService::habitPlaintext(const CDHabit& row) const
 {
-    auto encoded = commit_collection::encodeDocument(repository::habitValue(row));
-    if (!encoded)
-        return encoded.error();
-    return carryRawJSON(row.blobRawJSON(), encoded.value(), serverDocumentForms<Habit>);
+    return commit_collection::documentPlaintext(repository::habitValue(row), row.blobRawJSON());
 }
 
 Result<QByteArray> SyncCommitService::todoPlaintext(const CDTodo& row) const
 {
-    auto encoded = commit_collection::encodeDocument(TodoStore::todoValue(row));
-    if (!encoded)
-        return encoded.error();
-    return carryRawJSON(row.blobRawJSON(), encoded.value(), serverDocumentForms<Todo>);
+    return commit_collection::documentPlaintext(TodoStore::todoValue(row), row.blobRawJSON());
 }
 
 Result<QByteArray> SyncCommitService::journalEntryPlaintext(const CDJournalEntry& row) const
@@ -100,18 +101,12 @@ Result<QByteArray> SyncCommitService::journalEntryPlaintext(const CDJournalEntry
     const auto [entry, unreadable] = m_stores.journal.toJournalEntry(row);
     if (unreadable)
         return Error{commit_collection::undecodableCode, SyncCommitError::undecodableStoredDocument().errorDescription()};
-    auto encoded = commit_collection::encodeDocument(entry);
-    if (!encoded)
-        return encoded.error();
-    return carryRawJSON(row.blobRawJSON(), encoded.value(), serverDocumentForms<JournalEntry>);
+    return commit_collection::documentPlaintext(entry, row.blobRawJSON());
 }
 
 Result<QByteArray> SyncCommitService::noteFolderPlaintext(const CDNoteFolder& row) const
 {
-    auto encoded = commit_collection::encodeDocument(NoteRepository::toNoteFolder(row));
-    if (!encoded)
-        return encoded.error();
-    return carryRawJSON(row.blobRawJSON(), encoded.value(), serverDocumentForms<NoteFolder>);
+    return commit_collection::documentPlaintext(NoteRepository::toNoteFolder(row), row.blobRawJSON());
 }
 
 bool SyncCommitService::quarantineHolds(StoreObject& row, const SyncEntityKind& kind, bool isDeletion,

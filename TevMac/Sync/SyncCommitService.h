@@ -149,6 +149,8 @@ public:
     CommitRetryLedger& retryLedger() { return m_retryLedger; }
     const CycleUploadLedger& cycleUploads() const { return m_cycleUploads; }
     NoteOwnWriteLedger ownWrites() const { return NoteOwnWriteLedger(m_keys); }
+    // The most documents that were being prepared at once, over the service's life.
+    int peakPreparationsInFlight() const { return m_peakPreparations; }
     void recordNoteOwnWrite(const NoteOwnWrite& write) { ownWrites().record(write); }
 
 private:
@@ -195,6 +197,8 @@ private:
     quint64 m_generation = 0;
     CancellationToken m_cycleToken; // the running cycle's; cancelling it stops the batch's network calls
     CommitRetryLedger m_retryLedger;
+    int m_preparations = 0;
+    int m_peakPreparations = 0;
     CycleUploadLedger m_cycleUploads;
 };
 

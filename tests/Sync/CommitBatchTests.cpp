@@ -90,7 +90,7 @@ protected:
     std::unique_ptr<Device> d;
 };
 
-TEST_F(CommitBatch, AtMostEightUploadsRunAtOnceAndTheRequestKeepsTheBatchOrder)
+TEST_F(CommitBatch, AFewPreparationsAndAtMostEightUploadsRunAtOnceAndTheRequestKeepsTheBatchOrder)
 {
     for (int i = 0; i < 20; ++i)
         addGoal(QStringLiteral("Goal %1").arg(i));
@@ -100,6 +100,8 @@ TEST_F(CommitBatch, AtMostEightUploadsRunAtOnceAndTheRequestKeepsTheBatchOrder)
     EXPECT_EQ(outcome.okCount, 20);
     EXPECT_EQ(fake.uploads, 20);
     EXPECT_EQ(fake.maxInFlight, 8);
+    EXPECT_GE(d->commit().peakPreparationsInFlight(), 1);
+    EXPECT_LE(d->commit().peakPreparationsInFlight(), d->commit().config().prepareConcurrency);
     ASSERT_EQ(fake.commits.size(), 1u);
     for (std::size_t i = 0; i < pending.size(); ++i)
         EXPECT_EQ(fake.commits[0].entities[qsizetype(i)].entityId(), pending[i].entityId);
