@@ -20,6 +20,7 @@
 #include "TevMac/Store/QuitHabitRecords.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 #include "TevMac/Store/TodoStore.h"
+#include "TevMac/Sync/SyncServices.h"
 
 namespace tev {
 
@@ -45,6 +46,8 @@ AppServices::AppServices(Options options, QObject* parent)
         options.keychainService.isEmpty() ? KeychainNamespace::service() : options.keychainService,
         EncryptionManager::PresenceStatusProvider{}, EncryptionManager::KeychainWriter{}, m_keychain);
     m_notesStore = std::make_unique<NotesStore>(*m_notes, m_encryption.get());
+    m_sync = std::make_unique<SyncServices>(
+        SyncCommitStores{*m_store, *m_goals, *m_habits, *m_todos, *m_notes, *m_journalEntries}, m_store->defaults());
 
     if (m_crashReports)
         CrashReporter::shared().setSink(m_crashReports);
@@ -94,6 +97,9 @@ void AppServices::installHooks()
     NotesStore::Hooks notesHooks;
     notesHooks.widgetUpdate = [this] { emit widgetsNeedRefresh(); };
     m_notesStore->setHooks(std::move(notesHooks));
+
+    m_notes->setOwnWriteLedgerSink(m_sync->ownWriteLedgerSink());
+    m_notes->setUndecodableReportGate(m_sync->undecodableReportGate());
 }
 
 void AppServices::removeHooks()
@@ -102,6 +108,8 @@ void AppServices::removeHooks()
     setTodoRepeatProfileIdProvider({});
     m_store->setSaveHooks({});
     m_store->setSeriesRuleLookup({});
+    m_notes->setOwnWriteLedgerSink({});
+    m_notes->setUndecodableReportGate({});
 }
 
 } // namespace tev

@@ -23,6 +23,7 @@ class NoteRepository;
 class NotesStore;
 class QuitHabitActions;
 class QuitHabitRecords;
+class SyncServices;
 class TelemetrySink;
 class TodoStore;
 
@@ -74,6 +75,7 @@ public:
     NotesStore& notesStore() const { return *m_notesStore; }
     // Moving through the main window: navigation model, main window, keys, install location.
     MacNavigation& navigation() const { return *m_navigation; }
+    SyncServices& sync() const { return *m_sync; }
 
 signals:
     // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<EncryptionManager> m_encryption;
     std::unique_ptr<NotesStore> m_notesStore;
     std::unique_ptr<MacNavigation> m_navigation;
+    std::unique_ptr<SyncServices> m_sync;
 };
 
 } // namespace tev

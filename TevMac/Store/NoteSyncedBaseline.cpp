@@ -90,6 +90,16 @@ std::optional<NoteSyncedBaseline::Entry> decodeEntry(const QJsonValue& value)
 
 } // namespace
 
+QJsonObject NoteSyncedBaseline::Entry::toJson() const
+{
+    return encodeEntry(*this);
+}
+
+std::optional<NoteSyncedBaseline::Entry> NoteSyncedBaseline::Entry::fromJson(const QJsonValue& value)
+{
+    return decodeEntry(value);
+}
+
 QString noteContentFingerprint(const std::optional<QString>& title, const std::optional<QByteArray>& documentJSON,
                                const std::optional<QByteArray>& groceryJSON)
 {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -31,6 +32,10 @@ struct NoteSyncedBaseline {
         std::optional<bool> archived;
         std::optional<QHash<QString, bool>> onList; // normalised item name -> on the list
         bool operator==(const Entry&) const = default;
+
+        // The entry's own JSON form, as the stored baseline writes it.
+        QJsonObject toJson() const;
+        static std::optional<Entry> fromJson(const QJsonValue& value);
     };
 
     QHash<Uuid, Entry> entries;

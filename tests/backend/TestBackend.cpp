@@ -951,10 +951,21 @@ TestBackend::Reply TestBackend::upload(Account& account, const RecordedRequest& 
     if (digest != sha256HexOf(request.body))
         return Reply::error(400, QStringLiteral("content_integrity_failed"),
                             QStringLiteral("The digest does not match the body."));
+    const QString objectKey = id + QLatin1Char('/') + QString::number(version);
+    auto notStored = [&](qint64 size) {
+        return Reply::json(200, QJsonObject{{QStringLiteral("object_key"), objectKey},
+                                            {QStringLiteral("stored"), false},
+                                            {QStringLiteral("content_size"), size}});
+    };
     for (const auto& stored : account.versions.value(id))
-        if (stored.version == version)
+        if (stored.version == version) {
+            if (m_options.keepsFirstUpload)
+                return notStored(stored.blob.size());
             return Reply::error(409, QStringLiteral("version_exists"),
                                 QStringLiteral("Version %1 is already committed.").arg(version));
+        }
+    if (m_options.keepsFirstUpload && account.held.contains({id, version}))
+        return notStored(account.held.value({id, version}).size());
     account.held.insert({id, version}, request.body);
     return Reply::json(200,
                        QJsonObject{{QStringLiteral("object_key"), id + QLatin1Char('/') + QString::number(version)},

@@ -83,6 +83,10 @@ public:
         std::function<Date()> clock;
         // Where state is kept between runs; nothing is written when empty.
         QString dataFolder;
+        // An upload under a version key that already holds a blob (uploaded or committed)
+        // keeps the first blob and answers "stored": false with its size, instead of
+        // replacing an uploaded blob or refusing a committed version.
+        bool keepsFirstUpload = false;
     };
 
     struct Session {

@@ -1,0 +1,33 @@
+#include "TevMac/Sync/SyncCommitTelemetry.h"
+
+#include "Platform/Foundation/AppDefaults.h"
+
+namespace tev {
+
+void CrashReporterCommitTelemetry::breadcrumb(CrashLevel level, const QString& category, const QString& message,
+                                              const QVariantMap& data)
+{
+    if (isRunningUnitTests())
+        return;
+    Breadcrumb crumb;
+    crumb.level = level;
+    crumb.category = category;
+    crumb.message = message;
+    crumb.data = data;
+    CrashReporter::shared().addBreadcrumb(std::move(crumb));
+}
+
+void CrashReporterCommitTelemetry::event(CrashLevel level, const QString& message, const QMap<QString, QString>& tags,
+                                         const QVariantMap& extras)
+{
+    if (isRunningUnitTests())
+        return;
+    CrashEvent captured;
+    captured.level = level;
+    captured.message = message;
+    captured.tags = tags;
+    captured.extra = extras;
+    CrashReporter::shared().capture(std::move(captured));
+}
+
+} // namespace tev
