@@ -5,6 +5,7 @@
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionManager.h"
 #include "TevCore/KeychainNamespace.h"
+#include "TevMac/Account/AccountSession.h"
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Store/DayOrderStore.h"
@@ -42,6 +43,14 @@ AppServices::AppServices(Options options, QObject* parent)
     m_encryption = std::make_unique<EncryptionManager>(
         options.keychainService.isEmpty() ? KeychainNamespace::service() : options.keychainService,
         EncryptionManager::PresenceStatusProvider{}, EncryptionManager::KeychainWriter{}, m_keychain);
+    AccountSession::Environment account;
+    account.store = m_store.get();
+    account.encryption = m_encryption.get();
+    account.keychain = m_keychain;
+    account.keychainService = m_encryption->mekKeychainService();
+    account.defaults = &m_store->defaults();
+    account.makeClient = std::move(options.makeBackendClient);
+    m_account = std::make_unique<AccountSession>(std::move(account));
 
     if (m_crashReports)
         CrashReporter::shared().setSink(m_crashReports);
@@ -86,6 +95,13 @@ void AppServices::installHooks()
         m_store->setBlobBackfillPass(entity, keptBlobBackfillPass(repositories, entity));
 
     m_quitHabitActions->setWidgetUpdateScheduler([this] { emit widgetsNeedRefresh(); });
+
+    // The account session's reach into the stores this root owns; the notes store and sync
+    // register their own share where they are built.
+    JournalStore* journal = m_journal.get();
+    SessionParticipants& session = m_account->participants();
+    session.addImmediate(SessionStage::localContentDiscarded, [journal](const SessionEvent&) { journal->reload(); });
+    session.addImmediate(SessionStage::reloadStores, [journal](const SessionEvent&) { journal->reload(); });
 }
 
 void AppServices::removeHooks()

@@ -4,10 +4,13 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tev {
 
+class AccountSession;
+class BackendClient;
 class CalendarStore;
 class DayOrderStore;
 class EncryptionManager;
@@ -48,6 +51,8 @@ public:
         std::shared_ptr<TelemetrySink> analytics;
         // The calendar the day order reads; may be null (no calendar access).
         const CalendarStore* calendar = nullptr;
+        // Builds the backend client on first use; none: the app's own (the configured host).
+        std::function<std::unique_ptr<BackendClient>()> makeBackendClient;
     };
 
     explicit AppServices(Options options, QObject* parent = nullptr);
@@ -69,6 +74,7 @@ public:
     JournalStore& journal() const { return *m_journal; }
     EncryptionManager& encryption() const { return *m_encryption; }
     KeychainStore& keychain() const { return *m_keychain; }
+    AccountSession& account() const { return *m_account; }
 
 signals:
     // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
@@ -97,6 +103,7 @@ private:
     std::unique_ptr<JournalEntryRepository> m_journalEntries;
     std::unique_ptr<JournalStore> m_journal;
     std::unique_ptr<EncryptionManager> m_encryption;
+    std::unique_ptr<AccountSession> m_account;
 };
 
 } // namespace tev
