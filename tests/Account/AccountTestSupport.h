@@ -61,7 +61,7 @@ protected:
     {
         services.reset();
         AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
+        options.store.storeFolder = dir.filePath(storeFolderName);
         options.store.defaults = defaults.get();
         options.keychain = keychain;
         options.keychainService = QStringLiteral("Tev_Account_Test");
@@ -124,6 +124,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString storeFolderName = QStringLiteral("store");
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
     std::shared_ptr<InMemoryKeychainStore> keychain = std::make_shared<InMemoryKeychainStore>();
     NetworkSession network;
