@@ -11,6 +11,7 @@
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Store/CoreDataManager.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,34 @@ protected:
         return result.ok() ? result.value() : Uuid();
     }
 
+    // Runs the event loop until `done` holds (network answers and queued work arrive).
+    static bool spinUntil(const std::function<bool()>& done)
+    {
+        for (int turn = 0; turn < 2000 && !done(); ++turn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return done();
+    }
+
+    // Makes the installed session's next request refresh with a refresh token the server does
+    // not know, so that the refresh fails for good.
+    void breakRefresh()
+    {
+        BackendCredentials credentials = *session().client().currentCredentials();
+        credentials.accessTokenLocalExpiresAt = Date::now().addingSeconds(-60);
+        credentials.refreshToken = QStringLiteral("unknown-refresh-token");
+        session().client().setCredentials(credentials);
+    }
+
+    // Records the stages the session runs, by name.
+    QStringList recordStages(const std::vector<std::pair<SessionStage, QString>>& stages)
+    {
+        auto log = std::make_shared<QStringList>();
+        for (const auto& [stage, name] : stages)
+            session().participants().addImmediate(stage, [log, name = name](const SessionEvent&) { *log << name; });
+        stageLog = log;
+        return {};
+    }
+
     std::optional<QByteArray> storedMEK()
     {
         auto mek = encryption().loadMEK();
@@ -130,6 +159,7 @@ protected:
     NetworkSession network;
     std::unique_ptr<testbackend::TestBackend> server;
     std::unique_ptr<AppServices> services;
+    std::shared_ptr<QStringList> stageLog;
 };
 
 } // namespace tev::accounttest
