@@ -64,7 +64,7 @@ protected:
         AppServices::Options options;
         options.store.storeFolder = dir.filePath(storeFolderName);
         options.store.defaults = defaults.get();
-        options.keychain = keychain;
+        options.keychain = appKeychain ? appKeychain : std::shared_ptr<KeychainStore>(keychain);
         options.keychainService = QStringLiteral("Tev_Account_Test");
         options.makeBackendClient = [this] {
             BackendClient::Configuration c;
@@ -156,6 +156,8 @@ protected:
     QString storeFolderName = QStringLiteral("store");
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
     std::shared_ptr<InMemoryKeychainStore> keychain = std::make_shared<InMemoryKeychainStore>();
+    // When set, the services use this keychain instead (the real keyring).
+    std::shared_ptr<KeychainStore> appKeychain;
     NetworkSession network;
     std::unique_ptr<testbackend::TestBackend> server;
     std::unique_ptr<AppServices> services;
