@@ -118,6 +118,23 @@ std::optional<QString> AccountSession::currentAccessToken()
 
 // ---- Signing in ----------------------------------------------------------------------------
 
+QCoro::Task<SessionResult<SecureBytes>> AccountSession::derivePasswordKey(
+    QString email, std::shared_ptr<const ZeroingPasswordBuffer> password)
+{
+    auto lookingUp = client().lookupSalt(email);
+    BackendResult<SaltResponse> salt = co_await std::move(lookingUp);
+    if (!salt)
+        co_return salt.error();
+    const std::optional<QByteArray> kekSalt = StrictBase64::decode(salt->kekSalt.toLatin1());
+    if (!kekSalt)
+        co_return BackendError::invalidResponse(QStringLiteral("kekSalt is not valid base64"));
+    auto deriving = EncryptionManager::deriveKeyAsync(std::move(password), *kekSalt);
+    Result<SecureBytes> passwordKey = co_await std::move(deriving);
+    if (!passwordKey)
+        co_return passwordKey.error();
+    co_return std::move(passwordKey).value();
+}
+
 QCoro::Task<SessionResult<Uuid>> AccountSession::signInAndCommit(QString email, QString password, SignInOptions options)
 {
     const QString normalized = normalizedAccountEmail(email);
@@ -125,16 +142,8 @@ QCoro::Task<SessionResult<Uuid>> AccountSession::signInAndCommit(QString email, 
     password.fill(QChar(0));
     BackendClient& backend = client();
 
-    auto lookingUp = backend.lookupSalt(normalized);
-    BackendResult<SaltResponse> salt = co_await std::move(lookingUp);
-    if (!salt)
-        co_return salt.error();
-    const std::optional<QByteArray> kekSalt = StrictBase64::decode(salt->kekSalt.toLatin1());
-    if (!kekSalt)
-        co_return BackendError::invalidResponse(QStringLiteral("kekSalt is not valid base64"));
-
-    auto deriving = EncryptionManager::deriveKeyAsync(buffer, *kekSalt);
-    Result<SecureBytes> passwordKey = co_await std::move(deriving);
+    auto deriving = derivePasswordKey(normalized, buffer);
+    SessionResult<SecureBytes> passwordKey = co_await std::move(deriving);
     if (!passwordKey)
         co_return passwordKey.error();
     const ZeroingKeyBuffer authKey(EncryptionManager::deriveAuthKey(passwordKey->view()));

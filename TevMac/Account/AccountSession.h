@@ -204,6 +204,11 @@ private:
     void setCommittedSubject(const QString& accessToken);
     bool isFullAccount(const CDUserProfile& profile) const;
 
+    // The password key of an account: its salt from the server, then Argon2id.
+    QCoro::Task<SessionResult<SecureBytes>> derivePasswordKey(QString email,
+                                                              std::shared_ptr<const ZeroingPasswordBuffer> password);
+    QCoro::Task<SessionResult<SecureBytes>> deriveAuthKey(QString email,
+                                                          std::shared_ptr<const ZeroingPasswordBuffer> password);
     // Change and heal helpers.
     QCoro::Task<bool> healBySignIn(QString email, std::shared_ptr<const ZeroingPasswordBuffer> password,
                                    std::optional<Uuid> expectedUserId);
@@ -212,8 +217,12 @@ private:
 
     // Sign-out pieces.
     QCoro::Task<> preserveStoreBehindReauth(const SignOutOptions& options, qint64 pending);
-    // Cancels the habit-completion and event-state sync, each followed by its cursor's reset.
-    QCoro::Task<> cancelSideTracks(bool resetsCursors);
+    // Stops the push listener and the coordinator, runs `pullAndCommit` (a reset or a cancel),
+    // then cancels the side-track syncs, resetting their cursors when told.
+    QCoro::Task<> quiesceSync(SessionStage pullAndCommit, bool resetsCursors);
+    // Under the lock: unless the live session is no longer `expected`, drops the credentials
+    // (client and keychain) after `alsoUnderLock`. False when it gave way.
+    QCoro::Task<bool> dropSession(std::optional<QString> expected, std::function<void()> alsoUnderLock);
     QCoro::Task<> rollBackSignOut(const QString& arm);
     QCoro::Task<> resumeSync();
     QCoro::Task<> fullWipe(SignOutReason reason, bool anonymous);

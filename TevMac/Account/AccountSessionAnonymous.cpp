@@ -106,8 +106,26 @@ bool AccountSession::isAnonymousSessionForRecovery(const std::optional<QString>&
     return !encryption().hasMEK();
 }
 
-QCoro::Task<> AccountSession::cancelSideTracks(bool resetsCursors)
+QCoro::Task<bool> AccountSession::dropSession(std::optional<QString> expected, std::function<void()> alsoUnderLock)
 {
+    auto dropping = m_lock.withLock([&]() -> QCoro::Task<bool> {
+        if (expected && currentAccessToken() != expected)
+            co_return false;
+        if (alsoUnderLock)
+            alsoUnderLock();
+        client().setCredentials(std::nullopt);
+        m_credentials->clear();
+        co_return true;
+    });
+    co_return co_await std::move(dropping);
+}
+
+QCoro::Task<> AccountSession::quiesceSync(SessionStage pullAndCommit, bool resetsCursors)
+{
+    auto stopping = m_participants.run(SessionStage::stopSync);
+    co_await std::move(stopping);
+    auto pulling = m_participants.run(pullAndCommit);
+    co_await std::move(pulling);
     auto cancellingHabits = m_participants.run(SessionStage::cancelHabitCompletionSync);
     co_await std::move(cancellingHabits);
     if (resetsCursors) {
@@ -148,18 +166,11 @@ QCoro::Task<> AccountSession::recoverAnonymousSessionQuietly(std::optional<AnyEr
     AccountDiagnostics::message(QStringLiteral("Anonymous session terminal refresh — quiet re-mint recovery ran (content preserved)"),
                                 CrashLevel::Error, QStringLiteral("anon_session_terminal_recovery"), {}, extras);
 
-    auto stopping = m_participants.run(SessionStage::stopSync);
+    auto stopping = quiesceSync(SessionStage::cancelSync, true);
     co_await std::move(stopping);
-    auto cancelling = m_participants.run(SessionStage::cancelSync);
-    co_await std::move(cancelling);
-    auto cursors = cancelSideTracks(true);
-    co_await std::move(cursors);
 
-    auto dropping = m_lock.withLock([&]() -> QCoro::Task<bool> {
-        if (accessToken && currentAccessToken() != accessToken)
-            co_return false;
-        client().setCredentials(std::nullopt);
-        m_credentials->clear();
+    // The dead session goes, and the profile is readied for the next anonymous account.
+    auto dropping = dropSession(accessToken, [this] {
         Row<CDUserProfile> profile = store().userProfile();
         if (profile->hasCompletedOnboarding()) {
             profile->setProfileNeedsSync(true);
@@ -168,7 +179,6 @@ QCoro::Task<> AccountSession::recoverAnonymousSessionQuietly(std::optional<AnyEr
             store().save(SaveOrigin::local);
         }
         defaults().set(needsAnonymousSignupKey, true);
-        co_return true;
     });
     if (!co_await std::move(dropping)) {
         reportCascadeSuperseded(QStringLiteral("anon_divert_pre_drop"));

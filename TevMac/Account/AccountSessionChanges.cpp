@@ -16,30 +16,22 @@ bool changeMayHaveLanded(const BackendError& error)
         || error.is(BackendError::Case::invalidCredentials);
 }
 
-// The account's current auth key for a password: salt lookup, Argon2id, HKDF.
-QCoro::Task<SessionResult<SecureBytes>> currentAuthKey(BackendClient& client, QString email,
-                                                       std::shared_ptr<const ZeroingPasswordBuffer> password)
+} // namespace
+
+QCoro::Task<SessionResult<SecureBytes>> AccountSession::deriveAuthKey(QString email,
+                                                                      std::shared_ptr<const ZeroingPasswordBuffer> password)
 {
-    auto lookingUp = client.lookupSalt(email);
-    BackendResult<SaltResponse> salt = co_await std::move(lookingUp);
-    if (!salt)
-        co_return salt.error();
-    const std::optional<QByteArray> kekSalt = StrictBase64::decode(salt->kekSalt.toLatin1());
-    if (!kekSalt)
-        co_return BackendError::invalidResponse(QStringLiteral("kekSalt is not valid base64"));
-    auto deriving = EncryptionManager::deriveKeyAsync(password, *kekSalt);
-    Result<SecureBytes> passwordKey = co_await std::move(deriving);
+    auto deriving = derivePasswordKey(std::move(email), std::move(password));
+    SessionResult<SecureBytes> passwordKey = co_await std::move(deriving);
     if (!passwordKey)
         co_return passwordKey.error();
     co_return EncryptionManager::deriveAuthKey(passwordKey->view());
 }
 
-} // namespace
-
 QCoro::Task<bool> AccountSession::healBySignIn(QString email, std::shared_ptr<const ZeroingPasswordBuffer> password,
                                                std::optional<Uuid> expectedUserId)
 {
-    auto deriving = currentAuthKey(client(), email, password);
+    auto deriving = deriveAuthKey(email, password);
     SessionResult<SecureBytes> authKey = co_await std::move(deriving);
     if (!authKey)
         co_return false;
@@ -77,7 +69,7 @@ QCoro::Task<SessionResult<void>> AccountSession::changePassword(QString current,
 
     // The new password's derivation runs beside the lookup and the current one's.
     auto derivingNew = EncryptionManager::deriveKeyAsync(newBuffer, newSalt);
-    auto derivingCurrent = currentAuthKey(client(), *email, currentBuffer);
+    auto derivingCurrent = deriveAuthKey(*email, currentBuffer);
     SessionResult<SecureBytes> currentKey = co_await std::move(derivingCurrent);
     Result<SecureBytes> newKey = co_await std::move(derivingNew);
     if (!currentKey)
@@ -124,7 +116,7 @@ QCoro::Task<SessionResult<void>> AccountSession::changeEmail(QString newEmail, Q
     auto buffer = std::make_shared<const ZeroingPasswordBuffer>(password);
     password.fill(QChar(0));
 
-    auto deriving = currentAuthKey(client(), *email, buffer);
+    auto deriving = deriveAuthKey(*email, buffer);
     SessionResult<SecureBytes> authKey = co_await std::move(deriving);
     if (!authKey)
         co_return authKey.error();

@@ -122,12 +122,8 @@ QCoro::Task<> AccountSession::signOutAndCommit(SignOutReason reason, SignOutOpti
         }
     }
 
-    auto stopping = m_participants.run(SessionStage::stopSync);
+    auto stopping = quiesceSync(SessionStage::resetSyncForSignOut, true);
     co_await std::move(stopping);
-    auto resetting = m_participants.run(SessionStage::resetSyncForSignOut);
-    co_await std::move(resetting);
-    auto sideTracks = cancelSideTracks(true);
-    co_await std::move(sideTracks);
 
     auto stillCurrent = isSessionStillCurrent(expected);
     if (!co_await std::move(stillCurrent)) {
@@ -138,13 +134,7 @@ QCoro::Task<> AccountSession::signOutAndCommit(SignOutReason reason, SignOutOpti
     auto resettingProfile = m_participants.run(SessionStage::resetProfileForSignOut);
     co_await std::move(resettingProfile);
 
-    auto dropping = m_lock.withLock([&]() -> QCoro::Task<bool> {
-        if (expected && currentAccessToken() != expected)
-            co_return false;
-        client().setCredentials(std::nullopt);
-        m_credentials->clear();
-        co_return true;
-    });
+    auto dropping = dropSession(expected, {});
     if (!co_await std::move(dropping)) {
         auto rolling = rollBackSignOut(QStringLiteral("full_wipe_pre_drop"));
         co_await std::move(rolling);
@@ -175,22 +165,12 @@ QCoro::Task<> AccountSession::preserveStoreBehindReauth(const SignOutOptions& op
         CrashLevel::Error, QStringLiteral("terminal_refresh_preserved_pending_work"), tags,
         {{QStringLiteral("pending_work_count"), pending}});
 
-    auto stopping = m_participants.run(SessionStage::stopSync);
+    auto stopping = quiesceSync(SessionStage::cancelSync, false);
     co_await std::move(stopping);
-    auto cancelling = m_participants.run(SessionStage::cancelSync);
-    co_await std::move(cancelling);
-    auto sideTracks = cancelSideTracks(false);
-    co_await std::move(sideTracks);
 
-    const std::optional<QString>& expected = options.expectedAccessToken;
-    auto dropping = m_lock.withLock([&]() -> QCoro::Task<bool> {
-        if (expected && currentAccessToken() != expected)
-            co_return false;
+    auto dropping = dropSession(options.expectedAccessToken, [this] {
         const std::optional<Uuid> profileId = store().userProfile()->id();
         defaults().set(sessionEndedPendingReauthKey, profileId ? profileId->uuidString() : QString());
-        client().setCredentials(std::nullopt);
-        m_credentials->clear();
-        co_return true;
     });
     if (!co_await std::move(dropping)) {
         reportCascadeSuperseded(QStringLiteral("preserve_pre_drop"));

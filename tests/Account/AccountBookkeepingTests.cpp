@@ -2,6 +2,7 @@
 #include "BackendClient/ProfileRecords.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Account/AccountPreference.h"
+#include "TevMac/Account/AccountPreferenceValues.h"
 #include "TevMac/Account/AdoptedAccountHold.h"
 
 #include <QTemporaryDir>
@@ -88,6 +89,75 @@ TEST_F(Bookkeeping, BackfillsMarkOnlyWhatWasEverSetAndRunOnce)
     AccountPreferencePending::backfillDeviceSettings(a, *defaults, *shared);
     EXPECT_TRUE(AccountPreferencePending::pending(a, *defaults).isEmpty());
     EXPECT_TRUE(defaults->boolValue(AccountPreferencePending::deviceBackfillKey));
+}
+
+} // namespace AccountBookkeepingTests
+
+namespace AccountBookkeepingTests {
+
+TEST(AccountPreferenceUpdate, ServerValuesReplaceDeviceValuesOnlyWhenValidChangedAndNotPending)
+{
+    AccountPreferenceValues device;
+    device.eventAlertTimed = -600;
+    // The editor's choices: "none" or a multiple of five minutes up to an hour before.
+    const AccountPreferenceUpdate::AlertReader reader = [](const QString& text, bool) -> std::optional<std::optional<double>> {
+        if (text == u"none")
+            return std::optional<double>();
+        bool ok = false;
+        const int seconds = text.toInt(&ok);
+        if (!ok || seconds > 0 || seconds < -3600 || seconds % 300 != 0)
+            return std::nullopt;
+        return std::optional<double>(seconds);
+    };
+    struct Case {
+        const char* name;
+        AccountPreferencePending::ServerPreferences server;
+        AccountPreferencePending::Set pending;
+        AccountPreferenceUpdate expected;
+    };
+    AccountPreferenceUpdate mondayUpdate;
+    mondayUpdate.weekStart = WeekStart::monday;
+    AccountPreferenceUpdate four;
+    four.lateCheckoutHour = 4;
+    AccountPreferenceUpdate noAlert;
+    noAlert.eventAlertTimed = std::optional<double>();
+    const auto server = [](std::optional<bool> separates, std::optional<QString> week, std::optional<qint64> hour,
+                           std::optional<QString> timed) {
+        AccountPreferencePending::ServerPreferences values;
+        values.separatesEvents = separates;
+        values.weekStart = std::move(week);
+        values.lateCheckoutHour = hour;
+        values.eventAlertTimed = std::move(timed);
+        return values;
+    };
+    const QString monday = QStringLiteral("monday");
+    const Case cases[] = {
+        {"monday", server(std::nullopt, monday, std::nullopt, std::nullopt), {}, mondayUpdate},
+        {"capitalised week start", server(std::nullopt, QStringLiteral("Monday"), std::nullopt, std::nullopt), {}, {}},
+        {"unknown week start", server(std::nullopt, QStringLiteral("sat"), std::nullopt, std::nullopt), {}, {}},
+        {"pending week start", server(std::nullopt, monday, std::nullopt, std::nullopt), {AccountPreference::weekStart}, {}},
+        {"hour 3", server(std::nullopt, std::nullopt, 3, std::nullopt), {}, {}},
+        {"hour 4", server(std::nullopt, std::nullopt, 4, std::nullopt), {}, four},
+        {"same separation", server(false, std::nullopt, std::nullopt, std::nullopt), {}, {}},
+        {"alert off", server(std::nullopt, std::nullopt, std::nullopt, QStringLiteral("none")), {}, noAlert},
+        {"same alert", server(std::nullopt, std::nullopt, std::nullopt, QStringLiteral("-600")), {}, {}},
+        {"alert not a choice", server(std::nullopt, std::nullopt, std::nullopt, QStringLiteral("-601")), {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AccountPreferenceUpdate::decide(device, c.pending, c.server, reader), c.expected) << c.name;
+}
+
+TEST(AccountPreferenceValues, APatchCarriesOnlyTheGivenKeys)
+{
+    AccountPreferenceValues device;
+    device.weekStart = WeekStart::monday;
+    device.eventAlertAllDay = -899.6;
+    UserProfilePatchRequest patch;
+    device.apply({AccountPreference::weekStart, AccountPreference::eventAlertAllDay}, std::nullopt, patch);
+    EXPECT_EQ(patch.weekStart, QStringLiteral("monday"));
+    EXPECT_EQ(patch.eventAlertAllDay, QStringLiteral("-900"));
+    EXPECT_FALSE(patch.separatesEvents);
+    EXPECT_FALSE(patch.eventAlertTimed);
 }
 
 } // namespace AccountBookkeepingTests

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackendClient/BackendClient.h"
+#include "BackendClient/BackendTestSupport.h"
 #include "Platform/Async/BlockingWait.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/NetworkSession.h"
@@ -19,15 +20,7 @@
 
 namespace tev::accounttest {
 
-inline const testbackend::TestCertificateAuthority& testAuthority()
-{
-    static const testbackend::TestCertificateAuthority authority = [] {
-        auto created = testbackend::TestCertificateAuthority::create();
-        created.trustInThisProcess();
-        return created;
-    }();
-    return authority;
-}
+using tev::testing::testAuthority;
 
 template <class T>
 T run(QCoro::Task<T>&& task)
