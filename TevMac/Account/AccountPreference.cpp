@@ -65,6 +65,16 @@ void writePreferenceSet(const Set& keys, const QString& key, UserDefaults& defau
 
 } // namespace
 
+Set pending(const std::optional<Uuid>& userId, const UserDefaults& defaults);
+void savePending(const Set& keys, const std::optional<Uuid>& userId, UserDefaults& defaults);
+
+namespace {
+void addPending(const std::optional<Uuid>& userId, UserDefaults& defaults, AccountPreference preference)
+{
+    savePending(pending(userId, defaults) | Set{preference}, userId, defaults);
+}
+} // namespace
+
 ServerPreferences ServerPreferences::from(const UserProfileResponse* profile)
 {
     ServerPreferences server;
@@ -179,15 +189,12 @@ void backfillDeviceSettings(const std::optional<Uuid>& userId, UserDefaults& def
     // Earlier builds kept a per-user flag; its presence means they already backfilled.
     if (!defaults.keys(deviceBackfillKey + QLatin1Char('.')).isEmpty())
         return;
-    const auto add = [&](AccountPreference preference) {
-        savePending(pending(userId, defaults) | Set{preference}, userId, defaults);
-    };
     if (shared.object(QStringLiteral("TevSeparateEventsFromTodos")).isValid())
-        add(AccountPreference::separatesEvents);
+        addPending(userId, defaults, AccountPreference::separatesEvents);
     if (defaults.object(QStringLiteral("TevWeekStart")).isValid())
-        add(AccountPreference::weekStart);
+        addPending(userId, defaults, AccountPreference::weekStart);
     if (shared.object(QStringLiteral("TevLateCheckoutHour")).isValid())
-        add(AccountPreference::lateCheckoutHour);
+        addPending(userId, defaults, AccountPreference::lateCheckoutHour);
 }
 
 void backfillEventSettings(const std::optional<Uuid>& userId, UserDefaults& defaults)
@@ -195,16 +202,13 @@ void backfillEventSettings(const std::optional<Uuid>& userId, UserDefaults& defa
     if (!userId || defaults.boolValue(eventBackfillKey))
         return;
     defaults.set(eventBackfillKey, true);
-    const auto add = [&](AccountPreference preference) {
-        savePending(pending(userId, defaults) | Set{preference}, userId, defaults);
-    };
     if (defaults.object(QStringLiteral("TevEventDefaultAlert.timed")).isValid())
-        add(AccountPreference::eventAlertTimed);
+        addPending(userId, defaults, AccountPreference::eventAlertTimed);
     if (defaults.object(QStringLiteral("TevEventDefaultAlert.allDay")).isValid())
-        add(AccountPreference::eventAlertAllDay);
+        addPending(userId, defaults, AccountPreference::eventAlertAllDay);
     if (defaults.string(QStringLiteral("preferredDefaultCalendarId.") + userId->lowercaseString())
         || defaults.string(QStringLiteral("preferredDefaultCalendarId")))
-        add(AccountPreference::defaultCalendar);
+        addPending(userId, defaults, AccountPreference::defaultCalendar);
 }
 
 } // namespace AccountPreferencePending
