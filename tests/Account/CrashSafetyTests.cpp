@@ -116,4 +116,36 @@ TEST_F(CrashSafety, ARotationWhoseAnswerIsLostKeepsTheKeyTheServerHolds)
     EXPECT_EQ(encryption().stashedRecoveryKey(account.email), rotated.value());
 }
 
+TEST_F(CrashSafety, ARotationStartsOnlyAfterTheRightPasswordAndASettledPast)
+{
+    run(session().restoreSessionAtLaunch());
+    const ServerAccount account = createServerAccount(QStringLiteral("ada@example.com"));
+    signIn(account);
+    auto wrong = run(session().startRecoveryKeyRotation(QStringLiteral("not the password")));
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_TRUE(wrong.backendError()->is(BackendError::Case::invalidCredentials));
+    EXPECT_FALSE(PendingRecoveryRotation::load(*defaults));
+    EXPECT_FALSE(encryption().stashedRecoveryKey(account.email + QStringLiteral("#pendingRotation")));
+
+    // A marker left by another account is dropped without asking the server.
+    PendingRecoveryRotation::record(Uuid::create(), QByteArray(16, 's'), *defaults);
+    const int lookups = server->requestCount(QStringLiteral("/auth/recovery-salt"));
+    EXPECT_TRUE(run(session().settlePendingRecoveryRotation()));
+    EXPECT_FALSE(PendingRecoveryRotation::load(*defaults));
+    EXPECT_EQ(server->requestCount(QStringLiteral("/auth/recovery-salt")), lookups);
+
+    // An earlier marker that cannot be settled keeps a new rotation from starting.
+    PendingRecoveryRotation::record(profile()->id(), QByteArray(16, 's'), *defaults);
+    server->injectFault(testbackend::Fault::drop(QStringLiteral("/auth/recovery-salt"), 20));
+    auto blocked = run(session().startRecoveryKeyRotation(account.password));
+    ASSERT_FALSE(blocked.ok());
+    EXPECT_TRUE(blocked.backendError()->is(BackendError::Case::transport));
+    EXPECT_EQ(server->requestCount(QStringLiteral("/auth/rotate-recovery-key")), 0);
+
+    server->clearFaults();
+    auto rotated = run(session().startRecoveryKeyRotation(account.password));
+    ASSERT_TRUE(rotated.ok());
+    EXPECT_EQ(encryption().stashedRecoveryKey(account.email), rotated.value());
+}
+
 } // namespace CrashSafetyTests

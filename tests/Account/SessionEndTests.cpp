@@ -2,6 +2,7 @@
 // replacement of a dead anonymous session, and the order in which other areas are reached.
 #include "AccountTestSupport.h"
 
+#include "Platform/Foundation/Clock.h"
 #include "TevMac/Store/CoreDataModels.h"
 
 namespace SessionEndTests {
@@ -91,6 +92,7 @@ TEST_F(SessionEnd, ASignOutReachesTheOtherAreasInOrderAndRunsOnce)
     const ServerAccount ada = createServerAccount(QStringLiteral("ada@example.com"));
     signIn(ada);
     ASSERT_TRUE(encryption().stashRecoveryKey(QStringLiteral("NEW-KEY"), ada.email));
+    defaults->set(QStringLiteral("TevDidAttemptAnonAutoRestore"), true);
     stageLog->clear();
 
     auto first = session().signOutAndCommit(SignOutReason::userInitiated);
@@ -103,6 +105,35 @@ TEST_F(SessionEnd, ASignOutReachesTheOtherAreasInOrderAndRunsOnce)
     EXPECT_EQ(profile()->eventStatesCursor(), AccountSession::epochCursor);
     EXPECT_FALSE(encryption().stashedRecoveryKey(ada.email)); // the person chose to leave
     EXPECT_EQ(server->requestCount(QStringLiteral("/auth/signout")), 1);
+    EXPECT_TRUE(defaults->object(QStringLiteral("TevDidAttemptAnonAutoRestore")).isValid());
+}
+
+TEST_F(SessionEnd, DeletingAnAccountlessPlannerAsksTheServerToRetireIt)
+{
+    ASSERT_TRUE(run(session().mintAnonymousSession({})).ok());
+    defaults->set(QStringLiteral("TevDidAttemptAnonAutoRestore"), true);
+    AccountSession::SignOutOptions options;
+    options.retireAnonymous = true;
+    run(session().signOutAndCommit(SignOutReason::userInitiated, options));
+    EXPECT_EQ(server->lastRequest(QStringLiteral("/auth/signout"))->jsonObject(),
+              QJsonObject({{QStringLiteral("retireAnonymous"), true}}));
+    EXPECT_FALSE(defaults->object(QStringLiteral("TevDidAttemptAnonAutoRestore")).isValid());
+    EXPECT_FALSE(profile()->isSignedIn());
+}
+
+TEST_F(SessionEnd, QuietRecoveriesAreThrottledToOneEveryThirtySeconds)
+{
+    TestClock clock(Date::fromSecondsSince1970(1'800'000'000));
+    ScopedClockOverride pinned(clock);
+    ASSERT_TRUE(run(session().mintAnonymousSession({})).ok());
+    run(session().recoverAnonymousSessionQuietly(std::nullopt, std::nullopt));
+    EXPECT_EQ(server->requestCount(QStringLiteral("/auth/signup/anonymous")), 2);
+    clock.advance(5);
+    run(session().recoverAnonymousSessionQuietly(std::nullopt, std::nullopt));
+    EXPECT_EQ(server->requestCount(QStringLiteral("/auth/signup/anonymous")), 2);
+    clock.advance(26);
+    run(session().recoverAnonymousSessionQuietly(std::nullopt, std::nullopt));
+    EXPECT_EQ(server->requestCount(QStringLiteral("/auth/signup/anonymous")), 3);
 }
 
 TEST_F(SessionEnd, ANewerSessionInstalledMeanwhileMakesAForcedSignOutGiveWay)

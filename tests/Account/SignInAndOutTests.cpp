@@ -45,6 +45,7 @@ TEST_F(SignInAndOut, SignUpThenSignOutThenSignInRestoresTheKey)
     EXPECT_FALSE(storedMEK());
     EXPECT_FALSE(profile()->isSignedIn());
     EXPECT_EQ(session().committedSessionSubject(), QString());
+    EXPECT_FALSE(session().responseMatchesSessionSubject(anonymous)); // a late reply of the old account
     EXPECT_TRUE(defaults->keys(QStringLiteral("journal_draft_text")).isEmpty());
     EXPECT_TRUE(defaults->keys(AdoptedAccountHold::keyPrefix).isEmpty());
     EXPECT_EQ(server->requestCount(QStringLiteral("/auth/signout")), 1);
