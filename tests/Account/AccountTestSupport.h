@@ -13,6 +13,8 @@
 #include "TevMac/Store/CoreDataManager.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -114,8 +116,12 @@ protected:
     // Runs the event loop until `done` holds (network answers and queued work arrive).
     static bool spinUntil(const std::function<bool()>& done)
     {
-        for (int turn = 0; turn < 2000 && !done(); ++turn)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        // Polls between turns of the loop; the cap only keeps a broken test from hanging.
+        for (int turn = 0; turn < 3000 && !done(); ++turn) {
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         return done();
     }
 

@@ -167,7 +167,7 @@ TEST_F(SessionEnd, ADeadAnonymousSessionIsReplacedQuietlyKeepingContent)
     profile()->setHasCompletedOnboarding(true);
     store().save(SaveOrigin::local);
     failRefreshTerminally();
-    ASSERT_TRUE(spinUntil([&] { return session().client().currentCredentials().has_value(); }));
+    ASSERT_TRUE(spinUntil([&] { return stageLog->contains("submitOnboarding"); }));
 
     EXPECT_NE(profile()->id(), first);
     EXPECT_TRUE(profile()->isSignedIn());
