@@ -6,6 +6,7 @@
 #include "TevCore/EncryptionManager.h"
 #include "TevCore/KeychainNamespace.h"
 #include "TevMac/App/MacNavigation.h"
+#include "TevMac/Account/AccountSession.h"
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Notes/NotesStore.h"
@@ -48,6 +49,14 @@ AppServices::AppServices(Options options, QObject* parent)
     m_notesStore = std::make_unique<NotesStore>(*m_notes, m_encryption.get());
     m_sync = std::make_unique<SyncServices>(
         SyncCommitStores{*m_store, *m_goals, *m_habits, *m_todos, *m_notes, *m_journalEntries}, m_store->defaults());
+    AccountSession::Environment account;
+    account.store = m_store.get();
+    account.encryption = m_encryption.get();
+    account.keychain = m_keychain;
+    account.keychainService = m_encryption->mekKeychainService();
+    account.defaults = &m_store->defaults();
+    account.makeClient = std::move(options.makeBackendClient);
+    m_account = std::make_unique<AccountSession>(std::move(account));
 
     if (m_crashReports)
         CrashReporter::shared().setSink(m_crashReports);
@@ -100,6 +109,13 @@ void AppServices::installHooks()
 
     m_notes->setOwnWriteLedgerSink(m_sync->ownWriteLedgerSink());
     m_notes->setUndecodableReportGate(m_sync->undecodableReportGate());
+
+    // The account session's reach into the stores this root owns; the notes store and sync
+    // register their own share where they are built.
+    JournalStore* journal = m_journal.get();
+    SessionParticipants& session = m_account->participants();
+    session.addImmediate(SessionStage::localContentDiscarded, [journal](const SessionEvent&) { journal->reload(); });
+    session.addImmediate(SessionStage::reloadStores, [journal](const SessionEvent&) { journal->reload(); });
 }
 
 void AppServices::removeHooks()

@@ -4,10 +4,13 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tev {
 
+class AccountSession;
+class BackendClient;
 class CalendarStore;
 class DayOrderStore;
 class EncryptionManager;
@@ -51,6 +54,8 @@ public:
         std::shared_ptr<TelemetrySink> analytics;
         // The calendar the day order reads; may be null (no calendar access).
         const CalendarStore* calendar = nullptr;
+        // Builds the backend client on first use; none: the app's own (the configured host).
+        std::function<std::unique_ptr<BackendClient>()> makeBackendClient;
     };
 
     explicit AppServices(Options options, QObject* parent = nullptr);
@@ -76,6 +81,7 @@ public:
     // Moving through the main window: navigation model, main window, keys, install location.
     MacNavigation& navigation() const { return *m_navigation; }
     SyncServices& sync() const { return *m_sync; }
+    AccountSession& account() const { return *m_account; }
 
 signals:
     // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
@@ -107,6 +113,7 @@ private:
     std::unique_ptr<NotesStore> m_notesStore;
     std::unique_ptr<MacNavigation> m_navigation;
     std::unique_ptr<SyncServices> m_sync;
+    std::unique_ptr<AccountSession> m_account;
 };
 
 } // namespace tev

@@ -64,8 +64,9 @@ TEST_F(AccountEndpoints, PasswordChangeRecoveryAndUpgradeBodies)
     auto anonymous = run(client->signUpAnonymous({}));
     ASSERT_TRUE(anonymous);
     client->setCredentials(credentialsFromTokens(anonymous->accessToken, anonymous->refreshToken, Date::now()).value());
+    // The hash is of the key's symbols alone, as EncryptionManager::recoveryKeyHash makes it.
     auto upgraded = run(client->upgrade(FullSignupRequest::make(QStringLiteral("ada@example.com"), key, "salt", "pw",
-                                                                "rw", "rs", sha256Hex(Sha256::hash("AAAA-BBBB")))));
+                                                                "rw", "rs", sha256Hex(Sha256::hash("AAAABBBB")))));
     ASSERT_TRUE(upgraded);
     EXPECT_EQ(upgraded->userId, anonymous->userId);
     EXPECT_EQ(server->lastRequest()->header("Authorization"), "Bearer " + anonymous->accessToken.toLatin1());

@@ -697,7 +697,7 @@ TestBackend::Reply TestBackend::authRoute(const RecordedRequest& request, const 
         Account* account = accountByEmail(text("email"));
         if (!account
             || (!account->recoveryKeyHash.isEmpty()
-                && account->recoveryKeyHash != sha256HexOf(text("recoveryKey").toUtf8())))
+                && account->recoveryKeyHash != sha256HexOf(text("recoveryKey").remove(u'-').toUpper().toUtf8())))
             return Reply::error(401, QStringLiteral("invalid_credentials"));
         account->authKey = text("newAuthKey");
         account->kekSalt = text("newMekSalt");
