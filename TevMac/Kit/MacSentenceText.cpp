@@ -155,7 +155,7 @@ void MacSentenceText::configure(MacTextView& view, const Arrangement& a) const
 {
     if (&view != m_words) {
         view.setFont(m_words->textFont());
-        view.setLineSpacing(0);
+        view.setLineSpacing(m_words->lineSpacing());
     }
     view.setText(a.text);
     view.setWraps(a.balanced);
