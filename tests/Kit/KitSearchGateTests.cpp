@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainterPath>
 #include <QTest>
 #include <gtest/gtest.h>
 
