@@ -49,7 +49,6 @@ MacDoorRow::MacDoorRow(const QString& label, Options options, std::function<void
     : MacPlainButton(parent), m_options(std::move(options)), m_wash(this, 0), m_turn(this, 0)
 {
     setText(label);
-    setEnabled(m_options.isEnabled);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action] { action(); });
@@ -88,6 +87,7 @@ MacDoorRow::MacDoorRow(const QString& label, Options options, std::function<void
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     applyRegister();
     refreshMark();
+    setEnabled(m_options.isEnabled);
 }
 
 void MacDoorRow::setMark(const MacDoorMark& mark)
@@ -153,7 +153,8 @@ void MacDoorRow::applyRegister()
 
 bool MacDoorRow::event(QEvent* e)
 {
-    if (e->type() == MacEnvironmentChangeEvent::eventType() || e->type() == QEvent::ParentChange)
+    // Events may arrive while the base class is built, before the row's own parts exist.
+    if ((e->type() == MacEnvironmentChangeEvent::eventType() || e->type() == QEvent::ParentChange) && m_markBox)
         applyRegister();
     return MacPlainButton::event(e);
 }

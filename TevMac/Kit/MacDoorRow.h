@@ -84,11 +84,11 @@ private:
 
     Options m_options;
     MacSymbolView* m_alert = nullptr;
-    MacTextView* m_label;
+    MacTextView* m_label = nullptr;
     MacRowDetailText* m_detail = nullptr;
     MacFactValue* m_value = nullptr;
-    QWidget* m_markBox;
-    QHBoxLayout* m_row;
+    QWidget* m_markBox = nullptr;
+    QHBoxLayout* m_row = nullptr;
     MacAnimatedValue m_wash;
     MacAnimatedValue m_turn;
 };

@@ -214,7 +214,7 @@ void MacFactRow::placeSpinner()
 
 bool MacFactRow::event(QEvent* e)
 {
-    if (factIsRegisterEvent(e))
+    if (factIsRegisterEvent(e) && m_trailingBox)
         applyRegister();
     return QWidget::event(e);
 }

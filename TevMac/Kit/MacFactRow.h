@@ -95,13 +95,13 @@ private:
 
     QString m_labelText;
     Options m_options;
-    MacTextView* m_label;
-    MacSpinner* m_spinner;
-    QWidget* m_spinnerHolder;
+    MacTextView* m_label = nullptr;
+    MacSpinner* m_spinner = nullptr;
+    QWidget* m_spinnerHolder = nullptr;
     QWidget* m_detail = nullptr;
     QWidget* m_trailing;
-    QWidget* m_trailingBox;
-    QHBoxLayout* m_row;
+    QWidget* m_trailingBox = nullptr;
+    QHBoxLayout* m_row = nullptr;
 };
 
 } // namespace tev
