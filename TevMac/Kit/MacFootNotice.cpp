@@ -15,7 +15,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace tev {
@@ -57,10 +56,9 @@ MacFootNotice::MacFootNotice(Content content, QWidget* parent) : QFrame(parent),
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleDescription(tr("Notice"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // Placed by hand: a layout here would answer the notice's height for its width instead of
+    // the notice itself.
     m_panel = new MacPaperPanel(12, this);
-    outer->addWidget(m_panel);
     m_card = new QWidget;
     m_panel->setContent(m_card);
 
@@ -292,6 +290,7 @@ MacFootNotice::Placement MacFootNotice::place(double width) const
 
 void MacFootNotice::relayout()
 {
+    m_panel->setGeometry(rect());
     const Placement p = place(width());
     m_arrangement = p.arrangement;
     m_actsStacked = p.actsStacked;

@@ -210,8 +210,8 @@ bool MacPaperPanel::usesAlignedPaper() const
 
 QMargins MacPaperPanel::shadowRoom() const
 {
-    // The shadow's blur (22) spreads mostly below the card (8 down).
-    return inWindow() ? QMargins() : QMargins(14, 8, 14, 22);
+    // Room for the whole blur (22), which sits 8 points low; less would show its cut edge.
+    return inWindow() ? QMargins() : QMargins(22, 14, 22, 30);
 }
 
 QRectF MacPaperPanel::cardRect() const

@@ -117,7 +117,9 @@ MacSentenceText::MacSentenceText(const QString& text, double measure, int maxLin
     , m_words(new MacTextView(QString(), this))
     , m_probe(std::make_unique<MacTextView>())
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Not Fixed: a fixed policy caps the height at the one-line hint, cutting off lines that a
+    // layout asking for the height at its width would give room to.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAttribute(Qt::WA_TransparentForMouseEvents);

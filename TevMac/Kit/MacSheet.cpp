@@ -58,8 +58,18 @@ MacSheetTitle::MacSheetTitle(const QString& title, const std::optional<QString>&
     }
 }
 
+void MacSheetTitle::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Pinned to its height at its width, so the body, not the title, gives way at the cap.
+    const int h = layout()->totalHeightForWidth(width());
+    if (h != minimumHeight() || h != maximumHeight())
+        setFixedHeight(h);
+}
+
 MacSheetButtons::MacSheetButtons(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
 {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 0);
     row->setSpacing(12);

@@ -36,6 +36,9 @@ public:
     MacTextView* titleView() const { return m_title; }
     MacSentenceText* subtitleView() const { return m_subtitle; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     MacTextView* m_title;
     MacSentenceText* m_subtitle = nullptr;

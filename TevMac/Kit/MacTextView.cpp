@@ -215,8 +215,10 @@ double MacTextView::widthFor(double offered) const
 {
     if (!m_wraps)
         return std::min(naturalWidth(), offered);
+    // Unbalanced wrapping text is set in the whole width: set in its rounded natural width a
+    // line can still wrap (bold serif faces measure a little wider when laid out).
     if (!m_measure)
-        return std::min(naturalWidth(), offered);
+        return offered;
     if (offered != m_balancedFor) {
         m_balanced = MacBalancedText::balancedWidth(offered, *m_measure, naturalWidth(),
             [this](double w) { return layOut(w, m_font).height; });
