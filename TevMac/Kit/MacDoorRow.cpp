@@ -49,7 +49,7 @@ MacDoorRow::MacDoorRow(const QString& label, Options options, std::function<void
     : MacPlainButton(parent), m_options(std::move(options)), m_wash(this, 0), m_turn(this, 0)
 {
     setText(label);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action] { action(); });
 

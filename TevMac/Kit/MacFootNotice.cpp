@@ -52,7 +52,9 @@ struct MacFootNotice::Placement {
 
 MacFootNotice::MacFootNotice(Content content, QWidget* parent) : QFrame(parent), m_content(std::move(content))
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Minimum, not Fixed: layouts cap a fixed widget at its hint's height, which is the height
+    // at one width only.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleDescription(tr("Notice"));

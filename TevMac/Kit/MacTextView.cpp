@@ -88,6 +88,10 @@ void MacTextView::setWraps(bool wraps)
     m_balancedFor = -1;
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wraps);
+    // A fixed height would be the hint's (one width's) height: layouts cap a fixed widget there
+    // even when its height for a narrower width is more, cutting off lines.
+    if (wraps && policy.verticalPolicy() == QSizePolicy::Fixed)
+        policy.setVerticalPolicy(QSizePolicy::Minimum);
     setSizePolicy(policy);
     updateGeometry();
 }
