@@ -176,8 +176,19 @@ void MacFootNotice::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+bool MacFootNotice::event(QEvent* event)
+{
+    // The panel's shadow room follows its environment and window.
+    if (event->type() == MacEnvironmentChangeEvent::eventType() || event->type() == QEvent::ParentChange) {
+        m_placed.reset();
+        updateGeometry();
+    }
+    return QFrame::event(event);
+}
+
 void MacFootNotice::rebuild()
 {
+    m_placed.reset();
     m_title->setText(m_content.title);
     const bool hasSentence = m_content.sentence && !m_content.sentence->isEmpty();
     m_sentence->setText(hasSentence ? keepingHyphenatedWordsTogether(*m_content.sentence) : QString());
@@ -208,9 +219,13 @@ void MacFootNotice::rebuild()
     relayout();
 }
 
-MacFootNotice::Placement MacFootNotice::place(double width) const
+const MacFootNotice::Placement& MacFootNotice::place(double width) const
 {
-    Placement out;
+    if (m_placed && width == m_placedFor)
+        return *m_placed;
+    m_placed = std::make_shared<Placement>();
+    m_placedFor = width;
+    Placement& out = *m_placed;
     const QMargins room = m_panel->shadowRoom();
     const double x0 = room.left() + noticePadding;
     const double y0 = room.top() + noticePadding;
@@ -222,11 +237,12 @@ MacFootNotice::Placement MacFootNotice::place(double width) const
             h += 4 + m_sentence->heightForWidth(int(std::floor(at)));
         return h;
     };
-    const double wordsIdeal = std::max(m_title->naturalWidth(), hasSentence ? double(m_sentence->sizeHint().width()) : 0.0);
     const bool hasLink = m_content.link.has_value();
     double bottom = y0;
 
     if (!hasLink && m_actButtons.size() == 1) {
+        // The words' ideal width is the whole text on one line.
+        const double wordsIdeal = std::max(m_title->naturalWidth(), hasSentence ? m_sentence->naturalWidth() : 0.0);
         const QSizeF button = noticeIdeal(m_actButtons.front());
         if (wordsIdeal + noticeActionGap + button.width() <= w) {
             const double wh = wordsHeight(wordsIdeal);

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -82,10 +83,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Placement;
-    Placement place(double width) const;
+    // Where everything goes at a width; the last one is kept until the content changes.
+    const Placement& place(double width) const;
     void rebuild();
     void relayout();
     void crossFade();
@@ -103,6 +106,8 @@ private:
     QGraphicsOpacityEffect* m_wordsFade = nullptr;
     QGraphicsOpacityEffect* m_oldFade = nullptr;
     QVariantAnimation* m_swap = nullptr;
+    mutable std::shared_ptr<Placement> m_placed;
+    mutable double m_placedFor = -1;
     Arrangement m_arrangement = Arrangement::stacked;
     bool m_actsStacked = false;
 };

@@ -164,6 +164,15 @@ void MacSentenceText::configure(MacTextView& view, const Arrangement& a) const
     view.setBalancedMeasure(a.balanced ? std::optional<double>(m_measure) : std::nullopt);
 }
 
+double MacSentenceText::naturalWidth() const
+{
+    const QFontMetricsF fm(m_words->textFont());
+    double w = 0;
+    for (const QString& line : m_text.split(QLatin1Char('\n')))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return std::ceil(w);
+}
+
 QSize MacSentenceText::sizeHint() const
 {
     configure(*m_probe, arrangementFor(std::numeric_limits<double>::infinity()));
@@ -178,6 +187,10 @@ QSize MacSentenceText::minimumSizeHint() const
 int MacSentenceText::heightForWidth(int width) const
 {
     const Arrangement a = arrangementFor(width);
+    // The words already set this way measure themselves, keeping the balanced width they find
+    // for the drawing that follows.
+    if (a.text == m_words->text() && a.balanced == m_words->wraps())
+        return a.balanced ? m_words->heightForWidth(width) : m_words->sizeHint().height();
     configure(*m_probe, a);
     return a.balanced ? m_probe->heightForWidth(width) : m_probe->sizeHint().height();
 }

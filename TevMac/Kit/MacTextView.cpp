@@ -64,6 +64,9 @@ void MacTextView::setText(const QString& text)
 
 void MacTextView::setFont(const QFont& font)
 {
+    // Unchanged settings keep the balanced width found, which costs up to nine layouts.
+    if (font == m_font)
+        return;
     m_font = font;
     m_balancedFor = -1;
     updateGeometry();
@@ -84,6 +87,8 @@ void MacTextView::setAlignment(Qt::Alignment alignment)
 
 void MacTextView::setWraps(bool wraps)
 {
+    if (wraps == m_wraps && sizePolicy().hasHeightForWidth() == wraps)
+        return;
     m_wraps = wraps;
     m_balancedFor = -1;
     QSizePolicy policy = sizePolicy();
@@ -105,6 +110,8 @@ void MacTextView::setMaxLines(int lines)
 
 void MacTextView::setLineSpacing(double spacing)
 {
+    if (spacing == m_lineSpacing)
+        return;
     m_lineSpacing = spacing;
     m_balancedFor = -1;
     updateGeometry();
@@ -118,6 +125,8 @@ void MacTextView::setElideMode(Qt::TextElideMode mode)
 
 void MacTextView::setBalancedMeasure(std::optional<double> measure)
 {
+    if (measure == m_measure)
+        return;
     m_measure = measure;
     m_balancedFor = -1;
     updateGeometry();
