@@ -1,9 +1,18 @@
-// Kit drawing against plain Qt: scrolling a list of kit rows, and setting empty lines balanced.
+// Kit drawing against plain Qt: scrolling a list of kit rows, setting empty lines balanced,
+// scrolling a long list under a notice band (fade mask) between two window-aligned panels on a
+// gradient against the same list alone, and notices set by sentences against wrapped labels.
+#include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacFootNotice.h"
+#include "TevMac/Kit/MacFootNoticeBand.h"
+#include "TevMac/Kit/MacPaperPanel.h"
 #include "TevMac/Kit/MacRowSurface.h"
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Theme/ThemeBackgroundView.h"
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -34,19 +43,22 @@ QString kitSentence(int i)
         .arg(i + 1);
 }
 
-// Renders the viewport at successive scroll offsets, as scrolling repaints it.
-void kitScroll(benchmark::State& state, QAbstractScrollArea& area)
+// Renders `drawn` (the viewport unless given) at successive scroll offsets, as scrolling
+// repaints it.
+void kitScroll(benchmark::State& state, QAbstractScrollArea& area, QWidget* drawn = nullptr)
 {
-    area.resize(480, 640);
-    area.show();
+    QWidget* shown = drawn ? drawn : &area;
+    shown->resize(drawn ? QSize(1100, 760) : QSize(480, 640));
+    shown->show();
     QApplication::processEvents();
-    QImage frame(area.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QWidget* painted = drawn ? drawn : area.viewport();
+    QImage frame(painted->size(), QImage::Format_ARGB32_Premultiplied);
     QScrollBar* bar = area.verticalScrollBar();
     int offset = 0;
     for (auto _ : state) {
         offset = (offset + 97) % std::max(1, bar->maximum());
         bar->setValue(offset);
-        area.viewport()->render(&frame);
+        painted->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
@@ -118,12 +130,113 @@ void BM_LabelWordWrap(benchmark::State& state)
     });
 }
 
+class PanelsWindow : public QWidget {
+public:
+    PanelsWindow()
+    {
+        tev::AppThemeKey::set(this, tev::AppTheme::gradient("dusk"));
+        tev::ColorSchemeKey::set(this, tev::ColorScheme::dark);
+        tev::MacWindowPaperSpace::install(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const tev::ThemeEnvironmentValues env = tev::ThemeEnvironmentValues::of(this);
+        tev::ThemeBackgroundView { env.appTheme, env.colorScheme }.paint(p, QRectF(rect()));
+    }
+};
+
+QScrollArea* panelsList()
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->viewport()->setAutoFillBackground(false);
+    auto* column = new QWidget;
+    auto* rows = new QVBoxLayout(column);
+    rows->setSpacing(0);
+    for (int i = 0; i < kitRowCount; ++i) {
+        auto* row = new tev::MacTextView(QStringLiteral("Plan item %1: call the bakery about Saturday").arg(i + 1));
+        row->setFixedHeight(32);
+        rows->addWidget(row);
+    }
+    area->setWidget(column);
+    area->setWidgetResizable(true);
+    return area;
+}
+
+tev::MacPaperPanel* panelsSide()
+{
+    auto* panel = new tev::MacPaperPanel(12);
+    auto* words = new tev::MacTextView(QStringLiteral("Details of the chosen day"));
+    words->setFixedSize(180, 400);
+    panel->setContent(words);
+    return panel;
+}
+
+void BM_ScrollUnderBandBetweenPanels(benchmark::State& state)
+{
+    PanelsWindow window;
+    auto* row = new QHBoxLayout(&window);
+    QScrollArea* area = panelsList();
+    auto* notice = new tev::MacFootNotice({ QStringLiteral("An update is ready"),
+                                            QStringLiteral("Restart when it suits you."), std::nullopt,
+                                            { { QStringLiteral("Later"), tev::MacFootNoticeAct::Role::dismiss, {} } },
+                                            std::nullopt });
+    auto* band = new tev::MacFootNoticeBand(area, notice);
+    tev::MacEnvironment::set<tev::MacEnv::ReduceMotion>(band, true);
+    band->setPresented(true);
+    row->addWidget(panelsSide());
+    row->addWidget(band, 1);
+    row->addWidget(panelsSide());
+    window.resize(1100, 760);
+    window.show();
+    for (int i = 0; i < 50 && band->presence() < 1; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    kitScroll(state, *area, &window);
+}
+
+void BM_ScrollBareList(benchmark::State& state)
+{
+    PanelsWindow window;
+    auto* row = new QHBoxLayout(&window);
+    QScrollArea* area = panelsList();
+    row->addSpacing(212);
+    row->addWidget(area, 1);
+    row->addSpacing(212);
+    kitScroll(state, *area, &window);
+}
+
+void BM_SentenceNotices(benchmark::State& state)
+{
+    kitLines(state, [](const QString& text) {
+        auto notice = std::make_unique<tev::MacFootNotice>(
+            tev::MacFootNotice::Content { QStringLiteral("Update"), text, std::nullopt, {}, std::nullopt });
+        tev::MacEnvironment::set<tev::MacEnv::PaperPanelInWindow>(notice.get(), true);
+        return notice;
+    });
+}
+
+void BM_LabelWordWrapNotices(benchmark::State& state)
+{
+    kitLines(state, [](const QString& text) {
+        auto label = std::make_unique<QLabel>(QStringLiteral("Update\n") + text);
+        label->setWordWrap(true);
+        return label;
+    });
+}
+
 } // namespace
 
 BENCHMARK(BM_ScrollKitRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollListView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BalancedEmptyLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LabelWordWrap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollUnderBandBetweenPanels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollBareList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SentenceNotices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelWordWrapNotices)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

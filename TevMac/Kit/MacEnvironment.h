@@ -90,10 +90,14 @@ struct MacPlanOpenDayAction {
     std::function<void(const QDate&)> perform;
 };
 
+// The update model's state, as an update view may be shown it in place of the live one.
+enum class MacUpdateState { upToDate, available, downloading, extracting, ready, installing, failed, idle, checking };
+
 // Where a first-run view is shown.
 enum class MacFirstRunHost { page, card };
 
 namespace MacEnv {
+TEV_MAC_ENV_KEY(UpdateStateStandIn, std::optional<MacUpdateState>, std::nullopt)
 TEV_MAC_ENV_KEY(PaperPanelInWindow, bool, false)
 TEV_MAC_ENV_KEY(WindowSize, std::optional<QSizeF>, std::nullopt)
 TEV_MAC_ENV_KEY(HostWindowHeight, std::optional<double>, std::nullopt)

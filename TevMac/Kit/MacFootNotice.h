@@ -3,17 +3,22 @@
 #include <QFrame>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
-class QLabel;
-class QPushButton;
 class QGraphicsOpacityEffect;
-class QPropertyAnimation;
+class QLabel;
+class QVariantAnimation;
 
 namespace tev {
 
-// One button of a foot notice.
+class MacInkButton;
+class MacPaperPanel;
+class MacSentenceText;
+class MacTextView;
+
+// One button of a foot notice. Its title is its identity: acts of one notice differ in title.
 struct MacFootNoticeAct {
     enum class Role { dismiss, secondary };
     QString title;
@@ -26,9 +31,12 @@ struct MacFootNoticeLink {
     std::function<void()> action;
 };
 
-// The notice at a page's foot: a title, an optional sentence and link, and act buttons.
-// It announces itself to assistive technology when shown and again whenever `arrival`
-// changes, so a notice replaced by a newer one of the same look is heard again.
+// The notice at a page's foot: a paper card with a serif title, an optional sentence, and a
+// row of a link and act buttons. With no link and one act the button stands beside the words
+// when everything fits on one line; else the action row goes under the words, on one line
+// when at least 288 points are free, otherwise stacked (link left, acts right, side by side
+// or one under the other). It announces itself when shown and whenever `arrival` changes, the
+// words cross-fading to the new ones.
 class MacFootNotice : public QFrame {
     Q_OBJECT
 public:
@@ -40,39 +48,68 @@ public:
         std::optional<int> arrival;
     };
 
+    enum class Arrangement { compactRow, oneRow, stacked };
+
     explicit MacFootNotice(Content content, QWidget* parent = nullptr);
 
     // Replaces what the notice shows; announces again when shown and `arrival` changed.
     void setContent(Content content);
     const Content& content() const { return m_content; }
 
-    // Reduce Motion: the notice appears without fading in.
-    void setReduceMotion(bool on) { m_reduceMotion = on; }
-    bool reduceMotion() const { return m_reduceMotion; }
+    // This notice's own Reduce Motion (unset, the system's applies).
+    void setReduceMotion(bool on);
+    bool reduceMotion() const;
 
     // The title, then ". " and the sentence when there is a non-empty one.
     static QString announcement(const QString& title, const std::optional<QString>& sentence);
     QString announcement() const { return announcement(m_content.title, m_content.sentence); }
 
-    QPushButton* actButton(int index) const;
-    QPushButton* linkButton() const { return m_link; }
+    MacInkButton* actButton(int index) const;
+    MacInkButton* linkButton() const { return m_link; }
+    MacTextView* titleView() const { return m_title; }
+    MacSentenceText* sentenceView() const { return m_sentence; }
+    MacPaperPanel* panel() const { return m_panel; }
+
+    // What the card shows at its current width, and whether the acts stand one under another.
+    Arrangement arrangement() const { return m_arrangement; }
+    bool actsStacked() const { return m_actsStacked; }
+    bool isCrossFading() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    struct Placement;
+    // Where everything goes at a width; the last one is kept until the content changes.
+    const Placement& place(double width) const;
     void rebuild();
+    void relayout();
+    void crossFade();
     void announce();
 
     Content m_content;
-    bool m_reduceMotion = false;
-    QLabel* m_title = nullptr;
-    QLabel* m_sentence = nullptr;
-    QPushButton* m_link = nullptr;
-    std::vector<QPushButton*> m_actButtons;
-    QWidget* m_actRow = nullptr;
-    QGraphicsOpacityEffect* m_fade = nullptr;
-    QPropertyAnimation* m_fadeIn = nullptr;
+    MacPaperPanel* m_panel = nullptr;
+    QWidget* m_card = nullptr;
+    QWidget* m_words = nullptr;
+    MacTextView* m_title = nullptr;
+    MacSentenceText* m_sentence = nullptr;
+    MacInkButton* m_link = nullptr;
+    std::vector<MacInkButton*> m_actButtons;
+    QLabel* m_oldWords = nullptr;
+    QGraphicsOpacityEffect* m_wordsFade = nullptr;
+    QGraphicsOpacityEffect* m_oldFade = nullptr;
+    QVariantAnimation* m_swap = nullptr;
+    mutable std::shared_ptr<Placement> m_placed;
+    mutable double m_placedFor = -1;
+    Arrangement m_arrangement = Arrangement::stacked;
+    bool m_actsStacked = false;
 };
 
 } // namespace tev

@@ -24,7 +24,7 @@ namespace tev {
 
 namespace {
 
-class KitAccessibleWidget : public QAccessibleWidget {
+class KitAccessibleWidget : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit KitAccessibleWidget(QWidget* w) : QAccessibleWidget(w, macAccessible(w).role) {}
 
@@ -60,14 +60,40 @@ public:
         return s;
     }
 
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface && macAccessible(widget()).adjust)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QVariant currentValue() const override { return macAccessible(widget()).currentValue; }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return macAccessible(widget()).maximumValue; }
+    QVariant minimumValue() const override { return macAccessible(widget()).minimumValue; }
+    QVariant minimumStepSize() const override
+    {
+        const MacAccessibleDescription d = macAccessible(widget());
+        return (d.maximumValue - d.minimumValue) / 20;
+    }
+
     QStringList actionNames() const override
     {
+        if (macAccessible(widget()).adjust)
+            return { increaseAction(), decreaseAction() };
         if (!qobject_cast<QAbstractButton*>(widget()))
             return QAccessibleWidget::actionNames();
         return macAccessible(widget()).checkable ? QStringList { toggleAction() } : QStringList { pressAction() };
     }
     void doAction(const QString& name) override
     {
+        if (const auto adjust = macAccessible(widget()).adjust) {
+            if (name == increaseAction())
+                adjust(1);
+            else if (name == decreaseAction())
+                adjust(-1);
+            return;
+        }
         if (name != toggleAction() && name != pressAction())
             return;
         if (auto* b = qobject_cast<QAbstractButton*>(widget()); b && b->isEnabled())

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -20,6 +21,11 @@ struct MacAccessibleDescription {
     bool checkable = false;
     bool checked = false;
     bool ignored = false; // hidden from assistive technology
+    // An adjustable control: increase (+1) and decrease (−1) actions, and its number.
+    std::function<void(int direction)> adjust;
+    double currentValue = 0;
+    double minimumValue = 0;
+    double maximumValue = 0;
 
     static MacAccessibleDescription of(QAccessible::Role role, QString value = {})
     {

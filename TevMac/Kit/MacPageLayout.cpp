@@ -1,5 +1,7 @@
 #include "TevMac/Kit/MacPageLayout.h"
 
+#include "TevMac/Kit/MacFootNoticeBand.h"
+
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 
@@ -183,6 +185,10 @@ void MacPageLayout::relayout()
     QRectF listRect = m_frames.list;
     listRect.setBottom(listRect.bottom() - reserve);
     m_listColumn->setGeometry(listRect.toAlignedRect());
+    if (!m_listFade)
+        m_listFade = new MacFootFadeMask(m_listColumn);
+    m_listFade->setFades(reserve > 0);
+    MacFootNoticeUnderList::publish(this, showing);
 
     if (showing) {
         if (!m_companion && m_makeCompanion) {

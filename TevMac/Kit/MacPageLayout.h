@@ -10,6 +10,8 @@
 
 namespace tev {
 
+class MacFootFadeMask;
+
 // Lays its one item out in the page slot (MacPageSlotPlacement), capped at `maxWidth` and
 // kept to the leading edge. When `placed`, an enclosing slot already placed the page: the
 // item is only capped.
@@ -108,6 +110,7 @@ private:
     std::function<QWidget*()> m_makeCompanion;
     QPointer<QWidget> m_companion;
     MacPageLayoutRule::Frames m_frames;
+    MacFootFadeMask* m_listFade = nullptr;
     bool m_laidOut = false;
 };
 

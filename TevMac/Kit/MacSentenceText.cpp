@@ -117,7 +117,9 @@ MacSentenceText::MacSentenceText(const QString& text, double measure, int maxLin
     , m_words(new MacTextView(QString(), this))
     , m_probe(std::make_unique<MacTextView>())
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Not Fixed: a fixed policy caps the height at the one-line hint, cutting off lines that a
+    // layout asking for the height at its width would give room to.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -155,11 +157,20 @@ void MacSentenceText::configure(MacTextView& view, const Arrangement& a) const
 {
     if (&view != m_words) {
         view.setFont(m_words->textFont());
-        view.setLineSpacing(0);
+        view.setLineSpacing(m_words->lineSpacing());
     }
     view.setText(a.text);
     view.setWraps(a.balanced);
     view.setBalancedMeasure(a.balanced ? std::optional<double>(m_measure) : std::nullopt);
+}
+
+double MacSentenceText::naturalWidth() const
+{
+    const QFontMetricsF fm(m_words->textFont());
+    double w = 0;
+    for (const QString& line : m_text.split(QLatin1Char('\n')))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return std::ceil(w);
 }
 
 QSize MacSentenceText::sizeHint() const
@@ -176,6 +187,10 @@ QSize MacSentenceText::minimumSizeHint() const
 int MacSentenceText::heightForWidth(int width) const
 {
     const Arrangement a = arrangementFor(width);
+    // The words already set this way measure themselves, keeping the balanced width they find
+    // for the drawing that follows.
+    if (a.text == m_words->text() && a.balanced == m_words->wraps())
+        return a.balanced ? m_words->heightForWidth(width) : m_words->sizeHint().height();
     configure(*m_probe, a);
     return a.balanced ? m_probe->heightForWidth(width) : m_probe->sizeHint().height();
 }

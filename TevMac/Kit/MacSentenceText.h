@@ -29,6 +29,9 @@ public:
     };
     Arrangement arrangementFor(double width) const;
 
+    // The widest line of the text set on one line (its ideal width); no balancing involved.
+    double naturalWidth() const;
+
     void setText(const QString& text);
     QString text() const { return m_text; }
     MacTextView* words() const { return m_words; }

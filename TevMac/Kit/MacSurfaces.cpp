@@ -1,5 +1,7 @@
 #include "TevMac/Kit/MacSurfaces.h"
 
+#include "TevMac/Kit/MacPaperPanel.h"
+
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacKitPainting.h"
@@ -49,11 +51,18 @@ void MacCardBackground::paintEvent(QPaintEvent*)
     p.fillPath(macRoundedRect(QRectF(rect()), m_radius), macResolve(this, MacWashStyle { m_opacity }));
 }
 
+MacOpaqueCardBackground::MacOpaqueCardBackground(double cornerRadius, double opacity, QWidget* parent)
+    : MacCardBackground(cornerRadius, opacity, parent)
+{
+    new MacWindowOriginWatch(this, [this] {
+        if (alignsWithWindow())
+            update();
+    });
+}
+
 bool MacOpaqueCardBackground::alignsWithWindow() const
 {
-    const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-    return MacEnvironment::read<MacEnv::WindowSize>(this).has_value()
-        && env.appTheme.fill(env.colorScheme).kind == AppTheme::Fill::Kind::gradient;
+    return macPaperAlignsWithWindow(this);
 }
 
 void MacOpaqueCardBackground::paintEvent(QPaintEvent*)
@@ -63,14 +72,7 @@ void MacOpaqueCardBackground::paintEvent(QPaintEvent*)
     const QPainterPath shape = macRoundedRect(QRectF(rect()), m_radius);
     p.setClipPath(shape);
     const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-    const ThemeBackgroundView paper { env.appTheme, env.colorScheme };
-    if (alignsWithWindow()) {
-        const QSizeF windowSize = *MacEnvironment::read<MacEnv::WindowSize>(this);
-        const QPointF origin = mapTo(window(), QPoint(0, 0));
-        paper.paint(p, QRectF(-origin, windowSize), layoutDirection());
-    } else {
-        paper.paint(p, QRectF(rect()), layoutDirection());
-    }
+    macPaintWindowAlignedPaper(p, this, QRectF(rect()));
     p.fillPath(shape, macColor(MacWashStyle { m_opacity }.resolve(env)));
 }
 

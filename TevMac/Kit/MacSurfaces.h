@@ -47,7 +47,8 @@ protected:
 class MacOpaqueCardBackground : public MacCardBackground {
     Q_OBJECT
 public:
-    using MacCardBackground::MacCardBackground;
+    // Repaints as it or an ancestor moves, so the gradient stays fixed to the window.
+    MacOpaqueCardBackground(double cornerRadius, double opacity, QWidget* parent = nullptr);
     // Whether the paper is the window's gradient, aligned with the window.
     bool alignsWithWindow() const;
 

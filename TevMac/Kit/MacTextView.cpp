@@ -64,6 +64,9 @@ void MacTextView::setText(const QString& text)
 
 void MacTextView::setFont(const QFont& font)
 {
+    // Unchanged settings keep the balanced width found, which costs up to nine layouts.
+    if (font == m_font)
+        return;
     m_font = font;
     m_balancedFor = -1;
     updateGeometry();
@@ -84,10 +87,16 @@ void MacTextView::setAlignment(Qt::Alignment alignment)
 
 void MacTextView::setWraps(bool wraps)
 {
+    if (wraps == m_wraps && sizePolicy().hasHeightForWidth() == wraps)
+        return;
     m_wraps = wraps;
     m_balancedFor = -1;
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wraps);
+    // A fixed height would be the hint's (one width's) height: layouts cap a fixed widget there
+    // even when its height for a narrower width is more, cutting off lines.
+    if (wraps && policy.verticalPolicy() == QSizePolicy::Fixed)
+        policy.setVerticalPolicy(QSizePolicy::Minimum);
     setSizePolicy(policy);
     updateGeometry();
 }
@@ -101,6 +110,8 @@ void MacTextView::setMaxLines(int lines)
 
 void MacTextView::setLineSpacing(double spacing)
 {
+    if (spacing == m_lineSpacing)
+        return;
     m_lineSpacing = spacing;
     m_balancedFor = -1;
     updateGeometry();
@@ -114,6 +125,8 @@ void MacTextView::setElideMode(Qt::TextElideMode mode)
 
 void MacTextView::setBalancedMeasure(std::optional<double> measure)
 {
+    if (measure == m_measure)
+        return;
     m_measure = measure;
     m_balancedFor = -1;
     updateGeometry();
@@ -215,8 +228,10 @@ double MacTextView::widthFor(double offered) const
 {
     if (!m_wraps)
         return std::min(naturalWidth(), offered);
+    // Unbalanced wrapping text is set in the whole width: set in its rounded natural width a
+    // line can still wrap (bold serif faces measure a little wider when laid out).
     if (!m_measure)
-        return std::min(naturalWidth(), offered);
+        return offered;
     if (offered != m_balancedFor) {
         m_balanced = MacBalancedText::balancedWidth(offered, *m_measure, naturalWidth(),
             [this](double w) { return layOut(w, m_font).height; });

@@ -34,6 +34,7 @@ public:
     bool wraps() const { return m_wraps; }
     void setMaxLines(int lines); // 0: unlimited
     void setLineSpacing(double spacing);
+    double lineSpacing() const { return m_lineSpacing; }
     void setElideMode(Qt::TextElideMode mode);
     // Balanced setting within `measure` (none: no balancing). Only wrapping text balances.
     void setBalancedMeasure(std::optional<double> measure);

@@ -1,8 +1,8 @@
 #include "../Kit/AnnouncementSpy.h"
 #include "TevMac/Goals/MacGoalCelebrationNotice.h"
+#include "TevMac/Kit/MacInkButton.h"
 
 #include <QAction>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace tev;
@@ -28,7 +28,7 @@ TEST(MacGoalCelebrationNotice, UndoButtonAndActionCallOnUndo)
     MacGoalCelebrationNotice view(notice(GoalKind::goal, 1), [&] { ++undone; });
     view.setReduceMotion(true);
     view.show();
-    QPushButton* undo = view.footNotice()->actButton(0);
+    QAbstractButton* undo = view.footNotice()->actButton(0);
     ASSERT_TRUE(undo);
     EXPECT_EQ(undo->text(), "Undo");
     EXPECT_FALSE(view.footNotice()->actButton(1));
