@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TevMac/Kit/MacSheet.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -78,7 +80,6 @@ private:
 // scrim-and-card layer, or a window that is itself a sheet) with `markSheetOverlay`; while
 // such a marked widget is visible, its window holds a sheet.
 void markSheetOverlay(QWidget* overlay, bool isSheet = true);
-inline constexpr char macSheetOverlayProperty[] = "macSheetOverlay";
 
 // Whether the window of `widget`, or one of up to 15 parent windows above it, is a sheet or
 // shows one. Commands refuse to act while it holds.

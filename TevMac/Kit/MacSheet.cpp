@@ -293,6 +293,7 @@ bool MacSheet::event(QEvent* event)
 MacSheetOverlay::MacSheetOverlay(QWidget* host, MacSheet* sheet) : QWidget(host), m_host(host), m_sheet(sheet)
 {
     setAttribute(Qt::WA_NoMousePropagation);
+    setProperty(macSheetOverlayProperty, true);
     sheet->setParent(this);
     host->installEventFilter(this);
     setGeometry(host->rect());

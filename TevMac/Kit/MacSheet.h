@@ -153,6 +153,10 @@ private:
     QWidget* m_buttons;
 };
 
+// The property that marks a widget as a sheet layer of its window (or a window that is itself a
+// sheet); the main window's sheet probe looks for it.
+inline constexpr char macSheetOverlayProperty[] = "macSheetOverlay";
+
 // Shows a sheet inside a host widget: a scrim over the host that takes the clicks beside the
 // card, and the card centred above it, holding focus. Knows nothing of what the card says.
 class MacSheetOverlay : public QWidget {

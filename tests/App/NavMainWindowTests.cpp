@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/App/MacMainWindow.h"
+#include "TevMac/Kit/MacSheet.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -109,6 +110,21 @@ TEST(NavMainWindow, SheetsAreFoundUpTheWindowChain)
     EXPECT_FALSE(windowHoldsSheet(&plain));
     EXPECT_FALSE(windowHoldsSheet(nullptr));
     overlay->hide();
+    EXPECT_FALSE(windowHoldsSheet(inside));
+}
+
+TEST(NavMainWindow, AKitSheetShownOverItsHostIsFound)
+{
+    QWidget host;
+    host.resize(600, 500);
+    QWidget* inside = new QWidget(&host);
+    host.show();
+    EXPECT_FALSE(windowHoldsSheet(inside));
+    auto* sheet = new MacSheet(MacSheetWidth::standard(), QStringLiteral("Rename"), std::nullopt, new QWidget, new QWidget);
+    MacSheetOverlay* overlay = MacSheetOverlay::present(&host, sheet);
+    EXPECT_TRUE(windowHoldsSheet(inside));
+    overlay->dismiss();
+    QTest::qWait(0);
     EXPECT_FALSE(windowHoldsSheet(inside));
 }
 
