@@ -116,6 +116,15 @@ void AppServices::installHooks()
     SessionParticipants& session = m_account->participants();
     session.addImmediate(SessionStage::localContentDiscarded, [journal](const SessionEvent&) { journal->reload(); });
     session.addImmediate(SessionStage::reloadStores, [journal](const SessionEvent&) { journal->reload(); });
+
+    // Open note editors never carry one account's words into the next planner.
+    NotesStore* notesStore = m_notesStore.get();
+    session.addImmediate(SessionStage::localContentDiscarded, [notesStore](const SessionEvent&) { notesStore->plannerChanged(); });
+    session.addImmediate(SessionStage::discardOpenEditors, [notesStore](const SessionEvent&) { notesStore->discardOpenEditors(); });
+    session.addImmediate(SessionStage::reloadStores, [notesStore](const SessionEvent&) { notesStore->reload(); });
+
+    m_sync->connect(m_account->client(), *m_encryption, *m_notesStore);
+    m_sync->joinSession(session);
 }
 
 void AppServices::removeHooks()

@@ -1,6 +1,10 @@
 #include "TevMac/Sync/SyncServices.h"
 
+#include "TevMac/Account/SessionParticipants.h"
 #include "TevMac/Store/CoreDataManager.h"
+#include "TevMac/Sync/NotesStoreEditorPresence.h"
+#include "TevMac/Sync/SyncCommitTransport.h"
+#include "TevMac/Sync/SyncSessionSource.h"
 
 namespace tev {
 
@@ -31,6 +35,23 @@ std::function<bool(const Uuid&, qint64)> SyncServices::undecodableReportGate()
         return m_reports.shouldReport(m_keys, id, QStringLiteral("decode"), qint32(serverVersion),
                                       CoreDataManager::currentBuildStamp());
     };
+}
+
+void SyncServices::connect(BackendClient& client, EncryptionManager& encryption, NotesStore& notes)
+{
+    m_session = std::make_unique<ClientSessionSource>(client, encryption);
+    m_editors = std::make_unique<NotesStoreEditorPresence>(notes);
+    m_commit->setSession(m_session.get());
+    m_commit->setEditorPresence(m_editors.get());
+    m_commit->setTransport(SyncCommitTransport::live(client));
+}
+
+void SyncServices::joinSession(SessionParticipants& participants)
+{
+    SyncCommitService* commit = m_commit.get();
+    participants.add(SessionStage::resetSyncForSignOut, [commit](const SessionEvent&) { return commit->reset(); });
+    participants.add(SessionStage::cancelSync,
+                     [commit](const SessionEvent&) { return commit->cancelInFlightCycle(); });
 }
 
 } // namespace tev

@@ -11,6 +11,12 @@
 
 namespace tev {
 
+class BackendClient;
+class EncryptionManager;
+class NoteEditorPresence;
+class NotesStore;
+class SessionParticipants;
+class SyncSessionSource;
 class UserDefaults;
 
 // The sync area's long-lived services, owned by the app's services: the commit service and
@@ -32,11 +38,19 @@ public:
     std::function<void(const QHash<Uuid, qint64>&)> ownWriteLedgerSink();
     std::function<bool(const Uuid&, qint64)> undecodableReportGate();
 
+    // Hands the commit the app's session (the backend client and the MEK), its network calls
+    // and the notes store's open editors. The three must outlive these services.
+    void connect(BackendClient& client, EncryptionManager& encryption, NotesStore& notes);
+    // Sign-out and account changes stop, reset or cancel the commit at their stages.
+    void joinSession(SessionParticipants& participants);
+
 private:
     SyncUserKeys m_keys;
     UndecodableDocumentReports m_reports;
     std::unique_ptr<SyncTooLargeEntities> m_tooLarge;
     std::unique_ptr<SyncCommitService> m_commit;
+    std::unique_ptr<SyncSessionSource> m_session;
+    std::unique_ptr<NoteEditorPresence> m_editors;
 };
 
 } // namespace tev
