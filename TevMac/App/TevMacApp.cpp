@@ -13,11 +13,15 @@
 #include "TevMac/App/MacAppLifecycle.h"
 #include "TevMac/App/MacApplicationEvents.h"
 #include "TevMac/App/MacMainPlaceholder.h"
+#include "TevMac/App/MacMainWindow.h"
+#include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacObservability.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
+#include "TevMac/App/MacWindowBand.h"
 #include "TevMac/Calendar/EventKitManager.h"
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Store/CoreDataModels.h"
+#include "TevMac/Theme/ThemeEnvironment.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -167,6 +171,11 @@ MacPaperWindow& TevMacApp::mainWindow()
         layout->setContentsMargins(0, 0, 0, 0);
         QWidget* content = makeMainWindowContent ? makeMainWindowContent(m_mainWindow) : new MacMainPlaceholder(m_mainWindow);
         layout->addWidget(content);
+        // The navigation services learn which window is the main one and how to open it, and
+        // the window follows the desktop's light or dark band.
+        MacNavigation& navigation = m_services->navigation();
+        new MacMainWindowProbe(m_mainWindow, navigation.mainWindow(), [this](const QString&) { showMainWindow(); });
+        new MacWindowBand(m_mainWindow, navigation.band(), ThemeEnvironment::shared());
     }
     return *m_mainWindow;
 }

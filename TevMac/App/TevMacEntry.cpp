@@ -3,7 +3,10 @@
 #include "Platform/Foundation/BuildConfiguration.h"
 #include "Platform/Lifecycle/SingleInstance.h"
 #include "TevMac/App/MacAppDelegate.h"
+#include "TevMac/App/MacInstallMover.h"
 #include "TevMac/App/MacLaunchGuardRule.h"
+#include "TevMac/App/MacMenuKeyGuard.h"
+#include "TevMac/App/MacQuickEntryHotKey.h"
 #include "TevMac/App/TevMacApp.h"
 
 #include <QApplication>
@@ -20,12 +23,15 @@ int main(int argc, char** argv)
     // Closing the last window leaves the program running; quitting is asked for.
     QApplication::setQuitOnLastWindowClosed(MacAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
-    // The install survey has nothing to move on this platform: a package manager places the
-    // program. Then the guard: a running copy takes this launch's request and we end.
+    // A copy started from a read-only place (a mounted image) offers to move itself first;
+    // then the guard: a running copy takes this launch's request and we end.
+    MacInstallMover::relocateAtLaunch();
     const QString request = MacAppDelegate::instanceMessage(QApplication::arguments());
     std::unique_ptr<SingleInstanceServer> instance = MacLaunchGuardRule::enforceSingleInstance(request);
 
     TevMacApp app({});
+    app.installMenuKeyGuard = [] { MacMenuKeyGuard::install(); };
+    app.installQuickEntryHotKey = [](std::function<void()> onPress) { installQuickEntryHotKey(std::move(onPress)); };
     app.init();
     if (instance)
         QObject::connect(instance.get(), &SingleInstanceServer::messageReceived, &app,

@@ -6,6 +6,7 @@
 #include "Platform/Telemetry/Analytics.h"
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevMac/App/MacAppLifecycle.h"
+#include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacPaperWindow.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Calendar/EventKitManager.h"
@@ -102,6 +103,22 @@ TEST_F(TevMacAppTest, AStoreThatFailedToLoadStartsNothingUntilTheRetry)
     EXPECT_TRUE(app->startServices());
     EXPECT_TRUE(app->lifecycle().isStarted());
     EXPECT_FALSE(app->startServices());
+}
+
+TEST_F(TevMacAppTest, TheNavigationServicesKnowTheMainWindowOnceShownAndReopenIt)
+{
+    auto app = makeApp(true);
+    app->init();
+    MacMainWindow& holder = MacMainWindow::shared();
+    EXPECT_EQ(holder.window(), nullptr);
+    app->showMainWindow();
+    EXPECT_EQ(holder.window(), &app->mainWindow());
+    EXPECT_EQ(holder.windowState(), MacMainWindow::WindowState::visible);
+    app->mainWindow().close();
+    EXPECT_EQ(holder.windowState(), MacMainWindow::WindowState::none);
+    // A command that needs the window opens it through the app.
+    holder.reveal(holder.opener());
+    EXPECT_TRUE(app->mainWindow().isVisible());
 }
 
 } // namespace TevMacAppTests
