@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/Iso8601.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QCborValue>
 #include <QJsonDocument>
 #include <QVarLengthArray>
@@ -15,6 +17,17 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+// With Qt's private headers the writer reads a tree's own storage: Qt keeps a QJsonObject's
+// members in key order and its strings as ASCII or UTF-16 bytes, so the text comes out of
+// one walk with no QString or QJsonValue built per member. Without them, the public
+// interface gives the same bytes more slowly.
+#if defined(TEV_JSON_READS_QT_STORAGE) && __has_include(<QtCore/private/qjson_p.h>)
+#include <QtCore/private/qjson_p.h>
+#define TEV_JSON_STORAGE 1
+#else
+#define TEV_JSON_STORAGE 0
+#endif
 
 namespace tev::Json {
 
@@ -38,33 +51,12 @@ char* writeDoubleText(char* out, double value, bool keepPointZero);
 
 Writer::Writer(EncodeOptions options) : m_options(options) {}
 
-char* Writer::reserve(qsizetype bytes)
+char* Writer::grow(qsizetype bytes)
 {
-    if (m_size + bytes > m_buffer.size()) {
-        m_buffer.resize(std::max({m_size + bytes, m_buffer.size() * 2, qsizetype(256)}));
-        m_data = m_buffer.data();
-    }
+    m_buffer.resize(std::max({m_size + bytes, m_buffer.size() * 2, qsizetype(256)}));
+    m_data = m_buffer.data();
+    m_capacity = m_buffer.size();
     return m_data + m_size;
-}
-
-void Writer::put(char c)
-{
-    *reserve(1) = c;
-    ++m_size;
-}
-
-void Writer::separate()
-{
-    if (m_needsComma)
-        put(',');
-    m_needsComma = true;
-}
-
-// An opening bracket or a key's colon: the next value takes no comma.
-void Writer::open(char c)
-{
-    put(c);
-    m_needsComma = false;
 }
 
 void Writer::beginObject()
@@ -148,6 +140,7 @@ QByteArray Writer::take()
     m_buffer = QByteArray();
     m_data = nullptr;
     m_size = 0;
+    m_capacity = 0;
     m_needsComma = false;
     return out;
 }
@@ -155,6 +148,23 @@ QByteArray Writer::take()
 namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
+
+// Whether any of the eight bytes is a control character, '"', '\\' or (when escaped) '/'
+// (it may also answer yes for a plain byte after such a byte).
+inline bool needsEscape8(std::uint64_t w, bool escapesSlashes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const std::uint64_t quote = w ^ (ones * '"');
+    const std::uint64_t backslash = w ^ (ones * '\\');
+    std::uint64_t special = ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash);
+    if (escapesSlashes) {
+        const std::uint64_t slash = w ^ (ones * '/');
+        special |= (slash - ones) & ~slash;
+    }
+    return special & highs;
+}
+
 
 // The escape of an ASCII character, or nothing when it is written as it is.
 inline const char* asciiEscape(char16_t c, bool escapesSlashes)
@@ -221,6 +231,22 @@ void Writer::writeString(const char16_t* text, qsizetype n)
     const bool escapesSlashes = m_options.escapesSlashes;
     *p++ = '"';
     for (qsizetype i = 0; i < n; ++i) {
+        // Four plain ASCII units at a time, the common run of text.
+        while (n - i >= 4) {
+            std::uint64_t w;
+            std::memcpy(&w, text + i, 8);
+            if (w & 0xFF80FF80FF80FF80ull)
+                break;
+            const std::uint32_t packed = std::uint32_t((w & 0xFF) | ((w >> 8) & 0xFF00) | ((w >> 16) & 0xFF0000) | ((w >> 24) & 0xFF000000));
+            // The eight-byte test on four bytes repeated: same answer.
+            if (needsEscape8(packed | (std::uint64_t(packed) << 32), escapesSlashes))
+                break;
+            std::memcpy(p, &packed, 4);
+            p += 4;
+            i += 4;
+        }
+        if (i >= n)
+            break;
         const char16_t c = text[i];
         if (c < 0x80) {
             if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
@@ -253,6 +279,29 @@ void Writer::writeLatin1(const char* text, qsizetype n)
     for (qsizetype i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         p = c < 0x80 ? putAscii(p, c, m_options.escapesSlashes) : putUtf8(p, c);
+    }
+    *p++ = '"';
+    commit(p);
+}
+
+void Writer::writeAscii(const char* text, qsizetype n)
+{
+    char* p = reserve(n * 6 + 2);
+    const bool escapesSlashes = m_options.escapesSlashes;
+    *p++ = '"';
+    const char* const end = text + n;
+    while (text < end) {
+        while (end - text >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, text, 8);
+            if (needsEscape8(w, escapesSlashes))
+                break;
+            std::memcpy(p, text, 8);
+            p += 8;
+            text += 8;
+        }
+        if (text < end)
+            p = putAscii(p, static_cast<unsigned char>(*text++), escapesSlashes);
     }
     *p++ = '"';
     commit(p);
@@ -328,9 +377,153 @@ Result<void> Writer::writeArray(const QJsonArray& array)
     return {};
 }
 
+#if TEV_JSON_STORAGE
+
+namespace {
+
+// The storage of a container value (null for an empty one Qt keeps without storage).
+const QCborContainerPrivate* storageOf(const QCborValue& value) { return QJsonPrivate::Value::container(value); }
+
+// A key's bytes when it is stored as ASCII (an empty key included).
+inline bool storedAsciiKey(const QCborContainerPrivate* d, const QtCbor::Element& e, QByteArrayView& out)
+{
+    if (!(e.flags & QtCbor::Element::HasByteData)) {
+        out = {};
+        return !(e.flags & QtCbor::Element::StringIsUtf16);
+    }
+    if (!(e.flags & QtCbor::Element::StringIsAscii))
+        return false;
+    const auto* b = reinterpret_cast<const QtCbor::ByteData*>(d->data.constData() + e.value);
+    out = QByteArrayView(b->byte(), b->len);
+    return true;
+}
+
+// Code-point order of two keys of one object's storage.
+bool storedKeyLess(const QCborContainerPrivate* d, qsizetype a, qsizetype b)
+{
+    QByteArrayView x, y;
+    if (storedAsciiKey(d, d->elements.at(a), x) && storedAsciiKey(d, d->elements.at(b), y)) {
+        const qsizetype n = std::min(x.size(), y.size());
+        for (qsizetype i = 0; i < n; ++i)
+            if (x[i] != y[i])
+                return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]);
+        return x.size() < y.size();
+    }
+    return codePointLess(d->stringAt(a), d->stringAt(b));
+}
+
+} // namespace
+
+void Writer::writeStoredString(const QCborContainerPrivate* d, qsizetype index)
+{
+    const QtCbor::Element& e = d->elements.at(index);
+    const QtCbor::ByteData* b = d->byteData(e);
+    if (!b) {
+        writeAscii(nullptr, 0);
+    } else if (e.flags & QtCbor::Element::StringIsUtf16) {
+        writeString(reinterpret_cast<const char16_t*>(b->utf16()), b->len / 2);
+    } else if (e.flags & QtCbor::Element::StringIsAscii) {
+        writeAscii(b->byte(), b->len);
+    } else {
+        const QString text = d->stringAt(index);
+        writeString(reinterpret_cast<const char16_t*>(text.constData()), text.size());
+    }
+}
+
+Result<void> Writer::writeStoredElement(const QCborContainerPrivate* d, qsizetype index)
+{
+    const QtCbor::Element& e = d->elements.at(index);
+    switch (e.type) {
+    case QCborValue::Integer: integer(e.value); return {};
+    case QCborValue::Double: {
+        const double v = e.fpvalue();
+        if (std::isnan(v))
+            return unencodable(QStringLiteral("Double.nan"));
+        if (std::isinf(v))
+            return unencodable(v > 0 ? QStringLiteral("Double.infinity") : QStringLiteral("-Double.infinity"));
+        separate();
+        commit(writeDoubleText(reserve(40), v, false));
+        return {};
+    }
+    case QCborValue::String:
+        separate();
+        writeStoredString(d, index);
+        return {};
+    case QCborValue::False: boolean(false); return {};
+    case QCborValue::True: boolean(true); return {};
+    case QCborValue::Null: null(); return {};
+    case QCborValue::Array:
+    case QCborValue::Map:
+        return writeStored((e.flags & QtCbor::Element::IsContainer) ? e.container : nullptr, e.type == QCborValue::Map);
+    default: break;
+    }
+    return unencodable(QStringLiteral("an undefined value"));
+}
+
+Result<void> Writer::writeStored(const QCborContainerPrivate* d, bool isObject)
+{
+    if (m_size == 0 && d) // a whole document: one allocation for most of its text
+        reserve(d->data.size() + d->elements.size() * 8);
+    const qsizetype count = d ? d->elements.size() : 0;
+    if (!isObject) {
+        beginArray();
+        for (qsizetype i = 0; i < count; ++i)
+            if (Result<void> r = writeStoredElement(d, i); !r)
+                return r;
+        endArray();
+        return {};
+    }
+    beginObject();
+    const qsizetype members = count / 2;
+    bool ordered = true;
+    if (m_options.sortedKeys) {
+        // Qt keeps keys in UTF-16 order, which is code-point order unless a key holds a
+        // character beyond U+FFFF.
+        for (qsizetype i = 1; i < members && ordered; ++i)
+            ordered = storedKeyLess(d, 2 * (i - 1), 2 * i);
+    }
+    auto writeMember = [&](qsizetype m) {
+        separate();
+        writeStoredString(d, 2 * m);
+        open(':');
+        return writeStoredElement(d, 2 * m + 1);
+    };
+    if (ordered) {
+        for (qsizetype m = 0; m < members; ++m)
+            if (Result<void> r = writeMember(m); !r)
+                return r;
+    } else {
+        QVarLengthArray<qsizetype, 16> order(members);
+        for (qsizetype m = 0; m < members; ++m)
+            order[m] = m;
+        std::sort(order.begin(), order.end(), [d](qsizetype a, qsizetype b) { return storedKeyLess(d, 2 * a, 2 * b); });
+        for (qsizetype m : order)
+            if (Result<void> r = writeMember(m); !r)
+                return r;
+    }
+    endObject();
+    return {};
+}
+
+Result<void> Writer::value(const QJsonObject& object)
+{
+    const QCborValue stored(QCborMap::fromJsonObject(object));
+    return writeStored(storageOf(stored), true);
+}
+
+Result<void> Writer::value(const QJsonArray& array)
+{
+    const QCborValue stored(QCborArray::fromJsonArray(array));
+    return writeStored(storageOf(stored), false);
+}
+
+#else
+
 Result<void> Writer::value(const QJsonObject& object) { return writeObject(object); }
 
 Result<void> Writer::value(const QJsonArray& array) { return writeArray(array); }
+
+#endif
 
 Result<void> Writer::value(const QJsonValue& value)
 {
@@ -356,8 +549,8 @@ Result<void> Writer::value(const QJsonValue& value)
         string(text);
         return {};
     }
-    case QJsonValue::Array: return writeArray(value.toArray());
-    case QJsonValue::Object: return writeObject(value.toObject());
+    case QJsonValue::Array: return this->value(value.toArray());
+    case QJsonValue::Object: return this->value(value.toObject());
     case QJsonValue::Undefined: break;
     }
     return unencodable(QStringLiteral("an undefined value"));
@@ -397,6 +590,58 @@ inline void appendCheckedUtf8(QString& out, const char* p, qsizetype length)
         length -= 3;
     }
     out.append(QString::fromUtf8(p, length));
+}
+
+inline unsigned hexValue(char c)
+{
+    return c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+}
+
+// The text of a string already checked (escapes well formed, UTF-8 valid, surrogate escapes
+// paired) from the byte after its opening quote to its closing quote, in one allocation.
+// Every byte gives at most one UTF-16 unit (a four-byte sequence gives two), so the byte
+// count bounds the length.
+inline void decodeCheckedString(const char* p, const char* end, QString& out)
+{
+    out.resize(end - p);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* d = begin;
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            if (c != '\\') {
+                *d++ = c;
+                ++p;
+                continue;
+            }
+            const char kind = p[1];
+            p += 2;
+            switch (kind) {
+            case 'b': *d++ = '\b'; break;
+            case 'f': *d++ = '\f'; break;
+            case 'n': *d++ = '\n'; break;
+            case 'r': *d++ = '\r'; break;
+            case 't': *d++ = '\t'; break;
+            case 'u':
+                *d++ = char16_t((hexValue(p[0]) << 12) | (hexValue(p[1]) << 8) | (hexValue(p[2]) << 4) | hexValue(p[3]));
+                p += 4;
+                break;
+            default: *d++ = char16_t(kind); break; // " \ /
+            }
+        } else if (c < 0xE0) {
+            *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c < 0xF0) {
+            *d++ = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            const char32_t cp = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            *d++ = QChar::highSurrogate(cp);
+            *d++ = QChar::lowSurrogate(cp);
+            p += 4;
+        }
+    }
+    out.truncate(d - begin);
 }
 
 class Parser {
@@ -698,10 +943,20 @@ public:
             noteByteOrderMark(length);
             m_p += length;
         }
-        m_p = start;
-        out.clear();
+        // Escapes, a control character or the end of the text: check the rest, then (when
+        // building) convert the whole checked string in one go.
+        if (!checkStringRest())
+            return false;
+        if constexpr (Build)
+            decodeCheckedString(start, m_p - 1, out);
+        return true;
+    }
+
+    // The rest of a string from m_p (the text before it checked), through its closing quote.
+    bool checkStringRest()
+    {
         for (;;) {
-            const char* run = m_p;
+            m_p = skipPlainAscii(m_p, m_end);
             while (m_p < m_end) {
                 const auto c = static_cast<unsigned char>(*m_p);
                 if (c == '"' || c == '\\' || c < 0x20)
@@ -716,8 +971,6 @@ public:
                 noteByteOrderMark(length);
                 m_p += length;
             }
-            if (Build && m_p > run)
-                appendCheckedUtf8(out, run, m_p - run);
             if (m_p >= m_end)
                 return setError("unterminated string");
             const char c = *m_p;
@@ -731,19 +984,15 @@ public:
             ++m_p;
             if (m_p >= m_end)
                 return setError("unterminated string");
-            auto put = [&out](char16_t unit) {
-                if constexpr (Build)
-                    out.append(QChar(unit));
-            };
             switch (*m_p++) {
-            case '"': put('"'); break;
-            case '\\': put('\\'); break;
-            case '/': put('/'); break;
-            case 'b': put('\b'); break;
-            case 'f': put('\f'); break;
-            case 'n': put('\n'); break;
-            case 'r': put('\r'); break;
-            case 't': put('\t'); break;
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't': break;
             case 'u': {
                 char16_t unit = 0;
                 if (!hex4(m_p, unit))
@@ -757,10 +1006,6 @@ public:
                         || !QChar::isLowSurrogate(low))
                         return setErrorAt(escape, "unpaired surrogate in a \\u escape");
                     m_p += 6;
-                    put(unit);
-                    put(low);
-                } else {
-                    put(unit);
                 }
                 break;
             }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace tev {
 
@@ -180,6 +181,41 @@ private:
     QStringView m_view;
 };
 
+// A block id as parseUuid() reads it (36 characters, hex digits of either case and four
+// dashes), straight from the raw bytes.
+bool uuidFromRaw(QByteArrayView raw, QUuid& out)
+{
+    if (raw.size() != 36)
+        return false;
+    std::uint8_t bytes[16];
+    int n = 0;
+    for (int i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (raw[i] != '-')
+                return false;
+            ++i;
+            continue;
+        }
+        unsigned pair = 0;
+        for (int k = 0; k < 2; ++k, ++i) {
+            const char c = raw[i];
+            unsigned digit;
+            if (c >= '0' && c <= '9')
+                digit = unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = unsigned(c - 'A' + 10);
+            else
+                return false;
+            pair = pair << 4 | digit;
+        }
+        bytes[n++] = std::uint8_t(pair);
+    }
+    out = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16));
+    return true;
+}
+
 // Reads a null member if that is what comes; `isNull` tells.
 bool takeNull(Json::Reader& r, bool& isNull)
 {
@@ -314,7 +350,7 @@ bool readSpanDirect(Json::Reader& r, InlineSpan& span)
     return true;
 }
 
-bool readBlockDirect(Json::Reader& r, Block& block)
+bool readBlockDirect(Json::Reader& r, Block& block, std::vector<InlineSpan>& spanScratch)
 {
     if (!r.beginObject())
         return false;
@@ -333,13 +369,9 @@ bool readBlockDirect(Json::Reader& r, Block& block)
         if (escaped)
             return false;
         if (keyIs(key, "id")) {
-            Name text;
-            if (!once(1) || !text.read(r))
+            QByteArrayView raw;
+            if (!once(1) || !r.readRawString(raw, escaped) || escaped || !uuidFromRaw(raw, block.id))
                 return false;
-            const auto id = parseUuid(text.view());
-            if (!id)
-                return false;
-            block.id = *id;
             hasId = true;
         } else if (keyIs(key, "type")) {
             if (!once(2) || !readKnownOrForeign(r, blockTypeFromRawValue, block.type, foreign.type))
@@ -351,12 +383,15 @@ bool readBlockDirect(Json::Reader& r, Block& block)
             const bool read = once(8) && unlessNull(r, [&] {
                 if (!r.beginArray())
                     return false;
+                // Gathered first so that the block's list is allocated once, at its size.
+                spanScratch.clear();
                 while (r.nextElement()) {
-                    InlineSpan span;
-                    if (!readSpanDirect(r, span))
+                    if (!readSpanDirect(r, spanScratch.emplace_back()))
                         return false;
-                    block.spans.append(std::move(span));
                 }
+                block.spans.reserve(qsizetype(spanScratch.size()));
+                for (InlineSpan& span : spanScratch)
+                    block.spans.append(std::move(span));
                 return r.ok();
             });
             if (!read)
@@ -420,9 +455,10 @@ std::optional<RichTextDocument> readDocumentDirect(const QByteArray& data)
             if (sawBlocks || !r.beginArray())
                 return std::nullopt;
             sawBlocks = true;
+            std::vector<InlineSpan> spanScratch;
             while (r.nextElement()) {
                 Block block;
-                if (!readBlockDirect(r, block))
+                if (!readBlockDirect(r, block, spanScratch))
                     return std::nullopt;
                 document.blocks.append(std::move(block));
             }

@@ -57,6 +57,29 @@ TEST(JsonEncode, StringEscapes)
     }
 }
 
+TEST(JsonEncode, LongStringsEscapeWhereverTheCharacterSits)
+{
+    // Plain text is copied in blocks; a character to escape must be found at any offset, in
+    // ASCII text and in text holding other characters, in keys and values alike.
+    const struct {
+        QString character;
+        QByteArray written;
+    } specials[] = {{QStringLiteral("\""), "\\\""}, {QStringLiteral("\\"), "\\\\"}, {QStringLiteral("/"), "\\/"},
+                    {QStringLiteral("\n"), "\\n"}, {QString(QChar(0x1F)), "\\u001f"}, {QStringLiteral("é"), "é"},
+                    {QString(QChar(0xDC00)), "\xEF\xBF\xBD"}};
+    for (int at = 0; at < 20; ++at) {
+        for (const auto& special : specials) {
+            for (const QString& tail : {QStringLiteral("tail"), QStringLiteral("tail€")}) {
+                const QString text = QString(at, QLatin1Char('a')) + special.character + tail;
+                const QByteArray expected = "\"" + QByteArray(at, 'a') + special.written + tail.toUtf8() + "\"";
+                SCOPED_TRACE(expected.toStdString());
+                EXPECT_EQ(encoded(text), expected);
+                EXPECT_EQ(encoded(QJsonObject{{text, text}}), "{" + expected + ":" + expected + "}");
+            }
+        }
+    }
+}
+
 TEST(JsonEncode, Numbers)
 {
     struct Case {
@@ -429,6 +452,16 @@ TEST(JsonDecode, LongStringsFindEveryEscapeAndBadByte)
             EXPECT_TRUE(value.error().message.startsWith(QStringLiteral("Malformed JSON at offset %1: ").arg(at + 1)));
         }
     }
+}
+
+TEST(JsonDecode, EscapedStringsKeepEveryCharacter)
+{
+    // A string holding an escape is converted apart from plain ones: every UTF-8 width,
+    // every escape and a surrogate pair around it must come out as they went in.
+    const QString text = QStringLiteral("a\tb/é€😀\"\\") + QChar(0xFEFF) + QStringLiteral("\b\f\r\n\u0001end");
+    EXPECT_EQ(decoded(R"(["a\tb\/é€😀\"\\\ufeff\b\f\r\n\u0001end"])").toArray().at(0).toString(), text);
+    EXPECT_EQ(decoded(R"({"\ud83d\ude00\u00e9\u20AC x":1})").toObject().keys(), QStringList{QStringLiteral("😀é€ x")});
+    EXPECT_EQ(decoded(R"("\"")").toString(), QStringLiteral("\""));
 }
 
 TEST(JsonDecode, LargeWholeDoublesStayDoubles)
