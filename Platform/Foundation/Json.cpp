@@ -1064,6 +1064,7 @@ public:
         const auto [ptr, ec] = std::from_chars(start, m_p, value);
         if (ec == std::errc::result_out_of_range && negativeExponent) {
             value = *start == '-' ? -0.0 : 0.0; // underflow reads as zero
+            m_qtReadsDifferently = true;         // Qt's reader refuses it
         } else if (ec != std::errc() || ptr != m_p || !std::isfinite(value)) {
             return setErrorAt(start, "number out of range");
         }
@@ -1074,6 +1075,283 @@ public:
         return true;
     }
 
+#if TEV_JSON_STORAGE
+    // ---- Building Qt's storage of the tree ----------------------------------------------
+    // The same checks, in the same order and with the same errors, as parseValue<true>(),
+    // while the values go straight into Qt's containers exactly as Qt's own reader leaves
+    // them: strings without escapes as their bytes (flagged ASCII when they are), strings
+    // with escapes as UTF-16, each object's members sorted by Qt's reader's order and a
+    // repeated key's last value kept. Every container is owned by its parent from the
+    // moment it exists, so a failure part way frees everything with the root. Text Qt's
+    // reader would read otherwise (m_qtReadsDifferently) is built by parseDocument().
+
+    Result<QJsonValue> parseStoredDocument()
+    {
+        skipByteOrderMark();
+        skipSpace();
+        const bool isObject = *m_p == '{';
+        auto* root = new QCborContainerPrivate;
+        root->ref.ref();
+        const QCborValue owner =
+            QCborContainerPrivate::makeValue(isObject ? QCborValue::Map : QCborValue::Array, -1, root, QCborContainerPrivate::MoveContainer);
+        if (!(isObject ? storeObjectMembers(root, 1) : storeArrayElements(root, 1)))
+            return fail();
+        skipSpace();
+        if (m_p != m_end) {
+            setError("unexpected data after the top-level value");
+            return fail();
+        }
+        if (m_qtReadsDifferently)
+            return Parser(QByteArrayView(m_begin, m_end - m_begin)).parseDocument();
+        return QJsonPrivate::Value::fromTrustedCbor(owner);
+    }
+
+    bool checkString(const char*& start, const char*& close, bool& plainAscii)
+    {
+        ++m_p; // opening quote
+        start = m_p;
+        plainAscii = true;
+        m_p = skipPlainAscii(m_p, m_end);
+        while (m_p < m_end) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                close = m_p++;
+                return true;
+            }
+            if (c == '\\' || c < 0x20)
+                break;
+            if (c < 0x80) {
+                ++m_p;
+                continue;
+            }
+            plainAscii = false;
+            const int length = utf8SequenceLength(m_p);
+            if (length == 0)
+                return setError("invalid UTF-8 in a string");
+            noteByteOrderMark(length);
+            m_p += length;
+        }
+        plainAscii = false;
+        if (!checkStringRest())
+            return false;
+        close = m_p - 1;
+        return true;
+    }
+
+    bool storeString(QCborContainerPrivate* into)
+    {
+        const char* start = nullptr;
+        const char* close = nullptr;
+        bool plainAscii = false;
+        if (!checkString(start, close, plainAscii))
+            return false;
+        if (plainAscii) {
+            into->appendAsciiString(start, close - start);
+            return true;
+        }
+        if (start == close || std::memchr(start, '\\', close - start) == nullptr) {
+            into->appendUtf8String(start, close - start);
+            return true;
+        }
+        decodeCheckedString(start, close, m_scratch);
+        into->appendByteData(reinterpret_cast<const char*>(m_scratch.constData()), m_scratch.size() * 2, QCborValue::String,
+                             QtCbor::Element::StringIsUtf16);
+        return true;
+    }
+
+    bool storeValue(QCborContainerPrivate* into, int depth)
+    {
+        if (m_p >= m_end)
+            return setError("unexpected end of input");
+        switch (*m_p) {
+        case '{': return storeContainer(into, depth + 1, true);
+        case '[': return storeContainer(into, depth + 1, false);
+        case '"': return storeString(into);
+        case 't':
+            if (!literal("true", 4))
+                return false;
+            into->elements.append(QtCbor::Element(qint64(0), QCborValue::True));
+            return true;
+        case 'f':
+            if (!literal("false", 5))
+                return false;
+            into->elements.append(QtCbor::Element(qint64(0), QCborValue::False));
+            return true;
+        case 'n':
+            if (!literal("null", 4))
+                return false;
+            into->elements.append(QtCbor::Element(qint64(0), QCborValue::Null));
+            return true;
+        default: break;
+        }
+        if (!(*m_p == '-' || (*m_p >= '0' && *m_p <= '9')))
+            return setError("unexpected character");
+        QJsonValue number;
+        if (!parseNumber<true>(number))
+            return false;
+        // As QJsonValue keeps it: a whole double up to 2^53 becomes an integer.
+        const QCborValue stored = QCborValue::fromJsonValue(number);
+        if (stored.isInteger()) {
+            into->elements.append(QtCbor::Element(stored.toInteger(), QCborValue::Integer));
+        } else {
+            const double value = stored.toDouble();
+            QtCbor::Element e(qint64(0), QCborValue::Double);
+            std::memcpy(&e.value, &value, sizeof value);
+            into->elements.append(e);
+        }
+        return true;
+    }
+
+    bool storeContainer(QCborContainerPrivate* into, int depth, bool isObject)
+    {
+        if (depth > maximumDepth)
+            return setError("nesting too deep");
+        const QCborValue::Type type = isObject ? QCborValue::Map : QCborValue::Array;
+        const char* const open = m_p;
+        ++m_p;
+        skipSpace();
+        if (m_p < m_end && *m_p == (isObject ? '}' : ']')) {
+            ++m_p;
+            into->elements.append(QtCbor::Element(qint64(0), type)); // empty, as Qt keeps it
+            return true;
+        }
+        m_p = open;
+        auto* container = new QCborContainerPrivate;
+        container->ref.ref();
+        into->elements.append(QtCbor::Element(container, type));
+        return isObject ? storeObjectMembers(container, depth) : storeArrayElements(container, depth);
+    }
+
+    // From the opening bracket, as parseObject() reads.
+    bool storeObjectMembers(QCborContainerPrivate* object, int depth)
+    {
+        if (depth > maximumDepth)
+            return setError("nesting too deep");
+        ++m_p; // {
+        skipSpace();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (m_p >= m_end)
+                return setError("unexpected end of input in an object");
+            if (*m_p != '"')
+                return setError("expected a string key");
+            if (!storeString(object))
+                return false;
+            skipSpace();
+            if (m_p >= m_end || *m_p != ':')
+                return setError("expected ':' after an object key");
+            ++m_p;
+            skipSpace();
+            if (!storeValue(object, depth))
+                return false;
+            skipSpace();
+            if (m_p >= m_end)
+                return setError("unexpected end of input in an object");
+            if (*m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (*m_p == '}') {
+                ++m_p;
+                sortStoredMembers(object);
+                return true;
+            }
+            return setError("expected ',' or '}' in an object");
+        }
+    }
+
+    bool storeArrayElements(QCborContainerPrivate* array, int depth)
+    {
+        if (depth > maximumDepth)
+            return setError("nesting too deep");
+        ++m_p; // [
+        skipSpace();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (!storeValue(array, depth))
+                return false;
+            skipSpace();
+            if (m_p >= m_end)
+                return setError("unexpected end of input in an array");
+            if (*m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (*m_p == ']') {
+                ++m_p;
+                return true;
+            }
+            return setError("expected ',' or ']' in an array");
+        }
+    }
+
+    // Qt's reader's order of two stored keys: UTF-16 code units between two strings that
+    // held escapes (kept as UTF-16), code points otherwise (ASCII and UTF-8 kept as bytes).
+    static int compareStoredKeys(const QCborContainerPrivate* d, const QtCbor::Element& a, const QtCbor::Element& b)
+    {
+        const QtCbor::ByteData* x = d->byteData(a);
+        const QtCbor::ByteData* y = d->byteData(b);
+        const bool wideX = a.flags & QtCbor::Element::StringIsUtf16;
+        const bool wideY = b.flags & QtCbor::Element::StringIsUtf16;
+        if (wideX && wideY)
+            return QtPrivate::compareStrings(x->asStringView(), y->asStringView());
+        if (wideX)
+            return -QtPrivate::compareStrings(y->asUtf8StringView(), x->asStringView());
+        if (wideY)
+            return QtPrivate::compareStrings(x->asUtf8StringView(), y->asStringView());
+        return QtPrivate::compareStrings(x->asUtf8StringView(), y->asUtf8StringView());
+    }
+
+    // Members in Qt's key order, a repeated key keeping its last value. Text written with
+    // sorted keys is already in order: one comparison per member.
+    static void sortStoredMembers(QCborContainerPrivate* object)
+    {
+        QList<QtCbor::Element>& e = object->elements;
+        const qsizetype members = e.size() / 2;
+        bool ordered = true;
+        for (qsizetype m = 1; m < members && ordered; ++m)
+            ordered = compareStoredKeys(object, e.at(2 * m - 2), e.at(2 * m)) < 0;
+        if (ordered)
+            return;
+        std::vector<qsizetype> order(static_cast<std::size_t>(members));
+        for (qsizetype m = 0; m < members; ++m)
+            order[std::size_t(m)] = m;
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return compareStoredKeys(object, e.at(2 * a), e.at(2 * b)) < 0;
+        });
+        QList<QtCbor::Element> sorted;
+        sorted.reserve(e.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const qsizetype m = order[k];
+            const bool repeated = k + 1 < order.size() && compareStoredKeys(object, e.at(2 * m), e.at(2 * order[k + 1])) == 0;
+            if (!repeated) {
+                sorted.append(e.at(2 * m));
+                sorted.append(e.at(2 * m + 1));
+                continue;
+            }
+            // An earlier value of a repeated key: its storage goes, its container freed by Qt.
+            for (qsizetype i : {2 * m, 2 * m + 1}) {
+                const QtCbor::Element& gone = e.at(i);
+                if (gone.flags & QtCbor::Element::IsContainer)
+                    (void)QCborContainerPrivate::makeValue(gone.type, -1, gone.container, QCborContainerPrivate::MoveContainer);
+                else if (const QtCbor::ByteData* b = object->byteData(gone))
+                    object->usedData -= b->len + qsizetype(sizeof(QtCbor::ByteData));
+            }
+        }
+        e = std::move(sorted);
+    }
+
+    QString m_scratch;
+#endif
+
     const char* m_p;
     const char* m_begin;
     const char* m_end;
@@ -1081,7 +1359,8 @@ public:
     QString m_error;
     // Text Qt's reader would read otherwise was seen: an integer written beyond 64 bits (Qt
     // clamps some), a double beyond 2^53 written with a fraction or an exponent (Qt makes
-    // whole ones integers, QJsonValue(double) does not), or U+FEFF in a string.
+    // whole ones integers, QJsonValue(double) does not), U+FEFF in a string, or a number
+    // that underflows to zero (Qt refuses it).
     bool m_qtReadsDifferently = false;
 };
 
@@ -1463,8 +1742,21 @@ Result<QByteArray> encode(const QJsonArray& array, EncodeOptions options)
 
 Result<QJsonValue> decode(QByteArrayView bytes)
 {
-    // Checking the text costs a fraction of building the tree, and Qt builds it faster than
-    // the public QJsonObject interface lets us. Text that passes the check is read by Qt as
+#if TEV_JSON_STORAGE
+    // Objects and arrays are checked and built in one pass, straight into Qt's storage.
+    {
+        QByteArrayView text = bytes;
+        if (text.startsWith("\xEF\xBB\xBF"))
+            text = text.sliced(3);
+        qsizetype first = 0;
+        while (first < text.size() && (text[first] == ' ' || text[first] == '\t' || text[first] == '\n' || text[first] == '\r'))
+            ++first;
+        if (first < text.size() && (text[first] == '{' || text[first] == '['))
+            return detail::Parser(bytes).parseStoredDocument();
+    }
+#endif
+    // Without Qt's storage: checking the text costs a fraction of building the tree, and Qt
+    // builds it faster than the public QJsonObject interface lets us. Text that passes the check is read by Qt as
     // by our own builder (64-bit integers kept exactly, later duplicate keys winning), so
     // Qt builds it; scalars at the top level, the text Qt would read otherwise (see
     // m_qtReadsDifferently) and the rare text Qt refuses (a number that underflows to zero)

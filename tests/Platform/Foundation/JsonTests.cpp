@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace tev;
@@ -208,6 +209,45 @@ TEST(JsonDecode, StringsAndLiterals)
     EXPECT_EQ(decoded("\xEF\xBB\xBF[]"), QJsonValue(QJsonArray()));
     // Duplicate keys: the last wins.
     EXPECT_EQ(decoded("{\"k\":1,\"k\":2}").toObject().value("k").toInteger(), 2);
+}
+
+TEST(JsonDecode, ObjectsMatchQtsReaderMemberForMember)
+{
+    // Members in any order, repeated keys (containers among the values they replace), keys
+    // with escapes, beyond ASCII and beyond U+FFFF: the object is Qt's own, member for
+    // member, and every key is looked up as in Qt's.
+    const char* const texts[] = {
+        R"({"b":1,"a":2,"c":{"z":[1,{"y":2}],"x":null}})",
+        R"({"k":{"old":[1,2]},"j":true,"k":[{"older":1}],"k":"last","a\u0062":"escaped","ab":1})",
+        R"({"\ufffd":1,"😀":2,"\ud83d\ude00x":3,"é":4,"\u00e9":5,"":6,"~":7,"\u0000":8})",
+        R"([{"d":1,"c":2,"b":3,"a":4},[],{},[{"q":[{"p":{}}]}]])",
+    };
+    std::function<void(const QJsonValue&, const QJsonValue&)> sameLookups = [&](const QJsonValue& ours, const QJsonValue& qts) {
+        if (ours.isArray()) {
+            for (qsizetype i = 0; i < ours.toArray().size(); ++i)
+                sameLookups(ours.toArray().at(i), qts.toArray().at(i));
+        } else if (ours.isObject()) {
+            const QJsonObject object = ours.toObject();
+            EXPECT_EQ(object.keys(), qts.toObject().keys());
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                EXPECT_EQ(object.value(it.key()), qts.toObject().value(it.key())) << it.key().toStdString();
+                sameLookups(it.value(), qts.toObject().value(it.key()));
+            }
+        }
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const QJsonValue ours = decoded(text);
+        const QJsonDocument qts = QJsonDocument::fromJson(text);
+        ASSERT_FALSE(qts.isNull());
+        const QJsonValue theirs = qts.isObject() ? QJsonValue(qts.object()) : QJsonValue(qts.array());
+        EXPECT_EQ(ours, theirs);
+        sameLookups(ours, theirs);
+        EXPECT_EQ(encoded(ours), encoded(theirs));
+    }
+    const QJsonObject repeated = decoded(R"({"k":{"old":[1,2]},"j":true,"k":[{"older":1}],"k":"last"})").toObject();
+    EXPECT_EQ(repeated.size(), 2);
+    EXPECT_EQ(repeated.value("k"), QJsonValue("last"));
 }
 
 TEST(JsonDecode, MalformedInputNamesOffsetAndReason)
