@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace tev {
@@ -166,8 +167,13 @@ public:
     template <class T, class List>
     std::optional<T> known(const List& all) const
     {
-        for (T value : all) {
-            const QLatin1StringView name = rawName(value);
+        static const std::vector<std::pair<T, QLatin1StringView>> names = [&] {
+            std::vector<std::pair<T, QLatin1StringView>> table;
+            for (T value : all)
+                table.emplace_back(value, rawName(value));
+            return table;
+        }();
+        for (const auto& [value, name] : names) {
             if (name.size() == m_raw.size() && std::memcmp(name.data(), m_raw.data(), std::size_t(name.size())) == 0)
                 return value;
         }
