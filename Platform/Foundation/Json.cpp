@@ -908,26 +908,20 @@ public:
             m_qtReadsDifferently = true;
     }
 
-    template <bool Build = true>
-    bool parseString(QString& out)
+    // How a checked string is written: plain ASCII, other UTF-8 without escapes, or with escapes.
+    enum class StringForm { ascii, utf8, escaped };
+
+    // A string checked from its opening quote; [start, close) is its raw text.
+    bool checkString(const char*& start, const char*& close, StringForm& form)
     {
         ++m_p; // opening quote
-        const char* const start = m_p;
-        // Most strings hold no escape: one conversion of the whole run.
-        bool ascii = true;
+        start = m_p;
+        form = StringForm::ascii;
         m_p = skipPlainAscii(m_p, m_end);
         while (m_p < m_end) {
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
-                if constexpr (Build) {
-                    if (ascii) {
-                        out = QString::fromLatin1(start, m_p - start);
-                    } else {
-                        out.clear();
-                        appendCheckedUtf8(out, start, m_p - start);
-                    }
-                }
-                ++m_p;
+                close = m_p++;
                 return true;
             }
             if (c == '\\' || c < 0x20)
@@ -936,19 +930,40 @@ public:
                 ++m_p;
                 continue;
             }
-            ascii = false;
+            form = StringForm::utf8;
             const int length = utf8SequenceLength(m_p);
             if (length == 0)
                 return setError("invalid UTF-8 in a string");
             noteByteOrderMark(length);
             m_p += length;
         }
-        // Escapes, a control character or the end of the text: check the rest, then (when
-        // building) convert the whole checked string in one go.
+        // An escape, a control character or the end of the text: only an escape passes.
+        form = StringForm::escaped;
         if (!checkStringRest())
             return false;
-        if constexpr (Build)
-            decodeCheckedString(start, m_p - 1, out);
+        close = m_p - 1;
+        return true;
+    }
+
+    template <bool Build = true>
+    bool parseString(QString& out)
+    {
+        const char* start = nullptr;
+        const char* close = nullptr;
+        StringForm form = StringForm::ascii;
+        if (!checkString(start, close, form))
+            return false;
+        if constexpr (Build) {
+            // Most strings hold no escape: one conversion of the whole run.
+            if (form == StringForm::ascii) {
+                out = QString::fromLatin1(start, close - start);
+            } else if (form == StringForm::utf8) {
+                out.clear();
+                appendCheckedUtf8(out, start, close - start);
+            } else {
+                decodeCheckedString(start, close, out);
+            }
+        }
         return true;
     }
 
@@ -1106,56 +1121,22 @@ public:
         return QJsonPrivate::Value::fromTrustedCbor(owner);
     }
 
-    bool checkString(const char*& start, const char*& close, bool& plainAscii)
-    {
-        ++m_p; // opening quote
-        start = m_p;
-        plainAscii = true;
-        m_p = skipPlainAscii(m_p, m_end);
-        while (m_p < m_end) {
-            const auto c = static_cast<unsigned char>(*m_p);
-            if (c == '"') {
-                close = m_p++;
-                return true;
-            }
-            if (c == '\\' || c < 0x20)
-                break;
-            if (c < 0x80) {
-                ++m_p;
-                continue;
-            }
-            plainAscii = false;
-            const int length = utf8SequenceLength(m_p);
-            if (length == 0)
-                return setError("invalid UTF-8 in a string");
-            noteByteOrderMark(length);
-            m_p += length;
-        }
-        plainAscii = false;
-        if (!checkStringRest())
-            return false;
-        close = m_p - 1;
-        return true;
-    }
-
     bool storeString(QCborContainerPrivate* into)
     {
         const char* start = nullptr;
         const char* close = nullptr;
-        bool plainAscii = false;
-        if (!checkString(start, close, plainAscii))
+        StringForm form = StringForm::ascii;
+        if (!checkString(start, close, form))
             return false;
-        if (plainAscii) {
+        if (form == StringForm::ascii) {
             into->appendAsciiString(start, close - start);
-            return true;
-        }
-        if (start == close || std::memchr(start, '\\', close - start) == nullptr) {
+        } else if (form == StringForm::utf8) {
             into->appendUtf8String(start, close - start);
-            return true;
+        } else {
+            decodeCheckedString(start, close, m_scratch);
+            into->appendByteData(reinterpret_cast<const char*>(m_scratch.constData()), m_scratch.size() * 2, QCborValue::String,
+                                 QtCbor::Element::StringIsUtf16);
         }
-        decodeCheckedString(start, close, m_scratch);
-        into->appendByteData(reinterpret_cast<const char*>(m_scratch.constData()), m_scratch.size() * 2, QCborValue::String,
-                             QtCbor::Element::StringIsUtf16);
         return true;
     }
 

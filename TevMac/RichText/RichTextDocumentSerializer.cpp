@@ -148,6 +148,11 @@ Result<QByteArray> writeDocument(const RichTextDocument& document)
 // does not read) it gives up and the tree reader below runs on the same bytes, so the
 // failures and their messages stay those of the tree reader.
 
+bool isAscii(QByteArrayView raw)
+{
+    return std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 template <std::size_t N>
 bool keyIs(QByteArrayView raw, const char (&name)[N])
 {
@@ -158,11 +163,12 @@ bool keyIs(QByteArrayView raw, const char (&name)[N])
 // bytes: those names are ASCII, so equal bytes are equal text.
 class Name {
 public:
-    // False on malformed text, a non-string, or an escaped string (left to the tree reader).
+    // False on malformed text, a non-string, an escaped string or one beyond ASCII (left to
+    // the tree reader, which keeps every character).
     bool read(Json::Reader& r)
     {
         bool escaped = false;
-        return r.readRawString(m_raw, escaped) && !escaped;
+        return r.readRawString(m_raw, escaped) && !escaped && isAscii(m_raw);
     }
     template <class T, class List>
     std::optional<T> known(const List& all) const
@@ -179,7 +185,7 @@ public:
         }
         return std::nullopt;
     }
-    QString toString() const { return QString::fromUtf8(m_raw); }
+    QString toString() const { return QString::fromLatin1(m_raw); }
 
 private:
     QByteArrayView m_raw;
@@ -264,12 +270,16 @@ bool readOptionalString(Json::Reader& r, std::optional<QString>& out)
 }
 
 // A member this build does not model, kept as it came (a later repeat wins, as in a tree).
+// A key beyond ASCII is left to the tree reader: QString::fromUtf8() would drop a leading
+// U+FEFF the tree keeps.
 bool keepMember(Json::Reader& r, QByteArrayView key, ForeignKeyMap& into)
 {
+    if (!isAscii(key))
+        return false;
     QJsonValue value;
     if (!r.readValue(value))
         return false;
-    into.insert(QString::fromUtf8(key), value);
+    into.insert(QString::fromLatin1(key), value);
     return true;
 }
 
