@@ -42,6 +42,16 @@ Error unencodable(const QString& what)
     return Error{QStringLiteral("json_unencodable"), QStringLiteral("Unable to encode %1 directly in JSON.").arg(what)};
 }
 
+// NaN and the infinities have no JSON text.
+Result<void> finiteNumber(double value)
+{
+    if (std::isnan(value))
+        return unencodable(QStringLiteral("Double.nan"));
+    if (std::isinf(value))
+        return unencodable(value > 0 ? QStringLiteral("Double.infinity") : QStringLiteral("-Double.infinity"));
+    return {};
+}
+
 // The encoder's number text of a double into `out` (at least 32 bytes); returns the end.
 char* writeDoubleText(char* out, double value, bool keepPointZero);
 
@@ -437,10 +447,8 @@ Result<void> Writer::writeStoredElement(const QCborContainerPrivate* d, qsizetyp
     case QCborValue::Integer: integer(e.value); return {};
     case QCborValue::Double: {
         const double v = e.fpvalue();
-        if (std::isnan(v))
-            return unencodable(QStringLiteral("Double.nan"));
-        if (std::isinf(v))
-            return unencodable(v > 0 ? QStringLiteral("Double.infinity") : QStringLiteral("-Double.infinity"));
+        if (Result<void> r = finiteNumber(v); !r)
+            return r;
         separate();
         commit(writeDoubleText(reserve(40), v, false));
         return {};
@@ -536,10 +544,8 @@ Result<void> Writer::value(const QJsonValue& value)
             return {};
         } else {
             const double d = value.toDouble();
-            if (std::isnan(d))
-                return unencodable(QStringLiteral("Double.nan"));
-            if (std::isinf(d))
-                return unencodable(d > 0 ? QStringLiteral("Double.infinity") : QStringLiteral("-Double.infinity"));
+            if (Result<void> r = finiteNumber(d); !r)
+                return r;
             separate();
             commit(writeDoubleText(reserve(40), d, false));
             return {};
@@ -759,18 +765,17 @@ public:
         }
     }
 
-    template <bool Build>
-    bool parseObject(QJsonValue& out, int depth)
+    // The grammar of an object from its "{": `key` reads each key (at its quote), `value`
+    // each value; the tree and storage builders share it, and with it every error.
+    template <class Key, class Value>
+    bool walkObject(int depth, Key key, Value value)
     {
         if (depth > maximumDepth)
             return setError("nesting too deep");
         ++m_p; // {
-        QJsonObject object;
         skipSpace();
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
-            if constexpr (Build)
-                out = object;
             return true;
         }
         for (;;) {
@@ -779,19 +784,15 @@ public:
                 return setError("unexpected end of input in an object");
             if (*m_p != '"')
                 return setError("expected a string key");
-            QString key;
-            if (!parseString<Build>(key))
+            if (!key())
                 return false;
             skipSpace();
             if (m_p >= m_end || *m_p != ':')
                 return setError("expected ':' after an object key");
             ++m_p;
             skipSpace();
-            QJsonValue value;
-            if (!parseValue<Build>(value, depth))
+            if (!value())
                 return false;
-            if constexpr (Build)
-                object.insert(key, value); // a repeated key: the last one wins
             skipSpace();
             if (m_p >= m_end)
                 return setError("unexpected end of input in an object");
@@ -801,35 +802,28 @@ public:
             }
             if (*m_p == '}') {
                 ++m_p;
-                if constexpr (Build)
-                    out = object;
                 return true;
             }
             return setError("expected ',' or '}' in an object");
         }
     }
 
-    template <bool Build>
-    bool parseArray(QJsonValue& out, int depth)
+    // The grammar of an array from its "[": `element` reads each element.
+    template <class Element>
+    bool walkArray(int depth, Element element)
     {
         if (depth > maximumDepth)
             return setError("nesting too deep");
         ++m_p; // [
-        QJsonArray array;
         skipSpace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
-            if constexpr (Build)
-                out = array;
             return true;
         }
         for (;;) {
             skipSpace();
-            QJsonValue value;
-            if (!parseValue<Build>(value, depth))
+            if (!element())
                 return false;
-            if constexpr (Build)
-                array.append(value);
             skipSpace();
             if (m_p >= m_end)
                 return setError("unexpected end of input in an array");
@@ -839,12 +833,49 @@ public:
             }
             if (*m_p == ']') {
                 ++m_p;
-                if constexpr (Build)
-                    out = array;
                 return true;
             }
             return setError("expected ',' or ']' in an array");
         }
+    }
+
+    template <bool Build>
+    bool parseObject(QJsonValue& out, int depth)
+    {
+        QJsonObject object;
+        QString key;
+        const bool read = walkObject(
+            depth, [&] { return parseString<Build>(key); },
+            [&] {
+                QJsonValue value;
+                if (!parseValue<Build>(value, depth))
+                    return false;
+                if constexpr (Build)
+                    object.insert(key, value); // a repeated key: the last one wins
+                return true;
+            });
+        if constexpr (Build)
+            if (read)
+                out = object;
+        return read;
+    }
+
+    template <bool Build>
+    bool parseArray(QJsonValue& out, int depth)
+    {
+        QJsonArray array;
+        const bool read = walkArray(depth, [&] {
+            QJsonValue value;
+            if (!parseValue<Build>(value, depth))
+                return false;
+            if constexpr (Build)
+                array.append(value);
+            return true;
+        });
+        if constexpr (Build)
+            if (read)
+                out = array;
+        return read;
     }
 
     // Length of the well-formed UTF-8 sequence at p (overlong forms, surrogates and code
@@ -1203,75 +1234,17 @@ public:
         return isObject ? storeObjectMembers(container, depth) : storeArrayElements(container, depth);
     }
 
-    // From the opening bracket, as parseObject() reads.
     bool storeObjectMembers(QCborContainerPrivate* object, int depth)
     {
-        if (depth > maximumDepth)
-            return setError("nesting too deep");
-        ++m_p; // {
-        skipSpace();
-        if (m_p < m_end && *m_p == '}') {
-            ++m_p;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            if (m_p >= m_end)
-                return setError("unexpected end of input in an object");
-            if (*m_p != '"')
-                return setError("expected a string key");
-            if (!storeString(object))
-                return false;
-            skipSpace();
-            if (m_p >= m_end || *m_p != ':')
-                return setError("expected ':' after an object key");
-            ++m_p;
-            skipSpace();
-            if (!storeValue(object, depth))
-                return false;
-            skipSpace();
-            if (m_p >= m_end)
-                return setError("unexpected end of input in an object");
-            if (*m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (*m_p == '}') {
-                ++m_p;
-                sortStoredMembers(object);
-                return true;
-            }
-            return setError("expected ',' or '}' in an object");
-        }
+        if (!walkObject(depth, [&] { return storeString(object); }, [&] { return storeValue(object, depth); }))
+            return false;
+        sortStoredMembers(object);
+        return true;
     }
 
     bool storeArrayElements(QCborContainerPrivate* array, int depth)
     {
-        if (depth > maximumDepth)
-            return setError("nesting too deep");
-        ++m_p; // [
-        skipSpace();
-        if (m_p < m_end && *m_p == ']') {
-            ++m_p;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            if (!storeValue(array, depth))
-                return false;
-            skipSpace();
-            if (m_p >= m_end)
-                return setError("unexpected end of input in an array");
-            if (*m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (*m_p == ']') {
-                ++m_p;
-                return true;
-            }
-            return setError("expected ',' or ']' in an array");
-        }
+        return walkArray(depth, [&] { return storeValue(array, depth); });
     }
 
     // Qt's reader's order of two stored keys: UTF-16 code units between two strings that
