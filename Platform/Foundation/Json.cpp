@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/Iso8601.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QCborValue>
 #include <QJsonDocument>
 #include <QVarLengthArray>
@@ -16,6 +18,17 @@
 #include <system_error>
 #include <vector>
 
+// With Qt's private headers the writer reads a tree's own storage: Qt keeps a QJsonObject's
+// members in key order and its strings as ASCII or UTF-16 bytes, so the text comes out of
+// one walk with no QString or QJsonValue built per member. Without them, the public
+// interface gives the same bytes more slowly.
+#if defined(TEV_JSON_READS_QT_STORAGE) && __has_include(<QtCore/private/qjson_p.h>)
+#include <QtCore/private/qjson_p.h>
+#define TEV_JSON_STORAGE 1
+#else
+#define TEV_JSON_STORAGE 0
+#endif
+
 namespace tev::Json {
 
 namespace {
@@ -29,6 +42,16 @@ Error unencodable(const QString& what)
     return Error{QStringLiteral("json_unencodable"), QStringLiteral("Unable to encode %1 directly in JSON.").arg(what)};
 }
 
+// NaN and the infinities have no JSON text.
+Result<void> finiteNumber(double value)
+{
+    if (std::isnan(value))
+        return unencodable(QStringLiteral("Double.nan"));
+    if (std::isinf(value))
+        return unencodable(value > 0 ? QStringLiteral("Double.infinity") : QStringLiteral("-Double.infinity"));
+    return {};
+}
+
 // The encoder's number text of a double into `out` (at least 32 bytes); returns the end.
 char* writeDoubleText(char* out, double value, bool keepPointZero);
 
@@ -38,33 +61,12 @@ char* writeDoubleText(char* out, double value, bool keepPointZero);
 
 Writer::Writer(EncodeOptions options) : m_options(options) {}
 
-char* Writer::reserve(qsizetype bytes)
+char* Writer::grow(qsizetype bytes)
 {
-    if (m_size + bytes > m_buffer.size()) {
-        m_buffer.resize(std::max({m_size + bytes, m_buffer.size() * 2, qsizetype(256)}));
-        m_data = m_buffer.data();
-    }
+    m_buffer.resize(std::max({m_size + bytes, m_buffer.size() * 2, qsizetype(256)}));
+    m_data = m_buffer.data();
+    m_capacity = m_buffer.size();
     return m_data + m_size;
-}
-
-void Writer::put(char c)
-{
-    *reserve(1) = c;
-    ++m_size;
-}
-
-void Writer::separate()
-{
-    if (m_needsComma)
-        put(',');
-    m_needsComma = true;
-}
-
-// An opening bracket or a key's colon: the next value takes no comma.
-void Writer::open(char c)
-{
-    put(c);
-    m_needsComma = false;
 }
 
 void Writer::beginObject()
@@ -148,6 +150,7 @@ QByteArray Writer::take()
     m_buffer = QByteArray();
     m_data = nullptr;
     m_size = 0;
+    m_capacity = 0;
     m_needsComma = false;
     return out;
 }
@@ -155,6 +158,23 @@ QByteArray Writer::take()
 namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
+
+// Whether any of the eight bytes is a control character, '"', '\\' or (when escaped) '/'
+// (it may also answer yes for a plain byte after such a byte).
+inline bool needsEscape8(std::uint64_t w, bool escapesSlashes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const std::uint64_t quote = w ^ (ones * '"');
+    const std::uint64_t backslash = w ^ (ones * '\\');
+    std::uint64_t special = ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash);
+    if (escapesSlashes) {
+        const std::uint64_t slash = w ^ (ones * '/');
+        special |= (slash - ones) & ~slash;
+    }
+    return special & highs;
+}
+
 
 // The escape of an ASCII character, or nothing when it is written as it is.
 inline const char* asciiEscape(char16_t c, bool escapesSlashes)
@@ -221,6 +241,22 @@ void Writer::writeString(const char16_t* text, qsizetype n)
     const bool escapesSlashes = m_options.escapesSlashes;
     *p++ = '"';
     for (qsizetype i = 0; i < n; ++i) {
+        // Four plain ASCII units at a time, the common run of text.
+        while (n - i >= 4) {
+            std::uint64_t w;
+            std::memcpy(&w, text + i, 8);
+            if (w & 0xFF80FF80FF80FF80ull)
+                break;
+            const std::uint32_t packed = std::uint32_t((w & 0xFF) | ((w >> 8) & 0xFF00) | ((w >> 16) & 0xFF0000) | ((w >> 24) & 0xFF000000));
+            // The eight-byte test on four bytes repeated: same answer.
+            if (needsEscape8(packed | (std::uint64_t(packed) << 32), escapesSlashes))
+                break;
+            std::memcpy(p, &packed, 4);
+            p += 4;
+            i += 4;
+        }
+        if (i >= n)
+            break;
         const char16_t c = text[i];
         if (c < 0x80) {
             if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
@@ -253,6 +289,29 @@ void Writer::writeLatin1(const char* text, qsizetype n)
     for (qsizetype i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         p = c < 0x80 ? putAscii(p, c, m_options.escapesSlashes) : putUtf8(p, c);
+    }
+    *p++ = '"';
+    commit(p);
+}
+
+void Writer::writeAscii(const char* text, qsizetype n)
+{
+    char* p = reserve(n * 6 + 2);
+    const bool escapesSlashes = m_options.escapesSlashes;
+    *p++ = '"';
+    const char* const end = text + n;
+    while (text < end) {
+        while (end - text >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, text, 8);
+            if (needsEscape8(w, escapesSlashes))
+                break;
+            std::memcpy(p, text, 8);
+            p += 8;
+            text += 8;
+        }
+        if (text < end)
+            p = putAscii(p, static_cast<unsigned char>(*text++), escapesSlashes);
     }
     *p++ = '"';
     commit(p);
@@ -328,9 +387,151 @@ Result<void> Writer::writeArray(const QJsonArray& array)
     return {};
 }
 
+#if TEV_JSON_STORAGE
+
+namespace {
+
+// The storage of a container value (null for an empty one Qt keeps without storage).
+const QCborContainerPrivate* storageOf(const QCborValue& value) { return QJsonPrivate::Value::container(value); }
+
+// A key's bytes when it is stored as ASCII (an empty key included).
+inline bool storedAsciiKey(const QCborContainerPrivate* d, const QtCbor::Element& e, QByteArrayView& out)
+{
+    if (!(e.flags & QtCbor::Element::HasByteData)) {
+        out = {};
+        return !(e.flags & QtCbor::Element::StringIsUtf16);
+    }
+    if (!(e.flags & QtCbor::Element::StringIsAscii))
+        return false;
+    const auto* b = reinterpret_cast<const QtCbor::ByteData*>(d->data.constData() + e.value);
+    out = QByteArrayView(b->byte(), b->len);
+    return true;
+}
+
+// Code-point order of two keys of one object's storage.
+bool storedKeyLess(const QCborContainerPrivate* d, qsizetype a, qsizetype b)
+{
+    QByteArrayView x, y;
+    if (storedAsciiKey(d, d->elements.at(a), x) && storedAsciiKey(d, d->elements.at(b), y)) {
+        const qsizetype n = std::min(x.size(), y.size());
+        for (qsizetype i = 0; i < n; ++i)
+            if (x[i] != y[i])
+                return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]);
+        return x.size() < y.size();
+    }
+    return codePointLess(d->stringAt(a), d->stringAt(b));
+}
+
+} // namespace
+
+void Writer::writeStoredString(const QCborContainerPrivate* d, qsizetype index)
+{
+    const QtCbor::Element& e = d->elements.at(index);
+    const QtCbor::ByteData* b = d->byteData(e);
+    if (!b) {
+        writeAscii(nullptr, 0);
+    } else if (e.flags & QtCbor::Element::StringIsUtf16) {
+        writeString(reinterpret_cast<const char16_t*>(b->utf16()), b->len / 2);
+    } else if (e.flags & QtCbor::Element::StringIsAscii) {
+        writeAscii(b->byte(), b->len);
+    } else {
+        const QString text = d->stringAt(index);
+        writeString(reinterpret_cast<const char16_t*>(text.constData()), text.size());
+    }
+}
+
+Result<void> Writer::writeStoredElement(const QCborContainerPrivate* d, qsizetype index)
+{
+    const QtCbor::Element& e = d->elements.at(index);
+    switch (e.type) {
+    case QCborValue::Integer: integer(e.value); return {};
+    case QCborValue::Double: {
+        const double v = e.fpvalue();
+        if (Result<void> r = finiteNumber(v); !r)
+            return r;
+        separate();
+        commit(writeDoubleText(reserve(40), v, false));
+        return {};
+    }
+    case QCborValue::String:
+        separate();
+        writeStoredString(d, index);
+        return {};
+    case QCborValue::False: boolean(false); return {};
+    case QCborValue::True: boolean(true); return {};
+    case QCborValue::Null: null(); return {};
+    case QCborValue::Array:
+    case QCborValue::Map:
+        return writeStored((e.flags & QtCbor::Element::IsContainer) ? e.container : nullptr, e.type == QCborValue::Map);
+    default: break;
+    }
+    return unencodable(QStringLiteral("an undefined value"));
+}
+
+Result<void> Writer::writeStored(const QCborContainerPrivate* d, bool isObject)
+{
+    if (m_size == 0 && d) // a whole document: one allocation for most of its text
+        reserve(d->data.size() + d->elements.size() * 8);
+    const qsizetype count = d ? d->elements.size() : 0;
+    if (!isObject) {
+        beginArray();
+        for (qsizetype i = 0; i < count; ++i)
+            if (Result<void> r = writeStoredElement(d, i); !r)
+                return r;
+        endArray();
+        return {};
+    }
+    beginObject();
+    const qsizetype members = count / 2;
+    bool ordered = true;
+    if (m_options.sortedKeys) {
+        // Qt keeps keys in UTF-16 order, which is code-point order unless a key holds a
+        // character beyond U+FFFF.
+        for (qsizetype i = 1; i < members && ordered; ++i)
+            ordered = storedKeyLess(d, 2 * (i - 1), 2 * i);
+    }
+    auto writeMember = [&](qsizetype m) {
+        separate();
+        writeStoredString(d, 2 * m);
+        open(':');
+        return writeStoredElement(d, 2 * m + 1);
+    };
+    if (ordered) {
+        for (qsizetype m = 0; m < members; ++m)
+            if (Result<void> r = writeMember(m); !r)
+                return r;
+    } else {
+        QVarLengthArray<qsizetype, 16> order(members);
+        for (qsizetype m = 0; m < members; ++m)
+            order[m] = m;
+        std::sort(order.begin(), order.end(), [d](qsizetype a, qsizetype b) { return storedKeyLess(d, 2 * a, 2 * b); });
+        for (qsizetype m : order)
+            if (Result<void> r = writeMember(m); !r)
+                return r;
+    }
+    endObject();
+    return {};
+}
+
+Result<void> Writer::value(const QJsonObject& object)
+{
+    const QCborValue stored(QCborMap::fromJsonObject(object));
+    return writeStored(storageOf(stored), true);
+}
+
+Result<void> Writer::value(const QJsonArray& array)
+{
+    const QCborValue stored(QCborArray::fromJsonArray(array));
+    return writeStored(storageOf(stored), false);
+}
+
+#else
+
 Result<void> Writer::value(const QJsonObject& object) { return writeObject(object); }
 
 Result<void> Writer::value(const QJsonArray& array) { return writeArray(array); }
+
+#endif
 
 Result<void> Writer::value(const QJsonValue& value)
 {
@@ -343,10 +544,8 @@ Result<void> Writer::value(const QJsonValue& value)
             return {};
         } else {
             const double d = value.toDouble();
-            if (std::isnan(d))
-                return unencodable(QStringLiteral("Double.nan"));
-            if (std::isinf(d))
-                return unencodable(d > 0 ? QStringLiteral("Double.infinity") : QStringLiteral("-Double.infinity"));
+            if (Result<void> r = finiteNumber(d); !r)
+                return r;
             separate();
             commit(writeDoubleText(reserve(40), d, false));
             return {};
@@ -356,8 +555,8 @@ Result<void> Writer::value(const QJsonValue& value)
         string(text);
         return {};
     }
-    case QJsonValue::Array: return writeArray(value.toArray());
-    case QJsonValue::Object: return writeObject(value.toObject());
+    case QJsonValue::Array: return this->value(value.toArray());
+    case QJsonValue::Object: return this->value(value.toObject());
     case QJsonValue::Undefined: break;
     }
     return unencodable(QStringLiteral("an undefined value"));
@@ -397,6 +596,58 @@ inline void appendCheckedUtf8(QString& out, const char* p, qsizetype length)
         length -= 3;
     }
     out.append(QString::fromUtf8(p, length));
+}
+
+inline unsigned hexValue(char c)
+{
+    return c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+}
+
+// The text of a string already checked (escapes well formed, UTF-8 valid, surrogate escapes
+// paired) from the byte after its opening quote to its closing quote, in one allocation.
+// Every byte gives at most one UTF-16 unit (a four-byte sequence gives two), so the byte
+// count bounds the length.
+inline void decodeCheckedString(const char* p, const char* end, QString& out)
+{
+    out.resize(end - p);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* d = begin;
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            if (c != '\\') {
+                *d++ = c;
+                ++p;
+                continue;
+            }
+            const char kind = p[1];
+            p += 2;
+            switch (kind) {
+            case 'b': *d++ = '\b'; break;
+            case 'f': *d++ = '\f'; break;
+            case 'n': *d++ = '\n'; break;
+            case 'r': *d++ = '\r'; break;
+            case 't': *d++ = '\t'; break;
+            case 'u':
+                *d++ = char16_t((hexValue(p[0]) << 12) | (hexValue(p[1]) << 8) | (hexValue(p[2]) << 4) | hexValue(p[3]));
+                p += 4;
+                break;
+            default: *d++ = char16_t(kind); break; // " \ /
+            }
+        } else if (c < 0xE0) {
+            *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c < 0xF0) {
+            *d++ = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            const char32_t cp = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            *d++ = QChar::highSurrogate(cp);
+            *d++ = QChar::lowSurrogate(cp);
+            p += 4;
+        }
+    }
+    out.truncate(d - begin);
 }
 
 class Parser {
@@ -514,18 +765,17 @@ public:
         }
     }
 
-    template <bool Build>
-    bool parseObject(QJsonValue& out, int depth)
+    // The grammar of an object from its "{": `key` reads each key (at its quote), `value`
+    // each value; the tree and storage builders share it, and with it every error.
+    template <class Key, class Value>
+    bool walkObject(int depth, Key key, Value value)
     {
         if (depth > maximumDepth)
             return setError("nesting too deep");
         ++m_p; // {
-        QJsonObject object;
         skipSpace();
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
-            if constexpr (Build)
-                out = object;
             return true;
         }
         for (;;) {
@@ -534,19 +784,15 @@ public:
                 return setError("unexpected end of input in an object");
             if (*m_p != '"')
                 return setError("expected a string key");
-            QString key;
-            if (!parseString<Build>(key))
+            if (!key())
                 return false;
             skipSpace();
             if (m_p >= m_end || *m_p != ':')
                 return setError("expected ':' after an object key");
             ++m_p;
             skipSpace();
-            QJsonValue value;
-            if (!parseValue<Build>(value, depth))
+            if (!value())
                 return false;
-            if constexpr (Build)
-                object.insert(key, value); // a repeated key: the last one wins
             skipSpace();
             if (m_p >= m_end)
                 return setError("unexpected end of input in an object");
@@ -556,35 +802,28 @@ public:
             }
             if (*m_p == '}') {
                 ++m_p;
-                if constexpr (Build)
-                    out = object;
                 return true;
             }
             return setError("expected ',' or '}' in an object");
         }
     }
 
-    template <bool Build>
-    bool parseArray(QJsonValue& out, int depth)
+    // The grammar of an array from its "[": `element` reads each element.
+    template <class Element>
+    bool walkArray(int depth, Element element)
     {
         if (depth > maximumDepth)
             return setError("nesting too deep");
         ++m_p; // [
-        QJsonArray array;
         skipSpace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
-            if constexpr (Build)
-                out = array;
             return true;
         }
         for (;;) {
             skipSpace();
-            QJsonValue value;
-            if (!parseValue<Build>(value, depth))
+            if (!element())
                 return false;
-            if constexpr (Build)
-                array.append(value);
             skipSpace();
             if (m_p >= m_end)
                 return setError("unexpected end of input in an array");
@@ -594,12 +833,49 @@ public:
             }
             if (*m_p == ']') {
                 ++m_p;
-                if constexpr (Build)
-                    out = array;
                 return true;
             }
             return setError("expected ',' or ']' in an array");
         }
+    }
+
+    template <bool Build>
+    bool parseObject(QJsonValue& out, int depth)
+    {
+        QJsonObject object;
+        QString key;
+        const bool read = walkObject(
+            depth, [&] { return parseString<Build>(key); },
+            [&] {
+                QJsonValue value;
+                if (!parseValue<Build>(value, depth))
+                    return false;
+                if constexpr (Build)
+                    object.insert(key, value); // a repeated key: the last one wins
+                return true;
+            });
+        if constexpr (Build)
+            if (read)
+                out = object;
+        return read;
+    }
+
+    template <bool Build>
+    bool parseArray(QJsonValue& out, int depth)
+    {
+        QJsonArray array;
+        const bool read = walkArray(depth, [&] {
+            QJsonValue value;
+            if (!parseValue<Build>(value, depth))
+                return false;
+            if constexpr (Build)
+                array.append(value);
+            return true;
+        });
+        if constexpr (Build)
+            if (read)
+                out = array;
+        return read;
     }
 
     // Length of the well-formed UTF-8 sequence at p (overlong forms, surrogates and code
@@ -663,26 +939,20 @@ public:
             m_qtReadsDifferently = true;
     }
 
-    template <bool Build = true>
-    bool parseString(QString& out)
+    // How a checked string is written: plain ASCII, other UTF-8 without escapes, or with escapes.
+    enum class StringForm { ascii, utf8, escaped };
+
+    // A string checked from its opening quote; [start, close) is its raw text.
+    bool checkString(const char*& start, const char*& close, StringForm& form)
     {
         ++m_p; // opening quote
-        const char* const start = m_p;
-        // Most strings hold no escape: one conversion of the whole run.
-        bool ascii = true;
+        start = m_p;
+        form = StringForm::ascii;
         m_p = skipPlainAscii(m_p, m_end);
         while (m_p < m_end) {
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
-                if constexpr (Build) {
-                    if (ascii) {
-                        out = QString::fromLatin1(start, m_p - start);
-                    } else {
-                        out.clear();
-                        appendCheckedUtf8(out, start, m_p - start);
-                    }
-                }
-                ++m_p;
+                close = m_p++;
                 return true;
             }
             if (c == '\\' || c < 0x20)
@@ -691,17 +961,48 @@ public:
                 ++m_p;
                 continue;
             }
-            ascii = false;
+            form = StringForm::utf8;
             const int length = utf8SequenceLength(m_p);
             if (length == 0)
                 return setError("invalid UTF-8 in a string");
             noteByteOrderMark(length);
             m_p += length;
         }
-        m_p = start;
-        out.clear();
+        // An escape, a control character or the end of the text: only an escape passes.
+        form = StringForm::escaped;
+        if (!checkStringRest())
+            return false;
+        close = m_p - 1;
+        return true;
+    }
+
+    template <bool Build = true>
+    bool parseString(QString& out)
+    {
+        const char* start = nullptr;
+        const char* close = nullptr;
+        StringForm form = StringForm::ascii;
+        if (!checkString(start, close, form))
+            return false;
+        if constexpr (Build) {
+            // Most strings hold no escape: one conversion of the whole run.
+            if (form == StringForm::ascii) {
+                out = QString::fromLatin1(start, close - start);
+            } else if (form == StringForm::utf8) {
+                out.clear();
+                appendCheckedUtf8(out, start, close - start);
+            } else {
+                decodeCheckedString(start, close, out);
+            }
+        }
+        return true;
+    }
+
+    // The rest of a string from m_p (the text before it checked), through its closing quote.
+    bool checkStringRest()
+    {
         for (;;) {
-            const char* run = m_p;
+            m_p = skipPlainAscii(m_p, m_end);
             while (m_p < m_end) {
                 const auto c = static_cast<unsigned char>(*m_p);
                 if (c == '"' || c == '\\' || c < 0x20)
@@ -716,8 +1017,6 @@ public:
                 noteByteOrderMark(length);
                 m_p += length;
             }
-            if (Build && m_p > run)
-                appendCheckedUtf8(out, run, m_p - run);
             if (m_p >= m_end)
                 return setError("unterminated string");
             const char c = *m_p;
@@ -731,19 +1030,15 @@ public:
             ++m_p;
             if (m_p >= m_end)
                 return setError("unterminated string");
-            auto put = [&out](char16_t unit) {
-                if constexpr (Build)
-                    out.append(QChar(unit));
-            };
             switch (*m_p++) {
-            case '"': put('"'); break;
-            case '\\': put('\\'); break;
-            case '/': put('/'); break;
-            case 'b': put('\b'); break;
-            case 'f': put('\f'); break;
-            case 'n': put('\n'); break;
-            case 'r': put('\r'); break;
-            case 't': put('\t'); break;
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't': break;
             case 'u': {
                 char16_t unit = 0;
                 if (!hex4(m_p, unit))
@@ -757,10 +1052,6 @@ public:
                         || !QChar::isLowSurrogate(low))
                         return setErrorAt(escape, "unpaired surrogate in a \\u escape");
                     m_p += 6;
-                    put(unit);
-                    put(low);
-                } else {
-                    put(unit);
                 }
                 break;
             }
@@ -819,6 +1110,7 @@ public:
         const auto [ptr, ec] = std::from_chars(start, m_p, value);
         if (ec == std::errc::result_out_of_range && negativeExponent) {
             value = *start == '-' ? -0.0 : 0.0; // underflow reads as zero
+            m_qtReadsDifferently = true;         // Qt's reader refuses it
         } else if (ec != std::errc() || ptr != m_p || !std::isfinite(value)) {
             return setErrorAt(start, "number out of range");
         }
@@ -829,6 +1121,191 @@ public:
         return true;
     }
 
+#if TEV_JSON_STORAGE
+    // ---- Building Qt's storage of the tree ----------------------------------------------
+    // The same checks, in the same order and with the same errors, as parseValue<true>(),
+    // while the values go straight into Qt's containers exactly as Qt's own reader leaves
+    // them: strings without escapes as their bytes (flagged ASCII when they are), strings
+    // with escapes as UTF-16, each object's members sorted by Qt's reader's order and a
+    // repeated key's last value kept. Every container is owned by its parent from the
+    // moment it exists, so a failure part way frees everything with the root. Text Qt's
+    // reader would read otherwise (m_qtReadsDifferently) is built by parseDocument().
+
+    Result<QJsonValue> parseStoredDocument()
+    {
+        skipByteOrderMark();
+        skipSpace();
+        const bool isObject = *m_p == '{';
+        auto* root = new QCborContainerPrivate;
+        root->ref.ref();
+        const QCborValue owner =
+            QCborContainerPrivate::makeValue(isObject ? QCborValue::Map : QCborValue::Array, -1, root, QCborContainerPrivate::MoveContainer);
+        if (!(isObject ? storeObjectMembers(root, 1) : storeArrayElements(root, 1)))
+            return fail();
+        skipSpace();
+        if (m_p != m_end) {
+            setError("unexpected data after the top-level value");
+            return fail();
+        }
+        if (m_qtReadsDifferently)
+            return Parser(QByteArrayView(m_begin, m_end - m_begin)).parseDocument();
+        return QJsonPrivate::Value::fromTrustedCbor(owner);
+    }
+
+    bool storeString(QCborContainerPrivate* into)
+    {
+        const char* start = nullptr;
+        const char* close = nullptr;
+        StringForm form = StringForm::ascii;
+        if (!checkString(start, close, form))
+            return false;
+        if (form == StringForm::ascii) {
+            into->appendAsciiString(start, close - start);
+        } else if (form == StringForm::utf8) {
+            into->appendUtf8String(start, close - start);
+        } else {
+            decodeCheckedString(start, close, m_scratch);
+            into->appendByteData(reinterpret_cast<const char*>(m_scratch.constData()), m_scratch.size() * 2, QCborValue::String,
+                                 QtCbor::Element::StringIsUtf16);
+        }
+        return true;
+    }
+
+    bool storeValue(QCborContainerPrivate* into, int depth)
+    {
+        if (m_p >= m_end)
+            return setError("unexpected end of input");
+        switch (*m_p) {
+        case '{': return storeContainer(into, depth + 1, true);
+        case '[': return storeContainer(into, depth + 1, false);
+        case '"': return storeString(into);
+        case 't':
+            if (!literal("true", 4))
+                return false;
+            into->elements.append(QtCbor::Element(qint64(0), QCborValue::True));
+            return true;
+        case 'f':
+            if (!literal("false", 5))
+                return false;
+            into->elements.append(QtCbor::Element(qint64(0), QCborValue::False));
+            return true;
+        case 'n':
+            if (!literal("null", 4))
+                return false;
+            into->elements.append(QtCbor::Element(qint64(0), QCborValue::Null));
+            return true;
+        default: break;
+        }
+        if (!(*m_p == '-' || (*m_p >= '0' && *m_p <= '9')))
+            return setError("unexpected character");
+        QJsonValue number;
+        if (!parseNumber<true>(number))
+            return false;
+        // As QJsonValue keeps it: a whole double up to 2^53 becomes an integer.
+        const QCborValue stored = QCborValue::fromJsonValue(number);
+        if (stored.isInteger()) {
+            into->elements.append(QtCbor::Element(stored.toInteger(), QCborValue::Integer));
+        } else {
+            const double value = stored.toDouble();
+            QtCbor::Element e(qint64(0), QCborValue::Double);
+            std::memcpy(&e.value, &value, sizeof value);
+            into->elements.append(e);
+        }
+        return true;
+    }
+
+    bool storeContainer(QCborContainerPrivate* into, int depth, bool isObject)
+    {
+        if (depth > maximumDepth)
+            return setError("nesting too deep");
+        const QCborValue::Type type = isObject ? QCborValue::Map : QCborValue::Array;
+        const char* const open = m_p;
+        ++m_p;
+        skipSpace();
+        if (m_p < m_end && *m_p == (isObject ? '}' : ']')) {
+            ++m_p;
+            into->elements.append(QtCbor::Element(qint64(0), type)); // empty, as Qt keeps it
+            return true;
+        }
+        m_p = open;
+        auto* container = new QCborContainerPrivate;
+        container->ref.ref();
+        into->elements.append(QtCbor::Element(container, type));
+        return isObject ? storeObjectMembers(container, depth) : storeArrayElements(container, depth);
+    }
+
+    bool storeObjectMembers(QCborContainerPrivate* object, int depth)
+    {
+        if (!walkObject(depth, [&] { return storeString(object); }, [&] { return storeValue(object, depth); }))
+            return false;
+        sortStoredMembers(object);
+        return true;
+    }
+
+    bool storeArrayElements(QCborContainerPrivate* array, int depth)
+    {
+        return walkArray(depth, [&] { return storeValue(array, depth); });
+    }
+
+    // Qt's reader's order of two stored keys: UTF-16 code units between two strings that
+    // held escapes (kept as UTF-16), code points otherwise (ASCII and UTF-8 kept as bytes).
+    static int compareStoredKeys(const QCborContainerPrivate* d, const QtCbor::Element& a, const QtCbor::Element& b)
+    {
+        const QtCbor::ByteData* x = d->byteData(a);
+        const QtCbor::ByteData* y = d->byteData(b);
+        const bool wideX = a.flags & QtCbor::Element::StringIsUtf16;
+        const bool wideY = b.flags & QtCbor::Element::StringIsUtf16;
+        if (wideX && wideY)
+            return QtPrivate::compareStrings(x->asStringView(), y->asStringView());
+        if (wideX)
+            return -QtPrivate::compareStrings(y->asUtf8StringView(), x->asStringView());
+        if (wideY)
+            return QtPrivate::compareStrings(x->asUtf8StringView(), y->asStringView());
+        return QtPrivate::compareStrings(x->asUtf8StringView(), y->asUtf8StringView());
+    }
+
+    // Members in Qt's key order, a repeated key keeping its last value. Text written with
+    // sorted keys is already in order: one comparison per member.
+    static void sortStoredMembers(QCborContainerPrivate* object)
+    {
+        QList<QtCbor::Element>& e = object->elements;
+        const qsizetype members = e.size() / 2;
+        bool ordered = true;
+        for (qsizetype m = 1; m < members && ordered; ++m)
+            ordered = compareStoredKeys(object, e.at(2 * m - 2), e.at(2 * m)) < 0;
+        if (ordered)
+            return;
+        std::vector<qsizetype> order(static_cast<std::size_t>(members));
+        for (qsizetype m = 0; m < members; ++m)
+            order[std::size_t(m)] = m;
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return compareStoredKeys(object, e.at(2 * a), e.at(2 * b)) < 0;
+        });
+        QList<QtCbor::Element> sorted;
+        sorted.reserve(e.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const qsizetype m = order[k];
+            const bool repeated = k + 1 < order.size() && compareStoredKeys(object, e.at(2 * m), e.at(2 * order[k + 1])) == 0;
+            if (!repeated) {
+                sorted.append(e.at(2 * m));
+                sorted.append(e.at(2 * m + 1));
+                continue;
+            }
+            // An earlier value of a repeated key: its storage goes, its container freed by Qt.
+            for (qsizetype i : {2 * m, 2 * m + 1}) {
+                const QtCbor::Element& gone = e.at(i);
+                if (gone.flags & QtCbor::Element::IsContainer)
+                    (void)QCborContainerPrivate::makeValue(gone.type, -1, gone.container, QCborContainerPrivate::MoveContainer);
+                else if (const QtCbor::ByteData* b = object->byteData(gone))
+                    object->usedData -= b->len + qsizetype(sizeof(QtCbor::ByteData));
+            }
+        }
+        e = std::move(sorted);
+    }
+
+    QString m_scratch;
+#endif
+
     const char* m_p;
     const char* m_begin;
     const char* m_end;
@@ -836,7 +1313,8 @@ public:
     QString m_error;
     // Text Qt's reader would read otherwise was seen: an integer written beyond 64 bits (Qt
     // clamps some), a double beyond 2^53 written with a fraction or an exponent (Qt makes
-    // whole ones integers, QJsonValue(double) does not), or U+FEFF in a string.
+    // whole ones integers, QJsonValue(double) does not), U+FEFF in a string, or a number
+    // that underflows to zero (Qt refuses it).
     bool m_qtReadsDifferently = false;
 };
 
@@ -1218,8 +1696,21 @@ Result<QByteArray> encode(const QJsonArray& array, EncodeOptions options)
 
 Result<QJsonValue> decode(QByteArrayView bytes)
 {
-    // Checking the text costs a fraction of building the tree, and Qt builds it faster than
-    // the public QJsonObject interface lets us. Text that passes the check is read by Qt as
+#if TEV_JSON_STORAGE
+    // Objects and arrays are checked and built in one pass, straight into Qt's storage.
+    {
+        QByteArrayView text = bytes;
+        if (text.startsWith("\xEF\xBB\xBF"))
+            text = text.sliced(3);
+        qsizetype first = 0;
+        while (first < text.size() && (text[first] == ' ' || text[first] == '\t' || text[first] == '\n' || text[first] == '\r'))
+            ++first;
+        if (first < text.size() && (text[first] == '{' || text[first] == '['))
+            return detail::Parser(bytes).parseStoredDocument();
+    }
+#endif
+    // Without Qt's storage: checking the text costs a fraction of building the tree, and Qt
+    // builds it faster than the public QJsonObject interface lets us. Text that passes the check is read by Qt as
     // by our own builder (64-bit integers kept exactly, later duplicate keys winning), so
     // Qt builds it; scalars at the top level, the text Qt would read otherwise (see
     // m_qtReadsDifferently) and the rare text Qt refuses (a number that underflows to zero)

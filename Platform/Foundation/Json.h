@@ -77,20 +77,42 @@ public:
     QByteArray take();
 
 private:
-    char* reserve(qsizetype bytes);
+    char* reserve(qsizetype bytes) { return m_size + bytes <= m_capacity ? m_data + m_size : grow(bytes); }
+    char* grow(qsizetype bytes);
     void commit(char* end) { m_size = end - m_data; }
-    void put(char c);
-    void open(char c);
-    void separate();
+    void put(char c)
+    {
+        *reserve(1) = c;
+        ++m_size;
+    }
+    // An opening bracket or a key's colon: the next value takes no comma.
+    void open(char c)
+    {
+        put(c);
+        m_needsComma = false;
+    }
+    void separate()
+    {
+        if (m_needsComma)
+            put(',');
+        m_needsComma = true;
+    }
     void writeString(const char16_t* text, qsizetype length);
     void writeLatin1(const char* text, qsizetype length);
+    void writeAscii(const char* text, qsizetype length);
     Result<void> writeObject(const QJsonObject& object);
     Result<void> writeArray(const QJsonArray& array);
+    // Straight from Qt's storage of a tree, without a QString or QJsonValue per member
+    // (available when Qt's private headers were found at build time; see Json.cpp).
+    Result<void> writeStored(const QCborContainerPrivate* container, bool isObject);
+    Result<void> writeStoredElement(const QCborContainerPrivate* container, qsizetype index);
+    void writeStoredString(const QCborContainerPrivate* container, qsizetype index);
 
     EncodeOptions m_options;
     QByteArray m_buffer;
     char* m_data = nullptr;
     qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
     bool m_needsComma = false;
 };
 

@@ -6,8 +6,11 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace tev {
 
@@ -145,40 +148,80 @@ Result<QByteArray> writeDocument(const RichTextDocument& document)
 // does not read) it gives up and the tree reader below runs on the same bytes, so the
 // failures and their messages stay those of the tree reader.
 
+bool isAscii(QByteArrayView raw)
+{
+    return std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 template <std::size_t N>
 bool keyIs(QByteArrayView raw, const char (&name)[N])
 {
     return raw.size() == qsizetype(N - 1) && std::memcmp(raw.data(), name, N - 1) == 0;
 }
 
-// A short name (an id, a type, a style) read without allocating when it is plain ASCII.
+// A short name (a type, a style), matched against the names this build knows on its raw
+// bytes: those names are ASCII, so equal bytes are equal text.
 class Name {
 public:
-    // False on malformed text, a non-string, or an escaped string (left to the tree reader).
+    // False on malformed text, a non-string, an escaped string or one beyond ASCII (left to
+    // the tree reader, which keeps every character).
     bool read(Json::Reader& r)
     {
-        QByteArrayView raw;
         bool escaped = false;
-        if (!r.readRawString(raw, escaped) || escaped)
-            return false;
-        if (raw.size() <= qsizetype(std::size(m_buffer))
-            && std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-            std::copy(raw.begin(), raw.end(), m_buffer);
-            m_view = QStringView(m_buffer, raw.size());
-        } else {
-            m_storage = QString::fromUtf8(raw);
-            m_view = m_storage;
-        }
-        return true;
+        return r.readRawString(m_raw, escaped) && !escaped && isAscii(m_raw);
     }
-    QStringView view() const { return m_view; }
-    QString toString() const { return m_view.toString(); }
+    template <class T, class List>
+    std::optional<T> known(const List& all) const
+    {
+        static const std::vector<std::pair<T, QLatin1StringView>> names = [&] {
+            std::vector<std::pair<T, QLatin1StringView>> table;
+            for (T value : all)
+                table.emplace_back(value, rawName(value));
+            return table;
+        }();
+        for (const auto& [value, name] : names) {
+            if (name.size() == m_raw.size() && std::memcmp(name.data(), m_raw.data(), std::size_t(name.size())) == 0)
+                return value;
+        }
+        return std::nullopt;
+    }
+    QString toString() const { return QString::fromLatin1(m_raw); }
 
 private:
-    char16_t m_buffer[40];
-    QString m_storage;
-    QStringView m_view;
+    QByteArrayView m_raw;
 };
+
+// A block id as parseUuid() reads it (36 characters, hex digits of either case and four
+// dashes), straight from the raw bytes.
+bool uuidFromRaw(QByteArrayView raw, QUuid& out)
+{
+    // The value of each hex digit; 16 for every other byte.
+    static constexpr auto digits = [] {
+        std::array<std::uint8_t, 256> table{};
+        table.fill(16);
+        for (int c = 0; c < 10; ++c)
+            table['0' + c] = std::uint8_t(c);
+        for (int c = 0; c < 6; ++c)
+            table['a' + c] = table['A' + c] = std::uint8_t(10 + c);
+        return table;
+    }();
+    if (raw.size() != 36 || raw[8] != '-' || raw[13] != '-' || raw[18] != '-' || raw[23] != '-')
+        return false;
+    static constexpr int starts[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    const auto* text = reinterpret_cast<const unsigned char*>(raw.data());
+    std::uint8_t bytes[16];
+    unsigned invalid = 0;
+    for (int k = 0; k < 16; ++k) {
+        const unsigned high = digits[text[starts[k]]];
+        const unsigned low = digits[text[starts[k] + 1]];
+        invalid |= high | low;
+        bytes[k] = std::uint8_t(high << 4 | (low & 15));
+    }
+    if (invalid & 16)
+        return false;
+    out = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16));
+    return true;
+}
 
 // Reads a null member if that is what comes; `isNull` tells.
 bool takeNull(Json::Reader& r, bool& isNull)
@@ -197,20 +240,22 @@ bool unlessNull(Json::Reader& r, Read read)
 
 // A name member: a raw value this build knows goes to `known`, another name to `foreign`;
 // null gives neither.
-template <class T>
-bool readKnownOrForeign(Json::Reader& r, std::optional<T> (*fromRawValue)(QStringView), T& known, std::optional<QString>& foreign)
+template <class T, class List>
+bool readKnownOrForeign(Json::Reader& r, const List& all, T& known, std::optional<QString>& foreign)
 {
     return unlessNull(r, [&] {
         Name name;
         if (!name.read(r))
             return false;
-        if (auto value = fromRawValue(name.view()))
+        if (auto value = name.known<T>(all))
             known = *value;
         else
             foreign = name.toString();
         return true;
     });
 }
+
+constexpr TextStyle kAllTextStyles[] = {TextStyle::title, TextStyle::heading, TextStyle::body};
 
 // An optional string member: null gives nothing.
 bool readOptionalString(Json::Reader& r, std::optional<QString>& out)
@@ -225,12 +270,16 @@ bool readOptionalString(Json::Reader& r, std::optional<QString>& out)
 }
 
 // A member this build does not model, kept as it came (a later repeat wins, as in a tree).
+// A key beyond ASCII is left to the tree reader: QString::fromUtf8() would drop a leading
+// U+FEFF the tree keeps.
 bool keepMember(Json::Reader& r, QByteArrayView key, ForeignKeyMap& into)
 {
+    if (!isAscii(key))
+        return false;
     QJsonValue value;
     if (!r.readValue(value))
         return false;
-    into.insert(QString::fromUtf8(key), value);
+    into.insert(QString::fromLatin1(key), value);
     return true;
 }
 
@@ -268,10 +317,11 @@ bool readSpanDirect(Json::Reader& r, InlineSpan& span)
                 Name name;
                 if (!name.read(r))
                     return false;
-                if (auto known = inlineStyleFromRawValue(name.view()))
+                if (auto known = name.known<InlineStyle>(allInlineStyles())) {
                     span.styles.insert(*known);
-                else if (!foreign.styles.contains(name.view()))
-                    foreign.styles.append(name.toString());
+                } else if (const QString unknown = name.toString(); !foreign.styles.contains(unknown)) {
+                    foreign.styles.append(unknown);
+                }
             }
         } else if (keyIs(key, "linkURL")) {
             if (sawLink || !readOptionalString(r, link))
@@ -314,7 +364,7 @@ bool readSpanDirect(Json::Reader& r, InlineSpan& span)
     return true;
 }
 
-bool readBlockDirect(Json::Reader& r, Block& block)
+bool readBlockDirect(Json::Reader& r, Block& block, std::vector<InlineSpan>& spanScratch)
 {
     if (!r.beginObject())
         return false;
@@ -333,30 +383,31 @@ bool readBlockDirect(Json::Reader& r, Block& block)
         if (escaped)
             return false;
         if (keyIs(key, "id")) {
-            Name text;
-            if (!once(1) || !text.read(r))
+            QByteArrayView raw;
+            if (!once(1) || !r.readRawString(raw, escaped) || escaped || !uuidFromRaw(raw, block.id))
                 return false;
-            const auto id = parseUuid(text.view());
-            if (!id)
-                return false;
-            block.id = *id;
             hasId = true;
         } else if (keyIs(key, "type")) {
-            if (!once(2) || !readKnownOrForeign(r, blockTypeFromRawValue, block.type, foreign.type))
+            if (!once(2) || !readKnownOrForeign(r, allBlockTypes(), block.type, foreign.type))
                 return false;
         } else if (keyIs(key, "textStyle")) {
-            if (!once(4) || !readKnownOrForeign(r, textStyleFromRawValue, block.textStyle, foreign.textStyle))
+            if (!once(4) || !readKnownOrForeign(r, kAllTextStyles, block.textStyle, foreign.textStyle))
                 return false;
         } else if (keyIs(key, "spans")) {
             const bool read = once(8) && unlessNull(r, [&] {
                 if (!r.beginArray())
                     return false;
+                // Gathered first so that the block's list is allocated once, at its size.
+                spanScratch.clear();
                 while (r.nextElement()) {
-                    InlineSpan span;
+                    InlineSpan span; // default-initialised: no zeroing of the whole span first
                     if (!readSpanDirect(r, span))
                         return false;
-                    block.spans.append(std::move(span));
+                    spanScratch.push_back(std::move(span));
                 }
+                block.spans.reserve(qsizetype(spanScratch.size()));
+                for (InlineSpan& span : spanScratch)
+                    block.spans.append(std::move(span));
                 return r.ok();
             });
             if (!read)
@@ -420,9 +471,10 @@ std::optional<RichTextDocument> readDocumentDirect(const QByteArray& data)
             if (sawBlocks || !r.beginArray())
                 return std::nullopt;
             sawBlocks = true;
+            std::vector<InlineSpan> spanScratch;
             while (r.nextElement()) {
                 Block block;
-                if (!readBlockDirect(r, block))
+                if (!readBlockDirect(r, block, spanScratch))
                     return std::nullopt;
                 document.blocks.append(std::move(block));
             }

@@ -182,6 +182,16 @@ TEST(RichTextDocumentSerializer, DirectAndTreeReadersAgree)
         R"({"id":")" + id + R"(","spans":{}})",
         R"({"id":"nope"})",
         R"({"type":"paragraph"})",
+        // Ids: either case reads; a wrong digit, dash, length or an escape does not (or not directly).
+        R"({"id":")" + id.toLower() + R"("})",
+        R"({"id":")" + id.left(35) + R"(g"})",
+        R"({"id":")" + id.left(8) + "0" + id.mid(9) + R"("})",
+        R"({"id":")" + id.left(35) + R"("})",
+        R"({"id":")" + id.left(35) + "\\u00" + QByteArray::number(static_cast<unsigned char>(id.at(35)), 16) + R"("})",
+        // U+FEFF leading a name, a key or an id is text, kept (or refused) as the tree keeps it.
+        R"({"id":")" + id + R"(","type":")" "\xEF\xBB\xBF" R"(checklist","spans":[{"text":"a","styles":[")" "\xEF\xBB\xBF" R"(bold"]}]})",
+        R"({"id":")" + id + R"(",")" "\xEF\xBB\xBF" R"(textStyle":"title","metadata":{")" "\xEF\xBB\xBF" R"(isChecked":true}})",
+        R"({"id":")" "\xEF\xBB\xBF" + id + R"("})",
     };
     const QByteArray metadata[] = {R"({"schemaVersion":1})", R"({"schemaVersion":1.0,"sortCheckedItems":null,"x":[]})",
                                    R"({"schemaVersion":1,"sortCheckedItems":true,"schemaVersion":1})", R"({"schemaVersion":2})",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace tev;
@@ -54,6 +55,29 @@ TEST(JsonEncode, StringEscapes)
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(encoded(c.text), QByteArray(c.slashes));
         EXPECT_EQ(encoded(c.text, {.escapesSlashes = false}), QByteArray(c.noSlashes));
+    }
+}
+
+TEST(JsonEncode, LongStringsEscapeWhereverTheCharacterSits)
+{
+    // Plain text is copied in blocks; a character to escape must be found at any offset, in
+    // ASCII text and in text holding other characters, in keys and values alike.
+    const struct {
+        QString character;
+        QByteArray written;
+    } specials[] = {{QStringLiteral("\""), "\\\""}, {QStringLiteral("\\"), "\\\\"}, {QStringLiteral("/"), "\\/"},
+                    {QStringLiteral("\n"), "\\n"}, {QString(QChar(0x1F)), "\\u001f"}, {QStringLiteral("é"), "é"},
+                    {QString(QChar(0xDC00)), "\xEF\xBF\xBD"}};
+    for (int at = 0; at < 20; ++at) {
+        for (const auto& special : specials) {
+            for (const QString& tail : {QStringLiteral("tail"), QStringLiteral("tail€")}) {
+                const QString text = QString(at, QLatin1Char('a')) + special.character + tail;
+                const QByteArray expected = "\"" + QByteArray(at, 'a') + special.written + tail.toUtf8() + "\"";
+                SCOPED_TRACE(expected.toStdString());
+                EXPECT_EQ(encoded(text), expected);
+                EXPECT_EQ(encoded(QJsonObject{{text, text}}), "{" + expected + ":" + expected + "}");
+            }
+        }
     }
 }
 
@@ -185,6 +209,45 @@ TEST(JsonDecode, StringsAndLiterals)
     EXPECT_EQ(decoded("\xEF\xBB\xBF[]"), QJsonValue(QJsonArray()));
     // Duplicate keys: the last wins.
     EXPECT_EQ(decoded("{\"k\":1,\"k\":2}").toObject().value("k").toInteger(), 2);
+}
+
+TEST(JsonDecode, ObjectsMatchQtsReaderMemberForMember)
+{
+    // Members in any order, repeated keys (containers among the values they replace), keys
+    // with escapes, beyond ASCII and beyond U+FFFF: the object is Qt's own, member for
+    // member, and every key is looked up as in Qt's.
+    const char* const texts[] = {
+        R"({"b":1,"a":2,"c":{"z":[1,{"y":2}],"x":null}})",
+        R"({"k":{"old":[1,2]},"j":true,"k":[{"older":1}],"k":"last","a\u0062":"escaped","ab":1})",
+        R"({"\ufffd":1,"😀":2,"\ud83d\ude00x":3,"é":4,"\u00e9":5,"":6,"~":7,"\u0000":8})",
+        R"([{"d":1,"c":2,"b":3,"a":4},[],{},[{"q":[{"p":{}}]}]])",
+    };
+    std::function<void(const QJsonValue&, const QJsonValue&)> sameLookups = [&](const QJsonValue& ours, const QJsonValue& qts) {
+        if (ours.isArray()) {
+            for (qsizetype i = 0; i < ours.toArray().size(); ++i)
+                sameLookups(ours.toArray().at(i), qts.toArray().at(i));
+        } else if (ours.isObject()) {
+            const QJsonObject object = ours.toObject();
+            EXPECT_EQ(object.keys(), qts.toObject().keys());
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                EXPECT_EQ(object.value(it.key()), qts.toObject().value(it.key())) << it.key().toStdString();
+                sameLookups(it.value(), qts.toObject().value(it.key()));
+            }
+        }
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const QJsonValue ours = decoded(text);
+        const QJsonDocument qts = QJsonDocument::fromJson(text);
+        ASSERT_FALSE(qts.isNull());
+        const QJsonValue theirs = qts.isObject() ? QJsonValue(qts.object()) : QJsonValue(qts.array());
+        EXPECT_EQ(ours, theirs);
+        sameLookups(ours, theirs);
+        EXPECT_EQ(encoded(ours), encoded(theirs));
+    }
+    const QJsonObject repeated = decoded(R"({"k":{"old":[1,2]},"j":true,"k":[{"older":1}],"k":"last"})").toObject();
+    EXPECT_EQ(repeated.size(), 2);
+    EXPECT_EQ(repeated.value("k"), QJsonValue("last"));
 }
 
 TEST(JsonDecode, MalformedInputNamesOffsetAndReason)
@@ -429,6 +492,16 @@ TEST(JsonDecode, LongStringsFindEveryEscapeAndBadByte)
             EXPECT_TRUE(value.error().message.startsWith(QStringLiteral("Malformed JSON at offset %1: ").arg(at + 1)));
         }
     }
+}
+
+TEST(JsonDecode, EscapedStringsKeepEveryCharacter)
+{
+    // A string holding an escape is converted apart from plain ones: every UTF-8 width,
+    // every escape and a surrogate pair around it must come out as they went in.
+    const QString text = QStringLiteral("a\tb/é€😀\"\\") + QChar(0xFEFF) + QStringLiteral("\b\f\r\n\u0001end");
+    EXPECT_EQ(decoded(R"(["a\tb\/é€😀\"\\\ufeff\b\f\r\n\u0001end"])").toArray().at(0).toString(), text);
+    EXPECT_EQ(decoded(R"({"\ud83d\ude00\u00e9\u20AC x":1})").toObject().keys(), QStringList{QStringLiteral("😀é€ x")});
+    EXPECT_EQ(decoded(R"("\"")").toString(), QStringLiteral("\""));
 }
 
 TEST(JsonDecode, LargeWholeDoublesStayDoubles)
