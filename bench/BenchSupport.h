@@ -34,11 +34,12 @@ inline int runWithGuiApplication(int argc, char** argv)
     return 0;
 }
 
-// The main of a benchmark of widgets, on the offscreen platform.
+// The main of a benchmark of widgets, on the offscreen platform unless another is named.
 inline int runWithWidgetApplication(int argc, char** argv)
 {
     qputenv("XCTestConfigurationFilePath", QByteArrayLiteral("bench"));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

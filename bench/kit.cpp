@@ -1,6 +1,7 @@
 // Kit drawing against plain Qt: scrolling a list of kit rows, setting empty lines balanced,
 // scrolling a long list under a notice band (fade mask) between two window-aligned panels on a
 // gradient against the same list alone, and notices set by sentences against wrapped labels.
+#include "bench/BenchSupport.h"
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacFootNotice.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
@@ -238,14 +239,4 @@ BENCHMARK(BM_ScrollBareList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SentenceNotices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LabelWordWrapNotices)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("XCTestConfigurationFilePath", QByteArrayLiteral("bench"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWithWidgetApplication(argc, argv); }

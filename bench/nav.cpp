@@ -1,7 +1,7 @@
 // Keyboard costs of moving through the main window: type-to-select over a long list against a
 // plain prefix scan, and keystrokes into text with the menu key guard installed against none.
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 #include "TevMac/App/MacListKeys.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacMenuKeyGuard.h"
