@@ -239,4 +239,4 @@ BENCHMARK(BM_ScrollBareList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SentenceNotices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LabelWordWrapNotices)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return runWithWidgetApplication(argc, argv); }
+int main(int argc, char** argv) { return tev::bench::runWithWidgetApplication(argc, argv); }
