@@ -2,6 +2,9 @@
 #include "BackendClient/ProfileRecords.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Account/AccountPreference.h"
+#include "TevMac/Account/AccountPreferenceDevice.h"
+#include "TevMac/Models/DayHelpers.h"
+#include "TevMac/Store/LateCheckoutHour.h"
 #include "TevMac/Account/AccountPreferenceValues.h"
 #include "TevMac/Account/AdoptedAccountHold.h"
 
@@ -158,6 +161,51 @@ TEST(AccountPreferenceValues, APatchCarriesOnlyTheGivenKeys)
     EXPECT_EQ(patch.eventAlertAllDay, QStringLiteral("-900"));
     EXPECT_FALSE(patch.separatesEvents);
     EXPECT_FALSE(patch.eventAlertTimed);
+}
+
+} // namespace AccountBookkeepingTests
+
+namespace AccountBookkeepingTests {
+
+TEST_F(Bookkeeping, AServerUpdateIsWrittenToTheDeviceAndReadBack)
+{
+    setSeparatesEventsFromTodos(false);
+    setLateCheckoutHour(5);
+    int refreshes = 0;
+    const auto refresh = [&] { ++refreshes; };
+
+    // Alerts alone never refresh the widgets; "no alert" removes the stored offset.
+    defaults->set(AccountPreferenceDevice::timedAlertKey, -600.0);
+    AccountPreferenceUpdate alerts;
+    alerts.eventAlertTimed = std::optional<double>();
+    alerts.eventAlertAllDay = std::optional<double>(-3600);
+    AccountPreferenceDevice::apply(alerts, *defaults, refresh);
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_FALSE(defaults->object(AccountPreferenceDevice::timedAlertKey).isValid());
+
+    AccountPreferenceUpdate layout;
+    layout.separatesEvents = true;
+    layout.weekStart = WeekStart::monday;
+    layout.lateCheckoutHour = 2;
+    AccountPreferenceDevice::apply(layout, *defaults, refresh);
+    EXPECT_EQ(refreshes, 1);
+    AccountPreferenceDevice::apply({}, *defaults, refresh);
+    EXPECT_EQ(refreshes, 1);
+
+    const AccountCalendarChoice choice {QStringLiteral("Home"), QStringLiteral("Local")};
+    const AccountPreferenceValues now = AccountPreferenceDevice::current(*defaults, [&] { return std::optional(choice); });
+    EXPECT_TRUE(now.separatesEvents);
+    EXPECT_EQ(now.weekStart, WeekStart::monday);
+    EXPECT_EQ(now.lateCheckoutHour, 2);
+    EXPECT_EQ(now.eventAlertTimed, std::nullopt);
+    EXPECT_EQ(now.eventAlertAllDay, std::optional<double>(-3600));
+    EXPECT_EQ(now.defaultCalendar, std::optional(choice));
+
+    // A stored alert that is not a number reads as no alert.
+    defaults->set(AccountPreferenceDevice::allDayAlertKey, QStringLiteral("soon"));
+    EXPECT_EQ(AccountPreferenceDevice::current(*defaults).eventAlertAllDay, std::nullopt);
+    setSeparatesEventsFromTodos(false);
+    setLateCheckoutHour(5);
 }
 
 } // namespace AccountBookkeepingTests
