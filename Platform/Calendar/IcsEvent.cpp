@@ -218,6 +218,26 @@ std::vector<int> alarmsOf(Component* c)
     return offsets;
 }
 
+// Alarms at a fixed date, or tied to a place (a proximity trigger), which `alarmsOf` leaves out.
+int otherAlarmsOf(Component* c)
+{
+    int count = 0;
+    for (Component* a = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT); a;
+         a = icalcomponent_get_next_component(c, ICAL_VALARM_COMPONENT)) {
+        icalproperty* trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
+        bool byPlace = false;
+        for (icalproperty* x = icalcomponent_get_first_property(a, ICAL_X_PROPERTY); x;
+             x = icalcomponent_get_next_property(a, ICAL_X_PROPERTY)) {
+            const char* name = icalproperty_get_x_name(x);
+            if (name && (qstricmp(name, "X-APPLE-PROXIMITY") == 0 || qstricmp(name, "X-APPLE-STRUCTURED-LOCATION") == 0))
+                byPlace = true;
+        }
+        if (byPlace || (trigger && !icaltime_is_null_time(icalproperty_get_trigger(trigger).time)))
+            ++count;
+    }
+    return count;
+}
+
 std::optional<QString> ruleTextOf(Component* master)
 {
     icalproperty* p = master ? icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY) : nullptr;
@@ -452,6 +472,7 @@ CalendarStoreEvent describe(const Series& series, Component* c, Date start, Date
     e.isDeclined = declinedBy(c, context.ownerAddresses);
     e.occurrenceDate = slot.value_or(start);
     e.alarmOffsets = alarmsOf(c);
+    e.otherAlarmCount = otherAlarmsOf(c);
     e.recurrenceRule = ruleTextOf(series.master);
     return e;
 }
@@ -618,7 +639,8 @@ QString applyFields(Series& series, Component* calendar, Component* event, const
     setTextProperty(event, ICAL_LOCATION_PROPERTY, fields.location);
     setTextProperty(event, ICAL_URL_PROPERTY, fields.url);
     setTextProperty(event, ICAL_DESCRIPTION_PROPERTY, fields.notes);
-    setAlarms(event, fields.alarmOffsets);
+    if (fields.replacesAlarms)
+        setAlarms(event, fields.alarmOffsets);
     if (writesRule) {
         removeProperties(event, ICAL_RRULE_PROPERTY);
         if (rule)

@@ -29,7 +29,10 @@ void memoryApply(CalendarStoreEvent& event, const CalendarEventFields& fields)
     event.location = fields.location;
     event.url = fields.url;
     event.notes = fields.notes;
-    event.alarmOffsets = fields.alarmOffsets;
+    if (fields.replacesAlarms) {
+        event.alarmOffsets = fields.alarmOffsets;
+        event.otherAlarmCount = 0;
+    }
 }
 } // namespace
 
@@ -46,6 +49,7 @@ CalendarEventFields CalendarEventFields::of(const CalendarStoreEvent& event)
     fields.notes = event.notes;
     fields.recurrenceRule = event.recurrenceRule;
     fields.alarmOffsets = event.alarmOffsets;
+    fields.replacesAlarms = false;
     fields.calendarId = event.calendarId;
     return fields;
 }
