@@ -28,6 +28,13 @@ struct CalendarInfo {
     bool operator==(const CalendarInfo&) const = default;
 };
 
+// A person invited to an event: the name the event gives them, if any, and their address.
+struct CalendarAttendee {
+    std::optional<QString> name;
+    QString url; // "mailto:ann@example.com"
+    bool operator==(const CalendarAttendee&) const = default;
+};
+
 // One event occurrence as the calendar store reports it.
 struct CalendarStoreEvent {
     QString identifier;                        // the store's event identifier, shared by all occurrences
@@ -49,6 +56,7 @@ struct CalendarStoreEvent {
     std::vector<int> alarmOffsets{};           // seconds relative to the start (negative: before)
     int otherAlarmCount = 0;                   // alarms at a fixed date or a place, kept as they are
     std::optional<QString> recurrenceRule{};   // the series' rule as iCalendar RRULE text
+    std::vector<CalendarAttendee> attendees{}; // in the order the event lists them
 
     bool operator==(const CalendarStoreEvent&) const = default;
 };

@@ -203,6 +203,20 @@ bool declinedBy(Component* c, const QStringList& owners)
     return false;
 }
 
+std::vector<CalendarAttendee> attendeesOf(Component* c)
+{
+    std::vector<CalendarAttendee> attendees;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ATTENDEE_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ATTENDEE_PROPERTY)) {
+        CalendarAttendee attendee;
+        attendee.url = QString::fromUtf8(icalproperty_get_attendee(p)).trimmed();
+        if (icalparameter* cn = icalproperty_get_first_parameter(p, ICAL_CN_PARAMETER))
+            attendee.name = QString::fromUtf8(icalparameter_get_cn(cn));
+        attendees.push_back(std::move(attendee));
+    }
+    return attendees;
+}
+
 std::vector<int> alarmsOf(Component* c)
 {
     std::vector<int> offsets;
@@ -473,6 +487,7 @@ CalendarStoreEvent describe(const Series& series, Component* c, Date start, Date
     e.occurrenceDate = slot.value_or(start);
     e.alarmOffsets = alarmsOf(c);
     e.otherAlarmCount = otherAlarmsOf(c);
+    e.attendees = attendeesOf(c);
     e.recurrenceRule = ruleTextOf(series.master);
     return e;
 }

@@ -413,9 +413,12 @@ MacActionButton* MacEditorFoot::makeButton(const std::optional<Act>& act, bool p
                                        { primary ? MacButtonRole::primary : MacButtonRole::quiet, MacButtonSize::regular },
                                        this);
     button->setCallerEnabled(act->isEnabled);
-    connect(button, &QAbstractButton::clicked, this, [action = act->action] {
-        if (action)
-            action();
+    connect(button, &QAbstractButton::clicked, this, [this, which = m_building] {
+        const std::optional<Act>& current = which == Building::leading ? m_leadingAct
+                                            : which == Building::cancel ? m_cancelAct
+                                                                        : m_confirmAct;
+        if (current && current->isEnabled && current->action)
+            current->action();
     });
     return button;
 }
@@ -423,14 +426,36 @@ MacActionButton* MacEditorFoot::makeButton(const std::optional<Act>& act, bool p
 void MacEditorFoot::setActs(std::optional<Act> leading, std::optional<Act> cancel, std::optional<Act> confirm,
                             bool confirmIsDefault)
 {
+    const auto sameTitle = [](const std::optional<Act>& act, const MacActionButton* button) {
+        return act ? button && button->text() == act->title : !button;
+    };
+    if (sameTitle(leading, m_leading) && sameTitle(cancel, m_cancel) && sameTitle(confirm, m_confirm)) {
+        // The same buttons: only their states and acts move on (a card refreshes on every key).
+        const auto update = [](MacActionButton* button, const std::optional<Act>& act) {
+            if (button)
+                button->setCallerEnabled(act->isEnabled);
+        };
+        update(m_leading, leading);
+        update(m_cancel, cancel);
+        update(m_confirm, confirm);
+        m_leadingAct = std::move(leading);
+        m_cancelAct = std::move(cancel);
+        m_confirmAct = std::move(confirm);
+        m_confirmIsDefault = confirmIsDefault;
+        return;
+    }
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         if (QWidget* w = item->widget())
             w->deleteLater();
         delete item;
     }
+    m_building = Building::leading;
     m_leading = makeButton(leading, false);
+    m_building = Building::cancel;
     m_cancel = makeButton(cancel, false);
+    m_building = Building::confirm;
     m_confirm = makeButton(confirm, true);
+    m_leadingAct = std::move(leading);
     m_cancelAct = std::move(cancel);
     m_confirmAct = std::move(confirm);
     m_confirmIsDefault = confirmIsDefault;

@@ -213,6 +213,9 @@ private:
     MacActionButton* m_leading = nullptr;
     MacActionButton* m_cancel = nullptr;
     MacActionButton* m_confirm = nullptr;
+    enum class Building { leading, cancel, confirm };
+    Building m_building = Building::leading;
+    std::optional<Act> m_leadingAct;
     std::optional<Act> m_cancelAct;
     std::optional<Act> m_confirmAct;
     bool m_confirmIsDefault = false;
