@@ -72,8 +72,8 @@ QSize MacEditorSheet::sizeHint() const
     const QWidget* content = body()->content();
     int h = 2 * editorSheetPadding;
     if (content)
-        h += std::max(content->hasHeightForWidth() ? content->heightForWidth(inner) : content->sizeHint().height(),
-                      content->minimumSizeHint().height());
+        h += std::max({ content->hasHeightForWidth() ? content->heightForWidth(inner) : content->sizeHint().height(),
+                        content->minimumSizeHint().height(), content->minimumHeight() });
     if (buttons())
         h += editorSheetGap + buttons()->sizeHint().height();
     if (const std::optional<double> c = cap())

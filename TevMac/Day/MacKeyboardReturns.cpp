@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 
 namespace tev {
 
@@ -37,6 +38,19 @@ bool returnsMenuFromMenuBar(const QMenu* menu)
         if (qobject_cast<QMenuBar*>(w))
             return true;
     return false;
+}
+
+// The top-level widget an input event belongs to, whether it is seen on a widget or its window.
+QWidget* returnsWindowOf(QObject* watched)
+{
+    if (auto* widget = qobject_cast<QWidget*>(watched))
+        return widget->window();
+    if (auto* window = qobject_cast<QWindow*>(watched)) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window)
+                return top;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -129,13 +143,16 @@ bool MacKeyboardReturns::movedByPerson()
 
 void MacKeyboardReturns::focusChanged(QWidget*)
 {
+    const bool byPerson = std::exchange(m_focusByPerson, false);
     const std::optional<int> focused = focusedField();
     if (!focused)
         return;
     const auto recent = recentTrip();
     if (!recent)
         return;
-    const bool moved = movedByPerson();
+    if (byPerson)
+        m_trip.reset();
+    const bool moved = byPerson || movedByPerson();
     const MacKeyboardReturnRule::Settle settle
         = MacKeyboardReturnRule::settle(*focused, recent->first, m_name, moved, recent->second);
     if (settle.kind == MacKeyboardReturnRule::Settle::Kind::leave)
@@ -200,21 +217,32 @@ bool MacKeyboardReturns::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWidgetType()) {
-            Input input { int(event->type()), widget->window(), {} };
+        // Seen on the window before the widget: focus moves on a press before the widget hears it.
+        if (QWidget* window = returnsWindowOf(watched)) {
+            Input input { int(event->type()), window, {} };
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 if (mouse->button() != Qt::LeftButton) {
                     m_input.reset();
                     break;
                 }
-                input.position = widget->mapTo(widget->window(), mouse->position().toPoint());
+                const QPoint local = mouse->position().toPoint();
+                auto* widget = qobject_cast<QWidget*>(watched);
+                input.position = widget ? widget->mapTo(window, local) : local;
             }
             m_input = input;
             // The event counts only while it is being handled.
             QTimer::singleShot(0, this, [this] { m_input.reset(); });
         }
         break;
+    case QEvent::FocusIn: {
+        // Tab, a click into the field or a shortcut is the person's own move; focus handed back
+        // by a closing popup or window is not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        m_focusByPerson = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
+                          || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        break;
+    }
     case QEvent::Show:
         if (watched == m_card && !m_shown) {
             m_shown = true;

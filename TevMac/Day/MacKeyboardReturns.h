@@ -84,6 +84,7 @@ private:
         QPoint position;
     };
     std::optional<Input> m_input;
+    bool m_focusByPerson = false; // the last focus change was the person's own
 };
 
 } // namespace tev
