@@ -27,6 +27,20 @@ namespace {
 
 using ElementWeight = TevFontMemo::Weight;
 
+// A line whose Return is its own submit, not the card's default button.
+class ElementSubmittingLine : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+    }
+};
+
 QColor elementInk(const QWidget* widget)
 {
     return macResolve(widget, ThemeInkStyle {});
@@ -235,6 +249,14 @@ MacEditorTimeField::MacEditorTimeField(const QString& label, std::function<void(
     });
 }
 
+void MacEditorTimeField::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit::keyPressEvent(event);
+    // Return is the field's own commit; it does not go on to the card's default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
+}
+
 QSize MacEditorTimeField::sizeHint() const
 {
     return QSize(84, int(std::ceil(TevFontMemo::lineHeight(TevFontMemo::system(13.5, ElementWeight::medium)))) + 12);
@@ -257,7 +279,7 @@ void MacEditorTimeField::paintEvent(QPaintEvent* event)
 
 MacEditorFactField::MacEditorFactField(const QString& prompt, const QString& glyph, std::function<void()> onSubmit,
                                        QWidget* parent)
-    : QWidget(parent), m_field(new QLineEdit(this)), m_glyph(glyph)
+    : QWidget(parent), m_field(new ElementSubmittingLine(this)), m_glyph(glyph)
 {
     m_field->setPlaceholderText(prompt);
     m_field->setAccessibleName(prompt);
