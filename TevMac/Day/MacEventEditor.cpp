@@ -130,6 +130,10 @@ MacEventEditor::MacEventEditor(Inputs inputs, QWidget* parent) : QWidget(parent)
 
 MacEventEditor::~MacEventEditor()
 {
+    // Hiding while it is destroyed moves focus; nothing here may answer that any more.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    delete m_returns;
+    m_returns = nullptr;
     if (m_spanQuestion)
         m_spanQuestion->deleteLater();
 }

@@ -5,11 +5,13 @@
 #include "TevMac/Day/MacEventEditor.h"
 #include "TevMac/Day/MacEventEditorActions.h"
 #include "TevMac/Kit/MacActionButton.h"
+#include "TevMac/Kit/MacMenuPicker.h"
 #include "TevMac/Store/LateCheckoutHour.h"
 #include "tests/Kit/AnnouncementSpy.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -253,12 +255,17 @@ TEST_F(EventEditor, RepeatingEventsAskForTheSpanUnlessTheRepeatChanged)
     EXPECT_EQ(actions.saved[0].first.title, QStringLiteral("Standup call"));
     EXPECT_EQ(closed, 1);
 
+    // A changed repeat choice holds for all future events without asking.
     open(storeEvent(true), at(3, 1));
-    MacEventDraft daily = editor->draft();
-    editor->setAllDay(false); // no change
-    editor->saveChanges();
-    EXPECT_EQ(actions.saved.size(), 1u);
-    EXPECT_FALSE(editor->spanQuestion() && editor->spanQuestion()->isVisible()) << "unchanged: nothing to ask";
+    auto* repeat = editor->findChild<MacMenuPicker*>();
+    ASSERT_TRUE(repeat);
+    ASSERT_EQ(repeat->selectedTitle(), QStringLiteral("Every week"));
+    repeat->menu()->actions().at(1)->trigger(); // Every day
+    EXPECT_EQ(editor->draft().repeats, MacEventRepeat::daily);
+    editor->foot()->confirmButton()->click();
+    EXPECT_FALSE(editor->spanQuestion());
+    ASSERT_EQ(actions.saved.size(), 2u);
+    EXPECT_TRUE(actions.saved[1].second);
 }
 
 TEST_F(EventEditor, CompletionAnnouncesOnlyWhatChangedAndDeleteWaitsForTheClose)

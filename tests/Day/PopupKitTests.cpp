@@ -59,6 +59,7 @@ TEST(PopupSheet, OverflowsOnlyPastHalfAPointAndKeepsWordsOnlyWhileUnsaved)
     const QColor middle = image.pixelColor(body.center());
     const QColor foot = image.pixelColor(body.center().x(), body.bottom() - 3);
     EXPECT_EQ(top, middle) << "above its last 24 points the body is drawn whole";
+    EXPECT_EQ(middle, QColor(20, 30, 90)) << "at full strength";
     EXPECT_NE(foot, middle) << "its last points fade";
     EXPECT_EQ(image.pixelColor(body.center().x(), body.bottom() - 30), middle) << "the fade is 24 points deep";
 
