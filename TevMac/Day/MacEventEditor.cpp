@@ -198,7 +198,11 @@ void MacEventEditor::focusField(std::optional<Field> field)
 
 MacEventTimeFieldsRule::Reading MacEventEditor::readTimes() const
 {
-    return MacEventTimeFieldsRule::readTimes(m_draft, { startTimeText(), endTimeText() });
+    // Asked several times per key (foot, reports, buttons); read again only when something moved.
+    const MacEventTimeFieldsRule::Texts texts { startTimeText(), endTimeText() };
+    if (!m_lastReading || m_lastReading->draft != m_draft || m_lastReading->texts != texts)
+        m_lastReading = LastReading { m_draft, texts, MacEventTimeFieldsRule::readTimes(m_draft, texts) };
+    return m_lastReading->reading;
 }
 
 MacEventDraft MacEventEditor::currentDraft() const

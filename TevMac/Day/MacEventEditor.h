@@ -156,6 +156,12 @@ private:
     MacMenuPicker* m_alertMenu = nullptr;
     MacInkButton* m_invitees = nullptr;
     QPointer<QMessageBox> m_spanQuestion;
+    struct LastReading {
+        MacEventDraft draft;
+        MacEventTimeFieldsRule::Texts texts;
+        MacEventTimeFieldsRule::Reading reading;
+    };
+    mutable std::optional<LastReading> m_lastReading;
 };
 
 } // namespace tev

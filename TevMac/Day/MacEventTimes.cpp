@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/TimeZone.h"
 #include "TevMac/Day/EventTimeWording.h"
+#include "TevMac/Models/DayHelpers.h"
 
 namespace tev {
 
@@ -125,8 +126,12 @@ namespace MacEventTimeFieldsRule {
 
 QString shownTime(Date date)
 {
-    return DateFormatter::withStyles(DateFormatter::Style::none, DateFormatter::Style::shortStyle, Locale::current(),
-                                     TimeZone::current())
+    // The pop-up reads its times on every key; the formatter is kept per locale and zone.
+    return cachedDateFormatter(QStringLiteral("MacEventShownTime"), Locale::current(), TimeZone::current(),
+                               [](DateFormatter& formatter) {
+                                   formatter.setDateStyle(DateFormatter::Style::none);
+                                   formatter.setTimeStyle(DateFormatter::Style::shortStyle);
+                               })
         .string(date);
 }
 
