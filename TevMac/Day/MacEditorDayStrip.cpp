@@ -52,7 +52,8 @@ QString number(Date date, const Calendar& calendar)
 
 MacEditorDayStrip::MacEditorDayStrip(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // One stop in the tab order; a click on a tile picks without taking focus.
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(m_options.label);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -172,13 +172,29 @@ void MacEditorTitleField::setText(const QString& text)
     m_writing = false;
 }
 
-void MacEditorTitleField::changed()
+int MacEditorTitleField::heightCap() const
+{
+    return int(std::ceil(4 * (TevFontMemo::lineHeight(font()) + 3)));
+}
+
+void MacEditorTitleField::capHeight()
 {
     // At most four lines show; longer names scroll inside the field.
-    const double line = TevFontMemo::lineHeight(font()) + 3;
-    const int cap = int(std::ceil(4 * line));
-    setVerticalScrollBarPolicy(height() > cap ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    updateGeometry();
+    const bool over = MacGrowingTextEdit::heightForWidth(width() > 0 ? width() : 300) > heightCap();
+    if (over && height() != heightCap())
+        setFixedHeight(heightCap());
+    setVerticalScrollBarPolicy(over ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void MacEditorTitleField::resizeEvent(QResizeEvent* event)
+{
+    MacGrowingTextEdit::resizeEvent(event);
+    capHeight();
+}
+
+void MacEditorTitleField::changed()
+{
+    capHeight();
     if (m_writing)
         return;
     const QString text = toPlainText();
@@ -205,8 +221,7 @@ QSize MacEditorTitleField::sizeHint() const
 
 int MacEditorTitleField::heightForWidth(int width) const
 {
-    const double line = TevFontMemo::lineHeight(font()) + 3;
-    return std::min(MacGrowingTextEdit::heightForWidth(width), int(std::ceil(4 * line)));
+    return std::min(MacGrowingTextEdit::heightForWidth(width), heightCap());
 }
 
 void MacEditorTitleField::keyPressEvent(QKeyEvent* event)

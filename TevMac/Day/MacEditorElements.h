@@ -104,9 +104,12 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void changed();
+    int heightCap() const;
+    void capHeight();
     QString m_prompt;
     std::function<void(const QStringList&)> m_onLines;
     std::function<void()> m_onSubmit;

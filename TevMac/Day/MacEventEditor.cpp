@@ -6,6 +6,7 @@
 #include "TevMac/Day/MacEventEditorActions.h"
 #include "TevMac/Day/MacKeyboardReturns.h"
 #include "TevMac/Kit/MacAnnounce.h"
+#include "TevMac/Kit/MacInkButton.h"
 #include "TevMac/Kit/MacMenuPicker.h"
 
 #include <QAbstractButton>
@@ -588,6 +589,8 @@ void MacEventEditor::refresh()
     const bool holds = holdsUnsavedWords();
     m_sheet->setHoldsUnsavedWords(holds);
     m_sheet->setKeptAcrossLock(MacKeptCardWords { keptWords() });
+    if (m_invitees)
+        m_invitees->setEnabled(canOpenInCalendar());
     emit draftChanged();
 }
 

@@ -310,8 +310,6 @@ void MacEventEditor::showDraft()
             if (menu[i] == m_draft.alert && m_alertMenu->selection().toInt() != int(i))
                 m_alertMenu->setSelection(int(i));
     }
-    if (m_invitees)
-        m_invitees->setEnabled(canOpenInCalendar());
     m_writing = false;
 }
 

@@ -5,6 +5,7 @@
 #include "TevMac/Day/MacKeyboardReturns.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
+#include "TevMac/Kit/TevFontMemo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,6 +108,11 @@ TEST(PopupFields, TitleJoinsPastedLinesUnlessItsOwnerTakesThem)
     QTest::keyClick(&joined, Qt::Key_Return);
     EXPECT_EQ(submitted, 1);
     EXPECT_EQ(joined.text(), QStringLiteral("one two")) << "Return submits, it adds no line";
+
+    joined.resize(200, joined.height());
+    joined.setText(QString(400, u'w').replace(QStringLiteral("wwwww"), QStringLiteral("word ")));
+    const int fourLines = int(std::ceil(4 * (TevFontMemo::lineHeight(joined.font()) + 3)));
+    EXPECT_EQ(joined.height(), fourLines) << "a long name shows four lines and scrolls";
 
     QList<QStringList> lines;
     MacEditorTitleField split(QStringLiteral("Name"), std::nullopt, [&](const QStringList& l) { lines << l; }, {});

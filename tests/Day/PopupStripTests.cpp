@@ -77,6 +77,12 @@ TEST_F(PopupStrip, TilesNameTheirDaysAndTheLastTileFollowsThePick)
         EXPECT_EQ(strip->cursor(), 7) << "the cursor follows the pick even unfocused";
     }
     EXPECT_EQ(strip->lastTile()->face().word, QStringLiteral("Dec"));
+
+    other->setFocus();
+    QTest::mouseClick(tiles[2], Qt::LeftButton, {}, tiles[2]->rect().center());
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_EQ(picks[0], day(2026, 12, 31));
+    EXPECT_FALSE(strip->hasFocus()) << "a click picks without taking focus";
     EXPECT_EQ(std::get<MacEditorDayStripTile::Number>(strip->lastTile()->face().figure).text, QStringLiteral("20"));
 }
 
