@@ -676,7 +676,10 @@ Component* newCalendarWithEvent(const QString& uid, const CalendarEventFields& f
     icalcomponent_add_property(event, icalproperty_new_uid(uid.toUtf8().constData()));
     icalcomponent_add_component(calendar, event);
     Series series(uid, event);
-    *error = applyFields(series, calendar, event, fields, true);
+    // A new event has no alarms of its own to keep.
+    CalendarEventFields written = fields;
+    written.replacesAlarms = true;
+    *error = applyFields(series, calendar, event, written, true);
     if (!error->isEmpty()) {
         icalcomponent_free(calendar);
         return nullptr;

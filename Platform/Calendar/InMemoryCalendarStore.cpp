@@ -141,7 +141,10 @@ Result<CalendarStoreEvent> InMemoryCalendarStore::createEvent(const CalendarEven
     event.identifier = QStringLiteral("%1/mem-%2").arg(fields.calendarId).arg(m_nextId++);
     event.externalIdentifier = event.identifier;
     event.calendarId = fields.calendarId;
-    memoryApply(event, fields);
+    // A new event has no alarms of its own to keep.
+    CalendarEventFields written = fields;
+    written.replacesAlarms = true;
+    memoryApply(event, written);
     event.recurrenceRule = fields.recurrenceRule;
     event.isRecurring = fields.recurrenceRule.has_value();
     event.occurrenceDate = event.start;
