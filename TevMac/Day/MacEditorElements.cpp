@@ -46,6 +46,34 @@ QColor elementInk(const QWidget* widget)
     return macResolve(widget, ThemeInkStyle {});
 }
 
+// The two glyphs of the event pop-up's fact fields, drawn where the kit has no symbol.
+void elementPaintFactGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor& colour)
+{
+    p.save();
+    p.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QPointF c = box.center();
+    if (name == u"mappin.and.ellipse") {
+        // A pin over the ellipse of its shadow.
+        QPainterPath pin;
+        pin.moveTo(c.x(), c.y() + 3);
+        pin.cubicTo(c.x() - 6, c.y() - 3, c.x() - 4, c.y() - 8, c.x(), c.y() - 8);
+        pin.cubicTo(c.x() + 4, c.y() - 8, c.x() + 6, c.y() - 3, c.x(), c.y() + 3);
+        p.drawPath(pin);
+        p.drawEllipse(QPointF(c.x(), c.y() - 4), 1.4, 1.4);
+        p.drawEllipse(QPointF(c.x(), c.y() + 5.5), 5, 1.6);
+    } else if (name == u"link") {
+        // Two links of a chain, turned a quarter of a half turn.
+        p.translate(c);
+        p.rotate(-45);
+        p.drawRoundedRect(QRectF(-7, -2.5, 8, 5), 2.5, 2.5);
+        p.drawRoundedRect(QRectF(-1, -2.5, 8, 5), 2.5, 2.5);
+    } else {
+        p.drawEllipse(c, 4.5, 4.5);
+    }
+    p.restore();
+}
+
 } // namespace
 
 // ---- Panel and ink card
@@ -331,10 +359,7 @@ void MacEditorFactField::paintEvent(QPaintEvent*)
     if (macHasSymbol(m_glyph)) {
         macPaintSymbol(p, m_glyph, box.adjusted(2, 2, -2, -2), meta);
     } else {
-        // A plain mark where the kit has no symbol of that name.
-        p.setPen(QPen(meta, 1.6));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(box.center(), 4.5, 4.5);
+        elementPaintFactGlyph(p, m_glyph, box, meta);
     }
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::Text, elementInk(this));
@@ -353,8 +378,6 @@ MacEditorNotesPad::MacEditorNotesPad(const QString& prompt, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("background: transparent;"));
     document()->setDocumentMargin(0);
-    setViewportMargins(0, 0, 0, 0);
-    setContentsMargins(-5, 0, 0, 0);
 }
 
 void MacEditorNotesPad::paintEvent(QPaintEvent* event)
@@ -365,7 +388,8 @@ void MacEditorNotesPad::paintEvent(QPaintEvent* event)
     QPainter p(viewport());
     p.setFont(font());
     p.setPen(macResolve(this, MacFaintInkStyle {}));
-    p.drawText(QRectF(viewport()->rect()).adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, m_prompt);
+    // Behind the first line, where typed text starts.
+    p.drawText(QRectF(viewport()->rect()), Qt::AlignLeft | Qt::AlignTop, m_prompt);
 }
 
 // ---- Chip

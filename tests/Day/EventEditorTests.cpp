@@ -10,6 +10,7 @@
 #include "tests/Kit/AnnouncementSpy.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -193,6 +194,9 @@ TEST_F(EventEditor, NewEventsStartOnTheNextWholeHourTodayElseAtNine)
 TEST_F(EventEditor, TypedTimesCommitOrBeepAndFocusTheFieldAtFault)
 {
     open(storeEvent(), at(3, 1));
+    const QString folder = QDir::temp().filePath(QStringLiteral("tev-popup-grabs"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(editor->grab().save(QDir(folder).filePath(QStringLiteral("event-editor.png"))));
     EXPECT_EQ(editor->focusedField(), std::nullopt) << "an existing event opens with nothing focused";
     EXPECT_EQ(footTitles(), QStringLiteral("Delete event|Close|Complete event"));
     EXPECT_FALSE(editor->foot()->confirmIsDefault());
