@@ -28,6 +28,13 @@ struct CalendarInfo {
     bool operator==(const CalendarInfo&) const = default;
 };
 
+// A person invited to an event: the name the event gives them, if any, and their address.
+struct CalendarAttendee {
+    std::optional<QString> name;
+    QString url; // "mailto:ann@example.com"
+    bool operator==(const CalendarAttendee&) const = default;
+};
+
 // One event occurrence as the calendar store reports it.
 struct CalendarStoreEvent {
     QString identifier;                        // the store's event identifier, shared by all occurrences
@@ -47,7 +54,9 @@ struct CalendarStoreEvent {
     bool isDeclined = false;                   // the person declined the invitation
     Date occurrenceDate{};                     // the series slot this occurrence fills (its original start)
     std::vector<int> alarmOffsets{};           // seconds relative to the start (negative: before)
+    int otherAlarmCount = 0;                   // alarms at a fixed date or a place, kept as they are
     std::optional<QString> recurrenceRule{};   // the series' rule as iCalendar RRULE text
+    std::vector<CalendarAttendee> attendees{}; // in the order the event lists them
 
     bool operator==(const CalendarStoreEvent&) const = default;
 };
@@ -63,6 +72,9 @@ struct CalendarEventFields {
     std::optional<QString> notes;
     std::optional<QString> recurrenceRule; // none: not repeating
     std::vector<int> alarmOffsets;
+    // False: the event's alarms stay as stored (`alarmOffsets` is not written). Fields read from
+    // an occurrence start false, so a save that does not touch alarms keeps ones it cannot show.
+    bool replacesAlarms = true;
     QString calendarId;                    // for new events; ignored by saves
 
     // The fields of an existing occurrence, to edit and save back.

@@ -203,6 +203,20 @@ bool declinedBy(Component* c, const QStringList& owners)
     return false;
 }
 
+std::vector<CalendarAttendee> attendeesOf(Component* c)
+{
+    std::vector<CalendarAttendee> attendees;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ATTENDEE_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ATTENDEE_PROPERTY)) {
+        CalendarAttendee attendee;
+        attendee.url = QString::fromUtf8(icalproperty_get_attendee(p)).trimmed();
+        if (icalparameter* cn = icalproperty_get_first_parameter(p, ICAL_CN_PARAMETER))
+            attendee.name = QString::fromUtf8(icalparameter_get_cn(cn));
+        attendees.push_back(std::move(attendee));
+    }
+    return attendees;
+}
+
 std::vector<int> alarmsOf(Component* c)
 {
     std::vector<int> offsets;
@@ -216,6 +230,26 @@ std::vector<int> alarmsOf(Component* c)
             offsets.push_back(icaldurationtype_as_int(value.duration));
     }
     return offsets;
+}
+
+// Alarms at a fixed date, or tied to a place (a proximity trigger), which `alarmsOf` leaves out.
+int otherAlarmsOf(Component* c)
+{
+    int count = 0;
+    for (Component* a = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT); a;
+         a = icalcomponent_get_next_component(c, ICAL_VALARM_COMPONENT)) {
+        icalproperty* trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
+        bool byPlace = false;
+        for (icalproperty* x = icalcomponent_get_first_property(a, ICAL_X_PROPERTY); x;
+             x = icalcomponent_get_next_property(a, ICAL_X_PROPERTY)) {
+            const char* name = icalproperty_get_x_name(x);
+            if (name && (qstricmp(name, "X-APPLE-PROXIMITY") == 0 || qstricmp(name, "X-APPLE-STRUCTURED-LOCATION") == 0))
+                byPlace = true;
+        }
+        if (byPlace || (trigger && !icaltime_is_null_time(icalproperty_get_trigger(trigger).time)))
+            ++count;
+    }
+    return count;
 }
 
 std::optional<QString> ruleTextOf(Component* master)
@@ -452,6 +486,8 @@ CalendarStoreEvent describe(const Series& series, Component* c, Date start, Date
     e.isDeclined = declinedBy(c, context.ownerAddresses);
     e.occurrenceDate = slot.value_or(start);
     e.alarmOffsets = alarmsOf(c);
+    e.otherAlarmCount = otherAlarmsOf(c);
+    e.attendees = attendeesOf(c);
     e.recurrenceRule = ruleTextOf(series.master);
     return e;
 }
@@ -618,7 +654,8 @@ QString applyFields(Series& series, Component* calendar, Component* event, const
     setTextProperty(event, ICAL_LOCATION_PROPERTY, fields.location);
     setTextProperty(event, ICAL_URL_PROPERTY, fields.url);
     setTextProperty(event, ICAL_DESCRIPTION_PROPERTY, fields.notes);
-    setAlarms(event, fields.alarmOffsets);
+    if (fields.replacesAlarms)
+        setAlarms(event, fields.alarmOffsets);
     if (writesRule) {
         removeProperties(event, ICAL_RRULE_PROPERTY);
         if (rule)
@@ -639,7 +676,10 @@ Component* newCalendarWithEvent(const QString& uid, const CalendarEventFields& f
     icalcomponent_add_property(event, icalproperty_new_uid(uid.toUtf8().constData()));
     icalcomponent_add_component(calendar, event);
     Series series(uid, event);
-    *error = applyFields(series, calendar, event, fields, true);
+    // A new event has no alarms of its own to keep.
+    CalendarEventFields written = fields;
+    written.replacesAlarms = true;
+    *error = applyFields(series, calendar, event, written, true);
     if (!error->isEmpty()) {
         icalcomponent_free(calendar);
         return nullptr;

@@ -29,7 +29,10 @@ void memoryApply(CalendarStoreEvent& event, const CalendarEventFields& fields)
     event.location = fields.location;
     event.url = fields.url;
     event.notes = fields.notes;
-    event.alarmOffsets = fields.alarmOffsets;
+    if (fields.replacesAlarms) {
+        event.alarmOffsets = fields.alarmOffsets;
+        event.otherAlarmCount = 0;
+    }
 }
 } // namespace
 
@@ -46,6 +49,7 @@ CalendarEventFields CalendarEventFields::of(const CalendarStoreEvent& event)
     fields.notes = event.notes;
     fields.recurrenceRule = event.recurrenceRule;
     fields.alarmOffsets = event.alarmOffsets;
+    fields.replacesAlarms = false;
     fields.calendarId = event.calendarId;
     return fields;
 }
@@ -137,7 +141,10 @@ Result<CalendarStoreEvent> InMemoryCalendarStore::createEvent(const CalendarEven
     event.identifier = QStringLiteral("%1/mem-%2").arg(fields.calendarId).arg(m_nextId++);
     event.externalIdentifier = event.identifier;
     event.calendarId = fields.calendarId;
-    memoryApply(event, fields);
+    // A new event has no alarms of its own to keep.
+    CalendarEventFields written = fields;
+    written.replacesAlarms = true;
+    memoryApply(event, written);
     event.recurrenceRule = fields.recurrenceRule;
     event.isRecurring = fields.recurrenceRule.has_value();
     event.occurrenceDate = event.start;

@@ -60,6 +60,7 @@ void MacFootFadeMask::refresh()
     }
     if (!m_effect) {
         m_effect = new QGraphicsOpacityEffect;
+        m_effect->setOpacity(1.0); // only the mask fades; the effect's own default is 0.7
         m_masked->setGraphicsEffect(m_effect);
     }
     const double h = m_masked->height();

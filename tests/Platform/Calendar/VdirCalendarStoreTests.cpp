@@ -351,3 +351,44 @@ TEST(VdirCalendarStore, TellsOfOutsideChanges)
 }
 
 } // namespace tev::vdir_calendar_store_tests
+
+namespace tev::vdir_calendar_store_tests {
+
+TEST(VdirCalendarStoreAlarms, KeepsAlarmsItCannotShowUnlessTheSaveReplacesThem)
+{
+    VdirFixture fixture;
+    VdirCalendarStore store(vdirOptions(fixture, true));
+    fixture.write("personal/work/review.ics",
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Fixture//EN\r\nBEGIN:VEVENT\r\nUID:review\r\n"
+                  "DTSTAMP:20261201T000000Z\r\nSUMMARY:Review\r\nDTSTART:20261210T090000Z\r\n"
+                  "DTEND:20261210T100000Z\r\n"
+                  "ATTENDEE;CN=Ann:mailto:ann@example.com\r\nATTENDEE:mailto:bob@example.com\r\n"
+                  "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:At\r\nTRIGGER;VALUE=DATE-TIME:20261209T080000Z\r\n"
+                  "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    const auto day = store.events(VdirFixture::utc(2026, 12, 10), VdirFixture::utc(2026, 12, 11));
+    ASSERT_TRUE(day.ok());
+    std::optional<CalendarStoreEvent> review;
+    for (const auto& e : *day)
+        if (e.externalIdentifier == "review")
+            review = e;
+    ASSERT_TRUE(review);
+    EXPECT_TRUE(review->alarmOffsets.empty());
+    EXPECT_EQ(review->otherAlarmCount, 1);
+    ASSERT_EQ(review->attendees.size(), 2u);
+    EXPECT_EQ(review->attendees[0].name, QStringLiteral("Ann"));
+    EXPECT_EQ(review->attendees[1].url, QStringLiteral("mailto:bob@example.com"));
+
+    CalendarEventFields fields = CalendarEventFields::of(*review);
+    fields.title = QStringLiteral("Design review");
+    ASSERT_TRUE(store.saveEvent(*review, fields, CalendarSpan::thisEvent).ok());
+    EXPECT_TRUE(fixture.read("personal/work/review.ics").contains("TRIGGER;VALUE=DATE-TIME:20261209T080000Z"));
+
+    fields.replacesAlarms = true;
+    fields.alarmOffsets = { -600 };
+    ASSERT_TRUE(store.saveEvent(*review, fields, CalendarSpan::thisEvent).ok());
+    const QByteArray text = fixture.read("personal/work/review.ics");
+    EXPECT_FALSE(text.contains("20261209T080000Z"));
+    EXPECT_TRUE(text.contains("TRIGGER:-PT10M"));
+}
+
+} // namespace tev::vdir_calendar_store_tests
