@@ -3,6 +3,7 @@
 #include "TevMac/Day/MacDayNavigationActions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace tev {
@@ -149,18 +150,13 @@ MacDayMonthRange monthsCovered(Date day, Date openDay, const Calendar& calendar)
 std::vector<Date> eventReadMonths(Date from, Date through, const Calendar& calendar)
 {
     std::vector<Date> months;
-    const auto first = calendar.date(CalendarComponent::month, -6, monthStart(from, calendar));
-    const auto last = calendar.date(CalendarComponent::month, 6, monthStart(through, calendar));
-    if (!first || !last)
-        return months;
-    Date m = *first;
-    while (m <= *last) {
-        months.push_back(monthStart(m, calendar));
-        const auto next = calendar.date(CalendarComponent::month, 1, m);
-        if (!next || *next <= m)
-            break;
-        m = *next;
-    }
+    const Date first = monthStart(from, calendar);
+    const int m = std::max(calendar.dateComponents({CalendarComponent::month}, first, monthStart(through, calendar))
+                               .month.value_or(0),
+                           0);
+    for (int i = -6; i <= m + 6; ++i)
+        if (const auto moved = calendar.date(CalendarComponent::month, i, first))
+            months.push_back(monthStart(*moved, calendar));
     return months;
 }
 
@@ -168,15 +164,16 @@ std::map<Date, std::set<Date>> eventDaysByMonth(const std::vector<MacEventSpan>&
                                                 const std::vector<Date>& months, const Calendar& calendar)
 {
     std::map<Date, std::set<Date>> result;
-    for (const Date month : months) {
-        auto& days = result[month];
-        const auto monthEnd = calendar.date(CalendarComponent::month, 1, month);
-        if (!monthEnd)
+    for (const Date passed : months) {
+        const Date start = monthStart(passed, calendar);
+        const auto end = calendar.date(CalendarComponent::month, 1, start);
+        if (!end)
             continue;
+        auto& days = result[passed];
         for (const MacEventSpan& span : spans) {
             const Date startDay = calendar.startOfDay(span.start);
-            Date d = std::max(month, startDay);
-            while (d < *monthEnd && (d == startDay || d < span.end)) {
+            Date d = std::max(start, startDay);
+            while (d < *end && (d == startDay || d < span.end)) {
                 days.insert(d);
                 const auto next = calendar.date(CalendarComponent::day, 1, d);
                 if (!next)
@@ -186,6 +183,29 @@ std::map<Date, std::set<Date>> eventDaysByMonth(const std::vector<MacEventSpan>&
         }
     }
     return result;
+}
+
+std::vector<int> monthIndexesAround(int lower, int upper)
+{
+    std::vector<int> indexes;
+    for (int i = lower - 2; i <= upper + 2; ++i)
+        indexes.push_back(i);
+    return indexes;
+}
+
+double nudgedScrollY(std::optional<double> current, double target)
+{
+    if (!current || std::abs(*current - target) >= 0.5)
+        return target;
+    for (const double candidate : {target - 0.25, target + 0.25})
+        if (candidate >= 0 && std::abs(candidate - *current) >= 0.125)
+            return candidate;
+    return target + 0.5;
+}
+
+std::set<Date> dotsInMonth(const std::set<Date>& dotted, Date start, Date end)
+{
+    return {dotted.lower_bound(start), dotted.lower_bound(end)};
 }
 
 } // namespace tev

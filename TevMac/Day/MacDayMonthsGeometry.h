@@ -79,7 +79,8 @@ struct MacDayMonthRange {
 };
 MacDayMonthRange monthsCovered(Date day, Date openDay, const Calendar& calendar);
 
-// Every month start from six months before `from` to six months after `through`.
+// Every month start from six months before `from` to six months after `through` (the 13
+// around `from` when `through` lies before it).
 std::vector<Date> eventReadMonths(Date from, Date through, const Calendar& calendar);
 
 struct MacEventSpan {
@@ -90,5 +91,13 @@ struct MacEventSpan {
 // An event ending at midnight does not mark the next day; one of no length marks its start day.
 std::map<Date, std::set<Date>> eventDaysByMonth(const std::vector<MacEventSpan>& spans,
                                                 const std::vector<Date>& months, const Calendar& calendar);
+
+// Month indexes from two below `lower` to two above `upper`.
+std::vector<int> monthIndexesAround(int lower, int upper);
+// A target offset moved off the current one when within half a point, so the scroll view
+// still sees a change.
+double nudgedScrollY(std::optional<double> current, double target);
+// The dotted days in [start, end).
+std::set<Date> dotsInMonth(const std::set<Date>& dotted, Date start, Date end);
 
 } // namespace tev

@@ -161,6 +161,34 @@ TEST_F(ChromeRules, EventDaysMarkEveryTouchedDayOfEachMonth)
     EXPECT_EQ(months.back(), rulesAt(2027, 8, 1));
 }
 
+TEST_F(ChromeRules, MonthListsIndexesNudgesAndDots)
+{
+    EXPECT_EQ(monthIndexOf(rulesAt(2000, 12, 31, 23), calendar), -1);
+    EXPECT_EQ(monthIndexOf(rulesAt(2002, 1, 1), calendar), 12);
+    EXPECT_EQ(eventReadMonths(rulesAt(2026, 5, 3), rulesAt(2026, 5, 30), calendar).size(), 13u);
+    const auto backwards = eventReadMonths(rulesAt(2026, 5, 3), rulesAt(2026, 1, 30), calendar);
+    ASSERT_EQ(backwards.size(), 13u);
+    EXPECT_EQ(backwards.front(), rulesAt(2025, 11, 1));
+    // Keyed by the month dates passed in, even mid-month.
+    const Date mid = rulesAt(2026, 5, 15);
+    const auto keyed = eventDaysByMonth({{rulesAt(2026, 5, 2, 9), rulesAt(2026, 5, 2, 10)}}, {mid}, calendar);
+    ASSERT_TRUE(keyed.contains(mid));
+    EXPECT_EQ(keyed.at(mid), std::set<Date>{rulesAt(2026, 5, 2)});
+
+    EXPECT_EQ(monthIndexesAround(5, 7), (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
+    const struct {
+        std::optional<double> current;
+        double target;
+        double result;
+    } nudges[] = {{100, 100, 99.75}, {0, 0, 0.25}, {100, 300, 300}, {std::nullopt, 100, 100}};
+    for (const auto& n : nudges)
+        EXPECT_EQ(nudgedScrollY(n.current, n.target), n.result) << n.target;
+
+    const Date may = rulesAt(2026, 5, 1);
+    const Date june = rulesAt(2026, 6, 1);
+    EXPECT_EQ(dotsInMonth({may, rulesAt(2026, 5, 31), june}, may, june), (std::set<Date>{may, rulesAt(2026, 5, 31)}));
+}
+
 TEST(ChromeFlowLayout, RowsBreakWhereTheNextChildWouldPassTheWidth)
 {
     const std::vector<QSizeF> three(3, QSizeF(50, 20));
