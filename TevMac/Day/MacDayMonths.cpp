@@ -404,9 +404,11 @@ void MacDayMonths::refreshBlocks()
     const MacDayMonthsGeometry& g = geometry();
     const int from = std::max(m_shown.lower - 2, g.lowerMonth());
     const int to = std::min(m_shown.upper + 2, g.upperMonth());
+    // Blocks leaving the range are moved to the months entering it rather than rebuilt.
+    std::vector<MacDayMonthBlock*> spare;
     for (auto it = m_blocks.begin(); it != m_blocks.end();) {
         if (it->first < from || it->first > to) {
-            it->second->deleteLater();
+            spare.push_back(it->second);
             it = m_blocks.erase(it);
         } else {
             ++it;
@@ -416,9 +418,14 @@ void MacDayMonths::refreshBlocks()
     for (int m = from; m <= to; ++m) {
         MacDayMonthBlock*& block = m_blocks[m];
         if (!block) {
-            block = new MacDayMonthBlock(m_doors, m_content);
+            if (spare.empty()) {
+                block = new MacDayMonthBlock(m_doors, m_content);
+                block->show();
+            } else {
+                block = spare.back();
+                spare.pop_back();
+            }
             block->setGeometry(0, int(monthsTopPad + g.top(m)), m_content->width(), int(std::ceil(g.blockHeight(m))));
-            block->show();
         }
         const Date start = monthStartOfIndex(m, m_calendar);
         const Date end = m_calendar.date(CalendarComponent::month, 1, start).value_or(start);
@@ -437,6 +444,8 @@ void MacDayMonths::refreshBlocks()
         values.dots = dotsInMonth(m_dotted, start, end);
         block->setValues(values);
     }
+    for (MacDayMonthBlock* block : spare)
+        block->deleteLater();
 }
 
 // ---- Keyboard cursor --------------------------------------------------------------------

@@ -98,10 +98,37 @@ MacMonthGrid::MacMonthGrid(QWidget* parent) : QWidget(parent), m_calendar(Calend
     setSizePolicy(policy);
 }
 
+void MacMonthGrid::recomputeSlots()
+{
+    m_slotsWeekday = firstWeekday();
+    m_slots = monthGridSlots(m_config.visibleMonth, m_slotsWeekday, m_config.holdsSixWeeks, m_calendar);
+    m_selectedStart = m_calendar.startOfDay(m_config.selectedDay);
+    m_todayStart = m_calendar.startOfDay(m_config.today);
+}
+
+std::optional<size_t> MacMonthGrid::slotIndex(Date day) const
+{
+    const Date start = m_calendar.startOfDay(day);
+    for (size_t i = 0; i < m_slots.size(); ++i)
+        if (m_slots[i] == start)
+            return i;
+    return std::nullopt;
+}
+
+QRectF MacMonthGrid::slotRect(size_t index) const
+{
+    const double cellWidth = (width() - 6 * gridSpacing) / 7;
+    const int row = int(index / 7);
+    const int column = int(index % 7);
+    return {column * (cellWidth + gridSpacing), headerHeight() + row * (m_config.cellHeight + gridSpacing), cellWidth,
+            m_config.cellHeight};
+}
+
 void MacMonthGrid::setConfig(Config config)
 {
     const bool monthChanged = !m_calendar.isDate(config.visibleMonth, m_config.visibleMonth, CalendarComponent::month);
     m_config = std::move(config);
+    recomputeSlots();
     setAcceptDrops(m_onDropRow && m_config.isLive);
     if (monthChanged && m_cursor && !m_calendar.isDate(*m_cursor, m_config.visibleMonth, CalendarComponent::month))
         setCursor(hasFocus() ? startCursor() : std::nullopt);
@@ -112,6 +139,7 @@ void MacMonthGrid::setConfig(Config config)
 void MacMonthGrid::setCalendar(const Calendar& calendar)
 {
     m_calendar = calendar;
+    recomputeSlots();
     update();
 }
 
@@ -152,16 +180,19 @@ int MacMonthGrid::firstWeekday() const
 
 std::vector<std::optional<Date>> MacMonthGrid::daySlots() const
 {
-    return monthGridSlots(m_config.visibleMonth, firstWeekday(), m_config.holdsSixWeeks, m_calendar);
+    if (m_slotsWeekday != firstWeekday())
+        const_cast<MacMonthGrid*>(this)->recomputeSlots();
+    return m_slots;
 }
 
 MacMonthGrid::CellStyle MacMonthGrid::cellStyle(Date day) const
 {
-    if (m_calendar.isDate(day, m_config.selectedDay, CalendarComponent::day))
+    const Date start = m_calendar.startOfDay(day);
+    if (start == m_selectedStart)
         return CellStyle::selected;
-    if (m_config.markedDays.contains(m_calendar.startOfDay(day)))
+    if (m_config.markedDays.contains(start))
         return CellStyle::marked;
-    if (m_calendar.isDate(day, m_config.today, CalendarComponent::day))
+    if (start == m_todayStart)
         return CellStyle::today;
     return CellStyle::plain;
 }
@@ -207,24 +238,17 @@ QSize MacMonthGrid::sizeHint() const
 
 QRectF MacMonthGrid::cellRect(Date day) const
 {
-    const auto all = daySlots();
-    const double cellWidth = (width() - 6 * gridSpacing) / 7;
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i] && m_calendar.isDate(*all[i], day, CalendarComponent::day)) {
-            const int row = int(i / 7);
-            const int column = int(i % 7);
-            return {column * (cellWidth + gridSpacing), headerHeight() + row * (m_config.cellHeight + gridSpacing),
-                    cellWidth, m_config.cellHeight};
-        }
-    }
-    return {};
+    daySlots();
+    const auto index = slotIndex(day);
+    return index ? slotRect(*index) : QRectF();
 }
 
 std::optional<Date> MacMonthGrid::dayAt(QPointF point) const
 {
-    for (const auto& slot : daySlots())
-        if (slot && cellRect(*slot).contains(point))
-            return slot;
+    const auto all = daySlots();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] && slotRect(i).contains(point))
+            return all[i];
     return std::nullopt;
 }
 
@@ -248,13 +272,31 @@ void MacMonthGrid::paintEvent(QPaintEvent*)
     const QFont plainFont = TevFontMemo::font(TevFontMemo::Design::monospacedDigits, 12, TevFontMemo::Weight::regular);
     const QFont strongFont = TevFontMemo::font(TevFontMemo::Design::monospacedDigits, 12, TevFontMemo::Weight::semibold);
     const QLocale locale = QLocale::system();
-    for (const auto& slot : daySlots()) {
-        if (!slot)
+    const auto all = daySlots();
+    int leading = 0;
+    while (leading < int(all.size()) && !all[size_t(leading)])
+        ++leading;
+    const std::optional<Date> haloStart = [&]() -> std::optional<Date> {
+        if (const auto cursor = keyboardCursorDay())
+            return cursor;
+        if (m_config.haloDay)
+            return m_calendar.startOfDay(*m_config.haloDay);
+        return std::nullopt;
+    }();
+    const Date firstStart =
+        m_config.firstSelectableDay ? m_calendar.startOfDay(*m_config.firstSelectableDay) : Date::distantPast();
+    const Date lastStart =
+        m_config.lastSelectableDay ? m_calendar.startOfDay(*m_config.lastSelectableDay) : Date::distantFuture();
+    for (size_t index = 0; index < all.size(); ++index) {
+        if (!all[index])
             continue;
-        const Date day = *slot;
-        const QRectF rect = cellRect(day);
+        const Date day = *all[index];
+        const QRectF rect = slotRect(index);
         const QPainterPath shape = macRoundedRect(rect, gridCornerRadius);
-        const CellStyle style = cellStyle(day);
+        const CellStyle style = day == m_selectedStart        ? CellStyle::selected
+                              : m_config.markedDays.contains(day) ? CellStyle::marked
+                              : day == m_todayStart           ? CellStyle::today
+                                                              : CellStyle::plain;
         QColor fill;
         QColor number = ink;
         switch (style) {
@@ -269,23 +311,24 @@ void MacMonthGrid::paintEvent(QPaintEvent*)
         case CellStyle::today: fill = macColor(MacInkWashStyle{0.12}.resolve(env)); break;
         case CellStyle::plain: break;
         }
-        const bool dimmed = isOutOfRange(day) && style != CellStyle::selected;
+        const bool outOfRange = day > lastStart || day < firstStart;
+        const bool dimmed = outOfRange && style != CellStyle::selected;
         painter.setOpacity(dimmed ? 0.4 : 1.0);
         if (fill.isValid())
             painter.fillPath(shape, fill);
-        if (m_dropTarget && m_calendar.isDate(*m_dropTarget, day, CalendarComponent::day))
+        if (m_dropTarget == day)
             painter.fillPath(shape, macColor(MacWashStyle{0.28}.resolve(env)));
         painter.setFont(style == CellStyle::plain ? plainFont : strongFont);
         painter.setPen(number);
-        painter.drawText(rect, Qt::AlignCenter, locale.toString(m_calendar.component(CalendarComponent::day, day)));
-        if (m_config.dottedDays.contains(m_calendar.startOfDay(day))) {
+        painter.drawText(rect, Qt::AlignCenter, locale.toString(int(index) - leading + 1));
+        if (m_config.dottedDays.contains(day)) {
             const QRectF dot(rect.center().x() - 2, rect.bottom() - 3 - 4, 4, 4);
             painter.setPen(Qt::NoPen);
             painter.setBrush(gridAlpha(number, style == CellStyle::selected ? 0.7 : 0.35));
             painter.drawEllipse(dot);
             painter.setBrush(Qt::NoBrush);
         }
-        if (!dimmed && hasHalo(day)) {
+        if (!dimmed && haloStart == day) {
             painter.setPen(QPen(macColor(ThemeBrandStyle{}.resolve(env)), 2));
             painter.drawPath(macRoundedRect(rect.adjusted(1, 1, -1, -1), gridCornerRadius - 1));
         }

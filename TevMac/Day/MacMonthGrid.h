@@ -110,8 +110,17 @@ private:
     void updateDropTarget(std::optional<Date> day);
     double headerHeight() const;
 
+    // Day starts and slots of the shown month, computed when the month or calendar changes.
+    void recomputeSlots();
+    std::optional<size_t> slotIndex(Date day) const;
+    QRectF slotRect(size_t index) const;
+
     Config m_config;
     Calendar m_calendar;
+    std::vector<std::optional<Date>> m_slots;
+    int m_slotsWeekday = 0;
+    Date m_selectedStart;
+    Date m_todayStart;
     std::optional<Keyboard> m_keyboard;
     std::function<void(Date)> m_onSelect;
     std::function<bool(const QString&, Date)> m_onDropRow;

@@ -194,8 +194,15 @@ bool MacScrollPagingMonitor::handle(const MacScrollPagingSample& sample, QWidget
 
 bool MacScrollPagingMonitor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Wheel && watched->isWidgetType())
-        return handle(*static_cast<QWheelEvent*>(event), static_cast<QWidget*>(watched));
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (event == m_lastEvent && wheel->timestamp() == m_lastTimestamp)
+            return m_lastVerdict;
+        m_lastEvent = event;
+        m_lastTimestamp = wheel->timestamp();
+        m_lastVerdict = handle(*wheel, static_cast<QWidget*>(watched));
+        return m_lastVerdict;
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -107,6 +107,10 @@ public:
 
 private:
     std::vector<MacScrollPagingTarget*> m_targets;
+    // A wheel event ignored by a child reaches its parents too; the rule sees it once.
+    const QEvent* m_lastEvent = nullptr;
+    quint64 m_lastTimestamp = 0;
+    bool m_lastVerdict = false;
 };
 
 } // namespace tev
