@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -38,16 +39,35 @@ void dayScrollFrames(benchmark::State& state, QWidget& drawn, int range, Step st
     }
 }
 
-void BM_MonthsColumnScroll(benchmark::State& state)
+// The usual column: ten years either side of today (241 months), at its default height.
+std::unique_ptr<tev::MacDayMonths> dayBenchColumn()
 {
     const tev::Date today = tev::Calendar::current().startOfDay(tev::Clock::current().now());
     const auto months = tev::monthsCovered(today, today, tev::Calendar::current());
-    tev::MacDayMonths column(today, today, months, std::nullopt, {});
-    column.resize(280, dayBenchHeight);
-    column.show();
+    auto column = std::make_unique<tev::MacDayMonths>(today, today, months, std::nullopt, tev::MacDayMonths::Actions{});
+    column->resize(280, dayBenchHeight);
+    column->show();
     QCoreApplication::processEvents();
+    return column;
+}
+
+void BM_MonthsColumnScroll(benchmark::State& state)
+{
+    auto holder = dayBenchColumn();
+    tev::MacDayMonths& column = *holder;
     auto* bar = column.findChild<QScrollArea*>()->verticalScrollBar();
     dayScrollFrames(state, column, bar->maximum(), [bar](int y) { bar->setValue(y); });
+}
+
+// The same column drawn without moving: what a frame costs to paint alone.
+void BM_MonthsColumnStill(benchmark::State& state)
+{
+    auto column = dayBenchColumn();
+    QImage frame(column->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        column->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
 }
 
 void BM_LabelsScroll(benchmark::State& state)
@@ -109,6 +129,7 @@ void BM_CalendarWidgetPaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MonthsColumnScroll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MonthsColumnStill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LabelsScroll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonthGridPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CalendarWidgetPaint)->Unit(benchmark::kMicrosecond);

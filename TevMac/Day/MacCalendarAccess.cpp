@@ -121,9 +121,11 @@ bool restoreDeletedTodo(TodoStore& todos, const Uuid& id)
     return true;
 }
 
-bool restoreDeletedGoal(GoalRepository& goals, CoreDataManager& manager, const Uuid& id)
+namespace {
+// Goals and journal answers take the edit time as their modification time.
+template <class RowT>
+bool restoreStampedRow(RowT row, CoreDataManager& manager)
 {
-    auto row = goals.goalRowIncludingDeleted(id);
     if (!row || !row->markedAsDeleted())
         return false;
     row->setMarkedAsDeleted(false);
@@ -132,17 +134,16 @@ bool restoreDeletedGoal(GoalRepository& goals, CoreDataManager& manager, const U
     manager.save(SaveOrigin::local);
     return true;
 }
+} // namespace
+
+bool restoreDeletedGoal(GoalRepository& goals, CoreDataManager& manager, const Uuid& id)
+{
+    return restoreStampedRow(goals.goalRowIncludingDeleted(id), manager);
+}
 
 bool restoreDeletedJournalEntry(JournalEntryRepository& entries, CoreDataManager& manager, const Uuid& id)
 {
-    auto row = entries.journalEntryRowIncludingDeleted(id);
-    if (!row || !row->markedAsDeleted())
-        return false;
-    row->setMarkedAsDeleted(false);
-    row->setNeedsSync(true);
-    row->setLastModified(Clock::current().now());
-    manager.save(SaveOrigin::local);
-    return true;
+    return restoreStampedRow(entries.journalEntryRowIncludingDeleted(id), manager);
 }
 
 } // namespace tev

@@ -4,6 +4,7 @@
 #include "TevMac/Day/MacDayNavigationActions.h"
 #include "TevMac/Day/MacMonthGrid.h"
 #include "TevMac/Kit/MacAnnounce.h"
+#include "TevMac/Kit/MacFormFields.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitText.h"
@@ -349,9 +350,9 @@ MacDatePopover::MacDatePopover(Inputs inputs, QWidget* parent)
         stack->addWidget(title);
     }
 
-    auto* fieldRow = new QWidget(this);
+    auto* fieldRow = new QWidget;
     auto* row = new QHBoxLayout(fieldRow);
-    row->setContentsMargins(11, 8, 11, 8);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     m_field = new QLineEdit(fieldRow);
     m_field->setFrame(false);
@@ -364,7 +365,12 @@ MacDatePopover::MacDatePopover(Inputs inputs, QWidget* parent)
     row->addWidget(m_field, 1);
     row->addWidget(m_caption);
     fieldRow->setObjectName(QStringLiteral("macDatePopoverFieldRow"));
-    stack->addWidget(fieldRow);
+    // The words sit on the field's wash, not on a box of their own.
+    QPalette clear = m_field->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_field->setPalette(clear);
+    m_field->setTextMargins(0, 0, 0, 0);
+    stack->addWidget(new MacFieldSurface(fieldRow, {MacFieldSurface::Words::tool, true, 8, 8, 11}, this));
 
     m_picker = new MacDayPickerMonth(m_calendar, this);
     m_picker->setVisibleMonth(monthStart(m_in.selected, m_calendar));

@@ -76,6 +76,18 @@ void MacDayCompanion::startObserving()
         this);
 }
 
+void MacDayCompanion::watchAccess(EventKitManager& eventKit)
+{
+    m_hadFullAccess = eventKit.authorizationStatus() == CalendarAccess::fullAccess;
+    connect(&eventKit, &EventKitManager::authorizationStatusChanged, this, [this](CalendarAccess status) {
+        const bool full = status == CalendarAccess::fullAccess;
+        if (m_hadFullAccess == full)
+            return;
+        m_hadFullAccess = full;
+        invalidateEventDays();
+    });
+}
+
 std::set<Date> MacDayCompanion::dottedDays() const
 {
     std::set<Date> days = m_todoDays;

@@ -92,6 +92,8 @@ public:
     void stopReading();
     // Watches "SyncEntitiesChanged", "CalendarEventsChanged" and the open day.
     void startObserving();
+    // A change between full access and anything else invalidates the event days.
+    void watchAccess(EventKitManager& eventKit);
 
     std::optional<Carried> carried(const QString& rowKey) const;
     bool lightsDrop(Date day) const;
@@ -117,6 +119,7 @@ private:
     int m_version = 0;
     std::unique_ptr<QFutureWatcher<MacDayEventSource::Days>> m_reading;
     std::vector<quint64> m_observers;
+    std::optional<bool> m_hadFullAccess;
 };
 
 } // namespace tev

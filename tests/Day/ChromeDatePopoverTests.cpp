@@ -61,6 +61,7 @@ TEST_F(ChromeDatePopover, OpensWithTheCaretInTheNamedField)
     EXPECT_EQ(popover->visibleMonth(), day(2026, 12, 1));
     EXPECT_FALSE(popover->cursor().has_value());
     EXPECT_EQ(popover->picker()->grid()->config().selectedDay, today);
+    popover->grab().save(QDir::temp().filePath("tev-day-date-popover.png"));
 }
 
 TEST_F(ChromeDatePopover, APhraseInAnotherMonthPagesTheGridAndIsAnnounced)
