@@ -22,6 +22,9 @@
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 #include "TevMac/Store/TodoStore.h"
 #include "TevMac/Sync/SyncServices.h"
+#include "TevMac/App/MacAppLifecycle.h"
+#include "TevMac/Day/MacDayCompleteShower.h"
+#include "TevMac/Day/MacOpenDayClock.h"
 
 namespace tev {
 
@@ -68,6 +71,15 @@ AppServices::AppServices(Options options, QObject* parent)
     EncryptionManager::setShared(m_encryption.get());
     NotesStore::setShared(m_notesStore.get());
     m_navigation = std::make_unique<MacNavigation>(MacNavigation::Options {});
+    m_openDayClock = std::make_unique<MacOpenDayClock>();
+    m_openDayClock->setHooks({[] {
+                                  if (MacAppLifecycle* lifecycle = MacAppLifecycle::shared())
+                                      lifecycle->scheduleDayBoundary();
+                              },
+                              [this] { emit widgetsNeedRefresh(); }});
+    MacOpenDayClock::setShared(m_openDayClock.get());
+    m_dayCompleteShower = std::make_unique<MacDayCompleteShower>();
+    MacDayCompleteShower::setShared(m_dayCompleteShower.get());
     installHooks();
 }
 

@@ -21,6 +21,8 @@ class HabitRepository;
 class JournalEntryRepository;
 class JournalStore;
 class KeychainStore;
+class MacDayCompleteShower;
+class MacOpenDayClock;
 class MacNavigation;
 class NoteRepository;
 class NotesStore;
@@ -82,6 +84,9 @@ public:
     MacNavigation& navigation() const { return *m_navigation; }
     SyncServices& sync() const { return *m_sync; }
     AccountSession& account() const { return *m_account; }
+    // The planner's late-checkout hour as observers see it, and the day-complete confetti.
+    MacOpenDayClock& openDayClock() const { return *m_openDayClock; }
+    MacDayCompleteShower& dayCompleteShower() const { return *m_dayCompleteShower; }
 
 signals:
     // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
@@ -114,6 +119,8 @@ private:
     std::unique_ptr<MacNavigation> m_navigation;
     std::unique_ptr<SyncServices> m_sync;
     std::unique_ptr<AccountSession> m_account;
+    std::unique_ptr<MacOpenDayClock> m_openDayClock;
+    std::unique_ptr<MacDayCompleteShower> m_dayCompleteShower;
 };
 
 } // namespace tev

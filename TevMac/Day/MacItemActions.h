@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Platform/Foundation/Uuid.h"
+#include "TevMac/Day/MacDayNavigationActions.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QMenu;
+
+namespace tev {
+
+// What the Item menu can do to the focused page's selection; an absent closure means the
+// command does not apply.
+struct MacItemActions {
+    using Action = std::function<void()>;
+    using FolderAction = std::function<void(std::optional<Uuid>)>;
+
+    Action edit;
+    std::optional<QString> editTitle;
+    Action toggleComplete;
+    std::optional<QString> completeTitle;
+    Action duplicate;
+    Action stopRepeating;
+    Action moveToTomorrow;
+    std::optional<QString> moveToNextDayTitle;
+    Action moveToAnotherDay;
+    Action moveUp;
+    Action moveDown;
+    Action archive;
+    Action deleteSelection;
+    std::optional<QString> deleteTitle;
+    Action openInNewWindow;
+    Action pin;
+    Action unpin;
+    Action lock;
+    Action removeLock;
+    Action unarchive;
+    Action restore;
+    Action deletePermanently;
+    FolderAction moveToFolder;
+    std::optional<std::optional<Uuid>> folderPlace; // absent: not applicable; empty: no folder
+    FolderAction newFolderForNotes;
+};
+
+// One command of the Item menu as the menu shows it.
+struct MacItemCommand {
+    QString title;
+    MacItemActions::Action action; // empty: shown disabled
+};
+
+// The commands in menu order, nullopt standing for a divider; the folder submenu is left to
+// the menu, which has the notes store.
+std::vector<std::optional<MacItemCommand>> macItemCommands(const MacItemActions& actions);
+
+// The values a focused page publishes for its top-level window.
+class MacFocusedValues final : public QObject {
+    Q_OBJECT
+public:
+    static MacFocusedValues& of(QWidget* window); // made on first use, lives with the window
+
+    std::optional<MacItemActions> itemActions;
+    std::optional<MacDayNavigationActions> dayNavigation;
+    std::optional<bool> sidebarAutoHidden;
+
+    void publish() { emit changed(); }
+
+signals:
+    void changed();
+
+private:
+    explicit MacFocusedValues(QWidget* window);
+};
+
+} // namespace tev

@@ -1,0 +1,138 @@
+#include "TevMac/Day/MacUndoTarget.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace tev {
+
+namespace {
+struct MacSectionRow {
+    MacSection section;
+    const char* raw;
+};
+constexpr MacSectionRow sectionRows[] = {
+    {MacSection::today, "today"}, {MacSection::habits, "habits"}, {MacSection::goals, "goals"},
+    {MacSection::notes, "notes"}, {MacSection::journal, "journal"},
+};
+
+MacSections::KeyWindowFacts& keyWindowFactsSlot()
+{
+    static MacSections::KeyWindowFacts facts;
+    return facts;
+}
+
+struct UndoTargetBox {};
+const UndoTargetBox undoTargetBox{};
+
+struct SectionUndoStep {
+    std::function<void()> run;
+    std::function<void()> opposite;
+    QPointer<UndoManager> manager;
+    MacSectionUndo tags;
+};
+
+void registerSectionStep(UndoManager& manager, SectionUndoStep step)
+{
+    const MacSectionUndo tags = step.tags;
+    manager.registerUndo(macUndoTarget(), [step = std::move(step)]() mutable {
+        step.run();
+        UndoManager* manager = step.manager.data();
+        if (!manager)
+            return;
+        SectionUndoStep next{step.opposite, step.run, step.manager, step.tags};
+        std::swap(next.tags.undoGate, next.tags.redoGate);
+        registerSectionStep(*manager, std::move(next));
+    });
+    manager.setActionName(tags.actionName);
+    tagSection(manager, tags.section);
+    if (tags.noteId)
+        manager.setActionUserInfoValue(MacUndoKeys::note(), tags.noteId->uuidString());
+    if (tags.undoGate)
+        manager.setActionUserInfoValue(MacUndoKeys::noteLibrary(), QVariant::fromValue(*tags.undoGate));
+}
+} // namespace
+
+QString MacSections::rawValue(MacSection section)
+{
+    for (const auto& row : sectionRows)
+        if (row.section == section)
+            return QString::fromLatin1(row.raw);
+    return {};
+}
+
+std::optional<MacSection> MacSections::fromRawValue(const QString& raw)
+{
+    for (const auto& row : sectionRows)
+        if (raw == QLatin1String(row.raw))
+            return row.section;
+    return std::nullopt;
+}
+
+std::optional<MacSection> MacSections::forPlace(const QString& place)
+{
+    const QString head = place.section(QLatin1Char('.'), 0, 0);
+    if (head == QLatin1String("calendar"))
+        return MacSection::today;
+    if (head == QLatin1String("habits"))
+        return MacSection::habits;
+    if (head == QLatin1String("goals") || head == QLatin1String("countdowns"))
+        return MacSection::goals;
+    if (head == QLatin1String("notes"))
+        return MacSection::notes;
+    if (head == QLatin1String("journal"))
+        return MacSection::journal;
+    return std::nullopt;
+}
+
+void MacSections::setKeyWindowFacts(KeyWindowFacts facts)
+{
+    keyWindowFactsSlot() = std::move(facts);
+}
+
+std::optional<MacSection> MacSections::forKeyWindow()
+{
+    const KeyWindowFacts& facts = keyWindowFactsSlot();
+    QWidget* key = facts.keyWindow ? facts.keyWindow() : QApplication::activeWindow();
+    QWidget* main = facts.mainWindow ? facts.mainWindow() : nullptr;
+    if (key && key != main && facts.isNoteWindow && facts.isNoteWindow(key))
+        return MacSection::notes;
+    return facts.mainPlaceRawValue ? forPlace(facts.mainPlaceRawValue()) : std::nullopt;
+}
+
+QString MacUndoKeys::section()
+{
+    static const QString key = QStringLiteral("com.brindlewharf.tev.mac.section");
+    return key;
+}
+
+QString MacUndoKeys::note()
+{
+    static const QString key = QStringLiteral("com.brindlewharf.tev.mac.note");
+    return key;
+}
+
+QString MacUndoKeys::noteLibrary()
+{
+    static const QString key = QStringLiteral("com.brindlewharf.tev.mac.note-library");
+    return key;
+}
+
+const void* macUndoTarget()
+{
+    return &undoTargetBox;
+}
+
+void tagSection(UndoManager& manager, std::optional<MacSection> section)
+{
+    if (section)
+        manager.setActionUserInfoValue(MacUndoKeys::section(), MacSections::rawValue(*section));
+}
+
+void registerSectionUndo(UndoManager& manager, const MacSectionUndo& tags, std::function<void()> undo,
+                         std::function<void()> redo)
+{
+    registerSectionStep(manager, SectionUndoStep{std::move(undo), std::move(redo), &manager, tags});
+}
+
+} // namespace tev
