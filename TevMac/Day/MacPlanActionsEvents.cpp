@@ -1,0 +1,274 @@
+#include "TevMac/Day/MacPlanActions.h"
+
+#include "Platform/Foundation/Calendar.h"
+#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Models/ModelText.h"
+#include "TevMac/Store/EventStateRepository.h"
+#include "TevMac/Store/TodoStore.h"
+
+#include <map>
+
+namespace tev {
+
+namespace {
+
+bool planHasFullAccess(const EventKitManager* calendar)
+{
+    return calendar && calendar->authorizationStatus() == CalendarAccess::fullAccess;
+}
+
+} // namespace
+
+void MacPlanActions::recordEventCreated()
+{
+    track(QStringLiteral("event_created"), {});
+}
+
+// ---- Copies --------------------------------------------------------------------------------
+
+bool MacPlanActions::duplicateEvent(const CalendarEvent& event)
+{
+    if (!duplicateOccurrence(EventOccurrenceRef::of(event)))
+        return false;
+    recordEventCreated();
+    return true;
+}
+
+bool MacPlanActions::duplicateOccurrence(const EventOccurrenceRef& source)
+{
+    if (!m_deps.calendar) {
+        beep();
+        return false;
+    }
+    const auto copy = m_deps.calendar->duplicateEvent(source);
+    if (!copy) {
+        beep();
+        return false;
+    }
+    noteMutation(true);
+    if (auto* manager = undoManager()) {
+        const EventOccurrenceRef made{copy->identifier, copy->start, copy->isDetached};
+        QPointer<MacPlanActions> self(this);
+        static const char planEventCopyTarget = 0;
+        manager->registerUndo(&planEventCopyTarget, [self, made, source] {
+            if (!self)
+                return;
+            auto* calendar = self->m_deps.calendar;
+            const auto event = planHasFullAccess(calendar) ? calendar->resolve(made) : std::nullopt;
+            if (!event || !calendar->remove(*event, CalendarSpan::thisEvent)) {
+                self->beep();
+                return;
+            }
+            self->noteMutation(true);
+            // The redo makes a fresh copy, which registers its own undo.
+            if (auto* undo = self->undoManager()) {
+                undo->registerUndo(&planEventCopyTarget, [self, source] {
+                    if (self)
+                        self->duplicateOccurrence(source);
+                });
+                undo->setActionName(ModelText::localized(QStringLiteral("Duplicate")));
+                undo->setActionUserInfoValue(planUndoSectionKey, QStringLiteral("today"));
+            }
+        });
+        manager->setActionName(ModelText::localized(QStringLiteral("Duplicate")));
+        manager->setActionUserInfoValue(planUndoSectionKey, QStringLiteral("today"));
+    }
+    return true;
+}
+
+void MacPlanActions::duplicateRows(const std::vector<MacPlanSetRow>& rows,
+                                   const std::function<std::vector<DayItem>(Date)>& itemsOnDay)
+{
+    std::map<double, std::vector<DayItem>> working;
+    grouped(ModelText::localized(QStringLiteral("Duplicate")), [&] {
+        for (const auto& row : rows) {
+            if (const auto* event = row.item.asEvent()) {
+                if (!duplicateOccurrence(EventOccurrenceRef::of(event->event)))
+                    return;
+                recordEventCreated();
+                continue;
+            }
+            const Date day = Calendar::current().startOfDay(row.day);
+            auto found = working.find(day.secondsSince2001());
+            if (found == working.end())
+                found = working.emplace(day.secondsSince2001(), itemsOnDay(row.day)).first;
+            const Todo& source = *row.item.asTodo();
+            const Todo copy = duplicateTodo(source, found->second, row.day);
+            found->second = insertingCopy(DayItem::todo(copy), source, found->second);
+        }
+    });
+}
+
+// ---- Deletions -----------------------------------------------------------------------------
+
+QString MacPlanActions::eventDeleteTitleFor(const CalendarEvent& event)
+{
+    if (event.title.trimmed().isEmpty())
+        return ModelText::localized(QStringLiteral("Delete event?"));
+    return event.deleteConfirmationTitle();
+}
+
+void MacPlanActions::deleteRows(const std::vector<MacPlanSetRow>& rows)
+{
+    std::vector<Todo> todos;
+    std::vector<CalendarEvent> events;
+    bool readOnly = false;
+    for (const auto& row : rows) {
+        if (const auto* todo = row.item.asTodo())
+            todos.push_back(*todo);
+        else if (row.item.asEvent()->event.allowsModifications)
+            events.push_back(row.item.asEvent()->event);
+        else
+            readOnly = true;
+    }
+    if (readOnly)
+        beep();
+    if (!todos.empty()) {
+        grouped(ModelText::localized(QStringLiteral("Delete")), [&] {
+            for (const auto& todo : todos)
+                deleteTodo(todo, true);
+        });
+    }
+    if (events.size() == 1) {
+        confirmDeleteEvent(events.front());
+    } else if (events.size() > 1) {
+        eventsToDelete = events;
+        showingEventSetDeleteConfirmation = true;
+        emit deleteStateChanged();
+    }
+}
+
+void MacPlanActions::confirmDeleteEvent(const CalendarEvent& event)
+{
+    eventToDelete = event;
+    eventDeleteTitle = eventDeleteTitleFor(event);
+    eventDeleteMessage = CalendarEvent::deleteConfirmationMessage(event.calendarTitle);
+    if (event.isRecurring)
+        showingRecurringDeleteOptions = true;
+    else
+        showingEventDeleteConfirmation = true;
+    emit deleteStateChanged();
+}
+
+void MacPlanActions::deleteEvent(const CalendarEvent& event, CalendarSpan span)
+{
+    auto* calendar = m_deps.calendar;
+    if (!planHasFullAccess(calendar)) {
+        beep();
+    } else if (const auto occurrence = calendar->resolve(EventOccurrenceRef::of(event))) {
+        if (calendar->remove(*occurrence, span))
+            noteMutation(true);
+        else
+            beep();
+    } else if (const auto known = calendar->eventsOn(event.startDate); !known) {
+        // An unreadable calendar is not proof that the event is gone.
+        beep();
+    } else {
+        noteMutation(true);
+    }
+    eventToDelete.reset();
+    emit deleteStateChanged();
+}
+
+void MacPlanActions::deleteConfirmedEvents()
+{
+    const auto events = std::exchange(eventsToDelete, {});
+    emit deleteStateChanged();
+    for (const auto& event : events)
+        deleteEvent(event, CalendarSpan::thisEvent);
+}
+
+// ---- New and edited events -----------------------------------------------------------------
+
+std::optional<CalendarStoreEvent> MacPlanActions::createEvent(const CalendarEventFields& fields)
+{
+    if (!planEventFieldsSavable(fields, std::nullopt))
+        return std::nullopt;
+    auto made = makeEvent(fields);
+    if (made)
+        recordEventCreated();
+    return made;
+}
+
+std::optional<CalendarStoreEvent> MacPlanActions::makeEvent(const CalendarEventFields& fields)
+{
+    if (!m_deps.calendar) {
+        beep();
+        return std::nullopt;
+    }
+    auto made = m_deps.calendar->createEvent(fields);
+    if (!made) {
+        beep();
+        return std::nullopt;
+    }
+    noteMutation(true);
+    if (auto* manager = undoManager()) {
+        QPointer<MacPlanActions> self(this);
+        const CalendarStoreEvent event = *made;
+        static const char planNewEventTarget = 0;
+        manager->registerUndo(&planNewEventTarget, [self, event, fields] {
+            if (!self)
+                return;
+            auto* calendar = self->m_deps.calendar;
+            const auto found = planHasFullAccess(calendar)
+                                   ? calendar->resolve(EventOccurrenceRef{event.identifier, event.start, event.isDetached})
+                                   : std::nullopt;
+            const CalendarSpan span = found && found->isRecurring ? CalendarSpan::futureEvents : CalendarSpan::thisEvent;
+            if (!found || !calendar->remove(*found, span)) {
+                self->beep();
+                return;
+            }
+            self->noteMutation(true);
+            if (auto* undo = self->undoManager()) {
+                undo->registerUndo(&planNewEventTarget, [self, fields] {
+                    if (self)
+                        self->makeEvent(fields);
+                });
+                undo->setActionName(ModelText::localized(QStringLiteral("New Event")));
+                undo->setActionUserInfoValue(planUndoSectionKey, QStringLiteral("today"));
+            }
+        });
+        manager->setActionName(ModelText::localized(QStringLiteral("New Event")));
+        manager->setActionUserInfoValue(planUndoSectionKey, QStringLiteral("today"));
+    }
+    return made.value();
+}
+
+bool MacPlanActions::saveEvent(const CalendarEvent& event, const CalendarEventFields& fields,
+                               const std::optional<CalendarEventFields>& original, bool futureEvents)
+{
+    if (!planEventFieldsSavable(fields, original))
+        return false;
+    auto* calendar = m_deps.calendar;
+    const auto occurrence = calendar ? calendar->resolve(EventOccurrenceRef::of(event)) : std::nullopt;
+    if (!occurrence) {
+        beep();
+        return false;
+    }
+    const auto saved = calendar->save(*occurrence, fields, futureEvents ? CalendarSpan::futureEvents : CalendarSpan::thisEvent);
+    if (!saved) {
+        beep();
+        return false;
+    }
+    // The planner's completion and place follow the occurrence when it stays on its day.
+    EventStateRepository(m_deps.todos->manager())
+        .carryOverEventState(event.id, event.startDate, saved->identifier.isEmpty() ? event.id : saved->identifier,
+                             saved->start, saved->externalIdentifier, saved->title, Calendar::current());
+    noteMutation(true);
+    return true;
+}
+
+bool planEventFieldsSavable(const CalendarEventFields& fields, const std::optional<CalendarEventFields>& original)
+{
+    const auto spaced = [](const std::optional<QString>& title) {
+        QString text = title.value_or(QString()).trimmed();
+        for (const QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(0x2028), QChar(0x2029), QChar(0x0085)})
+            text.replace(c, u' ');
+        return text;
+    };
+    if (spaced(fields.title).isEmpty() && !(original && spaced(original->title).isEmpty()))
+        return false;
+    return !(fields.end < fields.start);
+}
+
+} // namespace tev
