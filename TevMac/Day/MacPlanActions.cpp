@@ -7,8 +7,11 @@
 #include "TevMac/Kit/MacAnnounce.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Store/DayOrderStore.h"
+#include "TevMac/Store/TodoStore.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace tev {
 
@@ -148,6 +151,25 @@ void MacPlanActions::editorDidClose()
     auto follow = std::exchange(afterEditorCloses, nullptr);
     if (follow)
         follow();
+}
+
+void MacPlanActions::stopRepeating(const Uuid& todoId)
+{
+    const auto row = m_deps.todos->todoRow(todoId);
+    if (row && m_deps.stopRepeating)
+        m_deps.stopRepeating(TodoStore::todoValue(*row));
+}
+
+void MacPlanActions::openEventInCalendar(const CalendarEvent& event)
+{
+    if (m_deps.openInCalendar) {
+        m_deps.openInCalendar(event);
+        return;
+    }
+    // The calendar application here is whatever opens the event's own file.
+    const auto file = m_deps.calendar ? m_deps.calendar->fileForEvent(event.id) : std::nullopt;
+    if (!file || !QDesktopServices::openUrl(QUrl::fromLocalFile(*file)))
+        beep();
 }
 
 void MacPlanActions::registerReversible(const QString& name, Step undo, Step redo)

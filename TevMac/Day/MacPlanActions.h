@@ -49,6 +49,11 @@ struct MacPlanSetRow {
     }
 };
 
+// A row moves when it is open and is a to-do or an event of a writable calendar; it can be
+// deleted when it is a to-do or such an event.
+bool planRowIsMovable(const MacPlanSetRow& row);
+bool planRowIsDeletable(const MacPlanSetRow& row);
+
 // The pending Move to Another Day…: the row that anchors the picker and, for a selection,
 // every selected row.
 struct MacPlanMoveRequest {
@@ -85,6 +90,12 @@ public:
         // Run with the day before an event occurrence of it is completed or reopened; default:
         // prepare the day's event states from the calendar (skipped when the read fails).
         std::function<void(Date day)> bindEventDay;
+        // Whether a to-do's series has a rule in the coordinator's repeat plan, and the stop of
+        // that series (Stop Repeating); none: no to-do counts as repeating.
+        std::function<bool(const Todo&)> isRepeating;
+        std::function<void(const Todo&)> stopRepeating;
+        // Shows an event in the calendar application; default: opens the file that holds it.
+        std::function<void(const CalendarEvent&)> openInCalendar;
     };
 
     explicit MacPlanActions(Dependencies dependencies, QObject* parent = nullptr);
@@ -191,6 +202,11 @@ public:
     // False when the fields are not savable or the calendar refuses (with a beep).
     bool saveEvent(const CalendarEvent& event, const CalendarEventFields& fields,
                    const std::optional<CalendarEventFields>& original, bool futureEvents);
+
+    bool isRepeating(const Todo& todo) const { return m_deps.isRepeating && m_deps.isRepeating(todo); }
+    // Stops the series of the to-do's live row; nothing when the row is gone.
+    void stopRepeating(const Uuid& todoId);
+    void openEventInCalendar(const CalendarEvent& event);
 
     // ---- Undo plumbing shared by the families above
     using Step = std::function<void()>;

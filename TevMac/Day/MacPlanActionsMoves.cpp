@@ -14,14 +14,6 @@ namespace tev {
 
 namespace {
 
-bool planRowMovable(const MacPlanSetRow& row)
-{
-    if (row.completed)
-        return false;
-    const auto* event = row.item.asEvent();
-    return !event || event->event.allowsModifications;
-}
-
 std::int32_t planClamped(std::int64_t value)
 {
     return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -29,6 +21,17 @@ std::int32_t planClamped(std::int64_t value)
 }
 
 } // namespace
+
+bool planRowIsDeletable(const MacPlanSetRow& row)
+{
+    const auto* event = row.item.asEvent();
+    return !event || event->event.allowsModifications;
+}
+
+bool planRowIsMovable(const MacPlanSetRow& row)
+{
+    return !row.completed && planRowIsDeletable(row);
+}
 
 // ---- The day picker ------------------------------------------------------------------------
 
@@ -276,7 +279,7 @@ void MacPlanActions::moveEventOccurrence(const EventOccurrenceRef& ref, Date day
 void MacPlanActions::moveRows(const std::vector<MacPlanSetRow>& rows, Date day)
 {
     std::vector<MacPlanSetRow> movable;
-    std::copy_if(rows.begin(), rows.end(), std::back_inserter(movable), planRowMovable);
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(movable), planRowIsMovable);
     if (movable.size() < rows.size())
         beep();
     if (movable.empty())
