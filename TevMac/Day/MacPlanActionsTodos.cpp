@@ -10,6 +10,8 @@
 #include "TevMac/Store/TodoStamps.h"
 #include "TevMac/Store/TodoStore.h"
 
+#include <limits>
+
 namespace tev {
 
 namespace {
@@ -58,7 +60,10 @@ void MacPlanActions::makeTodoFromLine(const QString& title, Date dayStart, const
     todo.id = Uuid::create();
     todo.title = title;
     todo.dueDate = dayStart;
-    todo.sortOrder = m_deps.todos->nextSortOrder(dayStart);
+    // Each line lands one past the one before it: reading the day's highest order again per
+    // line gives the same number at the cost of fetching the whole day each time.
+    todo.sortOrder = made.empty() ? m_deps.todos->nextSortOrder(dayStart)
+                                  : std::min<std::int64_t>(made.back().sortOrder + 1, std::numeric_limits<std::int32_t>::max());
     todo.createdAt = Clock::current().now();
     todo.lastModified = Clock::current().now();
     createTodo(todo, source);
