@@ -177,6 +177,20 @@ void MacPlanActions::registerReversible(const QString& name, Step undo, Step red
     planRegisterPair(m_undoManager, QPointer<MacPlanActions>(this), name, std::move(undo), std::move(redo));
 }
 
+void MacPlanActions::registerOneShot(const QString& name, Step step)
+{
+    UndoManager* manager = m_undoManager;
+    if (!manager)
+        return;
+    QPointer<MacPlanActions> self(this);
+    manager->registerUndo(&planUndoTargetBox, [self, step = std::move(step)] {
+        if (self)
+            step();
+    });
+    manager->setActionName(name);
+    manager->setActionUserInfoValue(planUndoSectionKey, QStringLiteral("today"));
+}
+
 void MacPlanActions::grouped(const QString& name, const std::function<void()>& body)
 {
     QPointer<UndoManager> manager = m_undoManager;

@@ -212,6 +212,8 @@ public:
     using Step = std::function<void()>;
     // Registers `undo`, whose run registers `redo`, and so on, under `name` and "today".
     void registerReversible(const QString& name, Step undo, Step redo);
+    // Registers one step (no opposite) under `name` and "today"; the step registers its own.
+    void registerOneShot(const QString& name, Step step);
     // Runs `body` inside one undo group named `name` (no group without an undo manager).
     void grouped(const QString& name, const std::function<void()>& body);
     void beep() const;
@@ -230,6 +232,9 @@ private:
     void announce(const QString& text);
     void makeTodoFromLine(const QString& title, Date dayStart, const QString& source, const QString& undoName,
                           std::vector<Todo>& made);
+    // Removes an event this object made (the whole series when asked); beeps when it cannot.
+    bool removeCreatedEvent(const EventOccurrenceRef& made, bool wholeSeries);
+    std::optional<Todo> liveTodoForEdit(const Uuid& id, bool quiet);
     bool moveTodoRow(const Uuid& id, Date day, const QString& actionName, bool registers);
     void recordEventCreated();
 

@@ -24,6 +24,19 @@ void MacPlanActions::recordEventCreated()
     track(QStringLiteral("event_created"), {});
 }
 
+bool MacPlanActions::removeCreatedEvent(const EventOccurrenceRef& made, bool wholeSeries)
+{
+    auto* calendar = m_deps.calendar;
+    const auto event = planHasFullAccess(calendar) ? calendar->resolve(made) : std::nullopt;
+    const CalendarSpan span = wholeSeries && event && event->isRecurring ? CalendarSpan::futureEvents : CalendarSpan::thisEvent;
+    if (!event || !calendar->remove(*event, span)) {
+        beep();
+        return false;
+    }
+    noteMutation(true);
+    return true;
+}
+
 // ---- Copies --------------------------------------------------------------------------------
 
 bool MacPlanActions::duplicateEvent(const CalendarEvent& event)
@@ -46,33 +59,13 @@ bool MacPlanActions::duplicateOccurrence(const EventOccurrenceRef& source)
         return false;
     }
     noteMutation(true);
-    if (auto* manager = undoManager()) {
-        const EventOccurrenceRef made{copy->identifier, copy->start, copy->isDetached};
-        QPointer<MacPlanActions> self(this);
-        static const char planEventCopyTarget = 0;
-        manager->registerUndo(&planEventCopyTarget, [self, made, source] {
-            if (!self)
-                return;
-            auto* calendar = self->m_deps.calendar;
-            const auto event = planHasFullAccess(calendar) ? calendar->resolve(made) : std::nullopt;
-            if (!event || !calendar->remove(*event, CalendarSpan::thisEvent)) {
-                self->beep();
-                return;
-            }
-            self->noteMutation(true);
-            // The redo makes a fresh copy, which registers its own undo.
-            if (auto* undo = self->undoManager()) {
-                undo->registerUndo(&planEventCopyTarget, [self, source] {
-                    if (self)
-                        self->duplicateOccurrence(source);
-                });
-                undo->setActionName(ModelText::localized(QStringLiteral("Duplicate")));
-                undo->setActionUserInfoValue(planUndoSectionKey, QStringLiteral("today"));
-            }
-        });
-        manager->setActionName(ModelText::localized(QStringLiteral("Duplicate")));
-        manager->setActionUserInfoValue(planUndoSectionKey, QStringLiteral("today"));
-    }
+    const EventOccurrenceRef made{copy->identifier, copy->start, copy->isDetached};
+    const QString name = ModelText::localized(QStringLiteral("Duplicate"));
+    // The redo makes a fresh copy, which registers its own undo.
+    registerOneShot(name, [this, made, source, name] {
+        if (removeCreatedEvent(made, false))
+            registerOneShot(name, [this, source] { duplicateOccurrence(source); });
+    });
     return true;
 }
 
@@ -202,35 +195,12 @@ std::optional<CalendarStoreEvent> MacPlanActions::makeEvent(const CalendarEventF
         return std::nullopt;
     }
     noteMutation(true);
-    if (auto* manager = undoManager()) {
-        QPointer<MacPlanActions> self(this);
-        const CalendarStoreEvent event = *made;
-        static const char planNewEventTarget = 0;
-        manager->registerUndo(&planNewEventTarget, [self, event, fields] {
-            if (!self)
-                return;
-            auto* calendar = self->m_deps.calendar;
-            const auto found = planHasFullAccess(calendar)
-                                   ? calendar->resolve(EventOccurrenceRef{event.identifier, event.start, event.isDetached})
-                                   : std::nullopt;
-            const CalendarSpan span = found && found->isRecurring ? CalendarSpan::futureEvents : CalendarSpan::thisEvent;
-            if (!found || !calendar->remove(*found, span)) {
-                self->beep();
-                return;
-            }
-            self->noteMutation(true);
-            if (auto* undo = self->undoManager()) {
-                undo->registerUndo(&planNewEventTarget, [self, fields] {
-                    if (self)
-                        self->makeEvent(fields);
-                });
-                undo->setActionName(ModelText::localized(QStringLiteral("New Event")));
-                undo->setActionUserInfoValue(planUndoSectionKey, QStringLiteral("today"));
-            }
-        });
-        manager->setActionName(ModelText::localized(QStringLiteral("New Event")));
-        manager->setActionUserInfoValue(planUndoSectionKey, QStringLiteral("today"));
-    }
+    const EventOccurrenceRef created{made->identifier, made->start, made->isDetached};
+    const QString name = ModelText::localized(QStringLiteral("New Event"));
+    registerOneShot(name, [this, created, fields, name] {
+        if (removeCreatedEvent(created, true))
+            registerOneShot(name, [this, fields] { makeEvent(fields); });
+    });
     return made.value();
 }
 

@@ -261,17 +261,8 @@ void MacPlanActions::moveEventOccurrence(const EventOccurrenceRef& ref, Date day
         return;
     noteMutation(true);
     // The undo is this same move back; run while undoing, it registers the redo.
-    if (auto* manager = undoManager()) {
-        QPointer<MacPlanActions> self(this);
-        const EventOccurrenceRef back = **moved;
-        static const char planEventMoveTarget = 0;
-        manager->registerUndo(&planEventMoveTarget, [self, back, oldDay] {
-            if (self)
-                self->moveEventOccurrence(back, oldDay);
-        });
-        manager->setActionName(ModelText::localized(QStringLiteral("Move")));
-        manager->setActionUserInfoValue(planUndoSectionKey, QStringLiteral("today"));
-    }
+    const EventOccurrenceRef back = **moved;
+    registerOneShot(ModelText::localized(QStringLiteral("Move")), [this, back, oldDay] { moveEventOccurrence(back, oldDay); });
 }
 
 // ---- Selections ----------------------------------------------------------------------------

@@ -129,18 +129,27 @@ bool MacPlanActions::restoreTodo(const Uuid& id)
 
 // ---- Edits ---------------------------------------------------------------------------------
 
+std::optional<Todo> MacPlanActions::liveTodoForEdit(const Uuid& id, bool quiet)
+{
+    const auto row = m_deps.todos->todoRow(id);
+    if (!row) {
+        // An undo or redo step whose to-do is gone.
+        if (quiet)
+            beep();
+        return std::nullopt;
+    }
+    return TodoStore::todoValue(*row);
+}
+
 void MacPlanActions::renameTodo(const Todo& todo, const QString& title, bool quiet, const QString& actionName)
 {
     const QString trimmed = planTrimmed(title);
     if (trimmed.isEmpty())
         return;
-    auto row = m_deps.todos->todoRow(todo.id);
-    if (!row) {
-        if (quiet)
-            beep();
+    const auto live = liveTodoForEdit(todo.id, quiet);
+    if (!live)
         return;
-    }
-    const Todo stored = TodoStore::todoValue(*row);
+    const Todo& stored = *live;
     if (stored.title == trimmed)
         return;
     if (stored.repeatSeries && !quiet) {
@@ -200,13 +209,10 @@ void MacPlanActions::editTodoNotes(const Todo& todo, const std::optional<QString
                                    const QString& actionName)
 {
     const auto wanted = planNotes(notes);
-    auto row = m_deps.todos->todoRow(todo.id);
-    if (!row) {
-        if (quiet)
-            beep();
+    const auto live = liveTodoForEdit(todo.id, quiet);
+    if (!live)
         return;
-    }
-    const Todo stored = TodoStore::todoValue(*row);
+    const Todo& stored = *live;
     if (stored.notes == wanted)
         return;
     m_deps.todos->updateTodo(stored.id, stored.title, wanted, stored.dueDate);

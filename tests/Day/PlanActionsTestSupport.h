@@ -12,7 +12,7 @@
 #include "TevMac/Store/EventStateRepository.h"
 #include "TevMac/Store/LateCheckoutHour.h"
 #include "TevMac/Store/TodoStore.h"
-#include "tests/Store/StoreTestSupport.h"
+#include "tests/Store/TodoStoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +23,12 @@ public:
     std::optional<QString> askForCalendarFolder(const QString&) override { return std::nullopt; }
 };
 
-// Plan actions over a real SQLite store and an in-memory calendar with full access, the clock
-// pinned to Wednesday 2025-03-05 10:00 in Berlin, an undo manager that groups by call, and
+// Plan actions over the to-do store's fixture (Wednesday 2025-03-05 10:00 in Berlin) and an
+// in-memory calendar with full access, an undo manager that groups by call, and
 // recorded beeps, analytics, announcements and bursts.
-class PlanActionsTest : public ::testing::Test {
+class PlanActionsTest : public storetest::TodoStoreTest {
 protected:
-    TestClock clock;
-    ScopedCurrentOverride pinned{clock, QStringLiteral("Europe/Berlin"), QStringLiteral("en_US")};
-    storetest::StoreFixture fixture;
-    TodoStore& todos = fixture.services->todos();
+    TodoStore& todos = store;
     InMemoryCalendarStore calendarStore;
     DayOrderStore dayOrder{*fixture.manager, &calendarStore};
     PlanNoPrompt prompt;
@@ -47,8 +44,6 @@ protected:
 
     PlanActionsTest()
     {
-        setLateCheckoutHour(0);
-        clock.set(at(2025, 3, 5, 10));
         fixture.defaults->set(EventKitManager::accessKey, QStringLiteral("granted"));
         calendarStore.addCalendar({QStringLiteral("home"), QStringLiteral("Home"), {}, {}, true});
         calendarStore.addCalendar({QStringLiteral("ro"), QStringLiteral("Holidays"), {}, {}, false});
@@ -78,22 +73,9 @@ protected:
         actions->setUndoManager(&undo);
     }
 
-    static Date at(int y, int m, int d, int hour = 0, int minute = 0)
-    {
-        return *Calendar::current().date(y, m, d, hour, minute);
-    }
-
     Todo addTodo(const QString& title, Date due, std::int32_t order)
     {
-        Todo todo;
-        todo.id = Uuid::create();
-        todo.title = title;
-        todo.dueDate = due;
-        todo.createdAt = clock.now().addingSeconds(-3600);
-        todo.lastModified = todo.createdAt;
-        todo.sortOrder = order;
-        todos.insertTodo(todo);
-        return todo;
+        return TodoStore::todoValue(*TodoStoreTest::addTodo(title, due, order));
     }
     Todo stored(const Uuid& id)
     {

@@ -19,6 +19,7 @@ protected:
 
     void SetUp() override
     {
+        PlanActionsTest::SetUp();
         host.resize(600, 400);
         host.show();
         dialogs = std::make_unique<MacPlanDialogs>(
