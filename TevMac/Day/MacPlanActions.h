@@ -234,6 +234,7 @@ private:
                           std::vector<Todo>& made);
     // Removes an event this object made (the whole series when asked); beeps when it cannot.
     bool removeCreatedEvent(const EventOccurrenceRef& made, bool wholeSeries);
+    Result<CalendarStoreEvent> stopSeries(const CalendarStoreEvent& occurrence, const CalendarEventFields& fields);
     std::optional<Todo> liveTodoForEdit(const Uuid& id, bool quiet);
     bool moveTodoRow(const Uuid& id, Date day, const QString& actionName, bool registers);
     void recordEventCreated();
@@ -258,6 +259,9 @@ std::vector<std::pair<Uuid, std::int64_t>> planSortOrderChanges(const std::vecto
 // A title (line breaks as spaces, trimmed) unless the original had none too, and an end not
 // before the start.
 bool planEventFieldsSavable(const CalendarEventFields& fields, const std::optional<CalendarEventFields>& original);
+
+// A to-do's or an event's title.
+QString planItemTitle(const DayItem& item);
 
 // Announcement texts of completing and reopening.
 QString planCompletionAnnouncement(const QString& title, bool completed);

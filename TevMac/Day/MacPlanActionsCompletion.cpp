@@ -10,16 +10,12 @@
 
 namespace tev {
 
-namespace {
-
 QString planItemTitle(const DayItem& item)
 {
     if (const auto* todo = item.asTodo())
         return todo->title;
     return item.asEvent()->event.title;
 }
-
-} // namespace
 
 std::optional<Date> MacPlanActions::completionTime(const DayItem& item, Date day)
 {

@@ -215,7 +215,13 @@ bool MacPlanActions::saveEvent(const CalendarEvent& event, const CalendarEventFi
         beep();
         return false;
     }
-    const auto saved = calendar->save(*occurrence, fields, futureEvents ? CalendarSpan::futureEvents : CalendarSpan::thisEvent);
+    // Repeat set to Never for this and the later events stops the series here: the edited
+    // occurrence stays as a single event, the earlier ones stay, the later ones go.
+    const bool stopsSeries = futureEvents && occurrence->isRecurring && !fields.recurrenceRule
+                             && (!original || original->recurrenceRule);
+    const auto saved = stopsSeries ? stopSeries(*occurrence, fields)
+                                   : calendar->save(*occurrence, fields,
+                                                    futureEvents ? CalendarSpan::futureEvents : CalendarSpan::thisEvent);
     if (!saved) {
         beep();
         return false;
@@ -226,6 +232,25 @@ bool MacPlanActions::saveEvent(const CalendarEvent& event, const CalendarEventFi
                              saved->start, saved->externalIdentifier, saved->title, Calendar::current());
     noteMutation(true);
     return true;
+}
+
+Result<CalendarStoreEvent> MacPlanActions::stopSeries(const CalendarStoreEvent& occurrence, const CalendarEventFields& fields)
+{
+    auto* calendar = m_deps.calendar;
+    CalendarEventFields single = fields;
+    single.recurrenceRule.reset();
+    if (single.calendarId.isEmpty())
+        single.calendarId = occurrence.calendarId;
+    // The single event is made first, so a refused removal loses nothing.
+    auto made = calendar->createEvent(single);
+    if (!made)
+        return made.error();
+    if (auto removed = calendar->remove(occurrence, CalendarSpan::futureEvents); !removed) {
+        // Take the single event back; should that fail too, the series is still whole.
+        static_cast<void>(calendar->remove(*made, CalendarSpan::thisEvent));
+        return removed.error();
+    }
+    return made;
 }
 
 bool planEventFieldsSavable(const CalendarEventFields& fields, const std::optional<CalendarEventFields>& original)

@@ -23,13 +23,6 @@ namespace tev {
 
 namespace {
 
-QString planRowTitle(const DayItem& item)
-{
-    if (const auto* todo = item.asTodo())
-        return todo->title;
-    return item.asEvent()->event.title;
-}
-
 QDate planRowQDate(Date day)
 {
     const auto parts = Calendar::current().dateComponents(
@@ -158,7 +151,7 @@ MacPlanRow::MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget*
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     m_tile = new MacNumberTile(content);
-    m_title = new MacDoneSweep(planRowTitle(m_item), false, content);
+    m_title = new MacDoneSweep(planItemTitle(m_item), false, content);
     m_title->setFont(TevFontMemo::serif(15, TevFontMemo::Weight::regular));
     m_title->setLineSpacing(3);
     m_title->setWraps(true);
@@ -245,7 +238,7 @@ void MacPlanRow::refresh()
     palette.setColor(QPalette::WindowText, meta);
     m_trailing->setPalette(palette);
     m_trailing->setText(trailingText());
-    const QString title = planRowTitle(m_item);
+    const QString title = planItemTitle(m_item);
     const std::optional<QString> time =
         m_item.isEvent() ? std::optional<QString>(m_item.asEvent()->event.timeLabel(m_day)) : std::nullopt;
     setAccessibleName(accessibilityLabel(m_number, title));

@@ -341,4 +341,45 @@ TEST_F(PlanChanges, EditorRequests)
     EXPECT_EQ(actions->editor()->day, at(2025, 3, 6));
 }
 
+
+TEST_F(PlanChanges, RepeatNeverStopsTheSeriesAtTheEditedOccurrence)
+{
+    // A weekly series of four occurrences; Repeat set to Never on the third, for all future events.
+    std::vector<CalendarEvent> occurrences;
+    for (int week = 0; week < 4; ++week) {
+        CalendarStoreEvent stored;
+        stored.identifier = QStringLiteral("weekly");
+        stored.title = QStringLiteral("Choir");
+        stored.start = at(2025, 3, 3 + 7 * week, 19);
+        stored.end = stored.start.addingSeconds(3600);
+        stored.calendarId = QStringLiteral("home");
+        stored.isRecurring = true;
+        stored.occurrenceDate = stored.start;
+        stored.recurrenceRule = QStringLiteral("FREQ=WEEKLY");
+        calendarStore.add(stored);
+        occurrences.push_back(calendar->makeEvent(stored));
+    }
+    const Date third = occurrences[2].startDate;
+    actions->complete(DayItem::event(occurrences[2]), third);
+    CalendarEventFields original = CalendarEventFields::of(calendarStore.all()[2]);
+    CalendarEventFields edited = original;
+    edited.title = QStringLiteral("Choir (last)");
+    edited.recurrenceRule.reset();
+    EXPECT_TRUE(actions->saveEvent(occurrences[2], edited, original, true));
+
+    QStringList left;
+    for (const auto& event : calendarStore.all())
+        left.append(event.title + (event.isRecurring ? QStringLiteral(" repeating") : QString()));
+    EXPECT_EQ(left, (QStringList{"Choir repeating", "Choir repeating", "Choir (last)"}));
+    EXPECT_EQ(calendarStore.all().back().start, third);
+    // The completion follows the occurrence to its new identifier.
+    EXPECT_TRUE(actions->isEventCompleted(calendar->makeEvent(calendarStore.all().back()), third));
+
+    // A refused write changes nothing and reports false.
+    calendarStore.setWritesFail(true);
+    EXPECT_FALSE(actions->saveEvent(occurrences[1], edited, original, true));
+    EXPECT_EQ(calendarStore.all().size(), 3u);
+    EXPECT_EQ(beeps, 1);
+}
+
 } // namespace PlanActionsChangeTests
