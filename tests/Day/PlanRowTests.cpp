@@ -87,6 +87,7 @@ TEST_F(PlanRows, TileFacesAndSpokenTexts)
     auto eventRow = row(DayItem::event(meeting), at(2025, 3, 5));
     eventRow->setRun(4);
     EXPECT_EQ(eventRow->trailingText(), meeting.timeLabel(at(2025, 3, 5)));
+    eventRow->grab().save(QDir::temp().filePath(QStringLiteral("tev-plan-row-event.png")));
     MacPlanRow empty(*actions, DayItem::todo(todo), at(2025, 3, 5));
     EXPECT_TRUE(empty.tile()->face().isEmpty());
 }
@@ -142,6 +143,7 @@ TEST_F(PlanRows, AllDayChips)
     chips.chipLeft(EventOccurrenceRef::of(second));
     EXPECT_FALSE(chips.hovered());
 
+    chips.grab().save(QDir::temp().filePath(QStringLiteral("tev-plan-chips.png")));
     QTest::mouseClick(chips.chips()[1], Qt::LeftButton, {}, QPoint(10, 8));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].startDate, second.startDate);
