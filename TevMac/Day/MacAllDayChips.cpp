@@ -1,10 +1,11 @@
 #include "TevMac/Day/MacAllDayChips.h"
 
-#include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Day/MacPlanAccessible.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMenu>
@@ -17,7 +18,7 @@ namespace {
 
 constexpr double chipSpacing = 8;
 
-class MacAllDayChip final : public QAbstractButton {
+class MacAllDayChip final : public QAbstractButton, public MacPlanAccessibleHost {
 public:
     MacAllDayChip(MacAllDayChips* owner, CalendarEvent event, std::function<void(const CalendarEvent&)> onOpen)
         : QAbstractButton(owner), m_owner(owner), m_event(std::move(event)), m_onOpen(std::move(onOpen))
@@ -25,8 +26,20 @@ public:
         setText(m_event.title);
         setToolTip(MacAllDayChips::helpText(m_event));
         setAccessibleName(m_event.title);
-        macSetAccessible(this, MacAccessibleDescription::of(QAccessible::Button, ModelText::localized(QStringLiteral("All day"))));
+        macInstallPlanAccessibility();
         connect(this, &QAbstractButton::clicked, this, [this] { m_onOpen(m_event); });
+    }
+    QString planAccessibleValue() const override { return ModelText::localized(QStringLiteral("All day")); }
+    QStringList planActionNames() const override
+    {
+        return {QAccessibleActionInterface::pressAction(), ModelText::localized(QStringLiteral("Open in Calendar"))};
+    }
+    void planDoAction(const QString& name) override
+    {
+        if (name == QAccessibleActionInterface::pressAction())
+            m_onOpen(m_event);
+        else if (name == ModelText::localized(QStringLiteral("Open in Calendar")) && m_owner->openInCalendar)
+            m_owner->openInCalendar(m_event);
     }
     EventOccurrenceRef occurrence() const { return EventOccurrenceRef::of(m_event); }
     QSize sizeHint() const override

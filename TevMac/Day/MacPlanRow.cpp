@@ -9,6 +9,7 @@
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -171,6 +172,7 @@ MacPlanRow::MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget*
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_surface);
 
+    macInstallPlanAccessibility();
     connect(m_tile, &QAbstractButton::clicked, this, [this] {
         if (onToggle)
             onToggle();
@@ -239,17 +241,35 @@ void MacPlanRow::refresh()
     m_trailing->setPalette(palette);
     m_trailing->setText(trailingText());
     const QString title = planItemTitle(m_item);
-    const std::optional<QString> time =
-        m_item.isEvent() ? std::optional<QString>(m_item.asEvent()->event.timeLabel(m_day)) : std::nullopt;
     setAccessibleName(accessibilityLabel(m_number, title));
-    auto description = MacAccessibleDescription::of(QAccessible::Button, accessibilityValue(m_item.isEvent(), time, m_completed, m_run));
-    description.selected = m_state.isSelected;
-    macSetAccessible(this, description);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::ValueChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     const QString tileName = ModelText::format(m_completed ? QStringLiteral("Mark %@ not done") : QStringLiteral("Complete %@"), {title});
     m_tile->setAccessibleName(tileName);
     macSetAccessible(m_tile, MacAccessibleDescription::of(QAccessible::Button,
                                                           ModelText::localized(m_completed ? QStringLiteral("Done")
                                                                                            : QStringLiteral("Not done"))));
+}
+
+QString MacPlanRow::planAccessibleValue() const
+{
+    const std::optional<QString> time =
+        m_item.isEvent() ? std::optional<QString>(m_item.asEvent()->event.timeLabel(m_day)) : std::nullopt;
+    return accessibilityValue(m_item.isEvent(), time, m_completed, m_run);
+}
+
+QStringList MacPlanRow::planActionNames() const { return {QAccessibleActionInterface::pressAction()}; }
+
+void MacPlanRow::planDoAction(const QString& name)
+{
+    if (name != QAccessibleActionInterface::pressAction())
+        return;
+    if (onSelect)
+        onSelect(MacRowClick::plain);
+    if (onOpen)
+        onOpen();
 }
 
 QString MacPlanRow::accessibilityLabel(std::optional<int> number, const QString& title)

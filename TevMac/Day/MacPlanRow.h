@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TevMac/Day/MacPlanAccessible.h"
 #include "TevMac/Day/MacPlanActions.h"
 #include "TevMac/Kit/MacRowSurface.h"
 
@@ -47,7 +48,7 @@ private:
 // One row of a day's numbered plan: the tile (a click completes or reopens), the title, and
 // an event's time or a repeating to-do's run. The row routes clicks to its list, hosts the
 // day picker while the plan actions' pending move names it, and is one accessible element.
-class MacPlanRow : public QWidget {
+class MacPlanRow : public QWidget, public MacPlanAccessibleHost {
     Q_OBJECT
 public:
     MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget* parent = nullptr);
@@ -72,6 +73,12 @@ public:
     MacRowSurface* surface() const { return m_surface; }
     QWidget* picker() const { return m_picker; }
     QString trailingText() const;
+
+    QString planAccessibleValue() const override;
+    bool planAccessibleSelected() const override { return m_state.isSelected; }
+    QStringList planActionNames() const override;
+    // The default action: select plainly, then open.
+    void planDoAction(const QString& name) override;
 
     static QString accessibilityLabel(std::optional<int> number, const QString& title);
     static QString accessibilityValue(bool isEvent, const std::optional<QString>& time, bool completed,

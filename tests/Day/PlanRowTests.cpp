@@ -2,7 +2,7 @@
 
 #include "TevMac/Day/MacAllDayChips.h"
 #include "TevMac/Day/MacPlanRow.h"
-#include "TevMac/Kit/MacKitAccessible.h"
+#include <QAccessible>
 
 #include <QEnterEvent>
 #include <QTest>
@@ -62,7 +62,14 @@ TEST_F(PlanRows, TileFacesAndSpokenTexts)
     auto plan = row(DayItem::todo(todo), at(2025, 3, 5));
     plan->setNumber(2);
     EXPECT_EQ(plan->accessibleName(), QStringLiteral("2. Call the florist"));
-    EXPECT_EQ(macAccessible(plan.get()).value, QStringLiteral("To-do, not done"));
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(plan.get());
+    ASSERT_TRUE(spoken);
+    EXPECT_EQ(spoken->text(QAccessible::Value), QStringLiteral("To-do, not done"));
+    EXPECT_EQ(spoken->role(), QAccessible::Button);
+    plan->setSelected(true);
+    EXPECT_TRUE(spoken->state().selected);
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, (QStringList{"plain", "open"}));
     EXPECT_EQ(plan->tile()->face(), QStringLiteral("2"));
     EXPECT_EQ(plan->tile()->toolTip(), QStringLiteral("Complete"));
     EXPECT_TRUE(plan->trailingText().isEmpty());
@@ -131,7 +138,15 @@ TEST_F(PlanRows, AllDayChips)
     chips.show();
     ASSERT_EQ(chips.chips().size(), 2);
     auto* first = chips.chips()[0];
-    EXPECT_EQ(macAccessible(first).value, QStringLiteral("All day"));
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(first);
+    ASSERT_TRUE(spoken);
+    EXPECT_EQ(spoken->text(QAccessible::Value), QStringLiteral("All day"));
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("Holiday"));
+    std::vector<CalendarEvent> shownInCalendar;
+    chips.openInCalendar = [&shownInCalendar](const CalendarEvent& event) { shownInCalendar.push_back(event); };
+    ASSERT_TRUE(spoken->actionInterface()->actionNames().contains(QStringLiteral("Open in Calendar")));
+    spoken->actionInterface()->doAction(QStringLiteral("Open in Calendar"));
+    EXPECT_EQ(shownInCalendar.size(), 1u);
     EXPECT_EQ(first->accessibleName(), QStringLiteral("Holiday"));
     EXPECT_EQ(first->toolTip(), QStringLiteral("Holiday\nHome"));
 
