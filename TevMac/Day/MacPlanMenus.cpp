@@ -101,6 +101,14 @@ QKeySequence planCompleteShortcut()
     return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 }
 
+MacPlanMenus::QuickMenuOptions MacPlanMenus::QuickMenuOptions::of(const QWidget* host)
+{
+    QuickMenuOptions options;
+    options.openDayPage = MacEnvironment::read<MacEnv::PlanOpenDay>(host);
+    options.teachesComplete = MacEnvironment::read<MacEnv::PlanMenuTeachesComplete>(host);
+    return options;
+}
+
 MacItemActions MacPlanMenus::itemActions(MacPlanActions& actions, const DayItem& item, bool completed, Date day,
                                          Actives actives)
 {

@@ -12,6 +12,16 @@ class QMenu;
 
 namespace tev {
 
+namespace MacEnv {
+// Whether a row's quick menu shows the Complete item's shortcut: set by the Day list and the
+// week pane for everything they show; the month views leave it off.
+struct PlanMenuTeachesComplete {
+    using Value = bool;
+    static constexpr const char* name = "macEnv.PlanMenuTeachesComplete";
+    static Value defaultValue() { return false; }
+};
+} // namespace MacEnv
+
 // Titles shared by the Item menu bundles, the row menu and the selection menu.
 QString planCompleteTitle(bool completed);
 // "Move to Today", "Move to Tomorrow" or "Move to <weekday>" for the day after `day`.
@@ -38,6 +48,9 @@ public:
         bool teachesComplete = false;
         // Adds the "Repeat" submenu of a to-do row (none: no submenu).
         std::function<void(QMenu* menu)> repeatMenu;
+
+        // The open-day action and the shortcut flag as the host's environment holds them.
+        static QuickMenuOptions of(const QWidget* host);
     };
     // The row's context menu: items that do not apply are left out, never disabled.
     static void fillQuickMenu(QMenu* menu, MacPlanActions& actions, const DayItem& item, bool completed, Date day,

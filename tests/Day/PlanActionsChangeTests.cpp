@@ -90,6 +90,20 @@ TEST_F(PlanChanges, EventOccurrencesCompleteInThePlannersOwnState)
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Uncomplete"));
 }
 
+TEST_F(PlanChanges, AnUnreadableCalendarLeavesTheDaysEventsAsTheyWere)
+{
+    const Date day = at(2025, 3, 5);
+    const auto lunch = event(QStringLiteral("lunch"), at(2025, 3, 5, 12));
+    const auto dinner = event(QStringLiteral("dinner"), at(2025, 3, 5, 19));
+    calendarStore.setReadState(InMemoryCalendarStore::ReadState::failing);
+    actions->complete(DayItem::event(lunch), day);
+    EXPECT_TRUE(actions->isEventCompleted(lunch, day));
+    EXPECT_FALSE(state(dinner, day)); // the failed read was not handed on as a day of no events
+    calendarStore.setReadState(InMemoryCalendarStore::ReadState::ready);
+    actions->uncomplete(DayItem::event(lunch), day);
+    EXPECT_TRUE(state(dinner, day));
+}
+
 TEST_F(PlanChanges, SelectionsCompleteInOneStep)
 {
     const Date day = at(2025, 3, 5);

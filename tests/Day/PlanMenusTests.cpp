@@ -64,9 +64,12 @@ TEST_F(PlanMenus, RowMenusPerCase)
     const auto writable = event(QStringLiteral("w"), at(2025, 3, 5, 9));
     const auto readOnly = event(QStringLiteral("r"), at(2025, 3, 5, 9), 1, false);
     const Date day = at(2025, 3, 5);
-    MacPlanMenus::QuickMenuOptions teaching;
-    teaching.teachesComplete = true;
-    teaching.openDayPage = MacPlanOpenDayAction{[](const QDate&) {}};
+    QWidget dayList;
+    QWidget monthView;
+    MacEnvironment::set<MacEnv::PlanMenuTeachesComplete>(&dayList, true);
+    MacEnvironment::set<MacEnv::PlanOpenDay>(&dayList, MacPlanOpenDayAction{[](const QDate&) {}});
+    const auto teaching = MacPlanMenus::QuickMenuOptions::of(&dayList);
+    EXPECT_FALSE(MacPlanMenus::QuickMenuOptions::of(&monthView).teachesComplete);
 
     EXPECT_EQ(quickMenu(DayItem::todo(todo), false, day, teaching),
               (QStringList{"Complete [⇧]", "Show Details", "Open Day", "-", "Move to Tomorrow", "Move to Another Day…",
