@@ -332,6 +332,36 @@ TEST_F(PlanChanges, NewEventsAndSaves)
     EXPECT_EQ(beeps, 1);
 }
 
+TEST_F(PlanChanges, NewEventsWaitForCalendarAccess)
+{
+    calendarStore.setAccess(CalendarAccess::notDetermined);
+    calendar->forgetAccessAnswer();
+    std::function<void()> followUp;
+    MacPlanActions::Dependencies deps;
+    deps.todos = &todos;
+    deps.dayOrder = &dayOrder;
+    deps.calendar = calendar.get();
+    deps.requestCalendarAccess = [&followUp](std::function<void()> then) { followUp = then; };
+    MacPlanActions asking(deps);
+    int callbacks = 0;
+
+    // Declined: only the access callback runs.
+    asking.requestNewEvent(at(2025, 3, 6, 8), [&callbacks] { ++callbacks; });
+    ASSERT_TRUE(followUp);
+    EXPECT_FALSE(asking.editor());
+    std::exchange(followUp, nullptr)();
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_FALSE(asking.editor());
+
+    // Granted: the callback, then the pop-up for the same day.
+    asking.requestNewEvent(at(2025, 3, 6, 8), [&callbacks] { ++callbacks; });
+    calendar->grantAccess(QStringLiteral("/tmp/cals"));
+    std::exchange(followUp, nullptr)();
+    EXPECT_EQ(callbacks, 2);
+    ASSERT_TRUE(asking.editor());
+    EXPECT_EQ(asking.editor()->day, at(2025, 3, 6));
+}
+
 TEST_F(PlanChanges, EditorRequests)
 {
     actions->requestNewTodo(at(2025, 3, 5, 15, 30));
