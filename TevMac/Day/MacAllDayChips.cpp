@@ -1,0 +1,180 @@
+#include "TevMac/Day/MacAllDayChips.h"
+
+#include "TevMac/Day/MacPlanAccessible.h"
+#include "TevMac/Kit/TevFontMemo.h"
+#include "TevMac/Models/ModelText.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
+
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tev {
+
+namespace {
+
+constexpr double chipSpacing = 8;
+
+class MacAllDayChip final : public QAbstractButton, public MacPlanAccessibleHost {
+public:
+    MacAllDayChip(MacAllDayChips* owner, CalendarEvent event, std::function<void(const CalendarEvent&)> onOpen)
+        : QAbstractButton(owner), m_owner(owner), m_event(std::move(event)), m_onOpen(std::move(onOpen))
+    {
+        setText(m_event.title);
+        setToolTip(MacAllDayChips::helpText(m_event));
+        setAccessibleName(m_event.title);
+        macInstallPlanAccessibility();
+        connect(this, &QAbstractButton::clicked, this, [this] { m_onOpen(m_event); });
+    }
+    QString planAccessibleValue() const override { return ModelText::localized(QStringLiteral("All day")); }
+    QStringList planActionNames() const override
+    {
+        return {QAccessibleActionInterface::pressAction(), ModelText::localized(QStringLiteral("Open in Calendar"))};
+    }
+    void planDoAction(const QString& name) override
+    {
+        if (name == QAccessibleActionInterface::pressAction())
+            m_onOpen(m_event);
+        else if (name == ModelText::localized(QStringLiteral("Open in Calendar")) && m_owner->openInCalendar)
+            m_owner->openInCalendar(m_event);
+    }
+    EventOccurrenceRef occurrence() const { return EventOccurrenceRef::of(m_event); }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(chipFont());
+        return QSizeF(std::ceil(metrics.horizontalAdvance(m_event.title)) + 22, std::ceil(metrics.height()) + 11).toSize();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const auto env = ThemeEnvironmentValues::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_owner->hovered() == occurrence() ? 0.86 : 1.0);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 9, 9);
+        painter.fillPath(shape, ThemeTileStyle{0, false}.resolve(env).toQColor());
+        painter.setFont(chipFont());
+        painter.setPen(ThemeOnTileStyle{}.resolve(env).toQColor());
+        const QRectF text = QRectF(rect()).adjusted(11, 5.5, -11, -5.5);
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
+                         QFontMetricsF(chipFont()).elidedText(m_event.title, Qt::ElideRight, text.width()));
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        QAbstractButton::enterEvent(event);
+        m_owner->chipEntered(occurrence());
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QAbstractButton::leaveEvent(event);
+        m_owner->chipLeft(occurrence());
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        QMenu menu;
+        menu.addAction(ModelText::localized(QStringLiteral("Show Details")), this, [this] { m_onOpen(m_event); });
+        menu.addAction(ModelText::localized(QStringLiteral("Open in Calendar")), this, [this] {
+            if (m_owner->openInCalendar)
+                m_owner->openInCalendar(m_event);
+        });
+        menu.exec(event->globalPos());
+    }
+    bool hitButton(const QPoint& pos) const override
+    {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 9, 9);
+        return shape.contains(pos);
+    }
+
+private:
+    static QFont chipFont() { return TevFontMemo::serif(13.5, TevFontMemo::Weight::regular); }
+    MacAllDayChips* m_owner;
+    CalendarEvent m_event;
+    std::function<void(const CalendarEvent&)> m_onOpen;
+};
+
+} // namespace
+
+MacAllDayChips::MacAllDayChips(std::vector<CalendarEvent> events, std::function<void(const CalendarEvent&)> onOpen,
+                               QWidget* parent)
+    : QWidget(parent), m_events(std::move(events)), m_onOpen(std::move(onOpen))
+{
+    for (const auto& event : m_events)
+        new MacAllDayChip(this, event, [this](const CalendarEvent& chosen) {
+            if (m_onOpen)
+                m_onOpen(chosen);
+        });
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+QList<QAbstractButton*> MacAllDayChips::chips() const
+{
+    return findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void MacAllDayChips::chipEntered(const EventOccurrenceRef& occurrence)
+{
+    m_hovered = occurrence;
+    for (auto* chip : chips())
+        chip->update();
+}
+
+void MacAllDayChips::chipLeft(const EventOccurrenceRef& occurrence)
+{
+    if (m_hovered != occurrence)
+        return;
+    m_hovered.reset();
+    for (auto* chip : chips())
+        chip->update();
+}
+
+QString MacAllDayChips::helpText(const CalendarEvent& event)
+{
+    if (event.isAllDay)
+        return event.title + u'\n' + event.calendarTitle;
+    return event.title + u'\n' + event.timeRangeText() + QStringLiteral(" · ") + event.calendarTitle;
+}
+
+int MacAllDayChips::place(int width, bool apply) const
+{
+    double x = 0;
+    double y = 0;
+    double lineHeight = 0;
+    for (auto* chip : chips()) {
+        QSize size = chip->sizeHint();
+        size.setWidth(std::min(size.width(), std::max(width, 1)));
+        if (x > 0 && x + size.width() > width) {
+            x = 0;
+            y += lineHeight + chipSpacing;
+            lineHeight = 0;
+        }
+        if (apply)
+            chip->setGeometry(QRect(QPoint(int(x), int(y)), size));
+        x += size.width() + chipSpacing;
+        lineHeight = std::max(lineHeight, double(size.height()));
+    }
+    return int(std::ceil(y + lineHeight));
+}
+
+int MacAllDayChips::heightForWidth(int width) const { return place(width, false); }
+
+QSize MacAllDayChips::sizeHint() const
+{
+    int width = 0;
+    for (auto* chip : chips())
+        width += chip->sizeHint().width() + int(chipSpacing);
+    return {std::max(0, width - int(chipSpacing)), heightForWidth(std::max(width, 1))};
+}
+
+void MacAllDayChips::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place(width(), true);
+}
+
+} // namespace tev

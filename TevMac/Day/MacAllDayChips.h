@@ -1,0 +1,48 @@
+#pragma once
+
+#include "TevMac/Calendar/CalendarEventValues.h"
+#include "TevMac/Models/CalendarEvent.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tev {
+
+// A day's all-day events as a wrapping row of small tile-coloured chips. A click opens the
+// event; the context menu offers "Show Details" and "Open in Calendar". The view remembers
+// only which chip is under the pointer.
+class MacAllDayChips : public QWidget {
+    Q_OBJECT
+public:
+    MacAllDayChips(std::vector<CalendarEvent> events, std::function<void(const CalendarEvent&)> onOpen,
+                   QWidget* parent = nullptr);
+
+    std::function<void(const CalendarEvent&)> openInCalendar;
+
+    const std::optional<EventOccurrenceRef>& hovered() const { return m_hovered; }
+    QList<QAbstractButton*> chips() const;
+    // The chip's hover: entering takes it; leaving clears it only if it still names this chip.
+    void chipEntered(const EventOccurrenceRef& occurrence);
+    void chipLeft(const EventOccurrenceRef& occurrence);
+    // "Title\nCalendar" for an all-day event, "Title\n<time range> · Calendar" otherwise.
+    static QString helpText(const CalendarEvent& event);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int place(int width, bool apply) const;
+
+    std::vector<CalendarEvent> m_events;
+    std::function<void(const CalendarEvent&)> m_onOpen;
+    std::optional<EventOccurrenceRef> m_hovered;
+};
+
+} // namespace tev

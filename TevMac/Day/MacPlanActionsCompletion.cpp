@@ -1,0 +1,168 @@
+#include "TevMac/Day/MacPlanActions.h"
+
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/Clock.h"
+#include "TevMac/Models/ModelText.h"
+#include "TevMac/Store/DayOrderStore.h"
+#include "TevMac/Store/EventStateRepository.h"
+#include "TevMac/Store/TodoStamps.h"
+#include "TevMac/Store/TodoStore.h"
+
+namespace tev {
+
+QString planItemTitle(const DayItem& item)
+{
+    if (const auto* todo = item.asTodo())
+        return todo->title;
+    return item.asEvent()->event.title;
+}
+
+std::optional<Date> MacPlanActions::completionTime(const DayItem& item, Date day)
+{
+    if (const auto* todo = item.asTodo()) {
+        const auto row = m_deps.todos->todoRow(todo->id);
+        return row ? TodoStore::todoValue(*row).completedAt : std::nullopt;
+    }
+    const auto& event = item.asEvent()->event;
+    const auto row = EventStateRepository(m_deps.todos->manager()).eventState(event.id, day, event.startDate,
+                                                                              Calendar::current());
+    return row ? row->completedAt() : std::nullopt;
+}
+
+bool MacPlanActions::isEventCompleted(const CalendarEvent& event, Date day)
+{
+    return completionTime(DayItem::event(event), day).has_value();
+}
+
+bool MacPlanActions::applyCompletion(const DayItem& item, Date day, std::optional<Date> completedAt)
+{
+    auto& manager = m_deps.todos->manager();
+    bool changed = false;
+    if (const auto* todo = item.asTodo()) {
+        auto row = m_deps.todos->todoRow(todo->id);
+        changed = row && !row->isCompleted();
+        if (changed && completedAt) {
+            row->setIsCompleted(true);
+            row->setCompletedAt(*completedAt);
+            stampEdited(*row, Clock::current().now());
+            row->setNeedsSync(true);
+            manager.save(SaveOrigin::local);
+        } else if (changed) {
+            m_deps.todos->completeTodo(todo->id);
+        }
+    } else {
+        const auto& event = item.asEvent()->event;
+        auto row = EventStateRepository(manager).eventState(event.id, day, event.startDate, Calendar::current());
+        changed = !row || !row->completedAt();
+        if (row && changed && completedAt) {
+            row->setCompletedAt(*completedAt);
+            row->setLastModified(Clock::current().now());
+            row->setNeedsSync(true);
+            manager.save(SaveOrigin::local);
+            manager.bumpEventStateGeneration();
+        } else if (changed) {
+            m_deps.dayOrder->completeEventOccurrence(event, day);
+        }
+    }
+    noteMutation(false);
+    return changed;
+}
+
+bool MacPlanActions::applyReopen(const DayItem& item, Date day)
+{
+    auto& manager = m_deps.todos->manager();
+    bool changed = false;
+    if (const auto* todo = item.asTodo()) {
+        auto row = m_deps.todos->todoRow(todo->id);
+        changed = row && (row->isCompleted() || row->completedAt());
+        if (changed) {
+            row->setIsCompleted(false);
+            row->setCompletedAt(std::nullopt);
+            stampEdited(*row, Clock::current().now());
+            row->setNeedsSync(true);
+            row->setUnsentActAt(row->lastModified());
+            manager.save(SaveOrigin::local);
+        }
+    } else {
+        const auto& event = item.asEvent()->event;
+        const auto row = EventStateRepository(manager).eventState(event.id, day, event.startDate, Calendar::current());
+        changed = row && row->completedAt();
+        if (changed) {
+            m_deps.dayOrder->reopenEvent(item, day);
+            manager.bumpEventStateGeneration();
+        }
+    }
+    noteMutation(false);
+    return changed;
+}
+
+bool MacPlanActions::complete(const DayItem& item, Date day)
+{
+    if (item.isEvent())
+        m_deps.bindEventDay(day);
+    if (personWillComplete)
+        personWillComplete(item, day);
+    const bool changed = applyCompletion(item, day, std::nullopt);
+    // A completion that changed nothing (the item is gone or already done) leaves no undo
+    // behind: its undo would reopen an item someone else completed.
+    if (!changed)
+        return false;
+    if (m_completionEpoch != m_mutationEpoch) {
+        m_completionEpoch = m_mutationEpoch;
+        emit completionEpochChanged();
+    }
+    track(item.isTodo() ? QStringLiteral("todo_completed") : QStringLiteral("event_completed"),
+          {{QStringLiteral("source"), QStringLiteral("app")}});
+    if (m_deps.burst)
+        m_deps.burst(item.id(), Calendar::current().startOfDay(day));
+    registerReversible(ModelText::localized(QStringLiteral("Complete")), [this, item, day] { applyReopen(item, day); },
+                       [this, item, day] { applyCompletion(item, day, std::nullopt); });
+    return true;
+}
+
+bool MacPlanActions::uncomplete(const DayItem& item, Date day)
+{
+    if (item.isEvent())
+        m_deps.bindEventDay(day);
+    const auto before = completionTime(item, day);
+    if (!applyReopen(item, day))
+        return false;
+    registerReversible(ModelText::localized(QStringLiteral("Uncomplete")),
+                       [this, item, day, before] { applyCompletion(item, day, before); },
+                       [this, item, day] { applyReopen(item, day); });
+    return true;
+}
+
+void MacPlanActions::toggleCompletion(const DayItem& item, bool wasCompleted, Date day)
+{
+    const bool changed = wasCompleted ? uncomplete(item, day) : complete(item, day);
+    // Only an item that changed is announced; a gone one beeps.
+    if (changed)
+        announce(planCompletionAnnouncement(planItemTitle(item), !wasCompleted));
+    else
+        beep();
+}
+
+void MacPlanActions::setRowsCompleted(const std::vector<MacPlanSetRow>& rows, bool completed)
+{
+    std::vector<MacPlanSetRow> targets;
+    for (const auto& row : rows)
+        if (row.completed != completed)
+            targets.push_back(row);
+    if (targets.empty())
+        return;
+    grouped(ModelText::localized(completed ? QStringLiteral("Complete") : QStringLiteral("Uncomplete")), [&] {
+        for (const auto& row : targets) {
+            if (completed)
+                complete(row.item, row.day);
+            else
+                uncomplete(row.item, row.day);
+        }
+    });
+    if (targets.size() == 1)
+        announce(planCompletionAnnouncement(planItemTitle(targets.front().item), completed));
+    else
+        announce(planCompletionCountAnnouncement(qint64(targets.size()), completed));
+}
+
+} // namespace tev

@@ -1,0 +1,296 @@
+#include "TevMac/Day/MacPlanActions.h"
+
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Store/Predicate.h"
+#include "TevMac/Models/DayHelpers.h"
+#include "TevMac/Models/ModelText.h"
+#include "TevMac/Store/DayOrderStore.h"
+#include "TevMac/Store/RepositoryRows.h"
+#include "TevMac/Store/TodoStamps.h"
+#include "TevMac/Store/TodoStore.h"
+
+#include <limits>
+
+namespace tev {
+
+namespace {
+
+QString planTrimmed(const QString& text) { return text.trimmed(); }
+
+std::optional<QString> planNotes(const std::optional<QString>& notes)
+{
+    if (!notes)
+        return std::nullopt;
+    const QString trimmed = planTrimmed(*notes);
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+QString planLineBreaksToSpaces(QString text)
+{
+    // CR LF first, so that it gives one space.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QChar c : {QChar(u'\r'), QChar(0x2028), QChar(0x2029), QChar(0x0085)})
+        text.replace(c, u'\n');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+Todo planTodoWithId(const Uuid& id)
+{
+    Todo todo;
+    todo.id = id;
+    return todo;
+}
+
+} // namespace
+
+std::optional<QString> MacPlanActions::lineTitle(const QString& line)
+{
+    const QString trimmed = planTrimmed(line);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return planLineBreaksToSpaces(trimmed);
+}
+
+void MacPlanActions::makeTodoFromLine(const QString& title, Date dayStart, const QString& source, const QString& undoName,
+                                      std::vector<Todo>& made)
+{
+    Todo todo;
+    todo.id = Uuid::create();
+    todo.title = title;
+    todo.dueDate = dayStart;
+    // Each line lands one past the one before it: reading the day's highest order again per
+    // line gives the same number at the cost of fetching the whole day each time.
+    todo.sortOrder = made.empty() ? m_deps.todos->nextSortOrder(dayStart)
+                                  : std::min<std::int64_t>(made.back().sortOrder + 1, std::numeric_limits<std::int32_t>::max());
+    todo.createdAt = Clock::current().now();
+    todo.lastModified = Clock::current().now();
+    createTodo(todo, source);
+    noteMutation(false);
+    const Uuid id = todo.id;
+    registerReversible(undoName, [this, id] { removeTodo(id); }, [this, id] { restoreTodo(id); });
+    made.push_back(todo);
+}
+
+std::vector<Todo> MacPlanActions::addTodos(const QStringList& lines, Date day, const QString& source)
+{
+    std::vector<Todo> made;
+    const Date dayStart = Calendar::current().startOfDay(day);
+    if (lines.isEmpty())
+        return made;
+    if (lines.size() == 1) {
+        if (const auto title = lineTitle(lines.first()))
+            makeTodoFromLine(*title, dayStart, source, ModelText::localized(QStringLiteral("New To-Do")), made);
+        return made;
+    }
+    const QString name = ModelText::localized(QStringLiteral("New To-Dos"));
+    grouped(name, [&] {
+        for (const auto& line : lines) {
+            if (const auto title = lineTitle(line))
+                makeTodoFromLine(*title, dayStart, source, name, made);
+        }
+    });
+    return made;
+}
+
+void MacPlanActions::createTodo(const Todo& todo, const QString& source)
+{
+    m_deps.todos->insertTodo(todo);
+    track(QStringLiteral("todo_created"), {{QStringLiteral("source"), source}});
+}
+
+void MacPlanActions::removeTodo(const Uuid& id)
+{
+    if (auto row = m_deps.todos->todoRow(id)) {
+        m_deps.todos->releaseSeriesOccurrence(row);
+        row->setMarkedAsDeleted(true);
+        row->setNeedsSync(true);
+        stampEdited(*row, Clock::current().now());
+        m_deps.todos->manager().save(SaveOrigin::local);
+    }
+    noteMutation(false);
+}
+
+bool MacPlanActions::restoreTodo(const Uuid& id)
+{
+    auto row = m_deps.todos->todoRowIncludingDeleted(id);
+    if (!row || !row->markedAsDeleted()) {
+        beep();
+        return false;
+    }
+    row->setMarkedAsDeleted(false);
+    row->setNeedsSync(true);
+    stampEdited(*row, Clock::current().now());
+    m_deps.todos->manager().save(SaveOrigin::local);
+    noteMutation(false);
+    return true;
+}
+
+// ---- Edits ---------------------------------------------------------------------------------
+
+std::optional<Todo> MacPlanActions::liveTodoForEdit(const Uuid& id, bool quiet)
+{
+    const auto row = m_deps.todos->todoRow(id);
+    if (!row) {
+        // An undo or redo step whose to-do is gone.
+        if (quiet)
+            beep();
+        return std::nullopt;
+    }
+    return TodoStore::todoValue(*row);
+}
+
+void MacPlanActions::renameTodo(const Todo& todo, const QString& title, bool quiet, const QString& actionName)
+{
+    const QString trimmed = planTrimmed(title);
+    if (trimmed.isEmpty())
+        return;
+    const auto live = liveTodoForEdit(todo.id, quiet);
+    if (!live)
+        return;
+    const Todo& stored = *live;
+    if (stored.title == trimmed)
+        return;
+    if (stored.repeatSeries && !quiet) {
+        renameSeries(stored, trimmed, actionName);
+        return;
+    }
+    m_deps.todos->updateTodo(stored.id, trimmed, stored.notes, stored.dueDate);
+    noteMutation(false);
+    if (quiet)
+        return;
+    const Uuid id = stored.id;
+    const QString before = stored.title;
+    registerReversible(actionName.isEmpty() ? ModelText::localized(QStringLiteral("Rename")) : actionName,
+                       [this, id, before] { renameTodo(planTodoWithId(id), before, true); },
+                       [this, id, trimmed] { renameTodo(planTodoWithId(id), trimmed, true); });
+}
+
+void MacPlanActions::renameSeries(const Todo& todo, const QString& title, const QString& actionName)
+{
+    auto& store = *m_deps.todos;
+    const Uuid series = *todo.repeatSeries;
+    const auto titles = [&store, series] {
+        std::vector<std::pair<Uuid, QString>> result;
+        for (const auto& row : repository::rowsOf<CDTodo>(store.context(),
+                                              CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("repeatSeries"), series))))
+            result.emplace_back(*row->id(), row->title().value_or(QString()));
+        return result;
+    };
+    const auto before = titles();
+    store.updateTodo(todo.id, title, todo.notes, todo.dueDate);
+    const auto after = titles();
+    noteMutation(false);
+    const auto write = [this](const std::vector<std::pair<Uuid, QString>>& wanted) {
+        auto& todos = *m_deps.todos;
+        bool changed = false;
+        for (const auto& [id, text] : wanted) {
+            auto row = todos.todoRowIncludingDeleted(id);
+            if (!row || row->title().value_or(QString()) == text)
+                continue;
+            row->setTitle(text);
+            stampEdited(*row, Clock::current().now());
+            row->setNeedsSync(true);
+            changed = true;
+        }
+        if (!changed) {
+            beep();
+            return;
+        }
+        todos.manager().save(SaveOrigin::local);
+        noteMutation(false);
+    };
+    registerReversible(actionName.isEmpty() ? ModelText::localized(QStringLiteral("Rename")) : actionName,
+                       [write, before] { write(before); }, [write, after] { write(after); });
+}
+
+void MacPlanActions::editTodoNotes(const Todo& todo, const std::optional<QString>& notes, bool quiet,
+                                   const QString& actionName)
+{
+    const auto wanted = planNotes(notes);
+    const auto live = liveTodoForEdit(todo.id, quiet);
+    if (!live)
+        return;
+    const Todo& stored = *live;
+    if (stored.notes == wanted)
+        return;
+    m_deps.todos->updateTodo(stored.id, stored.title, wanted, stored.dueDate);
+    noteMutation(false);
+    if (quiet)
+        return;
+    const Uuid id = stored.id;
+    const auto before = stored.notes;
+    registerReversible(actionName.isEmpty() ? ModelText::localized(QStringLiteral("Edit Notes")) : actionName,
+                       [this, id, before] { editTodoNotes(planTodoWithId(id), before, true); },
+                       [this, id, wanted] { editTodoNotes(planTodoWithId(id), wanted, true); });
+}
+
+void MacPlanActions::applyTodoEdits(const Todo& todo, const std::optional<QString>& title,
+                                    const std::optional<QString>& notes, const std::optional<Date>& day)
+{
+    if (!title && !notes && !day)
+        return;
+    const QString name = ModelText::localized(QStringLiteral("Edit To-Do"));
+    grouped(name, [&] {
+        if (title)
+            renameTodo(todo, *title, false, name);
+        if (notes)
+            editTodoNotes(todo, notes, false, name);
+        if (day)
+            moveTodo(todo, *day, name);
+    });
+}
+
+// ---- Copies and deletions of to-dos --------------------------------------------------------
+
+std::vector<DayItem> MacPlanActions::insertingCopy(const DayItem& copy, const Todo& source, std::vector<DayItem> items)
+{
+    const QString key = copy.id();
+    std::erase_if(items, [&key](const DayItem& item) { return item.id() == key; });
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (const auto* todo = it->asTodo(); todo && todo->id == source.id) {
+            items.insert(it + 1, copy);
+            return items;
+        }
+    }
+    items.push_back(copy);
+    return items;
+}
+
+Todo MacPlanActions::duplicateTodo(const Todo& source, const std::vector<DayItem>& actives, Date day)
+{
+    Todo copy;
+    copy.id = Uuid::create();
+    copy.title = source.title;
+    copy.notes = source.notes;
+    copy.dueDate = source.dueDate;
+    copy.createdAt = Clock::current().now();
+    copy.lastModified = copy.createdAt;
+    copy.sortOrder = m_deps.todos->nextSortOrder(source.dueDate);
+    createTodo(copy, QStringLiteral("duplicate"));
+    m_deps.dayOrder->applyOrder(insertingCopy(DayItem::todo(copy), source, actives), day, separatesEventsFromTodos());
+    noteMutation(false);
+    const Uuid id = copy.id;
+    registerReversible(ModelText::localized(QStringLiteral("Duplicate")), [this, id] { removeTodo(id); },
+                       [this, id] { restoreTodo(id); });
+    return copy;
+}
+
+void MacPlanActions::deleteTodo(const Todo& todo, bool registersUndo)
+{
+    const bool found = m_deps.todos->todoRow(todo.id) != nullptr;
+    removeTodo(todo.id);
+    if (!registersUndo)
+        return;
+    // An undo of a delete that found nothing would revive a to-do deleted elsewhere.
+    if (!found) {
+        beep();
+        return;
+    }
+    const Uuid id = todo.id;
+    registerReversible(ModelText::localized(QStringLiteral("Delete")), [this, id] { restoreTodo(id); },
+                       [this, id] { removeTodo(id); });
+}
+
+} // namespace tev

@@ -1,0 +1,206 @@
+#include "TevMac/Day/MacPlanEditorHost.h"
+
+#include "TevMac/Kit/MacSheet.h"
+#include "TevMac/Models/ModelText.h"
+
+#include <QEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace tev {
+
+namespace {
+
+// Covers the host and centres the pop-up; a click beside the pop-up closes it.
+class MacPlanEditorLayer final : public QWidget {
+public:
+    MacPlanEditorLayer(QWidget* host, QWidget* editor, std::function<void()> clickAway)
+        : QWidget(host), m_editor(editor), m_clickAway(std::move(clickAway))
+    {
+        setProperty(macSheetOverlayProperty, true);
+        editor->setParent(this);
+        host->installEventFilter(this);
+        fit();
+        show();
+        raise();
+        editor->show();
+        editor->setFocus();
+    }
+    QWidget* editor() const { return m_editor; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!m_editor->geometry().contains(event->position().toPoint()) && m_clickAway)
+            m_clickAway();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), QColor(0, 0, 0, 40));
+    }
+
+private:
+    void fit()
+    {
+        setGeometry(parentWidget()->rect());
+        const QSize size = m_editor->sizeHint().boundedTo(this->size());
+        m_editor->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    }
+    QWidget* m_editor;
+    std::function<void()> m_clickAway;
+};
+
+} // namespace
+
+MacPlanEditorPresentation MacPlanEditorPresentation::of(const MacPlanEditorRequest& request)
+{
+    using Kind = MacPlanEditorRequest::Kind;
+    MacPlanEditorPresentation presentation;
+    presentation.request = request;
+    const bool isTodo = request.kind == Kind::todo || request.kind == Kind::newTodo;
+    const QString keptKind = request.kept.value(QStringLiteral("kind")).toString();
+    if (keptKind == (isTodo ? QStringLiteral("todo") : QStringLiteral("event")))
+        presentation.keptWords = request.kept;
+    presentation.picksDays = request.kind == Kind::todo && request.picksDays;
+    switch (request.kind) {
+    case Kind::todo: presentation.screen = QStringLiteral("edit_todo"); break;
+    case Kind::newTodo: presentation.screen = QStringLiteral("new_todo"); break;
+    case Kind::event: presentation.screen = QStringLiteral("edit_event"); break;
+    case Kind::newEvent: presentation.screen = QStringLiteral("new_event"); break;
+    }
+    return presentation;
+}
+
+MacPlanDialogs::MacPlanDialogs(MacPlanActions& actions, QWidget* host, EditorFactory factory)
+    : QObject(host), m_actions(actions), m_host(host), m_factory(std::move(factory))
+{
+    connect(&actions, &MacPlanActions::editorChanged, this, &MacPlanDialogs::editorChanged);
+    connect(&actions, &MacPlanActions::deleteStateChanged, this, &MacPlanDialogs::deleteStateChanged);
+    editorChanged();
+}
+
+MacPlanDialogs::~MacPlanDialogs()
+{
+    delete m_layer;
+    delete m_box;
+}
+
+void MacPlanDialogs::editorChanged()
+{
+    const auto& request = m_actions.editor();
+    if (!request) {
+        closeLayer();
+        return;
+    }
+    if (m_layer || !m_host || !m_factory)
+        return;
+    const auto presentation = MacPlanEditorPresentation::of(*request);
+    QPointer<MacPlanActions> actions(&m_actions);
+    const auto close = [actions] {
+        if (actions)
+            actions->setEditor(std::nullopt);
+    };
+    QWidget* editor = m_factory(presentation, m_actions, close);
+    if (!editor)
+        return;
+    m_layer = new MacPlanEditorLayer(m_host, editor, close);
+    if (enterScreen)
+        enterScreen(presentation.screen);
+}
+
+void MacPlanDialogs::closeLayer()
+{
+    if (!m_layer)
+        return;
+    m_layer->hide();
+    m_layer->deleteLater();
+    m_layer = nullptr;
+    // Cleared before the call, so a follow-up may store another without losing it.
+    auto follow = std::exchange(m_actions.afterEditorCloses, nullptr);
+    if (follow)
+        follow();
+}
+
+void MacPlanDialogs::deleteStateChanged()
+{
+    if (m_box || !m_host)
+        return;
+    auto& actions = m_actions;
+    const bool single = actions.showingEventDeleteConfirmation;
+    const bool recurring = actions.showingRecurringDeleteOptions;
+    const bool several = actions.showingEventSetDeleteConfirmation;
+    if (!single && !recurring && !several)
+        return;
+    auto* box = new QMessageBox(m_host->window());
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Warning);
+    QPointer<MacPlanActions> plan(&actions);
+    std::vector<std::pair<QPushButton*, std::function<void()>>> choices;
+    const auto deleting = [plan](CalendarSpan span) {
+        return [plan, span] {
+            if (plan && plan->eventToDelete)
+                plan->deleteEvent(*plan->eventToDelete, span);
+        };
+    };
+    const auto cancelling = [plan] {
+        if (plan) {
+            plan->eventToDelete.reset();
+            plan->eventsToDelete.clear();
+        }
+    };
+    if (several) {
+        box->setText(ModelText::plural(QStringLiteral("Delete %lld events?"), qint64(actions.eventsToDelete.size())));
+        box->setInformativeText(ModelText::localized(QStringLiteral("These events will be permanently deleted.")));
+        choices.emplace_back(box->addButton(ModelText::localized(QStringLiteral("Cancel")), QMessageBox::RejectRole), cancelling);
+        choices.emplace_back(box->addButton(ModelText::localized(QStringLiteral("Delete")), QMessageBox::DestructiveRole),
+                             [plan] {
+                                 if (plan)
+                                     plan->deleteConfirmedEvents();
+                             });
+    } else {
+        box->setText(actions.eventDeleteTitle);
+        box->setInformativeText(actions.eventDeleteMessage);
+        if (recurring) {
+            choices.emplace_back(box->addButton(ModelText::localized(QStringLiteral("Delete Only This Event")),
+                                                QMessageBox::DestructiveRole),
+                                 deleting(CalendarSpan::thisEvent));
+            choices.emplace_back(box->addButton(ModelText::localized(QStringLiteral("Delete All Future Events")),
+                                                QMessageBox::DestructiveRole),
+                                 deleting(CalendarSpan::futureEvents));
+            choices.emplace_back(box->addButton(ModelText::localized(QStringLiteral("Cancel")), QMessageBox::RejectRole),
+                                 cancelling);
+        } else {
+            choices.emplace_back(box->addButton(ModelText::localized(QStringLiteral("Cancel")), QMessageBox::RejectRole),
+                                 cancelling);
+            choices.emplace_back(box->addButton(ModelText::localized(QStringLiteral("Delete")), QMessageBox::DestructiveRole),
+                                 deleting(CalendarSpan::thisEvent));
+        }
+    }
+    connect(box, &QMessageBox::finished, this, [this, box, plan, choices, cancelling] {
+        if (plan) {
+            plan->showingEventDeleteConfirmation = false;
+            plan->showingRecurringDeleteOptions = false;
+            plan->showingEventSetDeleteConfirmation = false;
+        }
+        auto chosen = std::find_if(choices.begin(), choices.end(),
+                                   [box](const auto& choice) { return box->clickedButton() == choice.first; });
+        m_box = nullptr;
+        if (chosen != choices.end())
+            chosen->second();
+        else
+            cancelling();
+    });
+    m_box = box;
+    box->open();
+}
+
+} // namespace tev

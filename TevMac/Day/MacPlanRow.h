@@ -1,0 +1,112 @@
+#pragma once
+
+#include "TevMac/Day/MacPlanAccessible.h"
+#include "TevMac/Day/MacPlanActions.h"
+#include "TevMac/Kit/MacRowSurface.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace tev {
+
+class MacDoneSweep;
+
+// The kind of a click on a row: plain, Ctrl (toggle in the selection), Shift (extend).
+enum class MacRowClick { plain, toggle, extend };
+
+// The square tile at the leading edge of a plan row: the row's place in the day (or a
+// symbol), a check mark when done, and on hover the step the click takes.
+class MacNumberTile : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit MacNumberTile(QWidget* parent = nullptr);
+    void setNumber(std::optional<int> number);
+    void setIcon(std::optional<QString> icon);
+    void setCompleted(bool completed);
+    bool hovered() const { return m_hovered; }
+    // What the tile shows now: a symbol name, the number's text, or nothing.
+    QString face() const;
+    QSize sizeHint() const override { return {32, 32}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    std::optional<int> m_number;
+    std::optional<QString> m_icon;
+    bool m_completed = false;
+    bool m_hovered = false;
+};
+
+// One row of a day's numbered plan: the tile (a click completes or reopens), the title, and
+// an event's time or a repeating to-do's run. The row routes clicks to its list, hosts the
+// day picker while the plan actions' pending move names it, and is one accessible element.
+class MacPlanRow : public QWidget, public MacPlanAccessibleHost {
+    Q_OBJECT
+public:
+    MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget* parent = nullptr);
+    ~MacPlanRow() override;
+
+    void setNumber(std::optional<int> number);
+    void setIcon(std::optional<QString> icon);
+    void setCompleted(bool completed);
+    void setSelected(bool selected);
+    void setKeyFocused(bool focused);
+    // A repeating to-do's current run of done days.
+    void setRun(std::optional<int> run);
+
+    std::function<void(MacRowClick)> onSelect;
+    std::function<void()> onToggle;
+    std::function<void()> onOpen;
+    // Makes the picker's content; default: a month calendar. It calls `pick` with the day.
+    std::function<QWidget*(Date selected, std::function<void(Date)> pick)> pickerFactory;
+
+    const DayItem& item() const { return m_item; }
+    MacNumberTile* tile() const { return m_tile; }
+    MacRowSurface* surface() const { return m_surface; }
+    QWidget* picker() const { return m_picker; }
+    QString trailingText() const;
+
+    QString planAccessibleValue() const override;
+    bool planAccessibleSelected() const override { return m_state.isSelected; }
+    QStringList planActionNames() const override;
+    // The default action: select plainly, then open.
+    void planDoAction(const QString& name) override;
+
+    static QString accessibilityLabel(std::optional<int> number, const QString& title);
+    static QString accessibilityValue(bool isEvent, const std::optional<QString>& time, bool completed,
+                                      std::optional<int> run);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void refresh();
+    void moveRequestChanged();
+    void closePicker();
+
+    MacPlanActions& m_actions;
+    DayItem m_item;
+    Date m_day;
+    std::optional<int> m_number;
+    bool m_completed = false;
+    std::optional<int> m_run;
+    MacRowState m_state;
+    MacRowSurface* m_surface = nullptr;
+    MacNumberTile* m_tile = nullptr;
+    MacDoneSweep* m_title = nullptr;
+    QLabel* m_trailing = nullptr;
+    QPointer<QWidget> m_picker;
+};
+
+} // namespace tev
