@@ -32,8 +32,13 @@ std::vector<QString> decodePayloads(const QByteArray& data)
 
 std::optional<QString> droppedRow(const QDropEvent& event, const std::function<bool(const QString&)>& listed)
 {
-    const QMimeData* mime = event.mimeData();
-    if (!event.source() || !mime || !mime->hasFormat(QLatin1String(macPlanRowsMimeType)))
+    return droppedRow(event.mimeData(), event.source(), listed);
+}
+
+std::optional<QString> droppedRow(
+    const QMimeData* mime, const QObject* source, const std::function<bool(const QString&)>& listed)
+{
+    if (!source || !mime || !mime->hasFormat(QLatin1String(macPlanRowsMimeType)))
         return std::nullopt;
     const std::vector<QString> values = decodePayloads(mime->data(QLatin1String(macPlanRowsMimeType)));
     if (values.empty() || !listed(values.front()))

@@ -47,6 +47,8 @@ std::vector<QString> decodePayloads(const QByteArray& data);
 // The first dropped row of a drop this program started, when the list holds it. Drags offered
 // by other programs (no source here) and keys the list does not hold are refused.
 std::optional<QString> droppedRow(const QDropEvent& event, const std::function<bool(const QString&)>& listed);
+std::optional<QString> droppedRow(
+    const QMimeData* mime, const QObject* source, const std::function<bool(const QString&)>& listed);
 
 // The order after dropping the carried rows on a half of `target`, or none when nothing
 // would change or the drop is not allowed.
