@@ -318,12 +318,12 @@ void MacPageCarousel::handDrag(double x)
         return;
     if (!m_inHand) {
         m_inHand = true;
-        std::tie(m_handShift, m_handBase) = grab();
+        std::tie(m_handShift, m_handBase) = takeHold();
     }
     follow(x + m_handBase);
 }
 
-std::pair<int, double> MacPageCarousel::grab()
+std::pair<int, double> MacPageCarousel::takeHold()
 {
     if (!m_strip.target)
         return {0, 0};

@@ -104,7 +104,7 @@ protected:
 private:
     struct Spring;
 
-    std::pair<int, double> grab();
+    std::pair<int, double> takeHold();
     std::optional<int> stepTo(QDate page) const;
     std::optional<QDate> neighbourOf(QDate page, int step) const;
     void follow(double x);

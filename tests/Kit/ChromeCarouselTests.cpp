@@ -3,6 +3,7 @@
 #include "TevMac/Kit/MacPageCarousel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -361,6 +362,76 @@ TEST(MacPageCarousel, OneDrawingSwapsWithoutCrossfade)
     rig.turnQueue();
     EXPECT_EQ(rig.carousel->liveOpacity(), 1);
     EXPECT_FALSE(rig.carousel->strip().cover);
+}
+
+} // namespace ChromeCarouselTests
+
+#include "TevMac/Kit/MacTimelineStoreHold.h"
+
+namespace ChromeCarouselTests {
+
+TEST(MacTimelineStoreHold, HoldsOncePerShowingAndFollowsSpanAndTodos)
+{
+    QStringList log;
+    MacTimelineStoreHold::Store store;
+    store.hold = [&] { log << "hold"; };
+    store.release = [&] { log << "release"; };
+    store.setLatestTodos = [&](int r) { log << QString("todos %1").arg(r); };
+    store.moveNeedle = [&](QDate a, QDate b, QDate anchor) {
+        log << QString("needle %1-%2 @%3").arg(a.day()).arg(b.day()).arg(anchor.day());
+    };
+    QWidget page;
+    auto* hold = new MacTimelineStoreHold(&page, store, {day(9), day(11)}, day(10), 4);
+    page.show();
+    hold->setTodosRevision(4);
+    hold->setTodosRevision(5);
+    hold->setAnchor(day(12));
+    hold->setDays({day(9), day(11)});
+    hold->setDays({day(10), day(12)});
+    page.hide();
+    EXPECT_EQ(log, (QStringList{"hold", "todos 4", "needle 9-11 @10", "todos 5", "needle 10-12 @12", "release"}));
+}
+
+} // namespace ChromeCarouselTests
+
+namespace ChromeCarouselTests {
+
+TEST(MacPageCarousel, GrabMidTravelShowsLiveAndStillAtTheirOffsets)
+{
+    MacSteppedAnimationClock clock;
+    QWidget host;
+    MacPageCarousel::Config config;
+    config.neighbour = [](QDate d, int s) { return std::optional(d.addDays(s)); };
+    config.still = [](QDate, int) {
+        auto* w = new QWidget;
+        w->setAutoFillBackground(true);
+        QPalette p;
+        p.setColor(QPalette::Window, QColor(40, 80, 200));
+        w->setPalette(p);
+        return w;
+    };
+    auto* live = new QWidget;
+    live->setAutoFillBackground(true);
+    QPalette red;
+    red.setColor(QPalette::Window, QColor(200, 40, 40));
+    live->setPalette(red);
+    auto* c = new MacPageCarousel(config, live, day(10), &host);
+    c->travel().clock = [&] { return clock.elapsed() / 1000.0; };
+    c->setGeometry(0, 0, 200 + 112, 100 + 112);
+    host.resize(312, 212);
+    host.show();
+    c->setPage(day(11));
+    clock.advanceBy(100);
+    const double x = c->travel().points();
+    ASSERT_LT(x, -20);
+    ASSERT_GT(x, -180);
+    const QImage image = host.grab().toImage();
+    image.save(QDir::temp().filePath("tev-chrome-carousel.png"));
+    const int mid = 56 + 50;
+    const int edge = 56 + 200 + int(x); // where the live page ends and the next page's still begins
+    EXPECT_EQ(image.pixelColor(edge - 4, mid), QColor(200, 40, 40));
+    EXPECT_EQ(image.pixelColor(edge + 4, mid), QColor(40, 80, 200));
+    EXPECT_NE(image.pixelColor(56 + 200 + 4, mid), QColor(40, 80, 200)); // clipped at the page edge (bleed 0)
 }
 
 } // namespace ChromeCarouselTests
