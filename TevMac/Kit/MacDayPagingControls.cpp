@@ -29,13 +29,33 @@ QPainterPath macPagingCapsule(const QRectF& r)
     return path;
 }
 
-void macPaintPagingWash(QPainter& p, const QWidget* w, double opacity)
-{
-    if (opacity <= 0)
-        return;
-    p.fillPath(macPagingCapsule(QRectF(w->rect())), macColor(MacWashStyle{opacity}.resolve(ThemeEnvironmentValues::of(w))));
-}
 } // namespace
+
+MacPagingButton::MacPagingButton(std::function<void()> action, QWidget* parent)
+    : MacPlainButton(parent), m_action(std::move(action)), m_wash(this, 0)
+{
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action)
+            m_action();
+    });
+}
+
+QPainterPath MacPagingButton::hitShape() const
+{
+    return macPagingCapsule(QRectF(rect()));
+}
+
+void MacPagingButton::stateChanged()
+{
+    m_wash.animateTo(isHot() ? 0.2 : 0, MacMotion::orReduced(this, MacMotion::hover()));
+}
+
+void MacPagingButton::paintWash(QPainter& p)
+{
+    if (m_wash.value() <= 0)
+        return;
+    p.fillPath(hitShape(), macColor(MacWashStyle{m_wash.value()}.resolve(themeEnvironment())));
+}
 
 QString MacDayNavigationActions::previousHeaderLabel(MacPagingUnit unit)
 {
@@ -69,7 +89,7 @@ QString MacDayNavigationActions::nextHeaderTooltip(MacPagingUnit unit)
 
 MacChevronButton::MacChevronButton(const QString& mark, const QString& label, const QString& help, bool enabled,
     bool springLoads, std::function<void()> action, QWidget* parent)
-    : MacPlainButton(parent), m_mark(mark), m_action(std::move(action)), m_wash(this, 0)
+    : MacPagingButton(std::move(action), parent), m_mark(mark)
 {
     setAccessibleName(label);
     setToolTip(help);
@@ -81,25 +101,11 @@ MacChevronButton::MacChevronButton(const QString& mark, const QString& label, co
         if (isEnabled() && m_action)
             m_action();
     });
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
-    });
-}
-
-QPainterPath MacChevronButton::hitShape() const
-{
-    return macPagingCapsule(QRectF(rect()));
-}
-
-void MacChevronButton::stateChanged()
-{
-    m_wash.animateTo(isHot() ? 0.2 : 0, MacMotion::orReduced(this, MacMotion::hover()));
 }
 
 void MacChevronButton::paintFace(QPainter& p)
 {
-    macPaintPagingWash(p, this, m_wash.value());
+    paintWash(p);
     const ThemeEnvironmentValues env = themeEnvironment();
     const ThemeRGBA ink = isHot() ? ThemeInkStyle{}.resolve(env) : ThemeInkReadStyle{}.resolve(env);
     p.setFont(TevFontMemo::system(19, TevFontMemo::Weight::medium));
@@ -130,15 +136,11 @@ void MacChevronButton::dropEvent(QDropEvent* event)
 // ---- word
 
 MacPagingWord::MacPagingWord(const QString& title, const QString& help, std::function<void()> action, QWidget* parent)
-    : MacPlainButton(parent), m_title(title), m_wash(this, 0)
+    : MacPagingButton(std::move(action), parent), m_title(title)
 {
     setToolTip(help);
     setAccessibleName(title);
     setFont(TevFontMemo::system(13, TevFontMemo::Weight::semibold));
-    connect(this, &QAbstractButton::clicked, this, [action] {
-        if (action)
-            action();
-    });
 }
 
 QSize MacPagingWord::sizeHint() const
@@ -146,19 +148,9 @@ QSize MacPagingWord::sizeHint() const
     return {QFontMetrics(font()).horizontalAdvance(m_title) + 20, 26};
 }
 
-QPainterPath MacPagingWord::hitShape() const
-{
-    return macPagingCapsule(QRectF(rect()));
-}
-
-void MacPagingWord::stateChanged()
-{
-    m_wash.animateTo(isHot() ? 0.2 : 0, MacMotion::orReduced(this, MacMotion::hover()));
-}
-
 void MacPagingWord::paintFace(QPainter& p)
 {
-    macPaintPagingWash(p, this, m_wash.value());
+    paintWash(p);
     p.setFont(font());
     p.setPen(macColor(ThemeInkStyle{}.resolve(themeEnvironment())));
     p.drawText(QRectF(rect()), Qt::AlignCenter, m_title);

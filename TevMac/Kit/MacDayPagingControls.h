@@ -27,46 +27,56 @@ struct MacDayNavigationActions {
     static QString nextHeaderTooltip(MacPagingUnit unit);
 };
 
+// A button of the paging capsule: a capsule wash at 0.2 under the pointer, the capsule its hit
+// area; a click runs the action.
+class MacPagingButton : public MacPlainButton {
+    Q_OBJECT
+public:
+    MacPagingButton(std::function<void()> action, QWidget* parent);
+    QPainterPath hitShape() const override;
+    double washOpacity() const { return m_wash.value(); }
+
+protected:
+    void stateChanged() override;
+    void paintWash(QPainter& painter);
+    std::function<void()> m_action;
+
+private:
+    MacAnimatedValue m_wash;
+};
+
 // One chevron of the paging capsule; spring-loaded, a plan-row drag resting on it turns the page.
-class MacChevronButton : public MacPlainButton {
+class MacChevronButton : public MacPagingButton {
     Q_OBJECT
 public:
     MacChevronButton(const QString& mark, const QString& label, const QString& help, bool enabled, bool springLoads,
         std::function<void()> action, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {28, 26}; }
-    QPainterPath hitShape() const override;
-    double washOpacity() const { return m_wash.value(); }
     static constexpr int springMs = 700;
 
 protected:
     void paintFace(QPainter& painter) override;
-    void stateChanged() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     QString m_mark;
-    std::function<void()> m_action;
-    MacAnimatedValue m_wash;
     QTimer m_spring;
 };
 
 // The "Today" word between the chevrons.
-class MacPagingWord : public MacPlainButton {
+class MacPagingWord : public MacPagingButton {
     Q_OBJECT
 public:
     MacPagingWord(const QString& title, const QString& help, std::function<void()> action, QWidget* parent = nullptr);
     QSize sizeHint() const override;
-    QPainterPath hitShape() const override;
 
 protected:
     void paintFace(QPainter& painter) override;
-    void stateChanged() override;
 
 private:
     QString m_title;
-    MacAnimatedValue m_wash;
 };
 
 // The capsule of paging controls in a dated page's head: ‹ [Today] ›.
