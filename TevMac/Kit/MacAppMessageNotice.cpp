@@ -1,6 +1,7 @@
 #include "MacAppMessageNotice.h"
 
 #include "MacFootNoticeBand.h"
+#include "MacPageLayout.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -136,6 +137,38 @@ int MacFootNoticeColumn::heightForWidth(int width) const
 void MacFootNoticeColumn::resizeEvent(QResizeEvent*)
 {
     m_card->setGeometry(cardRect(width()).toAlignedRect());
+}
+
+std::optional<QRectF> macPageListFrame(const QWidget* listColumn, const QWidget* space, bool reports)
+{
+    if (!reports || !listColumn || !space)
+        return std::nullopt;
+    const QPointF origin = space->mapFromGlobal(listColumn->mapToGlobal(QPointF(0, 0)));
+    return QRectF(origin, QSizeF(listColumn->size())).adjusted(36, 0, -36, 0);
+}
+
+void MacAppMessageNoticeHost::followPage(MacPageLayout* page)
+{
+    m_page = page;
+    connect(page, &MacPageLayout::listMeasureChanged, this, [this] { followList(); });
+    page->listColumn()->installEventFilter(this);
+    followList();
+}
+
+void MacAppMessageNoticeHost::followList()
+{
+    if (!m_page)
+        return;
+    const std::optional<double> measure = m_page->listMeasure();
+    m_column->setListMeasure(measure);
+    m_column->setListFrame(macPageListFrame(m_page->listColumn(), m_column, measure.has_value()));
+}
+
+bool MacAppMessageNoticeHost::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        followList();
+    return false;
 }
 
 MacAppMessageNoticeHost::MacAppMessageNoticeHost(QWidget* page, MacAppMessageFacts facts, QWidget* parent)

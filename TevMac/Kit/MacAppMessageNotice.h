@@ -15,6 +15,7 @@
 namespace tev {
 
 class MacFootNoticeBand;
+class MacPageLayout;
 
 // The backend's message to the person, as the notice shows it.
 struct MacAppMessage {
@@ -97,6 +98,10 @@ private:
     std::optional<QRectF> m_frame;
 };
 
+// The list frame a page reports while its companion column shows: the list column's rectangle
+// in `space`'s coordinates, inset by 36 points on its leading and trailing sides.
+std::optional<QRectF> macPageListFrame(const QWidget* listColumn, const QWidget* space, bool reports);
+
 // What the notice reads of the message service and the app lock.
 struct MacAppMessageFacts {
     std::function<std::optional<MacAppMessage>()> currentMessage = [] { return std::optional<MacAppMessage>(); };
@@ -119,6 +124,9 @@ public:
 
     std::optional<MacAppMessage> shownMessage() const;
     void refresh();
+    // Lines the card up with the page's list: its measure, and its frame while the companion
+    // column shows.
+    void followPage(MacPageLayout* page);
     MacFootNoticeBand* band() const { return m_band; }
     MacFootNotice* notice() const { return m_notice; }
     MacFootNoticeColumn* column() const { return m_column; }
@@ -130,6 +138,13 @@ private:
     MacFootNoticeBand* m_band = nullptr;
     std::optional<MacAppMessage> m_shown;
     std::optional<QString> m_viewRecorded;
+    QPointer<MacPageLayout> m_page;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followList();
 };
 
 } // namespace tev

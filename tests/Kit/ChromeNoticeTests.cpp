@@ -1,6 +1,7 @@
 #include "TevMac/Kit/MacAppMessageNotice.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
 #include "TevMac/Kit/MacInkButton.h"
+#include "TevMac/Kit/MacPageLayout.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -97,6 +98,34 @@ TEST(MacAppMessageNoticeHost, ShowsWhileUnlockedAndRecordsOneViewPerShowing)
     host.notice()->content().acts[0].action();
     EXPECT_EQ(dismissed, std::vector<QString>{"m1"});
     EXPECT_FALSE(host.shownMessage());
+}
+
+TEST(MacAppMessageNoticeHost, CardSpansTheListColumnWhileTheCompanionShows)
+{
+    std::optional<MacAppMessage> current = MacAppMessage{"m2", "Hello", "Words", std::nullopt, std::nullopt, std::nullopt};
+    MacAppMessageFacts facts;
+    facts.currentMessage = [&] { return current; };
+    facts.showingMessage = [] { return true; };
+    QWidget root;
+    MacPageLayout::Options options;
+    options.showsCompanion = true;
+    auto* page = new MacPageLayout(options, new QWidget, [] { return new QWidget; });
+    MacAppMessageNoticeHost host(page, facts, &root);
+    host.followPage(page);
+    root.resize(1400, 800);
+    host.band()->resize(1400, 800);
+    root.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->listMeasure());
+    const QWidget* list = page->listColumn();
+    const QRect card(host.notice()->mapToGlobal(QPoint(0, 0)), host.notice()->size());
+    const QRect column(list->mapToGlobal(QPoint(0, 0)), list->size());
+    EXPECT_EQ(card.left(), column.left() + 26);
+    EXPECT_EQ(card.width(), column.width() - 52);
+
+    page->setShowsCompanion(false); // no frame, no measure: 760 at most, padded 36
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.notice()->width(), 760);
 }
 
 } // namespace ChromeNoticeTests
