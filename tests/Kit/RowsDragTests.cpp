@@ -1,5 +1,6 @@
 #include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacRowDragging.h"
+#include "TevMac/Kit/MacRowDropArea.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -238,6 +239,38 @@ TEST(MacRowDragLift, LeavesABindingANewerDragOwns)
     w.send(QEvent::MouseButtonPress, {10, 10});
     w.send(QEvent::MouseMove, {10, 30});
     EXPECT_EQ(dragging, "z");
+}
+
+TEST(MacRowDropArea, ZonesEdgesAndTheLine)
+{
+    QWidget list;
+    list.resize(300, 300);
+    std::vector<MacRowDropArea::Row> rows;
+    for (int i = 0; i < 3; ++i) {
+        auto* w = new QWidget(&list);
+        w->setGeometry(0, 50 + 40 * i, 300, 40);
+        rows.push_back({QString::number(i), w, i != 1});
+    }
+    list.show();
+    MacRowDropArea area(&list, 4);
+    area.setRows(rows);
+    EXPECT_EQ(area.zoneAt({10, 47}), (MacRowDropTarget{"0", true})); // the outset reaches above
+    EXPECT_EQ(area.zoneAt({10, 75}), (MacRowDropTarget{"0", false}));
+    EXPECT_EQ(area.zoneAt({10, 92}), (MacRowDropTarget{"0", false})); // the outset reaches below
+    EXPECT_EQ(area.zoneAt({10, 105}), std::nullopt); // the inactive row 1 has none
+    EXPECT_EQ(area.zoneAt({10, 20}), std::nullopt); // no edge zone
+    area.setEdges(QString("0"), QString("2"));
+    EXPECT_EQ(area.zoneAt({10, 20}), (MacRowDropTarget{"0", true}));
+    EXPECT_EQ(area.zoneAt({10, 250}), (MacRowDropTarget{"2", false}));
+
+    // The line follows the drawn target, also onto an inactive row.
+    area.drawnTarget = [](const MacRowDropTarget&) { return MacRowDropTarget{"1", false}; };
+    QMimeData mime;
+    mime.setData(macPlanRowsMimeType, MacRowDragging::encodePayloads({"x"}));
+    QDragMoveEvent foreign(QPoint(10, 75), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &foreign);
+    EXPECT_FALSE(area.dropTarget()); // another program's drag (no source) targets nothing
+    EXPECT_FALSE(area.indicator()->isVisible());
 }
 
 } // namespace RowsDragTests
