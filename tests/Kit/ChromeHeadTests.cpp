@@ -1,5 +1,6 @@
 #include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacSearchField.h"
 #include "TevMac/Kit/TevFontMemo.h"
@@ -53,6 +54,7 @@ TEST(MacDayPagingControls, TooltipsFollowTheWordAndShortcuts)
 
 TEST(MacDayPagingControls, ClicksRunOneActionAndForwardCanBeOff)
 {
+    MacSteppedAnimationClock clock;
     std::vector<QString> log;
     MacDayNavigationActions actions;
     actions.previousDay = [&] { log.push_back("back"); };
@@ -69,6 +71,16 @@ TEST(MacDayPagingControls, ClicksRunOneActionAndForwardCanBeOff)
     EXPECT_EQ(log, (std::vector<QString>{"back", "today"}));
     EXPECT_TRUE(controls.back()->isEnabled());
     EXPECT_FALSE(controls.forward()->isEnabled());
+
+    // Under the pointer the enabled chevron washes; the disabled one stays as it is.
+    for (MacChevronButton* chevron : {controls.back(), controls.forward()}) {
+        const QPointF centre = QRectF(chevron->rect()).center();
+        QHoverEvent enter(QEvent::HoverEnter, centre, centre, QPointF(-1, -1));
+        QApplication::sendEvent(chevron, &enter);
+    }
+    clock.advanceBy(300);
+    EXPECT_NEAR(controls.back()->washOpacity(), 0.2, 1e-9);
+    EXPECT_EQ(controls.forward()->washOpacity(), 0);
 }
 
 TEST(MacPageHeadButtons, SearchClosesAnOpenPaletteAndActionsCarryTheirRole)
