@@ -57,7 +57,7 @@ void MacPagingButton::paintWash(QPainter& p)
     p.fillPath(hitShape(), macColor(MacWashStyle{m_wash.value()}.resolve(themeEnvironment())));
 }
 
-QString MacDayNavigationActions::previousHeaderLabel(MacPagingUnit unit)
+QString MacPagingActions::previousHeaderLabel(MacPagingUnit unit)
 {
     switch (unit) {
     case MacPagingUnit::week: return macPagingText("Previous week");
@@ -66,7 +66,7 @@ QString MacDayNavigationActions::previousHeaderLabel(MacPagingUnit unit)
     }
 }
 
-QString MacDayNavigationActions::nextHeaderLabel(MacPagingUnit unit)
+QString MacPagingActions::nextHeaderLabel(MacPagingUnit unit)
 {
     switch (unit) {
     case MacPagingUnit::week: return macPagingText("Next week");
@@ -75,12 +75,12 @@ QString MacDayNavigationActions::nextHeaderLabel(MacPagingUnit unit)
     }
 }
 
-QString MacDayNavigationActions::previousHeaderTooltip(MacPagingUnit unit)
+QString MacPagingActions::previousHeaderTooltip(MacPagingUnit unit)
 {
     return previousHeaderLabel(unit) + QStringLiteral(" (⌘←)");
 }
 
-QString MacDayNavigationActions::nextHeaderTooltip(MacPagingUnit unit)
+QString MacPagingActions::nextHeaderTooltip(MacPagingUnit unit)
 {
     return nextHeaderLabel(unit) + QStringLiteral(" (⌘→)");
 }
@@ -158,21 +158,21 @@ void MacPagingWord::paintFace(QPainter& p)
 
 // ---- capsule
 
-MacDayPagingControls::MacDayPagingControls(MacDayNavigationActions actions, Options options, QWidget* parent)
+MacDayPagingControls::MacDayPagingControls(MacPagingActions actions, Options options, QWidget* parent)
     : QWidget(parent)
 {
     const bool shortcuts = options.showsTodayWord && options.advertisesShortcuts;
     const MacPagingUnit unit = actions.unit;
-    m_back = new MacChevronButton(QStringLiteral("\u2039"), MacDayNavigationActions::previousHeaderLabel(unit),
-        shortcuts ? MacDayNavigationActions::previousHeaderTooltip(unit) : MacDayNavigationActions::previousHeaderLabel(unit),
+    m_back = new MacChevronButton(QStringLiteral("\u2039"), MacPagingActions::previousHeaderLabel(unit),
+        shortcuts ? MacPagingActions::previousHeaderTooltip(unit) : MacPagingActions::previousHeaderLabel(unit),
         true, options.springLoads, actions.previousDay, this);
     if (options.showsTodayWord) {
         const QString help = options.todayHelp.value_or(
             options.advertisesShortcuts ? macPagingText("Back to today (⌘T)") : macPagingText("Go to today’s month"));
         m_word = new MacPagingWord(macPagingText("Today"), help, actions.goToToday, this);
     }
-    m_forward = new MacChevronButton(QStringLiteral("\u203A"), MacDayNavigationActions::nextHeaderLabel(unit),
-        shortcuts ? MacDayNavigationActions::nextHeaderTooltip(unit) : MacDayNavigationActions::nextHeaderLabel(unit),
+    m_forward = new MacChevronButton(QStringLiteral("\u203A"), MacPagingActions::nextHeaderLabel(unit),
+        shortcuts ? MacPagingActions::nextHeaderTooltip(unit) : MacPagingActions::nextHeaderLabel(unit),
         actions.canGoForward, options.springLoads, actions.nextDay, this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(3, 3, 3, 3);

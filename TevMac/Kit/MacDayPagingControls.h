@@ -12,8 +12,8 @@ namespace tev {
 
 enum class MacPagingUnit { day, week, month };
 
-// A page's paging, as its head's controls call it.
-struct MacDayNavigationActions {
+// A page's paging, as its head's controls call it (a dated pane hands its own paging over).
+struct MacPagingActions {
     std::function<void()> previousDay = [] {};
     std::function<void()> nextDay = [] {};
     std::function<void()> goToToday = [] {};
@@ -89,7 +89,7 @@ public:
         bool advertisesShortcuts = true;
         bool springLoads = false;
     };
-    MacDayPagingControls(MacDayNavigationActions actions, Options options, QWidget* parent = nullptr);
+    MacDayPagingControls(MacPagingActions actions, Options options, QWidget* parent = nullptr);
 
     MacChevronButton* back() const { return m_back; }
     MacChevronButton* forward() const { return m_forward; }

@@ -12,9 +12,9 @@
 
 namespace tev {
 
-QRectF macPageCarouselClip(MacScrollPagingAxis axis, QRectF r, double leading, double trailing, double across)
+QRectF macPageCarouselClip(MacPageCarouselAxis axis, QRectF r, double leading, double trailing, double across)
 {
-    if (axis == MacScrollPagingAxis::horizontal)
+    if (axis == MacPageCarouselAxis::horizontal)
         return {r.x() - leading, r.y() - across, leading + r.width() + trailing, r.height() + 2 * across};
     return {r.x() - across, r.y() - leading, r.width() + 2 * across, leading + r.height() + trailing};
 }
@@ -127,7 +127,7 @@ void MacPageCarousel::setSlotRect(std::optional<QRectF> slot)
     m_slotRect = slot;
     MacPageSlotInsets insets;
     const QRectF area = pageArea();
-    if (m_config.reachesPageEdges && m_config.axis == MacScrollPagingAxis::horizontal && slot
+    if (m_config.reachesPageEdges && m_config.axis == MacPageCarouselAxis::horizontal && slot
         && std::isfinite(slot->width()) && std::isfinite(area.width())) {
         insets.leading = std::max(0.0, area.left() - slot->left());
         insets.trailing = std::max(0.0, slot->right() - area.right());
@@ -139,7 +139,7 @@ void MacPageCarousel::setSlotRect(std::optional<QRectF> slot)
 void MacPageCarousel::resizeEvent(QResizeEvent*)
 {
     const QRectF area = pageArea();
-    m_length = m_config.axis == MacScrollPagingAxis::horizontal ? area.width() : area.height();
+    m_length = m_config.axis == MacPageCarouselAxis::horizontal ? area.width() : area.height();
     setSlotRect(m_slotRect);
     layoutPages();
 }
@@ -202,7 +202,7 @@ void MacPageCarousel::layoutPages()
 {
     syncStills();
     const QRectF area = pageArea();
-    const bool sideways = m_config.axis == MacScrollPagingAxis::horizontal;
+    const bool sideways = m_config.axis == MacPageCarouselAxis::horizontal;
     auto place = [&](QWidget* w, double shift) {
         if (!w)
             return;

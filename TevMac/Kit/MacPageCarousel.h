@@ -15,7 +15,7 @@ class QGraphicsOpacityEffect;
 
 namespace tev {
 
-enum class MacScrollPagingAxis { horizontal, vertical };
+enum class MacPageCarouselAxis { horizontal, vertical };
 
 // How far the page slot reaches beyond the carousel's leading and trailing edges.
 struct MacPageSlotInsets {
@@ -26,7 +26,7 @@ struct MacPageSlotInsets {
 
 // The carousel's clip: its rectangle grown by `leading`/`trailing` along the axis and by
 // `across` on both sides across it.
-QRectF macPageCarouselClip(MacScrollPagingAxis axis, QRectF rect, double leading, double trailing, double across);
+QRectF macPageCarouselClip(MacPageCarouselAxis axis, QRectF rect, double leading, double trailing, double across);
 
 // What a scroll-paging filter calls on a carousel (the Day area installs the filter).
 struct MacPageCarouselScrollHooks {
@@ -47,7 +47,7 @@ public:
     static constexpr double overhang = 56;
 
     struct Config {
-        MacScrollPagingAxis axis = MacScrollPagingAxis::horizontal;
+        MacPageCarouselAxis axis = MacPageCarouselAxis::horizontal;
         double gap = 0;
         double bleed = 0;
         bool reachesPageEdges = false;

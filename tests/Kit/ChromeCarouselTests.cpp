@@ -114,8 +114,8 @@ TEST(MacPageCarouselTravel, EstimateUsesRecentFramesAndNeverOvershoots)
 TEST(MacPageCarouselClip, GrowsAlongAndAcrossTheAxis)
 {
     const QRectF r(10, 20, 100, 50);
-    EXPECT_EQ(macPageCarouselClip(MacScrollPagingAxis::horizontal, r, 5, 7, 56), QRectF(5, -36, 112, 162));
-    EXPECT_EQ(macPageCarouselClip(MacScrollPagingAxis::vertical, r, 5, 7, 56), QRectF(-46, 15, 212, 62));
+    EXPECT_EQ(macPageCarouselClip(MacPageCarouselAxis::horizontal, r, 5, 7, 56), QRectF(5, -36, 112, 162));
+    EXPECT_EQ(macPageCarouselClip(MacPageCarouselAxis::vertical, r, 5, 7, 56), QRectF(-46, 15, 212, 62));
 }
 
 // A carousel of days 1…31 on a stepped clock, recording what it tells the host.

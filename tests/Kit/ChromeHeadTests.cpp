@@ -42,13 +42,13 @@ TEST(MacDayPagingControls, TooltipsFollowTheWordAndShortcuts)
             "Next month (⌘→)"},
     };
     for (const Case& c : cases) {
-        MacDayNavigationActions actions;
+        MacPagingActions actions;
         actions.unit = c.unit;
         MacDayPagingControls controls(actions, c.options);
         EXPECT_EQ(controls.back()->toolTip(), c.back);
         EXPECT_EQ(controls.forward()->toolTip(), c.forward);
         EXPECT_EQ(controls.word() ? controls.word()->toolTip() : QString(), c.word);
-        EXPECT_EQ(controls.back()->accessibleName(), MacDayNavigationActions::previousHeaderLabel(c.unit));
+        EXPECT_EQ(controls.back()->accessibleName(), MacPagingActions::previousHeaderLabel(c.unit));
     }
 }
 
@@ -56,7 +56,7 @@ TEST(MacDayPagingControls, ClicksRunOneActionAndForwardCanBeOff)
 {
     MacSteppedAnimationClock clock;
     std::vector<QString> log;
-    MacDayNavigationActions actions;
+    MacPagingActions actions;
     actions.previousDay = [&] { log.push_back("back"); };
     actions.nextDay = [&] { log.push_back("next"); };
     actions.goToToday = [&] { log.push_back("today"); };
