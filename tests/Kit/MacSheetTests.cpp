@@ -1,6 +1,8 @@
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacFootNoticeBand.h"
 #include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacSentenceText.h"
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacSpinner.h"
 

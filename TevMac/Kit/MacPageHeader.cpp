@@ -1,0 +1,416 @@
+#include "MacPageHeader.h"
+
+#include "MacEnvironment.h"
+#include "MacKitAccessible.h"
+#include "MacKitPainting.h"
+#include "MacSearchField.h"
+#include "TevFontMemo.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tev {
+
+namespace {
+
+QFont macHeadTitleFont(const QWidget*)
+{
+    QFont f = TevFontMemo::serif(32, TevFontMemo::Weight::bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
+    return f;
+}
+
+QFont macHeadLineFont(const QWidget*)
+{
+    return TevFontMemo::system(14, TevFontMemo::Weight::regular);
+}
+
+// The title, as wide as the widest of it and the titles the page may also show.
+class MacHeadTitleStack : public QWidget {
+public:
+    MacHeadTitleStack(QString title, QList<QString> reserves) : m_title(std::move(title)), m_reserves(std::move(reserves))
+    {
+        setAccessibleName(m_title);
+        macSetAccessible(this, MacAccessibleDescription::of(QAccessible::Heading, QStringLiteral("1")));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(macHeadTitleFont(this));
+        int w = fm.horizontalAdvance(m_title);
+        for (const QString& r : m_reserves)
+            w = std::max(w, fm.horizontalAdvance(r));
+        return {w + 1, fm.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(macHeadTitleFont(this));
+        p.setPen(macColor(ThemeInkStyle{}.resolve(ThemeEnvironmentValues::of(this))));
+        p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+    }
+
+private:
+    QString m_title;
+    QList<QString> m_reserves;
+};
+
+// Plain head words in a style of the theme; `placeholder` takes a line's room and draws nothing.
+class MacHeadWords : public QWidget {
+public:
+    enum class Ink { read, meta, none };
+    MacHeadWords(QString text, Ink ink) : m_text(std::move(text)), m_ink(ink)
+    {
+        setFont(macHeadLineFont(this));
+        if (ink == Ink::none)
+            macSetAccessible(this, MacAccessibleDescription::hidden());
+        else
+            setAccessibleName(m_text);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(m_text) + 1, fm.height()};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_ink == Ink::none)
+            return;
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(macColor(m_ink == Ink::read ? ThemeInkReadStyle{}.resolve(env) : ThemeInkMetaStyle{}.resolve(env)));
+        const QString shown = QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, width());
+        p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    }
+
+private:
+    QString m_text;
+    Ink m_ink;
+};
+
+// "· note", shown whole or not at all.
+class MacHeadLineNote : public QWidget {
+public:
+    explicit MacHeadLineNote(QString note) : m_note(std::move(note))
+    {
+        setFont(macHeadLineFont(this));
+        setAccessibleName(m_note);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF fm(font());
+        return {int(std::ceil(6 + fm.horizontalAdvance(QStringLiteral("·")) + 6 + fm.horizontalAdvance(m_note))) + 1,
+            int(std::ceil(fm.height()))};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+    bool fits() const { return width() >= sizeHint().width(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!fits())
+            return;
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(macColor(ThemeInkMetaStyle{}.resolve(ThemeEnvironmentValues::of(this))));
+        const QString dot = QStringLiteral("·");
+        const double noteX = 6 + QFontMetricsF(font()).horizontalAdvance(dot) + 6;
+        p.drawText(QRectF(rect()).adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, dot);
+        p.drawText(QRectF(rect()).adjusted(noteX, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_note);
+    }
+
+private:
+    QString m_note;
+};
+
+QBoxLayout* macHeadBox(QWidget* owner, QBoxLayout::Direction direction, int spacing)
+{
+    auto* box = new QBoxLayout(direction, owner);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(spacing);
+    return box;
+}
+
+void macHeadFlex(QBoxLayout* box, int minimum)
+{
+    box->addSpacerItem(new QSpacerItem(minimum, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+}
+
+} // namespace
+
+MacPageHeader::MacPageHeader(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const auto offer = [this](int number, QWidget* w) {
+        w->setParent(this);
+        w->hide();
+        m_offered.push_back({number, w});
+    };
+    // 1: one row with the note; 2: the same without it.
+    offer(1, titleRow(titleBlock(true, false), true));
+    if (hasLineNote())
+        offer(2, titleRow(titleBlock(false, false), true));
+    // 3: tabs at the trailing end of the line row.
+    if (hasTabs() && (keepsLineRow() || m_config.tabsShareLineRow)) {
+        auto* w = new QWidget;
+        auto* box = macHeadBox(w, QBoxLayout::TopToBottom, 6);
+        box->addWidget(titleRow(titleStack(), false));
+        box->addWidget(lineRow(false, true, true));
+        offer(3, w);
+    }
+    // 4: the tabs under the title row.
+    {
+        auto* w = new QWidget;
+        auto* box = macHeadBox(w, QBoxLayout::TopToBottom, 18);
+        box->addWidget(titleRow(titleBlock(false, true), false));
+        if (hasTabs())
+            box->addWidget(tabsRow(), 0, Qt::AlignLeft);
+        offer(4, w);
+    }
+    // 5: search row, then tabs and the paging and actions on one line.
+    {
+        auto* w = new QWidget;
+        auto* box = macHeadBox(w, QBoxLayout::TopToBottom, 18);
+        box->addWidget(searchRow());
+        auto* line = new QWidget;
+        auto* lb = macHeadBox(line, QBoxLayout::LeftToRight, 0);
+        if (hasTabs())
+            lb->addWidget(tabsRow(), 0, Qt::AlignVCenter);
+        macHeadFlex(lb, 16);
+        lb->addWidget(controls(false, false, true, 0), 0, Qt::AlignVCenter);
+        box->addWidget(line);
+        offer(5, w);
+    }
+    // 6: search row, tabs row, then paging and actions.
+    if (hasTabs()) {
+        auto* w = new QWidget;
+        auto* box = macHeadBox(w, QBoxLayout::TopToBottom, 18);
+        box->addWidget(searchRow());
+        box->addWidget(tabsRow(), 0, Qt::AlignLeft);
+        auto* line = new QWidget;
+        auto* lb = macHeadBox(line, QBoxLayout::LeftToRight, 0);
+        macHeadFlex(lb, 0);
+        lb->addWidget(controls(false, false, true, 0), 0, Qt::AlignVCenter);
+        box->addWidget(line);
+        offer(6, w);
+    }
+    // 7: the title alone, then search beside the tabs, then paging and actions.
+    if (m_config.showsSearch) {
+        auto* w = new QWidget;
+        auto* box = macHeadBox(w, QBoxLayout::TopToBottom, 18);
+        box->addWidget(titleBlock(false, true));
+        if (hasTabs()) {
+            auto* mid = new QWidget;
+            auto* mb = macHeadBox(mid, QBoxLayout::LeftToRight, 8);
+            mb->addWidget(macPageHeadSearch(m_config.hooks), 0, Qt::AlignVCenter);
+            mb->addWidget(tabsRow(), 0, Qt::AlignVCenter);
+            mb->addStretch(1);
+            box->addWidget(mid);
+        }
+        auto* line = new QWidget;
+        auto* lb = macHeadBox(line, QBoxLayout::LeftToRight, 0);
+        macHeadFlex(lb, 0);
+        lb->addWidget(controls(!hasTabs(), false, true, 0), 0, Qt::AlignVCenter);
+        box->addWidget(line);
+        offer(7, w);
+    }
+    pick();
+}
+
+std::vector<int> MacPageHeader::offered() const
+{
+    std::vector<int> numbers;
+    for (const Candidate& c : m_offered)
+        numbers.push_back(c.number);
+    return numbers;
+}
+
+QWidget* MacPageHeader::shownArrangement() const
+{
+    return m_shown < 0 ? nullptr : m_offered[size_t(m_shown)].widget;
+}
+
+double MacPageHeader::padding() const
+{
+    return m_config.horizontalPadding.value_or(36.0);
+}
+
+namespace {
+int macHeadTopInset(const QWidget* w)
+{
+    return int(MacEnvironment::read<MacEnv::PageTopInset>(w));
+}
+} // namespace
+
+QSize MacPageHeader::sizeHint() const
+{
+    const QWidget* shown = shownArrangement();
+    const QSize inner = shown ? shown->sizeHint() : QSize();
+    return {inner.width() + int(2 * padding()), inner.height() + macHeadTopInset(this) + 26};
+}
+
+QSize MacPageHeader::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+void MacPageHeader::resizeEvent(QResizeEvent*)
+{
+    pick();
+}
+
+void MacPageHeader::pick()
+{
+    const double available = width() - 2 * padding();
+    int chosen = int(m_offered.size()) - 1;
+    for (int i = 0; i < int(m_offered.size()); ++i)
+        if (m_offered[size_t(i)].widget->sizeHint().width() <= available) {
+            chosen = i;
+            break;
+        }
+    if (chosen != m_shown) {
+        if (QWidget* old = shownArrangement())
+            old->hide();
+        m_shown = chosen;
+        updateGeometry();
+    }
+    QWidget* shown = shownArrangement();
+    const int top = macHeadTopInset(this);
+    const int h = shown->sizeHint().height();
+    shown->setGeometry(int(padding()), top, std::max(0, int(available)), h);
+    shown->show();
+}
+
+// ---- pieces
+
+QWidget* MacPageHeader::titleStack()
+{
+    return new MacHeadTitleStack(m_config.title, m_config.reservesTitles);
+}
+
+QWidget* MacPageHeader::titleBlock(bool showsNote, bool keepsLineForTabs)
+{
+    QWidget* row = lineRow(showsNote, false, keepsLineForTabs);
+    if (!row)
+        return titleStack();
+    auto* w = new QWidget;
+    auto* box = macHeadBox(w, QBoxLayout::TopToBottom, 6);
+    box->addWidget(titleStack(), 0, Qt::AlignLeft);
+    box->addWidget(row);
+    return w;
+}
+
+QWidget* MacPageHeader::lineRow(bool showsNote, bool tabsOnLine, bool keepsLineForTabs)
+{
+    const bool placeholder = !hasLine() && (m_config.reservesLine || (keepsLineForTabs && m_config.tabsShareLineRow));
+    if (!hasLine() && !placeholder)
+        return nullptr;
+    auto* w = new QWidget;
+    auto* box = macHeadBox(w, QBoxLayout::LeftToRight, 0);
+    if (placeholder) {
+        box->addWidget(new MacHeadWords(QStringLiteral("0"), MacHeadWords::Ink::none));
+    } else if (m_config.dateLine) {
+        box->addWidget(new MacPageDateLineButton(*m_config.line, *m_config.dateLine, m_config.datePopover, nullptr, 14));
+    } else {
+        // The line takes its room before the note, which shows whole or not at all.
+        auto* words = new MacHeadWords(*m_config.line, MacHeadWords::Ink::read);
+        words->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        box->addWidget(words);
+    }
+    if (!placeholder && showsNote && hasLineNote())
+        box->addWidget(new MacHeadLineNote(*m_config.lineNote), 0);
+    if (tabsOnLine) {
+        macHeadFlex(box, 16);
+        box->addWidget(tabsRow(), 0, Qt::AlignVCenter);
+    } else {
+        box->addStretch(1);
+    }
+    return w;
+}
+
+QWidget* MacPageHeader::tabsRow()
+{
+    if (!m_config.tabs)
+        return nullptr;
+    return new MacPageTabs(*m_config.tabs, m_config.tabsNav, m_config.tabDrop);
+}
+
+QWidget* MacPageHeader::controls(bool search, bool tabs, bool pagingAndActions, int topPadding)
+{
+    namespace Rule = MacPageHeadControlsRule;
+    const QList<QWidget*> paging = pagingAndActions && m_config.paging ? m_config.paging() : QList<QWidget*>{};
+    const QList<QWidget*> actions = pagingAndActions && m_config.actions ? m_config.actions() : QList<QWidget*>{};
+    auto* w = new QWidget;
+    auto* box = macHeadBox(w, QBoxLayout::LeftToRight, 0);
+    box->setContentsMargins(0, topPadding, 0, 0);
+    const auto group = [](const QList<QWidget*>& views, const std::vector<int>& order, bool reserved) {
+        auto* g = new QWidget;
+        auto* gb = macHeadBox(g, QBoxLayout::LeftToRight, 10);
+        for (int i : order)
+            gb->addWidget(views[i], 0, Qt::AlignVCenter);
+        macPageHeadReserve(g, reserved);
+        return g;
+    };
+    for (const Rule::Placed& placed : Rule::placed(search && m_config.showsSearch, tabs && hasTabs(), !paging.isEmpty(),
+             !actions.isEmpty())) {
+        box->addSpacing(int(placed.leading));
+        switch (placed.piece) {
+        case Rule::Piece::search: box->addWidget(macPageHeadSearch(m_config.hooks), 0, Qt::AlignVCenter); break;
+        case Rule::Piece::tabs: box->addWidget(tabsRow(), 0, Qt::AlignVCenter); break;
+        case Rule::Piece::paging: {
+            std::vector<int> order(size_t(paging.size()));
+            std::iota(order.begin(), order.end(), 0);
+            box->addWidget(group(paging, order, m_config.reservesActions), 0, Qt::AlignVCenter);
+            break;
+        }
+        case Rule::Piece::actions: {
+            std::vector<bool> primary;
+            for (QWidget* a : actions)
+                primary.push_back(macPageActionIsPrimary(a));
+            box->addWidget(group(actions, Rule::actionOrder(primary), m_config.reservesActions), 0, Qt::AlignVCenter);
+            break;
+        }
+        }
+    }
+    w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return w;
+}
+
+QWidget* MacPageHeader::titleRow(QWidget* leading, bool tabsAllowed)
+{
+    auto* w = new QWidget;
+    auto* box = macHeadBox(w, QBoxLayout::LeftToRight, 0);
+    box->addWidget(leading, 0, Qt::AlignTop);
+    macHeadFlex(box, m_config.showsSearch ? 16 : 56);
+    box->addWidget(controls(true, tabsAllowed, true, 4), 0, Qt::AlignTop);
+    return w;
+}
+
+QWidget* MacPageHeader::searchRow()
+{
+    if (!m_config.showsSearch)
+        return titleBlock(false, true);
+    auto* w = new QWidget;
+    auto* box = macHeadBox(w, QBoxLayout::LeftToRight, 0);
+    box->addWidget(titleBlock(false, true), 0, Qt::AlignTop);
+    macHeadFlex(box, 16);
+    box->addWidget(controls(true, false, false, 4), 0, Qt::AlignTop);
+    return w;
+}
+
+} // namespace tev

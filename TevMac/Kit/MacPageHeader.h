@@ -1,0 +1,81 @@
+#pragma once
+
+#include "MacPageDateLine.h"
+#include "MacPageHeadButtons.h"
+#include "MacPageTabs.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tev {
+
+// The head at the top of every page: the serif title with its line (plain words or a date
+// line), an optional quiet note, and the controls (search, tabs, paging, actions). Narrow
+// windows get the first of a fixed list of arrangements whose width fits.
+class MacPageHeader : public QWidget {
+    Q_OBJECT
+public:
+    struct Config {
+        QString title;
+        std::optional<QString> line;
+        std::optional<QString> lineNote;
+        std::optional<MacPageDateLine> dateLine;
+        MacDatePopoverFactory datePopover;
+        std::optional<MacTabSection> tabs;
+        MacPageTabsNav tabsNav;
+        std::optional<MacPageTabDrop> tabDrop;
+        std::optional<double> horizontalPadding;
+        bool reservesActions = false;
+        bool reservesLine = false;
+        bool tabsShareLineRow = false;
+        QList<QString> reservesTitles;
+        bool showsSearch = false;
+        MacPageHeadHooks hooks;
+        // Called for each arrangement that holds them; each widget is one control.
+        std::function<QList<QWidget*>()> paging;
+        std::function<QList<QWidget*>()> actions;
+    };
+
+    explicit MacPageHeader(Config config, QWidget* parent = nullptr);
+
+    // Which arrangement shows (1-based, as offered; see the list in the source).
+    int arrangement() const { return m_shown < 0 ? 0 : m_offered[size_t(m_shown)].number; }
+    std::vector<int> offered() const;
+    QWidget* shownArrangement() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Candidate {
+        int number;
+        QWidget* widget;
+    };
+    bool hasTabs() const { return m_config.tabs.has_value(); }
+    bool hasLineNote() const { return m_config.lineNote && !m_config.lineNote->isEmpty(); }
+    bool hasLine() const { return m_config.line && !m_config.line->isEmpty(); }
+    bool keepsLineRow() const { return hasLine() || m_config.reservesLine; }
+
+    QWidget* titleStack();
+    QWidget* titleBlock(bool showsNote, bool keepsLineForTabs);
+    QWidget* lineRow(bool showsNote, bool tabsOnLine, bool keepsLineForTabs);
+    QWidget* controls(bool search, bool tabs, bool pagingAndActions, int topPadding);
+    QWidget* titleRow(QWidget* leading, bool tabsAllowed);
+    QWidget* searchRow();
+    QWidget* tabsRow();
+    void pick();
+    double padding() const;
+
+    Config m_config;
+    std::vector<Candidate> m_offered;
+    int m_shown = -1;
+};
+
+} // namespace tev

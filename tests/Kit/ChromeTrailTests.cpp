@@ -1,0 +1,124 @@
+#include "TevMac/Kit/MacPlannerTrail.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace ChromeTrailTests {
+using namespace tev;
+
+MacTabFacts tabFacts(QString view, bool empty, std::optional<QString> emptyState = std::nullopt)
+{
+    MacTabFacts f;
+    f.view = std::move(view);
+    f.isEmpty = empty;
+    f.emptyState = std::move(emptyState);
+    return f;
+}
+
+struct TrailRig {
+    MacPlannerTrail trail;
+    QStringList events;
+    TrailRig()
+    {
+        trail.send = [this](const QString& e, const QVariantMap& p) {
+            events << e + (p.contains("view") ? ":" + p.value("view").toString() : QString())
+                    + (p.contains("kind") ? ":" + p.value("kind").toString() : QString());
+        };
+        trail.firstArrival = [this] { events << "planner_first_arrived"; };
+    }
+};
+
+TEST(MacPlannerTabObserver, OnlyAReallyVisibleTabIsReported)
+{
+    using F = MacPlannerTabObserver::Facts;
+    struct Case {
+        F facts;
+        std::optional<MacAnalyticsTab> tab;
+    };
+    const std::vector<Case> cases{
+        {{"calendar.week"}, MacAnalyticsTab::calendar},
+        {{"countdowns.past"}, MacAnalyticsTab::goals},
+        {{"settings"}, std::nullopt},
+        {{"calendar.week", true}, std::nullopt},
+        {{"calendar.week", false, true}, std::nullopt},
+        {{"calendar.week", false, false, false}, std::nullopt},
+        {{"calendar.week", false, false, true, true}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MacPlannerTabObserver::shownTab(c.facts), c.tab) << c.facts.place.toStdString();
+
+    TrailRig rig;
+    MacPlannerTabObserver observer(rig.trail);
+    rig.trail.setFacts(tabFacts("day", false), MacAnalyticsTab::calendar);
+    rig.trail.setFacts(tabFacts("today", true, QString("no_habits")), MacAnalyticsTab::habits);
+    observer.update({"calendar.today", true}); // locked section
+    EXPECT_TRUE(rig.events.isEmpty());
+    observer.update({"calendar.today"});
+    observer.update({"calendar.today"}); // no change, nothing sent
+    rig.trail.setFacts(tabFacts("day", false), MacAnalyticsTab::calendar); // unchanged facts
+    rig.trail.setFacts(tabFacts("week", false), MacAnalyticsTab::calendar);
+    observer.update({"habits.today"});
+    observer.update({"calendar.week"}); // back again: reported again
+    EXPECT_EQ(rig.events, (QStringList{"planner_first_arrived", "tab_viewed:day", "tab_viewed:week", "tab_viewed:today",
+                              "empty_state_viewed:today", "tab_viewed:week"}));
+}
+
+TEST(MacPlannerTrail, TipsAndCardsOncePerRun)
+{
+    TrailRig rig;
+    rig.trail.visibleTab = MacAnalyticsTab::habits;
+    MacTabFacts f{"today", false, std::nullopt, QString("tip_a"), QString("card_b"), true};
+    rig.trail.setFacts(f, MacAnalyticsTab::habits);
+    f.view = "archived";
+    rig.trail.setFacts(f, MacAnalyticsTab::habits);
+    EXPECT_EQ(rig.events, (QStringList{"planner_first_arrived", "tab_viewed:today", "tip_shown", "tip_shown",
+                              "old_habits_card", "tab_viewed:archived"}));
+}
+
+TEST(MacTabFactsReporter, TheLastSpeakerOwnsTheTab)
+{
+    TrailRig rig;
+    QWidget first, second;
+    first.show();
+    auto* a = new MacTabFactsReporter(&first, rig.trail, MacAnalyticsTab::notes);
+    a->setFacts(tabFacts("notes", false));
+    second.show();
+    auto* b = new MacTabFactsReporter(&second, rig.trail, MacAnalyticsTab::notes);
+    b->setFacts(tabFacts("archived", true));
+    first.hide(); // not the owner: the facts stay
+    EXPECT_EQ(rig.trail.facts(MacAnalyticsTab::notes)->view, "archived");
+    second.hide();
+    EXPECT_FALSE(rig.trail.facts(MacAnalyticsTab::notes));
+
+    auto* quiet = new MacTabFactsReporter(&first, rig.trail, MacAnalyticsTab::goals, false);
+    first.show();
+    quiet->setFacts(tabFacts("active", false));
+    EXPECT_FALSE(rig.trail.facts(MacAnalyticsTab::goals));
+    quiet->setSpeaks(true);
+    EXPECT_EQ(rig.trail.facts(MacAnalyticsTab::goals)->view, "active");
+}
+
+TEST(MacAnalyticsScreenReporter, OncePerOpeningAndClosedWithItsSheet)
+{
+    TrailRig rig;
+    QWidget sheet;
+    const QUuid sheetId = QUuid::createUuid();
+    sheet.setProperty(MacAnalyticsScreenReporter::sheetIdProperty, sheetId);
+    auto* view = new QWidget(&sheet);
+    auto* nested = new QWidget(view);
+    auto* reporter = new MacAnalyticsScreenReporter(view, rig.trail, "new_todo", false);
+    new MacAnalyticsScreenReporter(nested, rig.trail, "history");
+    sheet.show();
+    EXPECT_EQ(rig.events, QStringList{"screen_viewed"}); // only the opened one
+    EXPECT_EQ(rig.trail.screens().size(), 1u);
+    reporter->set("new_todo", true, std::nullopt);
+    view->hide();
+    view->show(); // back without a change: in the trail again, not sent again
+    reporter->set("new_todo", true, QString("repeat"));
+    EXPECT_EQ(rig.events, (QStringList{"screen_viewed", "screen_viewed", "screen_viewed:repeat"}));
+    EXPECT_EQ(rig.trail.screens().size(), 2u);
+    rig.trail.closeScreens(sheetId);
+    EXPECT_TRUE(rig.trail.screens().empty());
+}
+
+} // namespace ChromeTrailTests
