@@ -2,6 +2,7 @@
 
 #include "TevMac/Day/MacPlanAccessible.h"
 #include "TevMac/Day/MacPlanActions.h"
+#include "TevMac/Kit/MacRowSelection.h"
 #include "TevMac/Kit/MacRowSurface.h"
 
 #include <QAbstractButton>
@@ -15,9 +16,6 @@ class QLabel;
 namespace tev {
 
 class MacDoneSweep;
-
-// The kind of a click on a row: plain, Ctrl (toggle in the selection), Shift (extend).
-enum class MacRowClick { plain, toggle, extend };
 
 // The square tile at the leading edge of a plan row: the row's place in the day (or a
 // symbol), a check mark when done, and on hover the step the click takes.

@@ -7,15 +7,6 @@
 namespace tev {
 
 namespace {
-struct MacSectionRow {
-    MacSection section;
-    const char* raw;
-};
-constexpr MacSectionRow sectionRows[] = {
-    {MacSection::today, "today"}, {MacSection::habits, "habits"}, {MacSection::goals, "goals"},
-    {MacSection::notes, "notes"}, {MacSection::journal, "journal"},
-};
-
 MacSections::KeyWindowFacts& keyWindowFactsSlot()
 {
     static MacSections::KeyWindowFacts facts;
@@ -52,22 +43,6 @@ void registerSectionStep(UndoManager& manager, SectionUndoStep step)
         manager.setActionUserInfoValue(MacUndoKeys::noteLibrary(), QVariant::fromValue(*tags.undoGate));
 }
 } // namespace
-
-QString MacSections::rawValue(MacSection section)
-{
-    for (const auto& row : sectionRows)
-        if (row.section == section)
-            return QString::fromLatin1(row.raw);
-    return {};
-}
-
-std::optional<MacSection> MacSections::fromRawValue(const QString& raw)
-{
-    for (const auto& row : sectionRows)
-        if (raw == QLatin1String(row.raw))
-            return row.section;
-    return std::nullopt;
-}
 
 std::optional<MacSection> MacSections::forPlace(const QString& place)
 {
@@ -126,7 +101,7 @@ const void* macUndoTarget()
 void tagSection(UndoManager& manager, std::optional<MacSection> section)
 {
     if (section)
-        manager.setActionUserInfoValue(MacUndoKeys::section(), MacSections::rawValue(*section));
+        manager.setActionUserInfoValue(MacUndoKeys::section(), macSectionRaw(*section));
 }
 
 void registerSectionUndo(UndoManager& manager, const MacSectionUndo& tags, std::function<void()> undo,

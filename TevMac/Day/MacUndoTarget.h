@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/Uuid.h"
+#include "TevMac/Kit/MacRowSelection.h"
 #include "TevMac/Notes/NoteRowActions.h"
 
 #include <QMetaType>
@@ -14,12 +15,9 @@ class QWidget;
 
 namespace tev {
 
-// The sections of the app an undoable change belongs to; no section is an absent value.
-enum class MacSection { today, habits, goals, notes, journal };
-
+// The sections of the app an undoable change belongs to (the kit's `MacSection`); no section
+// is an absent value.
 namespace MacSections {
-QString rawValue(MacSection section);
-std::optional<MacSection> fromRawValue(const QString& raw);
 // The section of a main-window place by its raw value ("calendar.today" …); none for
 // settings and anything unknown.
 std::optional<MacSection> forPlace(const QString& placeRawValue);
