@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Store/Predicate.h"
+#include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Store/DayOrderStore.h"
@@ -114,15 +115,10 @@ void MacPlanActions::removeTodo(const Uuid& id)
 
 bool MacPlanActions::restoreTodo(const Uuid& id)
 {
-    auto row = m_deps.todos->todoRowIncludingDeleted(id);
-    if (!row || !row->markedAsDeleted()) {
+    if (!restoreDeletedTodo(*m_deps.todos, id)) {
         beep();
         return false;
     }
-    row->setMarkedAsDeleted(false);
-    row->setNeedsSync(true);
-    stampEdited(*row, Clock::current().now());
-    m_deps.todos->manager().save(SaveOrigin::local);
     noteMutation(false);
     return true;
 }
