@@ -91,6 +91,27 @@ TEST(MacSheet, OverlayCapsTheCardAndTheBodyScrollsWithAFade)
     EXPECT_EQ(calls.cancelled + calls.confirmed, 0);
 }
 
+TEST(MacSheet, AnOverflowingBodyFadesIntoTheCardsPaper)
+{
+    SheetCalls calls;
+    QWidget host;
+    host.resize(800, 400);
+    host.show();
+    auto* sheet = new MacSheet(MacSheetWidth::standard(), "Change password", std::nullopt, sheetContent(900),
+                               sheetButtons(calls));
+    MacSheetOverlay::present(&host, sheet);
+    QApplication::processEvents();
+    ASSERT_TRUE(sheet->body()->fadeMask()->fades());
+    const QImage card = sheet->grab().toImage();
+    MacSheetBody* body = sheet->body();
+    const QPoint bottom = body->mapTo(sheet, QPoint(body->width() / 2, body->height() - 2)) * card.devicePixelRatio();
+    const QPoint top = body->mapTo(sheet, QPoint(body->width() / 2, 2)) * card.devicePixelRatio();
+    // The empty content is paper at the top; the faded foot must stay paper, not darken.
+    const QColor paper = card.pixelColor(top);
+    const QColor faded = card.pixelColor(bottom);
+    EXPECT_LT(std::abs(faded.lightness() - paper.lightness()), 12) << qPrintable(faded.name()) << " vs " << qPrintable(paper.name());
+}
+
 TEST(MacSheet, ReturnConfirmsUnlessDestructiveAndEscapeCancels)
 {
     for (bool destructive : { false, true }) {
