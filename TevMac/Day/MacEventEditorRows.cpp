@@ -1,7 +1,9 @@
 #include "TevMac/Day/MacEventEditor.h"
 
 #include "TevMac/Calendar/OpenDay.h"
+#include "Platform/Foundation/Clock.h"
 #include "TevMac/Day/EventTimeWording.h"
+#include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacEditorElements.h"
 #include "TevMac/Day/MacEditorSheet.h"
 #include "TevMac/Day/MacKeyboardReturns.h"
@@ -15,8 +17,9 @@
 #include "TevMac/Models/DayHelpers.h"
 
 #include <QBoxLayout>
-#include <QCalendarWidget>
 #include <QPainter>
+#include <QPointer>
+#include <memory>
 
 namespace tev {
 
@@ -240,35 +243,34 @@ void MacEventEditor::openDayPopover(bool start)
     showing = true;
     m_returns->setPopoverIsUp(true);
     MacEditorChip* chip = start ? m_startChip : m_endChip;
-    auto* popover = new QWidget(chip, Qt::Popup);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(popover);
-    layout->setContentsMargins(8, 8, 8, 8);
-    auto* month = new QCalendarWidget;
-    const Date day = start ? m_draft.start : m_draft.end;
     const Calendar calendar = Calendar::current();
-    month->setSelectedDate(QDate(calendar.component(CalendarComponent::year, day),
-                                 calendar.component(CalendarComponent::month, day),
-                                 calendar.component(CalendarComponent::day, day)));
-    layout->addWidget(month);
-    connect(month, &QCalendarWidget::clicked, this, [this, popover, start](QDate picked) {
-        popover->close();
-        const std::optional<Date> date = Calendar::current().date(picked.year(), picked.month(), picked.day());
-        if (!date)
-            return;
+    MacDatePopover::Inputs inputs;
+    inputs.selected = calendar.startOfDay(start ? m_draft.start : m_draft.end);
+    inputs.today = calendar.startOfDay(Clock::current().now());
+    inputs.returnPicksSelection = true;
+    // The popover closes before the pick lands, so the chip has focus back when the draft moves.
+    auto popover = std::make_shared<QPointer<MacDatePopover>>();
+    inputs.onPick = [this, popover, start](Date picked) {
+        if (*popover)
+            (*popover)->close();
         if (start)
-            pickStartDay(*date);
+            pickStartDay(picked);
         else
-            pickEndDay(*date);
-    });
-    connect(popover, &QObject::destroyed, this, [this, start] {
+            pickEndDay(picked);
+    };
+    *popover = new MacDatePopover(std::move(inputs), chip);
+    MacDatePopover* shown = *popover;
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    // Tied to the Return filter, which the editor deletes first on its way out: a popover
+    // that goes down with the editor must not reach back into it.
+    connect(shown, &QObject::destroyed, m_returns, [this, start] {
         (start ? m_showingStartDay : m_showingEndDay) = false;
         m_returns->setPopoverIsUp(m_showingStartDay || m_showingEndDay);
     });
-    popover->adjustSize();
+    shown->adjustSize();
     const QPoint anchor = chip->mapToGlobal(QPoint(chip->width() / 2, 0));
-    popover->move(anchor.x() - popover->width() / 2, anchor.y() - popover->height());
-    popover->show();
+    shown->move(anchor.x() - shown->width() / 2, anchor.y() - shown->height());
+    shown->show();
 }
 
 void MacEventEditor::showDraft()

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
+#include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacEditorElements.h"
 #include "TevMac/Day/MacEditorSheet.h"
 #include "TevMac/Day/MacEventEditor.h"
@@ -224,6 +225,30 @@ TEST_F(EventEditor, TypedTimesCommitOrBeepAndFocusTheFieldAtFault)
     EXPECT_EQ(editor->focusedField(), MacEventEditor::Field::endTime);
     EXPECT_EQ(timeField(MacEventEditor::Field::endTime)->text(), QStringLiteral("later")) << "commit leaves the text";
     EXPECT_TRUE(actions.saved.empty());
+}
+
+TEST_F(EventEditor, TheStartChipOpensTheDatePopoverAndATypedDayMovesTheEvent)
+{
+    open(storeEvent(), at(3, 1));
+    const auto chips = editor->findChildren<MacEditorChip*>();
+    const auto startChip = std::find_if(chips.begin(), chips.end(),
+                                        [](MacEditorChip* chip) { return chip->toolTip() == QStringLiteral("Change the day"); });
+    ASSERT_NE(startChip, chips.end());
+    (*startChip)->click();
+    auto* popover = (*startChip)->findChild<MacDatePopover*>();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isVisible());
+    (*startChip)->click(); // a second press while it is up opens no second one
+    EXPECT_EQ((*startChip)->findChildren<MacDatePopover*>().size(), 1);
+
+    QTest::keyClicks(popover->field(), QStringLiteral("Mar 5"));
+    ASSERT_TRUE(popover->typedDay());
+    const QPointer<MacDatePopover> watch(popover);
+    popover->submit();
+    EXPECT_FALSE(watch && watch->isVisible());
+    const Calendar calendar = Calendar::current();
+    EXPECT_EQ(calendar.component(CalendarComponent::day, editor->draft().start), 5);
+    EXPECT_EQ(calendar.component(CalendarComponent::month, editor->draft().start), 3);
 }
 
 TEST_F(EventEditor, SettlingPutsBackOnlyTheUnreadableTextWithOneBeep)
