@@ -157,7 +157,9 @@ QCoro::Task<PasskeyOutcome<PasskeyCreated>> Fido2PasskeyAuthenticator::makeCrede
         fido_cred_free(&cred);
         return created;
     };
-    co_return co_await QtConcurrent::run(std::move(work));
+    auto running = QtConcurrent::run(std::move(work));
+    auto outcome = co_await std::move(running);
+    co_return outcome;
 }
 
 QCoro::Task<PasskeyOutcome<PasskeyAsserted>> Fido2PasskeyAuthenticator::getAssertion(PasskeyAssertionRequest request)
@@ -207,7 +209,9 @@ QCoro::Task<PasskeyOutcome<PasskeyAsserted>> Fido2PasskeyAuthenticator::getAsser
         fido_assert_free(&assertion);
         return asserted;
     };
-    co_return co_await QtConcurrent::run(std::move(work));
+    auto running = QtConcurrent::run(std::move(work));
+    auto outcome = co_await std::move(running);
+    co_return outcome;
 }
 
 } // namespace tev

@@ -31,6 +31,11 @@ struct PasskeyAuthenticatorError {
     // The error beneath, when one caused this one.
     std::optional<QString> underlyingDescription;
     std::optional<QString> underlyingFailureReason;
+
+    static PasskeyAuthenticatorError of(int code, QString description)
+    {
+        return {true, code, std::move(description), std::nullopt, std::nullopt, std::nullopt};
+    }
 };
 
 struct PasskeyCreationRequest {

@@ -304,7 +304,7 @@ std::optional<Fault> TestBackend::takeFault(const QByteArray& method, const QStr
             continue;
         if (!fault.method.isEmpty() && fault.method != method)
             continue;
-        if (!fault.pathPrefix.isEmpty() && !path.startsWith(fault.pathPrefix))
+        if (!fault.pathPrefix.isEmpty() && (fault.exactPath ? path != fault.pathPrefix : !path.startsWith(fault.pathPrefix)))
             continue;
         Fault taken = fault;
         if (--fault.remaining <= 0)
