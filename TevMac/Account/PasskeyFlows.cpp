@@ -161,7 +161,7 @@ QCoro::Task<SessionResult<PasskeyFlows::SignedIn>> PasskeyFlows::signInWithPassk
             mek = std::move(opened).value();
     }
     if (!mek) {
-        if (!isRunningUnitTests())
+        if (!KeychainNamespace::isRunningUnitTests())
             AccountDiagnostics::message(QStringLiteral("passkey sign-in could not unlock the planner"),
                                         CrashLevel::Warning, QStringLiteral("passkey_cannot_unlock"), {},
                                         {{QStringLiteral("has_wrap"), response.prfWrappedMek.has_value()},

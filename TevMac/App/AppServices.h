@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TevMac/Account/AccountServices.h"
 #include "TevMac/Store/CoreDataManager.h"
 
 #include <QObject>
@@ -56,6 +57,8 @@ public:
         const CalendarStore* calendar = nullptr;
         // Builds the backend client on first use; none: the app's own (the configured host).
         std::function<std::unique_ptr<BackendClient>()> makeBackendClient;
+        // The profile service's photo downloads and the passkey authenticator.
+        AccountServices::Options accountServices;
     };
 
     explicit AppServices(Options options, QObject* parent = nullptr);
@@ -82,6 +85,8 @@ public:
     MacNavigation& navigation() const { return *m_navigation; }
     SyncServices& sync() const { return *m_sync; }
     AccountSession& account() const { return *m_account; }
+    // The profile service and the passkey flows.
+    AccountServices& accountServices() const { return *m_accountServices; }
 
 signals:
     // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
@@ -114,6 +119,7 @@ private:
     std::unique_ptr<MacNavigation> m_navigation;
     std::unique_ptr<SyncServices> m_sync;
     std::unique_ptr<AccountSession> m_account;
+    std::unique_ptr<AccountServices> m_accountServices;
 };
 
 } // namespace tev

@@ -5,6 +5,7 @@
 #include "Platform/Async/BlockingWait.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/NetworkSession.h"
+#include "Platform/Passkey/SoftwarePasskeyAuthenticator.h"
 #include "Platform/Security/InMemoryKeychainStore.h"
 #include "TestBackend.h"
 #include "TevCore/EncryptionManager.h"
@@ -72,6 +73,10 @@ protected:
             c.jitter = [] { return 1.0; };
             return std::make_unique<BackendClient>(std::move(c));
         };
+        // Photos come from the loopback backend; passkeys from an authenticator in memory.
+        options.accountServices.profilePhotoTransport = &network;
+        options.accountServices.profilePhotoHost = server->baseURL();
+        options.accountServices.makePasskeyAuthenticator = [] { return std::make_unique<SoftwarePasskeyAuthenticator>(); };
         services = std::make_unique<AppServices>(std::move(options));
     }
 
