@@ -186,7 +186,11 @@ QCoro::Task<> ProfileService::reconcileProfilePhoto(bool serverHasPhoto, Date se
             co_await std::move(restoring);
             co_return;
         }
-        if (confirmed && !(serverUpdatedAt > *confirmed))
+        // Compared as stored (seconds since 1970), so a version written from this very value
+        // is never taken for an older one.
+        if (confirmed
+            && !(serverUpdatedAt.secondsSince1970()
+                 > m_env.defaults->doubleValue(confirmedPhotoPrefix + userKeySuffix(row->id()))))
             co_return;
         const QUrl url(row->profilePhotoURL().value_or(QString()));
         if ((m_photoRevalidation && !m_photoRevalidation->isFinished()) || !url.isValid() || url.isEmpty())
