@@ -42,6 +42,11 @@ void AccountServices::joinSession()
                [profile](const SessionEvent&) { return profile->markRecoveryKeyUnseen(); });
     stages.add(SessionStage::submitPendingOnboarding,
                [profile](const SessionEvent&) { return profile->submitPendingOnboarding(); });
+    m_session.setServerSnapshotHook([profile] {
+        const std::optional<UserProfileResponse>& snapshot = profile->snapshot();
+        return std::pair{snapshot ? std::optional<Uuid>(snapshot->id) : std::nullopt,
+                         AccountPreferencePending::ServerPreferences::from(snapshot ? &*snapshot : nullptr)};
+    });
     // Every commit starts a new session for the profile: replies asked under the old one drop.
     QObject::connect(&m_session, &AccountSession::sessionCommitted, profile, [profile] { profile->invalidateSession(); });
 }

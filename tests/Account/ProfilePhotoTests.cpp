@@ -186,7 +186,8 @@ TEST_F(ProfilePhoto, LocalPhotoWorkIsOwedUntilItLands)
     // Two photos chosen quickly: the second waits for the first and then goes out.
     auto first = std::make_shared<bool>(false);
     [](ProfileService& s, std::shared_ptr<bool> done) -> QCoro::Task<> {
-        co_await s.uploadProfilePhoto(QByteArray(10, '1'));
+        auto uploading = s.uploadProfilePhoto(QByteArray(10, '1'));
+        co_await std::move(uploading);
         *done = true;
     }(service(), first);
     run(service().uploadProfilePhoto(QByteArray(10, '2')));
