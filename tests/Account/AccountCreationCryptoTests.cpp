@@ -13,6 +13,7 @@ using namespace tev::accounttest;
 struct FakeDerivation {
     QSet<QByteArray> failingSalts;
     bool hold = false;
+    int finished = 0;
     std::vector<std::pair<QByteArray, std::shared_ptr<detail::WakeState>>> held;
 
     static SecureBytes key(QByteArrayView secret, QByteArrayView salt)
@@ -28,6 +29,7 @@ struct FakeDerivation {
                 held.emplace_back(buffer->bytes().toByteArray(), wake);
                 co_await detail::WakeAwaiter(wake);
             }
+            ++finished;
             if (failingSalts.contains(salt))
                 co_return Error{QStringLiteral("argon2"), QStringLiteral("failed")};
             co_return key(buffer->bytes().view(), salt);
@@ -139,6 +141,7 @@ TEST_F(CreationCrypto, OnlyTheLatestPreparationCounts)
     fake.release("second");
     ASSERT_TRUE(spinUntil([&] { return crypto.cryptoReady(); }));
     fake.release("first"); // finishes last, dropped
+    ASSERT_TRUE(spinUntil([&] { return fake.finished == 3; }));
     auto result = run(crypto.makeAccountCryptoResult());
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result->authKey,
