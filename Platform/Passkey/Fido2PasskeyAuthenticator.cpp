@@ -205,7 +205,7 @@ QCoro::Task<PasskeyOutcome<PasskeyAsserted>> Fido2PasskeyAuthenticator::getAsser
             = fido2Copy(fido_assert_user_id_ptr(assertion, 0), fido_assert_user_id_len(assertion, 0));
         const size_t secretLength = fido_assert_hmac_secret_len(assertion, 0);
         if (secretLength > 0)
-            asserted.prfOutput = fido2Copy(fido_assert_hmac_secret_ptr(assertion, 0), secretLength);
+            asserted.prfOutput = SecureBytes(fido_assert_hmac_secret_ptr(assertion, 0), secretLength);
         fido_assert_free(&assertion);
         return asserted;
     };

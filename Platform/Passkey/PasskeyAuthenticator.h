@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Crypto/SecureBytes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -62,7 +64,7 @@ struct PasskeyCreated {
     QByteArray clientDataJSON;
     QByteArray attestationObject;
     // Present when the authenticator answered the PRF input at creation.
-    std::optional<QByteArray> prfOutput;
+    std::optional<SecureBytes> prfOutput;
     // Whether the authenticator reported PRF support at all.
     bool prfSupported = false;
 };
@@ -73,7 +75,7 @@ struct PasskeyAsserted {
     QByteArray authenticatorData;
     QByteArray signature;
     QByteArray userHandle;
-    std::optional<QByteArray> prfOutput;
+    std::optional<SecureBytes> prfOutput;
 };
 
 template <class T>

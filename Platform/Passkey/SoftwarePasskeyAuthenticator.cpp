@@ -49,7 +49,7 @@ QCoro::Task<PasskeyOutcome<PasskeyCreated>> SoftwarePasskeyAuthenticator::makeCr
     created.attestationObject = PasskeyWebAuthn::noneAttestationObject(authData);
     created.prfSupported = behaviour.prfSupported;
     if (behaviour.prfSupported && behaviour.prfAtCreation && !request.prfInput.isEmpty())
-        created.prfOutput = prfOutput(id, request.prfInput);
+        created.prfOutput = SecureBytes(prfOutput(id, request.prfInput));
     co_return created;
 }
 
@@ -75,7 +75,7 @@ QCoro::Task<PasskeyOutcome<PasskeyAsserted>> SoftwarePasskeyAuthenticator::getAs
                   .toByteArray();
         asserted.userHandle = it->userHandle;
         if (behaviour.prfSupported && behaviour.prfAtAssertion && !request.prfInput.isEmpty())
-            asserted.prfOutput = prfOutput(it.key(), request.prfInput);
+            asserted.prfOutput = SecureBytes(prfOutput(it.key(), request.prfInput));
         co_return asserted;
     }
     // No credential: the desktop ends a this-device-only request as a quick cancel.

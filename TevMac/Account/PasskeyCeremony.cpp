@@ -94,11 +94,9 @@ QCoro::Task<PasskeyCeremonyOutcome<PasskeyRegistrationResult>> PasskeyCeremony::
     PasskeyCreated& created = std::get<PasskeyCreated>(outcome);
     if (created.attestationObject.isEmpty() || created.credentialId.isEmpty())
         co_return PasskeyCeremonyError::failed;
-    PasskeyRegistrationResult result{created.credentialId, created.clientDataJSON, created.attestationObject,
-                                     std::nullopt, created.prfSupported};
-    if (created.prfOutput && !created.prfOutput->isEmpty())
-        result.prfOutput = SecureBytes(*created.prfOutput);
-    co_return result;
+    if (created.prfOutput && created.prfOutput->isEmpty())
+        created.prfOutput.reset();
+    co_return std::move(created);
 }
 
 QCoro::Task<PasskeyCeremonyOutcome<PasskeyAssertionResult>> PasskeyCeremony::assertPasskey(
@@ -113,11 +111,9 @@ QCoro::Task<PasskeyCeremonyOutcome<PasskeyAssertionResult>> PasskeyCeremony::ass
     PasskeyAsserted& asserted = std::get<PasskeyAsserted>(outcome);
     if (asserted.authenticatorData.isEmpty() || asserted.signature.isEmpty() || asserted.userHandle.isEmpty())
         co_return PasskeyCeremonyError::failed;
-    PasskeyAssertionResult result{asserted.credentialId, asserted.clientDataJSON, asserted.authenticatorData,
-                                  asserted.signature, asserted.userHandle, std::nullopt};
-    if (asserted.prfOutput && !asserted.prfOutput->isEmpty())
-        result.prfOutput = SecureBytes(*asserted.prfOutput);
-    co_return result;
+    if (asserted.prfOutput && asserted.prfOutput->isEmpty())
+        asserted.prfOutput.reset();
+    co_return std::move(asserted);
 }
 
 } // namespace tev

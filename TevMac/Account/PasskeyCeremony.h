@@ -18,22 +18,9 @@ enum class PasskeyCeremonyError { canceled, noCredential, failed, invalidOptions
 Error passkeyCeremonyError(PasskeyCeremonyError error);
 std::optional<PasskeyCeremonyError> passkeyCeremonyErrorOf(const Error& error);
 
-struct PasskeyRegistrationResult {
-    QByteArray credentialId;
-    QByteArray clientDataJSON;
-    QByteArray attestationObject;
-    std::optional<SecureBytes> prfOutput;
-    bool prfSupported = false;
-};
-
-struct PasskeyAssertionResult {
-    QByteArray credentialId;
-    QByteArray clientDataJSON;
-    QByteArray authenticatorData;
-    QByteArray signature;
-    QByteArray userHandle;
-    std::optional<SecureBytes> prfOutput;
-};
+// What the authenticator gave; a PRF output is present only when it answered the PRF input.
+using PasskeyRegistrationResult = PasskeyCreated;
+using PasskeyAssertionResult = PasskeyAsserted;
 
 template <class T>
 using PasskeyCeremonyOutcome = std::variant<T, PasskeyCeremonyError>;

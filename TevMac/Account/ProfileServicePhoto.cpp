@@ -13,6 +13,14 @@ QMap<QString, QString> profilePhotoErrorData(const QString& description)
 {
     return {{QStringLiteral("errorDescription"), description}};
 }
+
+// A photo call that failed; the owed mark stays for the next foreground.
+void profilePhotoCallFailed(const QString& message, const BackendError& error)
+{
+    AccountDiagnostics::breadcrumb(QStringLiteral("profile"), CrashLevel::Warning, message,
+                                   {{QStringLiteral("errorType"), QStringLiteral("BackendError")},
+                                    {QStringLiteral("errorDescription"), error.localizedDescription().value_or(QString())}});
+}
 } // namespace
 
 HttpTransport& ProfileService::photoTransport()
@@ -91,10 +99,7 @@ QCoro::Task<> ProfileService::uploadProfilePhoto(QByteArray image)
               if (alive.expired())
                   co_return;
               if (!reply.ok()) {
-                  AccountDiagnostics::breadcrumb(
-                      QStringLiteral("profile"), CrashLevel::Warning, QStringLiteral("uploadProfilePhoto failed"),
-                      {{QStringLiteral("errorType"), QStringLiteral("BackendError")},
-                       {QStringLiteral("errorDescription"), reply.error().localizedDescription().value_or(QString())}});
+                  profilePhotoCallFailed(QStringLiteral("uploadProfilePhoto failed"), reply.error());
                   co_return;
               }
               if (m_sessionEpoch != epoch)
@@ -143,10 +148,7 @@ QCoro::Task<> ProfileService::sendProfilePhotoDelete()
     if (alive.expired())
         co_return;
     if (!reply.ok()) {
-        AccountDiagnostics::breadcrumb(
-            QStringLiteral("profile"), CrashLevel::Warning, QStringLiteral("removeProfilePhoto failed; will retry on foreground"),
-            {{QStringLiteral("errorType"), QStringLiteral("BackendError")},
-             {QStringLiteral("errorDescription"), reply.error().localizedDescription().value_or(QString())}});
+        profilePhotoCallFailed(QStringLiteral("removeProfilePhoto failed; will retry on foreground"), reply.error());
         co_return;
     }
     if (m_sessionEpoch != epoch)

@@ -51,15 +51,7 @@ struct FakeDerivation {
 
 class CreationCrypto : public ::testing::Test {
 protected:
-    static bool spinUntil(const std::function<bool()>& done)
-    {
-        for (int turn = 0; turn < 3000 && !done(); ++turn) {
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return done();
-    }
+    static bool spinUntil(const std::function<bool()>& done) { return spinEventsUntil(done); }
     QTemporaryDir dir;
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
     FakeDerivation fake;

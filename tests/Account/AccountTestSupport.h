@@ -31,6 +31,18 @@ T run(QCoro::Task<T>&& task)
     return blockingWait(std::move(task));
 }
 
+// Runs the event loop until `done` holds (network answers and queued work arrive).
+inline bool spinEventsUntil(const std::function<bool()>& done)
+{
+    // Polls between turns of the loop; the cap only keeps a broken test from hanging.
+    for (int turn = 0; turn < 3000 && !done(); ++turn) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
 // A full account made on the server the way account creation makes one: its MEK wrapped by the
 // password and by a recovery key.
 struct ServerAccount {
@@ -118,17 +130,7 @@ protected:
         return result.ok() ? result.value() : Uuid();
     }
 
-    // Runs the event loop until `done` holds (network answers and queued work arrive).
-    static bool spinUntil(const std::function<bool()>& done)
-    {
-        // Polls between turns of the loop; the cap only keeps a broken test from hanging.
-        for (int turn = 0; turn < 3000 && !done(); ++turn) {
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return done();
-    }
+    static bool spinUntil(const std::function<bool()>& done) { return spinEventsUntil(done); }
 
     // Makes the installed session's next request refresh with a refresh token the server does
     // not know, so that the refresh fails for good.

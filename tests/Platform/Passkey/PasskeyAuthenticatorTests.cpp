@@ -46,7 +46,7 @@ TEST(SoftwarePasskeyAuthenticator, SameCredentialAndInputGiveTheSamePrfAtCreatio
     EXPECT_EQ(asserted.prfOutput, created.prfOutput);
     EXPECT_EQ(asserted.userHandle, QByteArray("user"));
     // Another input gives another secret; another credential another one again.
-    EXPECT_NE(authenticator.prfOutput(created.credentialId, "other"), *created.prfOutput);
+    EXPECT_NE(authenticator.prfOutput(created.credentialId, "other"), created.prfOutput->toByteArray());
 }
 
 TEST(SoftwarePasskeyAuthenticator, AllowListAndRelyingPartyRestrictTheAnswer)
