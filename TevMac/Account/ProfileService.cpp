@@ -10,6 +10,7 @@
 #include "TevMac/Account/AccountDiagnostics.h"
 #include "TevMac/Account/AccountSession.h"
 #include "TevMac/Account/AdoptedAccountHold.h"
+#include "TevMac/Account/ProfileContentCounts.h"
 
 #include <QDateTime>
 
@@ -31,14 +32,14 @@ void profileReportFailure(const QString& category, const QString& operation, con
                                     {QStringLiteral("errorDescription"), error.localizedDescription().value_or(QString())}});
 }
 
-void profileReportSuccess(const QString& category, const QString& operation, const CDUserProfile& profile)
+void profileReportSuccess(const QString& category, const QString& operation, const UserProfileResponse& profile)
 {
     auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
     AccountDiagnostics::breadcrumb(category, CrashLevel::Info, operation + QStringLiteral(" succeeded"),
-                                   {{QStringLiteral("userId"), profile.id() ? profile.id()->uuidString() : QString()},
-                                    {QStringLiteral("anonymous"), flag(profile.email().value_or(QString()).isEmpty())},
-                                    {QStringLiteral("hasSeenRecoveryKey"), flag(profile.hasSeenRecoveryKey())},
-                                    {QStringLiteral("hasPhoto"), flag(profile.profilePhotoData().has_value())}});
+                                   {{QStringLiteral("userId"), profile.id.uuidString()},
+                                    {QStringLiteral("anonymous"), flag(!profile.email.has_value())},
+                                    {QStringLiteral("hasSeenRecoveryKey"), flag(profile.hasSeenRecoveryKey)},
+                                    {QStringLiteral("hasPhoto"), flag(profile.profilePhotoURL.has_value())}});
 }
 
 ProfileService::ProfileService(Environment environment, QObject* parent) : QObject(parent), m_env(std::move(environment))
@@ -149,7 +150,7 @@ QCoro::Task<BackendResult<UserProfileResponse>> ProfileService::fetchAndAdopt(qi
     co_await std::move(reconciling);
     if (alive.expired())
         co_return BackendError::cancelled();
-    profileReportSuccess(QStringLiteral("profile"), QStringLiteral("refresh"), *profile());
+    profileReportSuccess(QStringLiteral("profile"), QStringLiteral("refresh"), response);
     co_return response;
 }
 
@@ -251,8 +252,7 @@ QCoro::Task<> ProfileService::resetForSignOut()
     AccountPreferencePending::removeAll(*m_env.defaults);
     for (const QString& key : m_env.defaults->keys(QStringLiteral("defaultCalendarWireSeen.")))
         m_env.defaults->removeObject(key);
-    for (const QString& key : m_env.defaults->keys(QStringLiteral("TevProfileContentCountsSynced.")))
-        m_env.defaults->removeObject(key);
+    ProfileContentCounts::forgetAllSynced(*m_env.defaults);
     forgetConfirmedPhotoVersions(*m_env.defaults);
     forgetRecoveryKeyResetFlags(*m_env.defaults);
     if (m_env.invalidatePhotoCache)

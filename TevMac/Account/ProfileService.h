@@ -185,6 +185,6 @@ private:
 
 // The profile service's breadcrumbs (category, operation + " failed" / " succeeded").
 void profileReportFailure(const QString& category, const QString& operation, const BackendError& error);
-void profileReportSuccess(const QString& category, const QString& operation, const CDUserProfile& profile);
+void profileReportSuccess(const QString& category, const QString& operation, const UserProfileResponse& profile);
 
 } // namespace tev

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Account/AccountSession.h"
 #include "TevMac/Account/AdoptedAccountHold.h"
+#include "TevMac/Account/ProfileContentCounts.h"
 
 #include <QTimer>
 
@@ -61,7 +62,7 @@ QCoro::Task<bool> ProfileService::sendProfilePatch(UserProfilePatchRequest reque
     const bool keepLocalEdits = m_profileEditGeneration != captured.profileEdit || profile()->profileNeedsSync();
     adoptServerProfile(reply.value(), captured.theme, captured.preference, keepLocalEdits);
     setSnapshot(reply.value());
-    profileReportSuccess(QStringLiteral("profile"), operation, *profile());
+    profileReportSuccess(QStringLiteral("profile"), operation, reply.value());
     co_return true;
 }
 
@@ -269,7 +270,7 @@ QCoro::Task<> ProfileService::submitOnboardingAnswers(OnboardingAnswers answers)
     const bool keepLocalEdits = m_profileEditGeneration != captured.profileEdit || profile()->profileNeedsSync();
     adoptServerProfile(reply.value(), captured.theme, captured.preference, keepLocalEdits);
     setSnapshot(reply.value());
-    profileReportSuccess(QStringLiteral("profile"), QStringLiteral("submitOnboarding.patch"), *profile());
+    profileReportSuccess(QStringLiteral("profile"), QStringLiteral("submitOnboarding.patch"), reply.value());
     if (m_onboardingAnswerGeneration == answerGeneration) {
         Row<CDUserProfile> done = profile();
         done->setOnboardingProfileNeedsSync(false);
@@ -331,8 +332,11 @@ QCoro::Task<BackendResult<void>> ProfileService::drainPending(QString category)
     const std::optional<AccountPreferenceValues> device
         = m_env.devicePreferences ? std::optional(m_env.devicePreferences()) : std::nullopt;
 
+    const ProfileContentCounts counts = ProfileContentCounts::current(*m_env.store);
+    const bool countsChanged = ProfileContentCounts::lastSynced(userId, *m_env.defaults) != counts;
+
     const bool needsSync = row->profileNeedsSync();
-    if (!needsSync && pending.isEmpty())
+    if (!needsSync && pending.isEmpty() && !countsChanged)
         co_return BackendResult<void>();
 
     UserProfilePatchRequest patch;
@@ -354,6 +358,8 @@ QCoro::Task<BackendResult<void>> ProfileService::drainPending(QString category)
     }
     if (device)
         device->apply(pending, std::nullopt, patch);
+    if (countsChanged)
+        counts.apply(patch);
     if (!patch.hasChanges()) {
         row->setProfileNeedsSync(false);
         save();
@@ -380,6 +386,8 @@ QCoro::Task<BackendResult<void>> ProfileService::drainPending(QString category)
     Row<CDUserProfile> after = profile();
     if (!editedSince)
         after->setProfileNeedsSync(false);
+    if (countsChanged)
+        counts.recordSynced(after->id(), *m_env.defaults);
     if (device && !pending.isEmpty()) {
         // Only preferences that were not changed again while the PATCH ran have landed.
         const AccountPreferenceValues now = m_env.devicePreferences();
@@ -395,7 +403,7 @@ QCoro::Task<BackendResult<void>> ProfileService::drainPending(QString category)
     if (sendsReset)
         m_env.defaults->removeObject(resetKey);
     save();
-    profileReportSuccess(category, operation, *after);
+    profileReportSuccess(category, operation, reply.value());
     co_return BackendResult<void>();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Async/Wake.h"
 #include "TevMac/Account/AdoptedAccountHold.h"
+#include "TevMac/Account/ProfileContentCounts.h"
 #include "TevMac/Account/ProfileService.h"
 
 namespace ProfileServiceTests {
@@ -223,6 +224,7 @@ TEST_F(Profile, EmptyServerValuesNeverClearLocalOnes)
 
 TEST_F(Profile, RepliesOfAnotherAccountOrAnEndedSessionAreDropped)
 {
+    ASSERT_TRUE(run(service->drainPending(QStringLiteral("profile"))).ok()); // the counts went up once
     fake.profile.firstName = QStringLiteral("Mallory");
     fake.answerAsUser = Uuid::create();
     auto other = run(service->refresh());
@@ -316,6 +318,41 @@ TEST_F(Profile, OnboardingAnswersOfABurstGoOutOnce)
     EXPECT_EQ(fake.patches.first().value(QStringLiteral("first_name")).toString(), QStringLiteral("Sam"));
     EXPECT_FALSE(profile()->onboardingProfileNeedsSync());
     EXPECT_FALSE(defaults->string(ProfileService::collegeKey));
+}
+
+TEST_F(Profile, ContentCountsGoUpOnlyWhenTheyChanged)
+{
+    auto drain = [&] {
+        const qsizetype before = fake.patches.size();
+        EXPECT_TRUE(run(service->drainPending(QStringLiteral("profile"))).ok());
+        return fake.patches.size() > before ? std::optional(fake.patches.last()) : std::nullopt;
+    };
+    // The first drain for an account always sends them.
+    auto first = drain();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->value(QStringLiteral("todos_completed_count")).toInteger(-1), 0);
+    EXPECT_FALSE(drain());
+
+    // A to-do completed and un-completed between drains changes nothing; a trashed note is not counted.
+    auto todo = store().viewContext().insert<CDTodo>();
+    todo->setId(Uuid::create());
+    todo->setCompletedAt(Date::now());
+    auto note = store().viewContext().insert<CDNote>();
+    note->setId(Uuid::create());
+    note->setDeletedAt(Date::now());
+    store().save(SaveOrigin::local);
+    todo->setCompletedAt(std::nullopt);
+    store().save(SaveOrigin::local);
+    EXPECT_FALSE(drain());
+    note->setDeletedAt(std::nullopt);
+    store().save(SaveOrigin::local);
+    auto restored = drain();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->value(QStringLiteral("notes_count")).toInteger(-1), 1);
+
+    // A record that no longer reads is as good as none.
+    defaults->set(ProfileContentCounts::syncedPrefix + userId.uuidString(), QByteArray("{\"notes\": 1}"));
+    EXPECT_TRUE(drain());
 }
 
 TEST(ProfileRules, OnboardingPatchAndBirthdays)
