@@ -105,6 +105,8 @@ public:
     AnonymousMintGate& mintGate() { return m_mintGate; }
     SessionParticipants& participants() { return m_participants; }
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // The profile service's answer alone (its owner sets it; other hooks stay).
+    void setServerSnapshotHook(decltype(Hooks::serverSnapshot) hook) { m_hooks.serverSnapshot = std::move(hook); }
 
     // The lower-cased subject of the session installed last ("" after a sign-out), and
     // whether an install or sign-out of this process set it.
@@ -112,6 +114,8 @@ public:
     bool committedSessionSubjectIsSet() const { return m_committedSubjectIsSet; }
     // A profile reply belongs to the current session (no subject yet, or the same account).
     bool responseMatchesSessionSubject(const Uuid& userId) const;
+    // Signed in with an e-mail, or a store refilled for this full account.
+    bool isFullAccount(const CDUserProfile& profile) const;
 
     // What the coordinator shows while a session ends.
     bool isLoadingSignOut() const { return m_isLoadingSignOut; }
@@ -202,7 +206,6 @@ private:
     void writeSignedInProfile(const Uuid& userId, const std::optional<QString>& email,
                               std::optional<bool> completesOnboarding);
     void setCommittedSubject(const QString& accessToken);
-    bool isFullAccount(const CDUserProfile& profile) const;
 
     // The password key of an account: its salt from the server, then Argon2id.
     QCoro::Task<SessionResult<SecureBytes>> derivePasswordKey(QString email,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackendClient/BackendRequest.h"
+#include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionTelemetry.h"
 
 namespace tev {

@@ -60,6 +60,8 @@ AppServices::AppServices(Options options, QObject* parent)
     account.defaults = &m_store->defaults();
     account.makeClient = std::move(options.makeBackendClient);
     m_account = std::make_unique<AccountSession>(std::move(account));
+    m_accountServices = std::make_unique<AccountServices>(std::move(options.accountServices), *m_account, *m_store,
+                                                          *m_encryption, m_store->defaults());
 
     if (m_crashReports)
         CrashReporter::shared().setSink(m_crashReports);
@@ -137,6 +139,7 @@ void AppServices::installHooks()
 
     m_sync->connect(m_account->client(), *m_encryption, *m_notesStore);
     m_sync->joinSession(session);
+    m_accountServices->joinSession();
 }
 
 void AppServices::removeHooks()

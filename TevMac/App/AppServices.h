@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TevMac/Account/AccountServices.h"
 #include "TevMac/Store/CoreDataManager.h"
 
 #include <QObject>
@@ -58,6 +59,8 @@ public:
         const CalendarStore* calendar = nullptr;
         // Builds the backend client on first use; none: the app's own (the configured host).
         std::function<std::unique_ptr<BackendClient>()> makeBackendClient;
+        // The profile service's photo downloads and the passkey authenticator.
+        AccountServices::Options accountServices;
     };
 
     explicit AppServices(Options options, QObject* parent = nullptr);
@@ -84,6 +87,8 @@ public:
     MacNavigation& navigation() const { return *m_navigation; }
     SyncServices& sync() const { return *m_sync; }
     AccountSession& account() const { return *m_account; }
+    // The profile service and the passkey flows.
+    AccountServices& accountServices() const { return *m_accountServices; }
     // The planner's late-checkout hour as observers see it, and the day-complete confetti.
     MacOpenDayClock& openDayClock() const { return *m_openDayClock; }
     MacDayCompleteShower& dayCompleteShower() const { return *m_dayCompleteShower; }
@@ -119,6 +124,7 @@ private:
     std::unique_ptr<MacNavigation> m_navigation;
     std::unique_ptr<SyncServices> m_sync;
     std::unique_ptr<AccountSession> m_account;
+    std::unique_ptr<AccountServices> m_accountServices;
     std::unique_ptr<MacOpenDayClock> m_openDayClock;
     std::unique_ptr<MacDayCompleteShower> m_dayCompleteShower;
 };

@@ -5,6 +5,7 @@
 #include "Platform/Async/BlockingWait.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Network/NetworkSession.h"
+#include "Platform/Passkey/SoftwarePasskeyAuthenticator.h"
 #include "Platform/Security/InMemoryKeychainStore.h"
 #include "TestBackend.h"
 #include "TevCore/EncryptionManager.h"
@@ -28,6 +29,18 @@ template <class T>
 T run(QCoro::Task<T>&& task)
 {
     return blockingWait(std::move(task));
+}
+
+// Runs the event loop until `done` holds (network answers and queued work arrive).
+inline bool spinEventsUntil(const std::function<bool()>& done)
+{
+    // Polls between turns of the loop; the cap only keeps a broken test from hanging.
+    for (int turn = 0; turn < 3000 && !done(); ++turn) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
 }
 
 // A full account made on the server the way account creation makes one: its MEK wrapped by the
@@ -72,6 +85,10 @@ protected:
             c.jitter = [] { return 1.0; };
             return std::make_unique<BackendClient>(std::move(c));
         };
+        // Photos come from the loopback backend; passkeys from an authenticator in memory.
+        options.accountServices.profilePhotoTransport = &network;
+        options.accountServices.profilePhotoHost = server->baseURL();
+        options.accountServices.makePasskeyAuthenticator = [] { return std::make_unique<SoftwarePasskeyAuthenticator>(); };
         services = std::make_unique<AppServices>(std::move(options));
     }
 
@@ -113,17 +130,7 @@ protected:
         return result.ok() ? result.value() : Uuid();
     }
 
-    // Runs the event loop until `done` holds (network answers and queued work arrive).
-    static bool spinUntil(const std::function<bool()>& done)
-    {
-        // Polls between turns of the loop; the cap only keeps a broken test from hanging.
-        for (int turn = 0; turn < 3000 && !done(); ++turn) {
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return done();
-    }
+    static bool spinUntil(const std::function<bool()>& done) { return spinEventsUntil(done); }
 
     // Makes the installed session's next request refresh with a refresh token the server does
     // not know, so that the refresh fails for good.

@@ -165,13 +165,17 @@ TEST_F(SessionEnd, ADeadAnonymousSessionIsReplacedQuietlyKeepingContent)
     const Uuid first = run(session().mintAnonymousSession({})).value();
     insertTodo(true);
     profile()->setHasCompletedOnboarding(true);
+    profile()->setFirstName(QStringLiteral("Ana"));
     store().save(SaveOrigin::local);
     failRefreshTerminally();
     ASSERT_TRUE(spinUntil([&] { return stageLog->contains("submitOnboarding"); }));
 
     EXPECT_NE(profile()->id(), first);
     EXPECT_TRUE(profile()->isSignedIn());
-    EXPECT_TRUE(profile()->onboardingProfileNeedsSync());
+    // The new account is given the onboarding answers.
+    ASSERT_TRUE(spinUntil([&] { return !profile()->onboardingProfileNeedsSync(); }));
+    EXPECT_EQ(server->profile(profile()->id()->lowercaseString())->value(QStringLiteral("first_name")).toString(),
+              QStringLiteral("Ana"));
     EXPECT_EQ(store().viewContext().count(CDTodo::fetchRequest()).value(), 1);
     EXPECT_FALSE(defaults->boolValue(AccountSession::needsAnonymousSignupKey));
     EXPECT_EQ(server->requestCount(QStringLiteral("/auth/signup/anonymous")), 2);

@@ -304,7 +304,7 @@ std::optional<Fault> TestBackend::takeFault(const QByteArray& method, const QStr
             continue;
         if (!fault.method.isEmpty() && fault.method != method)
             continue;
-        if (!fault.pathPrefix.isEmpty() && !path.startsWith(fault.pathPrefix))
+        if (!fault.pathPrefix.isEmpty() && (fault.exactPath ? path != fault.pathPrefix : !path.startsWith(fault.pathPrefix)))
             continue;
         Fault taken = fault;
         if (--fault.remaining <= 0)
@@ -618,6 +618,14 @@ TestBackend::Reply TestBackend::route(const RecordedRequest& request)
         return syncRoute(request, request.path);
     if (path.startsWith(u"/user/") || path == u"/app-messages" || path == u"/feedback")
         return profileRoute(request, path);
+    // Stored photos, as a storage host serves them: by the key in the profile's photo URL.
+    if (path.startsWith(u"/photos/") && request.method == "GET") {
+        for (const auto& account : std::as_const(m_accounts))
+            if (!account.photo.isEmpty()
+                && account.profile.value(QStringLiteral("profile_photo_url")).toString().endsWith(path))
+                return Reply{200, account.photo, {{"Content-Type", "image/jpeg"}}};
+        return Reply::error(404, QStringLiteral("not_found"));
+    }
     return Reply::error(404, QStringLiteral("not_found"));
 }
 

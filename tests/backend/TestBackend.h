@@ -52,6 +52,7 @@ struct Fault {
     Kind kind = Kind::respond;
     QByteArray method; // empty: any method
     QString pathPrefix; // empty: any path
+    bool exactPath = false; // the path must equal `pathPrefix`
     int status = 503;
     QByteArray body;
     HeaderPairs headers;

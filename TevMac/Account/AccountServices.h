@@ -1,0 +1,49 @@
+#pragma once
+
+#include "TevMac/Account/PasskeyFlows.h"
+#include "TevMac/Account/ProfileService.h"
+
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+namespace tev {
+
+class AccountSession;
+class EncryptionManager;
+class HttpTransport;
+class PasskeyAuthenticator;
+
+// The account area's long-lived services beside the session: the profile service and the
+// passkey flows with this Mac's authenticator. Owned by the app's root, which lets them join
+// the session's stages.
+class AccountServices {
+public:
+    struct Options {
+        // None: the FIDO2 authenticator attached to this machine.
+        std::function<std::unique_ptr<PasskeyAuthenticator>()> makePasskeyAuthenticator;
+        // Photo downloads; none: a session of the profile service's own.
+        HttpTransport* profilePhotoTransport = nullptr;
+        // Where profile photos may come from; empty: the backend's address.
+        QUrl profilePhotoHost;
+    };
+
+    AccountServices(Options options, AccountSession& session, CoreDataManager& store, EncryptionManager& encryption,
+                    UserDefaults& defaults);
+    ~AccountServices();
+
+    ProfileService& profile() const { return *m_profile; }
+    PasskeyFlows& passkeys() const { return *m_passkeys; }
+    PasskeyAuthenticator& passkeyAuthenticator() const { return *m_authenticator; }
+
+    // Registers the profile service for the session's stages and commits.
+    void joinSession();
+
+private:
+    AccountSession& m_session;
+    std::unique_ptr<PasskeyAuthenticator> m_authenticator;
+    std::unique_ptr<ProfileService> m_profile;
+    std::unique_ptr<PasskeyFlows> m_passkeys;
+};
+
+} // namespace tev
