@@ -1,5 +1,7 @@
 #include "TevMac/Account/AccountServices.h"
 
+#include "TevMac/Account/AccountPreferenceDevice.h"
+
 #include "Platform/Passkey/Fido2PasskeyAuthenticator.h"
 #include "TevMac/Account/AccountSession.h"
 #include "TevMac/Account/SessionParticipants.h"
@@ -18,6 +20,14 @@ AccountServices::AccountServices(Options options, AccountSession& session, CoreD
     profile.defaults = &defaults;
     profile.photoTransport = options.profilePhotoTransport;
     profile.photoHost = options.profilePhotoHost;
+    UserDefaults* settings = &defaults;
+    profile.devicePreferences = [settings, choice = options.calendarChoice] {
+        return AccountPreferenceDevice::current(*settings, choice);
+    };
+    profile.applyPreferences = [settings, refresh = options.refreshWidgets](const AccountPreferenceUpdate& update) {
+        AccountPreferenceDevice::apply(update, *settings, refresh);
+    };
+    profile.readAlert = options.readAlert;
     m_profile = std::make_unique<ProfileService>(std::move(profile));
 
     PasskeyFlows::Environment passkeys;

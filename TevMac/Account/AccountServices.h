@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TevMac/Account/AccountPreferenceValues.h"
 #include "TevMac/Account/PasskeyFlows.h"
 #include "TevMac/Account/ProfileService.h"
 
@@ -26,6 +27,12 @@ public:
         HttpTransport* profilePhotoTransport = nullptr;
         // Where profile photos may come from; empty: the backend's address.
         QUrl profilePhotoHost;
+        // The device side of the account preferences: the event editor's reading of an alert
+        // text, the calendar area's current default-calendar choice, and the widgets' refresh.
+        // Without a reader, server alerts are never adopted.
+        AccountPreferenceUpdate::AlertReader readAlert;
+        std::function<std::optional<AccountCalendarChoice>()> calendarChoice;
+        std::function<void()> refreshWidgets;
     };
 
     AccountServices(Options options, AccountSession& session, CoreDataManager& store, EncryptionManager& encryption,

@@ -7,6 +7,8 @@
 #include "TevCore/KeychainNamespace.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/Account/AccountSession.h"
+#include "TevMac/Calendar/AccountCalendarChoiceKeys.h"
+#include "TevMac/Day/MacEventChoices.h"
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Notes/NotesStore.h"
@@ -60,6 +62,22 @@ AppServices::AppServices(Options options, QObject* parent)
     account.defaults = &m_store->defaults();
     account.makeClient = std::move(options.makeBackendClient);
     m_account = std::make_unique<AccountSession>(std::move(account));
+    AccountServices::Options& accountOptions = options.accountServices;
+    if (!accountOptions.readAlert)
+        accountOptions.readAlert = [](const QString& text, bool allDay) -> std::optional<std::optional<double>> {
+            const std::optional<MacEventAlert> alert = MacEventDefaultAlert::alert(text, allDay);
+            if (!alert)
+                return std::nullopt;
+            return alert->isOffset() ? std::optional<double>(alert->seconds()) : std::nullopt;
+        };
+    CoreDataManager* store = m_store.get();
+    if (!accountOptions.calendarChoice)
+        accountOptions.calendarChoice = [store]() -> std::optional<AccountCalendarChoice> {
+            const auto profile = store->userProfile();
+            return AccountCalendarChoiceKeys::stored(profile ? profile->id() : std::nullopt, store->defaults());
+        };
+    if (!accountOptions.refreshWidgets)
+        accountOptions.refreshWidgets = [this] { emit widgetsNeedRefresh(); };
     m_accountServices = std::make_unique<AccountServices>(std::move(options.accountServices), *m_account, *m_store,
                                                           *m_encryption, m_store->defaults());
 
