@@ -1,16 +1,18 @@
 #include "TevMac/Day/MacPlanRow.h"
 
 #include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Kit/MacDoneSweep.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacKitStyles.h"
+#include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacSymbols.h"
+#include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QAccessible>
-#include <QCalendarWidget>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +57,49 @@ private:
     std::function<void()> m_closed;
 };
 
+// The trailing ink is read when painting, so the row takes the paper of wherever it is shown
+// (it is made before it joins its list).
+QColor planRowTrailingInk(const QWidget* widget, bool struck)
+{
+    const auto env = ThemeEnvironmentValues::of(widget);
+    return struck ? MacStruckInkStyle{}.resolve(env).toQColor() : ThemeInkMetaStyle{}.resolve(env).toQColor();
+}
+
+// An event's time or a run's number: a done event's time reads struck, like its title.
+class MacPlanRowTrailingText final : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool struck = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(planRowTrailingInk(this, struck));
+        painter.drawText(contentsRect(), int(alignment()), text());
+    }
+};
+
+// The flame of a to-do's run, in the meta ink.
+class MacPlanRowFlame final : public QWidget {
+public:
+    explicit MacPlanRowFlame(QWidget* parent) : QWidget(parent)
+    {
+        const int side = int(macSymbolSide(13));
+        setFixedSize(side, side);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        macPaintSymbol(painter, QStringLiteral("flame.fill"), QRectF(rect()), planRowTrailingInk(this, false));
+    }
+};
+
 } // namespace
 
 // ---- Tile ----------------------------------------------------------------------------------
@@ -85,9 +130,11 @@ void MacNumberTile::setCompleted(bool completed)
     update();
 }
 
-QString MacNumberTile::face() const
+QString MacNumberTile::face() const { return faceFor(m_hovered); }
+
+QString MacNumberTile::faceFor(bool hovered) const
 {
-    if (m_hovered)
+    if (hovered)
         return m_completed ? QStringLiteral("arrow.uturn.backward") : QStringLiteral("checkmark");
     if (m_completed)
         return QStringLiteral("checkmark");
@@ -98,6 +145,23 @@ QString MacNumberTile::face() const
     return {};
 }
 
+void MacNumberTile::paintFace(QPainter& painter, const QString& shown, bool isNumber, const QColor& ink, double opacity)
+{
+    if (shown.isEmpty() || opacity <= 0)
+        return;
+    painter.save();
+    painter.setOpacity(opacity);
+    if (isNumber) {
+        painter.setFont(TevFontMemo::serif(14, TevFontMemo::Weight::medium));
+        painter.setPen(ink);
+        painter.drawText(rect(), Qt::AlignCenter, shown);
+    } else {
+        const double side = macSymbolSide(12);
+        macPaintSymbol(painter, shown, QRectF((width() - side) / 2, (height() - side) / 2, side, side), ink);
+    }
+    painter.restore();
+}
+
 void MacNumberTile::paintEvent(QPaintEvent*)
 {
     const auto env = ThemeEnvironmentValues::of(this);
@@ -105,41 +169,38 @@ void MacNumberTile::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath tile;
     tile.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(tile, ThemeTileStyle{0, m_completed && !m_hovered}.resolve(env).toQColor());
-    const QColor onTile = ThemeOnTileStyle{}.resolve(env).toQColor();
-    const QString shown = face();
-    const bool isNumber = !m_hovered && !m_completed && !m_icon && m_number;
-    if (isNumber) {
-        painter.setFont(TevFontMemo::serif(14, TevFontMemo::Weight::medium));
-        painter.setPen(onTile);
-        painter.drawText(rect(), Qt::AlignCenter, shown);
-    } else if (!shown.isEmpty()) {
-        const double side = macSymbolSide(12);
-        const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-        if (macHasSymbol(shown)) {
-            macPaintSymbol(painter, shown, box, onTile);
-        } else {
-            // Symbols the kit does not carry are drawn as their nearest glyph.
-            painter.setFont(TevFontMemo::system(12, TevFontMemo::Weight::medium));
-            painter.setPen(onTile);
-            painter.drawText(rect(), Qt::AlignCenter,
-                             shown == QStringLiteral("arrow.uturn.backward") ? QStringLiteral("↩") : QStringLiteral("•"));
-        }
+    // The dimmed fill of a done tile brightens as the hover comes in; the rest face fades out
+    // while the hover face fades in.
+    const double hover = std::clamp(m_hoverMotion.value(), 0.0, 1.0);
+    QColor fill = ThemeTileStyle{0, false}.resolve(env).toQColor();
+    if (m_completed) {
+        const double dimmed = ThemeTileStyle{0, true}.resolve(env).toQColor().alphaF();
+        fill.setAlphaF(dimmed + (fill.alphaF() - dimmed) * hover);
     }
+    painter.fillPath(tile, fill);
+    const QColor onTile = ThemeOnTileStyle{}.resolve(env).toQColor();
+    const bool restIsNumber = !m_completed && !m_icon && m_number;
+    paintFace(painter, faceFor(false), restIsNumber, onTile, 1 - hover);
+    paintFace(painter, faceFor(true), false, onTile, hover);
+}
+
+void MacNumberTile::setHovered(bool hovered)
+{
+    m_hovered = hovered;
+    m_hoverMotion.animateTo(hovered ? 1 : 0, MacMotion::orReduced(this, MacMotion::hover()));
+    update();
 }
 
 void MacNumberTile::enterEvent(QEnterEvent* event)
 {
     QAbstractButton::enterEvent(event);
-    m_hovered = true;
-    update();
+    setHovered(true);
 }
 
 void MacNumberTile::leaveEvent(QEvent* event)
 {
     QAbstractButton::leaveEvent(event);
-    m_hovered = false;
-    update();
+    setHovered(false);
 }
 
 // ---- Row -----------------------------------------------------------------------------------
@@ -159,14 +220,21 @@ MacPlanRow::MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget*
     m_title->setMaxLines(m_item.isEvent() ? 0 : 6);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     macSetAccessible(m_title, MacAccessibleDescription::hidden());
-    m_trailing = new QLabel(content);
+    auto* trailing = new QWidget(content);
+    auto* trailingLine = new QHBoxLayout(trailing);
+    trailingLine->setContentsMargins(0, 0, 0, 0);
+    trailingLine->setSpacing(3);
+    m_flame = new MacPlanRowFlame(trailing);
+    m_trailing = new MacPlanRowTrailingText(trailing);
     m_trailing->setFont(TevFontMemo::font(TevFontMemo::Design::monospacedDigits, 13, TevFontMemo::Weight::regular));
-    m_trailing->setAttribute(Qt::WA_TransparentForMouseEvents);
-    macSetAccessible(m_trailing, MacAccessibleDescription::hidden());
+    trailingLine->addWidget(m_flame, 0, Qt::AlignVCenter);
+    trailingLine->addWidget(m_trailing, 0, Qt::AlignVCenter);
+    trailing->setAttribute(Qt::WA_TransparentForMouseEvents);
+    macSetAccessible(trailing, MacAccessibleDescription::hidden());
     // The tile and the trailing text sit on the title's first line.
     row->addWidget(m_tile, 0, Qt::AlignTop);
     row->addWidget(m_title, 1);
-    row->addWidget(m_trailing, 0, Qt::AlignTop);
+    row->addWidget(trailing, 0, Qt::AlignTop);
     m_surface = new MacRowSurface(content, 7, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -178,13 +246,30 @@ MacPlanRow::MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget*
             onToggle();
     });
     connect(&m_actions, &MacPlanActions::moveRequestChanged, this, &MacPlanRow::moveRequestChanged);
+    m_burst = new MacTileBurstSource(m_tile, burstKey());
     refresh();
 }
 
 MacPlanRow::~MacPlanRow()
 {
+    if (m_lift)
+        m_lift->unregisterFace(this);
     if (m_picker)
         m_picker->deleteLater();
+}
+
+MacTileBurstKey MacPlanRow::burstKey() const
+{
+    return MacTileBurstKey{m_item.id(), planRowQDate(Calendar::current().startOfDay(m_day))};
+}
+
+void MacPlanRow::setDragHandle(MacRowDragLift* lift, std::optional<MacRowDragHandle> handle)
+{
+    if (m_lift && (m_lift != lift || !handle))
+        m_lift->unregisterFace(this);
+    m_lift = handle ? lift : nullptr;
+    if (m_lift)
+        m_lift->registerFace(this, std::move(*handle));
 }
 
 void MacPlanRow::setNumber(std::optional<int> number)
@@ -224,7 +309,7 @@ QString MacPlanRow::trailingText() const
 {
     if (const auto* event = m_item.asEvent())
         return event->event.timeLabel(m_day);
-    return m_run ? QStringLiteral("🔥 ") + QLocale().toString(*m_run) : QString();
+    return m_run ? QLocale().toString(*m_run) : QString();
 }
 
 void MacPlanRow::refresh()
@@ -232,14 +317,13 @@ void MacPlanRow::refresh()
     m_tile->setCompleted(m_completed);
     m_title->setDone(m_completed);
     m_surface->setState(m_state);
-    const auto env = ThemeEnvironmentValues::of(this);
-    QColor meta = ThemeInkMetaStyle{}.resolve(env).toQColor();
-    if (m_completed && m_item.isEvent())
-        meta = MacStruckInkStyle{}.resolve(env).toQColor(); // a done event's time reads struck, like its title
-    QPalette palette = m_trailing->palette();
-    palette.setColor(QPalette::WindowText, meta);
-    m_trailing->setPalette(palette);
+    static_cast<MacPlanRowTrailingText*>(m_trailing)->struck = m_completed && m_item.isEvent();
     m_trailing->setText(trailingText());
+    m_trailing->update();
+    // A run reads as a flame beside its number, in medium weight.
+    m_trailing->setFont(TevFontMemo::font(TevFontMemo::Design::monospacedDigits, 13,
+                                          m_run ? TevFontMemo::Weight::medium : TevFontMemo::Weight::regular));
+    m_flame->setVisible(m_run.has_value());
     const QString title = planItemTitle(m_item);
     setAccessibleName(accessibilityLabel(m_number, title));
     if (QAccessible::isActive()) {
@@ -354,14 +438,14 @@ void MacPlanRow::moveRequestChanged()
     if (pickerFactory) {
         content = pickerFactory(selected, pick);
     } else {
-        auto* calendar = new QCalendarWidget;
-        calendar->setSelectedDate(planRowQDate(selected));
-        calendar->setCurrentPage(planRowQDate(selected).year(), planRowQDate(selected).month());
-        connect(calendar, &QCalendarWidget::clicked, calendar, [pick](const QDate& date) {
-            if (const auto day = Calendar::current().date(date.year(), date.month(), date.day()))
-                pick(*day);
-        });
-        content = calendar;
+        MacDatePopover::Inputs inputs;
+        inputs.selected = selected;
+        inputs.surface = MacDatePopover::Surface::ink;
+        inputs.today = currentOpenDay();
+        inputs.returnPicksSelection = false;
+        inputs.onPick = pick;
+        // The month shown is the selected day's; the popover starts there.
+        content = new MacDatePopover(std::move(inputs));
     }
     QPointer<MacPlanRow> self(this);
     auto* picker = new MacPlanRowPicker(content, [self] {

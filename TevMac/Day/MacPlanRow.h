@@ -2,6 +2,8 @@
 
 #include "TevMac/Day/MacPlanAccessible.h"
 #include "TevMac/Day/MacPlanActions.h"
+#include "TevMac/Kit/MacAnimatedValue.h"
+#include "TevMac/Kit/MacRowDragging.h"
 #include "TevMac/Kit/MacRowSelection.h"
 #include "TevMac/Kit/MacRowSurface.h"
 
@@ -12,10 +14,14 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
 
 namespace tev {
 
 class MacDoneSweep;
+class MacRowDragLift;
+class MacTileBurstSource;
+struct MacTileBurstKey;
 
 // The square tile at the leading edge of a plan row: the row's place in the day (or a
 // symbol), a check mark when done, and on hover the step the click takes.
@@ -27,6 +33,9 @@ public:
     void setIcon(std::optional<QString> icon);
     void setCompleted(bool completed);
     bool hovered() const { return m_hovered; }
+    // How far the hover look has come in (0 rest → 1 hovered); it follows `hovered` with the
+    // kit's hover motion.
+    double hoverProgress() const { return m_hoverMotion.value(); }
     // What the tile shows now: a symbol name, the number's text, or nothing.
     QString face() const;
     QSize sizeHint() const override { return {32, 32}; }
@@ -37,10 +46,15 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void setHovered(bool hovered);
+    QString faceFor(bool hovered) const;
+    void paintFace(QPainter& painter, const QString& shown, bool isNumber, const QColor& ink, double opacity);
+
     std::optional<int> m_number;
     std::optional<QString> m_icon;
     bool m_completed = false;
     bool m_hovered = false;
+    MacAnimatedValue m_hoverMotion{this, 0};
 };
 
 // One row of a day's numbered plan: the tile (a click completes or reopens), the title, and
@@ -63,13 +77,20 @@ public:
     std::function<void(MacRowClick)> onSelect;
     std::function<void()> onToggle;
     std::function<void()> onOpen;
-    // Makes the picker's content; default: a month calendar. It calls `pick` with the day.
+    // The list's drag handle for this row (none: the row is no drag source), registered with
+    // the list's lift while the row lives.
+    void setDragHandle(MacRowDragLift* lift, std::optional<MacRowDragHandle> handle);
+    // Makes the picker's content; default: the date popover. It calls `pick` with the day.
     std::function<QWidget*(Date selected, std::function<void(Date)> pick)> pickerFactory;
 
     const DayItem& item() const { return m_item; }
     MacNumberTile* tile() const { return m_tile; }
+    MacTileBurstSource* burstSource() const { return m_burst; }
+    // The burst key of this row's tile: the item's key on the start of the row's day.
+    MacTileBurstKey burstKey() const;
     MacRowSurface* surface() const { return m_surface; }
     QWidget* picker() const { return m_picker; }
+    // The event's time, or a run's number (shown beside a flame); empty otherwise.
     QString trailingText() const;
 
     QString planAccessibleValue() const override;
@@ -104,7 +125,10 @@ private:
     MacNumberTile* m_tile = nullptr;
     MacDoneSweep* m_title = nullptr;
     QLabel* m_trailing = nullptr;
+    QWidget* m_flame = nullptr;
     QPointer<QWidget> m_picker;
+    MacTileBurstSource* m_burst = nullptr;
+    QPointer<MacRowDragLift> m_lift;
 };
 
 } // namespace tev
