@@ -5,6 +5,8 @@
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionManager.h"
 #include "TevCore/KeychainNamespace.h"
+#include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/AppCoordinatorServicesLinks.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/Account/AccountSession.h"
 #include "TevMac/Habits/QuitHabitActions.h"
@@ -68,7 +70,28 @@ AppServices::AppServices(Options options, QObject* parent)
     EncryptionManager::setShared(m_encryption.get());
     NotesStore::setShared(m_notesStore.get());
     m_navigation = std::make_unique<MacNavigation>(MacNavigation::Options {});
+    m_coordinatorLinks = std::make_unique<AppCoordinatorServicesLinks>(*this);
     installHooks();
+}
+
+AppCoordinator& AppServices::coordinator()
+{
+    if (m_coordinator)
+        return *m_coordinator;
+    m_coordinator = std::make_unique<AppCoordinator>(*this, *m_coordinatorLinks);
+    AppCoordinator* coordinator = m_coordinator.get();
+    AccountSession::Hooks accountHooks;
+    accountHooks.launchPassFinished = [coordinator] { return coordinator->launchPassFinished(); };
+    accountHooks.currentTheme = [coordinator] { return coordinator->currentTheme().identifier(); };
+    m_account->setHooks(std::move(accountHooks));
+    AccountSession* account = m_account.get();
+    connect(account, &AccountSession::signOutLoadingChanged, coordinator, &AppCoordinator::setIsLoadingSignOut);
+    connect(account, &AccountSession::themeDuringSignOutChanged, coordinator,
+            [coordinator, account] { coordinator->setThemeDuringSignOut(account->themeDuringSignOut()); });
+    connect(account, &AccountSession::sessionEndedPendingReauthChanged, coordinator,
+            &AppCoordinator::setSessionEndedPendingReauth);
+    connect(account, &AccountSession::userSignedOut, coordinator, &AppCoordinator::handleSignOut);
+    return *m_coordinator;
 }
 
 AppServices::~AppServices()

@@ -10,6 +10,8 @@
 namespace tev {
 
 class AccountSession;
+class AppCoordinator;
+class AppCoordinatorServicesLinks;
 class BackendClient;
 class CalendarStore;
 class DayOrderStore;
@@ -82,6 +84,10 @@ public:
     MacNavigation& navigation() const { return *m_navigation; }
     SyncServices& sync() const { return *m_sync; }
     AccountSession& account() const { return *m_account; }
+    // The main window's root state, made on first use (it opens the store). Its neighbours
+    // plug in through `coordinatorLinks()`.
+    AppCoordinator& coordinator();
+    AppCoordinatorServicesLinks& coordinatorLinks() const { return *m_coordinatorLinks; }
 
 signals:
     // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
@@ -114,6 +120,8 @@ private:
     std::unique_ptr<MacNavigation> m_navigation;
     std::unique_ptr<SyncServices> m_sync;
     std::unique_ptr<AccountSession> m_account;
+    std::unique_ptr<AppCoordinatorServicesLinks> m_coordinatorLinks;
+    std::unique_ptr<AppCoordinator> m_coordinator;
 };
 
 } // namespace tev
