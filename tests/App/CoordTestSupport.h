@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -107,18 +108,23 @@ inline QString coordToken(const QJsonObject& claims)
            + QStringLiteral(".sig");
 }
 
-// Runs the event loop until `done` holds (or a generous number of turns passed).
-inline bool spinUntil(const std::function<bool()>& done, int turns = 2000)
+// Runs the event loop until `done` holds; detached keychain work answers from the thread pool,
+// so this waits for events rather than only draining them (a bound, not a timing assertion).
+inline bool spinUntil(const std::function<bool()>& done, int rounds = 5000)
 {
-    for (int i = 0; i < turns && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int i = 0; i < rounds && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(200);
+    }
     return done();
 }
 
 inline void spin(int turns = 50)
 {
-    for (int i = 0; i < turns; ++i)
+    for (int i = 0; i < turns; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(200);
+    }
 }
 
 // The real services over a fresh folder and an in-memory keychain, the wall clock pinned to
