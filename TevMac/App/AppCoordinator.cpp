@@ -1,5 +1,7 @@
 #include "TevMac/App/AppCoordinator.h"
 
+#include "Platform/Foundation/Clock.h"
+
 #include "Platform/Async/RunDetached.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NotificationNames.h"
@@ -256,7 +258,7 @@ void AppCoordinator::pickTheme(const AppTheme& theme)
 {
     if (m_cdUserProfile) {
         m_cdUserProfile->setTheme(theme.identifier());
-        m_cdUserProfile->setUpdatedAt(Date::now());
+        m_cdUserProfile->setUpdatedAt(Clock::current().now());
         m_services.store().save(SaveOrigin::local);
     }
     setCurrentTheme(theme);

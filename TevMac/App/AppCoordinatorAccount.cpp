@@ -54,7 +54,8 @@ void AppCoordinator::enterPlanner(bool fromOnboarding)
     if (!m_goals.empty() || !m_habits.empty() || !m_todos.empty()) {
         startSessionJob();
         SharedTask<void>::start([self](CancellationToken) -> QCoro::Task<> {
-            co_await nextEventLoopTurn();
+            auto awaited1 = nextEventLoopTurn();
+            co_await std::move(awaited1);
             if (auto alive = self.lock(); alive && *alive) {
                 auto prompt = (*alive)->promptMEKReauthIfMissing();
                 alive.reset();
@@ -66,7 +67,8 @@ void AppCoordinator::enterPlanner(bool fromOnboarding)
     setIsLoadingPostAuthContent(true);
     setPostAuthContentLoadFailed(false);
     SharedTask<void>::start([self](CancellationToken) -> QCoro::Task<> {
-        co_await nextEventLoopTurn();
+        auto awaited2 = nextEventLoopTurn();
+        co_await std::move(awaited2);
         auto alive = self.lock();
         if (!alive || !*alive)
             co_return;

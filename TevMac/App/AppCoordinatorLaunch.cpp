@@ -2,6 +2,8 @@
 
 #include "TevMac/App/AppCoordinator.h"
 
+#include "Platform/Foundation/Clock.h"
+
 #include "Platform/Async/RunDetached.h"
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionManager.h"
@@ -28,7 +30,8 @@ QCoro::Task<> AppCoordinator::awaitLaunchTask()
         const quint64 serial = m_launchTaskSerial;
         const SharedTask<void> task = *m_launchBootstrapTask;
         alive.reset();
-        co_await task.join();
+        auto awaited4 = task.join();
+        co_await std::move(awaited4);
         alive = self.lock();
         if (!alive || !*alive || m_launchTaskSerial == serial)
             co_return;
@@ -43,7 +46,8 @@ void AppCoordinator::bootstrap()
     if (m_services.store().storeRecoveryMarker().consume()) {
         std::weak_ptr<AppCoordinator*> self = m_self;
         replaceLaunchTask(SharedTask<void>::start([self](CancellationToken) -> QCoro::Task<> {
-            co_await nextEventLoopTurn();
+            auto awaited5 = nextEventLoopTurn();
+            co_await std::move(awaited5);
             if (auto alive = self.lock(); !alive || !*alive)
                 co_return;
             auto refill = (*self.lock())->runStoreRecoveryRefill();
@@ -72,7 +76,8 @@ void AppCoordinator::bootstrap()
 
     std::weak_ptr<AppCoordinator*> self = m_self;
     const SharedTask<void> launch = SharedTask<void>::start([self](CancellationToken) -> QCoro::Task<> {
-        co_await nextEventLoopTurn();
+        auto awaited6 = nextEventLoopTurn();
+        co_await std::move(awaited6);
         auto alive = self.lock();
         if (!alive || !*alive)
             co_return;
@@ -86,7 +91,8 @@ void AppCoordinator::bootstrap()
     m_launchPassFinished = false;
     const int generation = m_launchPassGeneration;
     SharedTask<void>::start([self, launch, onboarded, generation](CancellationToken) -> QCoro::Task<> {
-        co_await nextEventLoopTurn();
+        auto awaited7 = nextEventLoopTurn();
+        co_await std::move(awaited7);
         auto alive = self.lock();
         if (!alive || !*alive)
             co_return;
@@ -157,7 +163,8 @@ QCoro::Task<> AppCoordinator::launchTask()
 QCoro::Task<> AppCoordinator::followUpTask(SharedTask<void> launch, bool onboarded, int generation)
 {
     std::weak_ptr<AppCoordinator*> self = m_self;
-    co_await launch.join();
+    auto awaited8 = launch.join();
+    co_await std::move(awaited8);
     if (auto alive = self.lock(); !alive || !*alive)
         co_return;
     const bool settled = onboarded || m_launchFinishedInterruptedSignIn;
@@ -184,7 +191,8 @@ void AppCoordinator::replayPendingDeepLink()
     const QString url = *std::exchange(m_pendingDeepLink, std::nullopt);
     std::weak_ptr<AppCoordinator*> self = m_self;
     SharedTask<void>::start([self, url](CancellationToken) -> QCoro::Task<> {
-        co_await nextEventLoopTurn();
+        auto awaited9 = nextEventLoopTurn();
+        co_await std::move(awaited9);
         auto alive = self.lock();
         if (!alive || !*alive)
             co_return;
@@ -245,7 +253,7 @@ QCoro::Task<> AppCoordinator::runStoreRecoveryRefill()
             profile->setId(*decision.userId);
             profile->setIsSignedIn(true);
             profile->setHasCompletedOnboarding(true);
-            profile->setUpdatedAt(Date::now());
+            profile->setUpdatedAt(Clock::current().now());
             store.save(SaveOrigin::local);
             settings.set(StoreRecoveryContinuity::refilledFullAccountKey, decision.userId->uuidString().toUpper());
             if (previous != decision.userId)

@@ -2,6 +2,8 @@
 
 #include "TevMac/App/AppCoordinator.h"
 
+#include "Platform/Foundation/Clock.h"
+
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionManager.h"
 #include "TevMac/Account/AccountSession.h"
@@ -79,7 +81,8 @@ QCoro::Task<> AppCoordinator::runLaunchSessionPass(bool owesGateCheck, std::func
         co_return;
     if (!token.isCancelled() && onSessionReady)
         onSessionReady();
-    co_await profile.join();
+    auto awaited3 = profile.join();
+    co_await std::move(awaited3);
     if (gone() || token.isCancelled())
         co_return;
 
@@ -190,7 +193,7 @@ QCoro::Task<> AppCoordinator::loadPostAuthContent()
     }
 
     std::weak_ptr<AppCoordinator*> self = m_self;
-    const Date startedAt = Date::now();
+    const Date startedAt = Clock::current().now();
     MainQueue<std::optional<PostAuthGate::Event>> merged;
     // The gate job: the session pass, telling the load when its sync request returned.
     m_foregroundSessionWork.start([self, merged]() mutable -> QCoro::Task<> {
@@ -223,7 +226,7 @@ QCoro::Task<> AppCoordinator::loadPostAuthContent()
         facts.lastCleanPullConclusionAt = m_links.lastCleanPullConclusionAt();
         facts.offline = m_links.isOffline();
         verdict = PostAuthGate::judge(!element.has_value(), element ? *element : std::nullopt, facts, startedAt,
-                                      Date::now(), motion);
+                                      Clock::current().now(), motion);
     }
     ticking.cancel();
     merged.finish();

@@ -1,5 +1,7 @@
 #include "TevMac/App/AppSession.h"
 
+#include "Platform/Foundation/Clock.h"
+
 #include "TevMac/App/AnalyticsCapture.h"
 #include "TevMac/App/PlannerTrail.h"
 
@@ -17,7 +19,8 @@ constexpr char appSessionOpenCountKey[] = "TevAnalyticsOpenCount";
 
 QCoro::Task<> appSessionDelayedSend(std::weak_ptr<AppSession*> self, SleepClock& clock, CancellationToken token)
 {
-    const bool slept = co_await clock.sleep(std::chrono::milliseconds(500), token);
+    auto awaited15 = clock.sleep(std::chrono::milliseconds(500), token);
+    const bool slept = co_await std::move(awaited15);
     const auto alive = self.lock();
     if (!slept || token.isCancelled() || !alive)
         co_return;
@@ -49,7 +52,7 @@ void AppSession::recordOpen(Launch launch)
     trackAppOpened();
     const qint64 number = m_defaults.integer(QString::fromLatin1(appSessionOpenCountKey)) + 1;
     m_defaults.set(QString::fromLatin1(appSessionOpenCountKey), number);
-    const Date now = Date::now();
+    const Date now = Clock::current().now();
     m_pendingOpen = PendingOpen{launch, now, number, daysSinceInstall(now, installDate())};
 
     if (m_widgets)

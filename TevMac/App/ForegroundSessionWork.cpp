@@ -10,7 +10,8 @@ QCoro::Task<> nextEventLoopTurn()
 {
     auto wake = std::make_shared<detail::WakeState>();
     QTimer::singleShot(0, [wake] { wake->fire(); });
-    co_await detail::WakeAwaiter(wake);
+    auto awaited13 = detail::WakeAwaiter(wake);
+    co_await std::move(awaited13);
 }
 
 ForegroundSessionWork::ForegroundSessionWork() : m_tasks(std::make_shared<QHash<Uuid, SharedTask<void>>>()) {}
@@ -20,7 +21,8 @@ SharedTask<void> ForegroundSessionWork::start(Job job)
     const Uuid id = Uuid::create();
     std::weak_ptr<QHash<Uuid, SharedTask<void>>> holder = m_tasks;
     auto task = SharedTask<void>::start([job = std::move(job), holder, id](CancellationToken) -> QCoro::Task<> {
-        co_await nextEventLoopTurn();
+        auto awaited14 = nextEventLoopTurn();
+        co_await std::move(awaited14);
         auto running = job();
         co_await std::move(running);
         if (auto tasks = holder.lock())

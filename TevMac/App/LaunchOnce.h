@@ -17,13 +17,15 @@ public:
     {
         if (m_first) {
             const auto first = *m_first;
-            co_await first.join();
+            auto awaited10 = first.join();
+            co_await std::move(awaited10);
             co_return later;
         }
         // Stored before the first wait, so a concurrent caller cannot start a second run.
         m_first = SharedTask<Value>::start([producer = std::move(producer)](CancellationToken) { return producer(); });
         const auto first = *m_first;
-        const auto outcome = co_await first.join();
+        auto awaited11 = first.join();
+        const auto outcome = co_await std::move(awaited11);
         co_return outcome ? *outcome : later;
     }
     bool hasRun() const { return m_first.has_value(); }

@@ -39,7 +39,8 @@ QCoro::Task<> PostAuthGate::tick(SleepClock::Duration interval, MainQueue<std::o
                                  SleepClock& clock, CancellationToken token)
 {
     while (!token.isCancelled()) {
-        const bool slept = co_await clock.sleep(interval, token);
+        auto awaited12 = clock.sleep(interval, token);
+        const bool slept = co_await std::move(awaited12);
         if (!slept || token.isCancelled())
             co_return;
         into.push(std::nullopt);

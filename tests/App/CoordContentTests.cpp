@@ -182,7 +182,7 @@ TEST_F(CoordContent, RecheckClearsThePendingKeyOnlyWhenTheKeyIsPresent)
 {
     AppCoordinator& c = make();
     c.setMekReauthPending(true);
-    keychain->scriptStatus(InMemoryKeychainStore::Operation::read, KeychainStatusCode::interactionNotAllowed);
+    keychain->scriptStatus(InMemoryKeychainStore::Operation::exists, KeychainStatusCode::interactionNotAllowed);
     blockingWait(c.recheckMEKReauth());
     EXPECT_TRUE(c.mekReauthPending()); // inconclusive
     blockingWait(c.recheckMEKReauth());

@@ -70,8 +70,10 @@ struct FakeLinks : AppCoordinatorLinks {
     QCoro::Task<> syncNow() override
     {
         note("syncNow");
-        if (onSync)
-            co_await onSync();
+        if (onSync) {
+            auto syncing = onSync();
+            co_await std::move(syncing);
+        }
     }
     void advanceResumeEpoch() override { note("advanceResumeEpoch"); }
     bool pulledCleanlyThisEpoch() const override { return pulledCleanly; }
