@@ -185,12 +185,27 @@ struct CoordFixture : ::testing::Test {
         services.reset();
     }
 
+    // The services again over the same folder, with the current `keychain` and `settings`.
+    void openServicesWithKeychain() { openServices(); }
+    // Everything afresh for one case of a table: a new store, settings and keychain.
+    void freshWorld()
+    {
+        ++worlds;
+        coordinator.reset();
+        storeName = QStringLiteral("store-%1").arg(worlds);
+        settings = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults-%1.json").arg(worlds)));
+        keychain = std::make_shared<InMemoryKeychainStore>();
+        openServices();
+    }
+    int worlds = 0;
+    QString storeName = QStringLiteral("store");
+
     void openServices()
     {
         coordinator.reset();
         services.reset();
         AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
+        options.store.storeFolder = dir.filePath(storeName);
         options.store.defaults = settings.get();
         options.keychain = keychain;
         options.keychainService = QStringLiteral("tev.coord.test");
