@@ -68,6 +68,22 @@ AppCoordinator::AppCoordinator(AppServices& services, AppCoordinatorLinks& links
     install.breadcrumb = m_options.installBreadcrumb;
     install.migrationMessage = m_options.migrationMessage;
     m_installSettler = std::make_unique<InstallContinuitySettler>(std::move(install));
+    // What the person already made, for the first-of-kind record: the planner content in
+    // hand, and the stored notes and journal entries.
+    setMadeKindCounts([this] {
+        QHash<CreateKind, qint64> counts;
+        for (const Goal& goal : m_goals)
+            ++counts[goal.kind == GoalKind::countdown ? CreateKind::countdown : CreateKind::goal];
+        counts[CreateKind::habit] = qint64(m_habits.size());
+        counts[CreateKind::todo] = qint64(m_todos.size());
+        StoreContext& context = m_services.store().viewContext();
+        const Predicate live = Predicate::equals(QStringLiteral("markedAsDeleted"), StoreValue(false));
+        const auto notes = context.count(CDNote::fetchRequest().where(live));
+        const auto entries = context.count(CDJournalEntry::fetchRequest().where(live));
+        counts[CreateKind::note] = notes ? notes.value() : 0;
+        counts[CreateKind::journalEntry] = entries ? entries.value() : 0;
+        return counts;
+    });
 
     // Construction: the store opens on first use of the profile.
     const auto profile = services.store().userProfile();
@@ -81,6 +97,7 @@ AppCoordinator::AppCoordinator(AppServices& services, AppCoordinatorLinks& links
 
 AppCoordinator::~AppCoordinator()
 {
+    setMadeKindCounts({});
     *m_self = nullptr;
 }
 
