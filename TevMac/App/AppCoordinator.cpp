@@ -210,32 +210,23 @@ bool AppCoordinator::plannerIsOnScreen() const
 
 void AppCoordinator::loadAllData()
 {
-    CoreDataManager& store = m_services.store();
-    store.backfillBlobExtrasIfNewBuild();
-    m_services.habits().repairHabitSchedules(defaults());
-    m_services.todos().refreshRepeatWindow();
-    setGoals(m_services.goals().fetchGoals());
-    setHabits(m_services.habits().fetchHabits());
-    setTodos(m_services.todos().fetchTodos());
-    m_services.notesStore().reload();
-    m_services.journal().reload();
-    store.viewContext().processPendingChanges();
-    m_loadedContentGeneration = store.localContentGeneration();
-    std::weak_ptr<AppCoordinator*> self = m_self;
-    QMetaObject::invokeMethod(
-        this, [this, self] {
-            if (auto alive = self.lock(); alive && *alive)
-                m_links.scheduleWidgetUpdate();
-        },
-        Qt::QueuedConnection);
-    setHasLoadedInitialData(true);
+    loadContent(true);
 }
 
 void AppCoordinator::reloadContent()
 {
+    loadContent(false);
+}
+
+// The first load lays the repeating to-dos down and asks the widgets on the next turn; a
+// reload asks them at once.
+void AppCoordinator::loadContent(bool firstLoad)
+{
     CoreDataManager& store = m_services.store();
     store.backfillBlobExtrasIfNewBuild();
     m_services.habits().repairHabitSchedules(defaults());
+    if (firstLoad)
+        m_services.todos().refreshRepeatWindow();
     setGoals(m_services.goals().fetchGoals());
     setHabits(m_services.habits().fetchHabits());
     setTodos(m_services.todos().fetchTodos());
@@ -243,7 +234,10 @@ void AppCoordinator::reloadContent()
     m_services.journal().reload();
     store.viewContext().processPendingChanges();
     m_loadedContentGeneration = store.localContentGeneration();
-    m_links.scheduleWidgetUpdate();
+    if (firstLoad)
+        QMetaObject::invokeMethod(this, [this] { m_links.scheduleWidgetUpdate(); }, Qt::QueuedConnection);
+    else
+        m_links.scheduleWidgetUpdate();
     setHasLoadedInitialData(true);
 }
 
@@ -281,13 +275,7 @@ void AppCoordinator::pickTheme(const AppTheme& theme)
     setCurrentTheme(theme);
     ThemeEnvironment::postThemeChanged(NotificationCenter::defaultCenter());
     const QString identifier = theme.identifier();
-    std::weak_ptr<AppCoordinator*> self = m_self;
-    QMetaObject::invokeMethod(
-        this, [this, self, identifier] {
-            if (auto alive = self.lock(); alive && *alive)
-                m_links.updateTheme(identifier);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, identifier] { m_links.updateTheme(identifier); }, Qt::QueuedConnection);
 }
 
 void AppCoordinator::applyProfileTheme()

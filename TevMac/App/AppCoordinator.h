@@ -276,6 +276,11 @@ private:
         emit(this->*signal)();
     }
     void bumpProfileRevision();
+    void loadContent(bool firstLoad);
+    // Runs `body` in a task that starts on the next turn, only if the coordinator still lives;
+    // after its own waits the body asks `living` again.
+    SharedTask<void> startOnNextTurn(std::function<QCoro::Task<>(std::weak_ptr<AppCoordinator*>)> body);
+    static AppCoordinator* living(const std::weak_ptr<AppCoordinator*>& self);
     void takeProfileTheme(bool setsTheme);
     QCoro::Task<> launchTask();
     QCoro::Task<> followUpTask(SharedTask<void> launch, bool onboarded, int generation);

@@ -50,33 +50,21 @@ void AppCoordinator::enterPlanner(bool fromOnboarding)
         startSessionJob();
         return;
     }
-    std::weak_ptr<AppCoordinator*> self = m_self;
     if (!m_goals.empty() || !m_habits.empty() || !m_todos.empty()) {
         startSessionJob();
-        SharedTask<void>::start([self](CancellationToken) -> QCoro::Task<> {
-            auto awaited1 = nextEventLoopTurn();
-            co_await std::move(awaited1);
-            if (auto alive = self.lock(); alive && *alive) {
-                auto prompt = (*alive)->promptMEKReauthIfMissing();
-                alive.reset();
-                co_await std::move(prompt);
-            }
+        startOnNextTurn([](std::weak_ptr<AppCoordinator*> self) -> QCoro::Task<> {
+            auto prompt = living(self)->promptMEKReauthIfMissing();
+            co_await std::move(prompt);
         });
         return;
     }
     setIsLoadingPostAuthContent(true);
     setPostAuthContentLoadFailed(false);
-    SharedTask<void>::start([self](CancellationToken) -> QCoro::Task<> {
-        auto awaited2 = nextEventLoopTurn();
-        co_await std::move(awaited2);
-        auto alive = self.lock();
-        if (!alive || !*alive)
-            co_return;
-        AppCoordinator* coordinator = *alive;
-        alive.reset();
-        auto prompt = coordinator->promptMEKReauthIfMissing();
+    startOnNextTurn([](std::weak_ptr<AppCoordinator*> self) -> QCoro::Task<> {
+        auto prompt = living(self)->promptMEKReauthIfMissing();
         const bool raised = co_await std::move(prompt);
-        if (auto again = self.lock(); !again || !*again)
+        AppCoordinator* coordinator = living(self);
+        if (!coordinator)
             co_return;
         if (raised) {
             coordinator->setIsLoadingPostAuthContent(false);

@@ -38,22 +38,36 @@ QCoro::Task<> AppCoordinator::awaitLaunchTask()
     }
 }
 
+AppCoordinator* AppCoordinator::living(const std::weak_ptr<AppCoordinator*>& self)
+{
+    const auto alive = self.lock();
+    return alive ? *alive : nullptr;
+}
+
+SharedTask<void> AppCoordinator::startOnNextTurn(std::function<QCoro::Task<>(std::weak_ptr<AppCoordinator*>)> body)
+{
+    std::weak_ptr<AppCoordinator*> self = m_self;
+    return SharedTask<void>::start([self, body = std::move(body)](CancellationToken) -> QCoro::Task<> {
+        auto turn = nextEventLoopTurn();
+        co_await std::move(turn);
+        if (!living(self))
+            co_return;
+        auto running = body(self);
+        co_await std::move(running);
+    });
+}
+
 void AppCoordinator::bootstrap()
 {
     if (m_storeUnavailable)
         return;
 
     if (m_services.store().storeRecoveryMarker().consume()) {
-        std::weak_ptr<AppCoordinator*> self = m_self;
-        replaceLaunchTask(SharedTask<void>::start([self](CancellationToken) -> QCoro::Task<> {
-            auto awaited5 = nextEventLoopTurn();
-            co_await std::move(awaited5);
-            if (auto alive = self.lock(); !alive || !*alive)
-                co_return;
-            auto refill = (*self.lock())->runStoreRecoveryRefill();
+        replaceLaunchTask(startOnNextTurn([](std::weak_ptr<AppCoordinator*> self) -> QCoro::Task<> {
+            auto refill = living(self)->runStoreRecoveryRefill();
             co_await std::move(refill);
-            if (auto alive = self.lock(); alive && *alive)
-                (*alive)->bootstrap();
+            if (AppCoordinator* coordinator = living(self))
+                coordinator->bootstrap();
         }));
         return;
     }
@@ -74,31 +88,16 @@ void AppCoordinator::bootstrap()
     if (profile)
         m_links.recordLockMirror(*profile);
 
-    std::weak_ptr<AppCoordinator*> self = m_self;
-    const SharedTask<void> launch = SharedTask<void>::start([self](CancellationToken) -> QCoro::Task<> {
-        auto awaited6 = nextEventLoopTurn();
-        co_await std::move(awaited6);
-        auto alive = self.lock();
-        if (!alive || !*alive)
-            co_return;
-        auto running = (*alive)->launchTask();
-        alive.reset();
-        co_await std::move(running);
+    const SharedTask<void> launch = startOnNextTurn([](std::weak_ptr<AppCoordinator*> self) {
+        return living(self)->launchTask();
     });
     replaceLaunchTask(launch);
 
     ++m_launchPassGeneration;
     m_launchPassFinished = false;
     const int generation = m_launchPassGeneration;
-    SharedTask<void>::start([self, launch, onboarded, generation](CancellationToken) -> QCoro::Task<> {
-        auto awaited7 = nextEventLoopTurn();
-        co_await std::move(awaited7);
-        auto alive = self.lock();
-        if (!alive || !*alive)
-            co_return;
-        auto running = (*alive)->followUpTask(launch, onboarded, generation);
-        alive.reset();
-        co_await std::move(running);
+    startOnNextTurn([launch, onboarded, generation](std::weak_ptr<AppCoordinator*> self) {
+        return living(self)->followUpTask(launch, onboarded, generation);
     });
 
     setCdUserProfile(profile);
@@ -112,20 +111,19 @@ void AppCoordinator::bootstrap()
     setIsCheckingSession(false);
     replayPendingDeepLink();
     if (onboarded) {
+        std::weak_ptr<AppCoordinator*> self = m_self;
         m_foregroundSessionWork.start([self]() -> QCoro::Task<> {
-            auto alive = self.lock();
-            if (!alive || !*alive)
+            AppCoordinator* coordinator = living(self);
+            if (!coordinator)
                 co_return;
-            AppCoordinator* coordinator = *alive;
-            alive.reset();
             coordinator->loadAllData();
             auto waiting = coordinator->awaitLaunchTask();
             co_await std::move(waiting);
-            if (auto again = self.lock(); !again || !*again)
+            if (!living(self))
                 co_return;
             auto prompt = coordinator->promptMEKReauthIfMissing();
             co_await std::move(prompt);
-            if (auto again = self.lock(); !again || !*again)
+            if (!living(self))
                 co_return;
             auto pass = coordinator->runLaunchSessionPass(true);
             co_await std::move(pass);
@@ -188,19 +186,12 @@ void AppCoordinator::replayPendingDeepLink()
 {
     if (!m_pendingDeepLink)
         return;
-    const QString url = *std::exchange(m_pendingDeepLink, std::nullopt);
-    std::weak_ptr<AppCoordinator*> self = m_self;
-    SharedTask<void>::start([self, url](CancellationToken) -> QCoro::Task<> {
-        auto awaited9 = nextEventLoopTurn();
-        co_await std::move(awaited9);
-        auto alive = self.lock();
-        if (!alive || !*alive)
-            co_return;
-        auto waiting = (*alive)->awaitLaunchTask();
-        alive.reset();
+    const QString link = *std::exchange(m_pendingDeepLink, std::nullopt);
+    startOnNextTurn([link](std::weak_ptr<AppCoordinator*> self) -> QCoro::Task<> {
+        auto waiting = living(self)->awaitLaunchTask();
         co_await std::move(waiting);
-        if (auto again = self.lock(); again && *again)
-            (*again)->handleDeepLink(url);
+        if (AppCoordinator* coordinator = living(self))
+            coordinator->handleDeepLink(link);
     });
 }
 
