@@ -90,7 +90,6 @@ AppCoordinator& AppServices::coordinator()
             [coordinator, account] { coordinator->setThemeDuringSignOut(account->themeDuringSignOut()); });
     connect(account, &AccountSession::sessionEndedPendingReauthChanged, coordinator,
             &AppCoordinator::setSessionEndedPendingReauth);
-    connect(account, &AccountSession::userSignedOut, coordinator, &AppCoordinator::handleSignOut);
     return *m_coordinator;
 }
 

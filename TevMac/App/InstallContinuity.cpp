@@ -1,6 +1,7 @@
 #include "TevMac/App/InstallContinuity.h"
 
 #include "Platform/Async/RunDetached.h"
+#include "Platform/Async/Wake.h"
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionManager.h"
@@ -10,8 +11,27 @@
 
 #include <QStringDecoder>
 #include <QUuid>
+#include <thread>
 
 namespace tev {
+
+namespace {
+
+// Keychain writes may wait for a keyring prompt that never comes (no agent on the desktop).
+// They run on a thread of their own that nothing joins, so such a wait cannot hold up quitting
+// the way a pooled thread would.
+QCoro::Task<> installRunUnjoined(std::function<void()> work)
+{
+    auto wake = std::make_shared<detail::WakeState>();
+    std::thread([work = std::move(work), wake] {
+        work();
+        wake->fire();
+    }).detach();
+    auto waiting = detail::WakeAwaiter(wake);
+    co_await std::move(waiting);
+}
+
+} // namespace
 
 QString InstallContinuity::name(Decision decision)
 {
@@ -94,7 +114,7 @@ QCoro::Task<> InstallContinuitySettler::writeBothMarkers(QString id)
         writeInstallMarker(*keychain, service, id, plainMarkerAccount);
         writeInstallMarker(*keychain, service, id, mintedMarkerAccount);
     };
-    auto running = runDetached(std::move(write));
+    auto running = installRunUnjoined(std::move(write));
     co_await std::move(running);
 }
 
@@ -182,7 +202,7 @@ QCoro::Task<InstallIdSettlement> InstallContinuitySettler::settleInstallId(QStri
             auto write = [keychain, service, storedId] {
                 writeInstallMarker(*keychain, service, storedId, plainMarkerAccount);
             };
-            auto writing = runDetached(std::move(write));
+            auto writing = installRunUnjoined(std::move(write));
             co_await std::move(writing);
         }
         co_return InstallIdSettlement{candidate, storedId, false};
