@@ -413,6 +413,12 @@ QString UserDefaults::filePath() const
     return m_filePath;
 }
 
+bool UserDefaults::fileWasUnreadable() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_fileWasUnreadable;
+}
+
 // ---- Reading and writing the file ---------------------------------------------
 
 UserDefaults::FileState UserDefaults::readFile() const
@@ -456,6 +462,7 @@ void UserDefaults::applyFileLocked(const FileState& file, QStringList* changed)
         // Read as empty on first load; later, keep what we have rather than forgetting it.
         // Either way the bad file is copied aside before our next write replaces it.
         m_fileCorrupt = true;
+        m_fileWasUnreadable = true;
         m_knownBytes = file.bytes;
         return;
     }

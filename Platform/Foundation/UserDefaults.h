@@ -68,6 +68,9 @@ public:
     ~UserDefaults() override;
 
     QString filePath() const;
+    // Whether this process found the suite's file present but unreadable or undecodable (it
+    // then read as empty). Stays true for the life of the suite.
+    bool fileWasUnreadable() const;
 
     // The stored value, else the registered default, else an invalid QVariant.
     QVariant object(const QString& key) const;
@@ -131,6 +134,7 @@ private:
     QSet<QString> m_pending;   // keys changed here and not yet written
     QByteArray m_knownBytes;   // the file as last read or written; null when there was none
     bool m_fileCorrupt = false;
+    bool m_fileWasUnreadable = false;
     bool m_writeFailed = false;
     bool m_flushScheduled = false;
     QFileSystemWatcher* m_watcher = nullptr;

@@ -110,7 +110,7 @@ void Analytics::record(QJsonObject record)
     sink->write(record);
 }
 
-void Analytics::capture(const QString& event, const QVariantMap& properties)
+void Analytics::capture(const QString& event, const QVariantMap& properties, const std::optional<QDateTime>& timestamp)
 {
     QVariantMap merged;
     {
@@ -119,7 +119,10 @@ void Analytics::capture(const QString& event, const QVariantMap& properties)
     }
     for (auto it = properties.begin(); it != properties.end(); ++it)
         merged.insert(it.key(), it.value());
-    record(QJsonObject{{QStringLiteral("kind"), QStringLiteral("analytics")}, {QStringLiteral("event"), event}, {QStringLiteral("properties"), jsonProperties(merged)}});
+    QJsonObject entry{{QStringLiteral("kind"), QStringLiteral("analytics")}, {QStringLiteral("event"), event}, {QStringLiteral("properties"), jsonProperties(merged)}};
+    if (timestamp && timestamp->isValid())
+        entry.insert(u"timestamp", timestamp->toUTC().toString(Qt::ISODateWithMs));
+    record(std::move(entry));
 }
 
 void Analytics::registerProperties(const QVariantMap& properties)

@@ -3,11 +3,13 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Telemetry/TelemetrySink.h"
 
+#include <QDateTime>
 #include <QMutex>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tev {
 
@@ -40,8 +42,10 @@ public:
     void setSink(std::shared_ptr<TelemetrySink> sink);
     std::shared_ptr<TelemetrySink> sink() const;
 
-    // Records an event with the registered properties merged under its own.
-    void capture(const QString& event, const QVariantMap& properties = {});
+    // Records an event with the registered properties merged under its own. A timestamp,
+    // when given, travels as "timestamp" (the moment the event happened, not when recorded).
+    void capture(const QString& event, const QVariantMap& properties = {},
+                 const std::optional<QDateTime>& timestamp = std::nullopt);
     // Properties that travel with every event.
     void registerProperties(const QVariantMap& properties);
     void unregisterProperty(const QString& key);

@@ -105,6 +105,8 @@ public:
     AnonymousMintGate& mintGate() { return m_mintGate; }
     SessionParticipants& participants() { return m_participants; }
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // Each neighbour fills its own hooks in place, keeping the others'.
+    Hooks& hooks() { return m_hooks; }
     // The profile service's answer alone (its owner sets it; other hooks stay).
     void setServerSnapshotHook(decltype(Hooks::serverSnapshot) hook) { m_hooks.serverSnapshot = std::move(hook); }
 

@@ -5,6 +5,8 @@
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionManager.h"
 #include "TevCore/KeychainNamespace.h"
+#include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/AppCoordinatorServicesLinks.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/Account/AccountSession.h"
 #include "TevMac/Calendar/AccountCalendarChoiceKeys.h"
@@ -100,7 +102,26 @@ AppServices::AppServices(Options options, QObject* parent)
     MacOpenDayClock::setShared(m_openDayClock.get());
     m_dayCompleteShower = std::make_unique<MacDayCompleteShower>();
     MacDayCompleteShower::setShared(m_dayCompleteShower.get());
+    m_coordinatorLinks = std::make_unique<AppCoordinatorServicesLinks>(*this);
     installHooks();
+}
+
+AppCoordinator& AppServices::coordinator()
+{
+    if (m_coordinator)
+        return *m_coordinator;
+    m_coordinator = std::make_unique<AppCoordinator>(*this, *m_coordinatorLinks);
+    AppCoordinator* coordinator = m_coordinator.get();
+    AccountSession::Hooks& accountHooks = m_account->hooks();
+    accountHooks.launchPassFinished = [coordinator] { return coordinator->launchPassFinished(); };
+    accountHooks.currentTheme = [coordinator] { return coordinator->currentTheme().identifier(); };
+    AccountSession* account = m_account.get();
+    connect(account, &AccountSession::signOutLoadingChanged, coordinator, &AppCoordinator::setIsLoadingSignOut);
+    connect(account, &AccountSession::themeDuringSignOutChanged, coordinator,
+            [coordinator, account] { coordinator->setThemeDuringSignOut(account->themeDuringSignOut()); });
+    connect(account, &AccountSession::sessionEndedPendingReauthChanged, coordinator,
+            &AppCoordinator::setSessionEndedPendingReauth);
+    return *m_coordinator;
 }
 
 AppServices::~AppServices()
@@ -155,6 +176,10 @@ void AppServices::installHooks()
     session.addImmediate(SessionStage::discardOpenEditors, [notesStore](const SessionEvent&) { notesStore->discardOpenEditors(); });
     session.addImmediate(SessionStage::reloadStores, [notesStore](const SessionEvent&) { notesStore->reload(); });
 
+    UserDefaults* settings = &m_store->defaults();
+    m_account->hooks().carryDefaultCalendarChoice = [settings](const std::optional<Uuid>& from, const std::optional<Uuid>& to) {
+        AccountCalendarChoiceKeys::carryDefaultCalendar(from, to, *settings);
+    };
     m_sync->connect(m_account->client(), *m_encryption, *m_notesStore);
     m_sync->joinSession(session);
     m_accountServices->joinSession();

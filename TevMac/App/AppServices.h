@@ -11,6 +11,8 @@
 namespace tev {
 
 class AccountSession;
+class AppCoordinator;
+class AppCoordinatorServicesLinks;
 class BackendClient;
 class CalendarStore;
 class DayOrderStore;
@@ -92,6 +94,10 @@ public:
     // The planner's late-checkout hour as observers see it, and the day-complete confetti.
     MacOpenDayClock& openDayClock() const { return *m_openDayClock; }
     MacDayCompleteShower& dayCompleteShower() const { return *m_dayCompleteShower; }
+    // The main window's root state, made on first use (it opens the store). Its neighbours
+    // plug in through `coordinatorLinks()`.
+    AppCoordinator& coordinator();
+    AppCoordinatorServicesLinks& coordinatorLinks() const { return *m_coordinatorLinks; }
 
 signals:
     // A save of local edits left rows of synced kinds waiting: the sync coordinator asks for a
@@ -127,6 +133,8 @@ private:
     std::unique_ptr<AccountServices> m_accountServices;
     std::unique_ptr<MacOpenDayClock> m_openDayClock;
     std::unique_ptr<MacDayCompleteShower> m_dayCompleteShower;
+    std::unique_ptr<AppCoordinatorServicesLinks> m_coordinatorLinks;
+    std::unique_ptr<AppCoordinator> m_coordinator;
 };
 
 } // namespace tev

@@ -129,7 +129,7 @@ bool MacAppDelegate::handleInstanceMessage(const QString& message)
         run(m_hooks.activate);
         run(m_hooks.showMainWindow);
         if (m_hooks.openURL)
-            m_hooks.openURL(url.toString());
+            m_hooks.openURL(message.mid(5)); // as written: a parsed URL lower-cases its host
         return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "TevMac/App/MacServicesLifecycleTarget.h"
 
+#include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Store/CoreDataModels.h"
 #include "TevMac/Store/NoteRepository.h"
@@ -97,6 +98,36 @@ void MacServicesLifecycleTarget::resetInterfaceAfterSignOut()
 {
     if (resetInterfaceHook)
         resetInterfaceHook();
+}
+
+void MacServicesLifecycleTarget::applyProfileTheme()
+{
+    m_services.coordinator().applyProfileTheme();
+}
+
+void MacServicesLifecycleTarget::handleSignOut()
+{
+    m_services.coordinator().handleSignOut();
+}
+
+QCoro::Task<> MacServicesLifecycleTarget::runActivationSessionPass()
+{
+    AppCoordinator& coordinator = m_services.coordinator();
+    auto prompt = coordinator.promptMEKReauthIfMissing();
+    co_await std::move(prompt);
+    auto pass = coordinator.runLaunchSessionPass(false);
+    co_await std::move(pass);
+}
+
+QCoro::Task<> MacServicesLifecycleTarget::recheckMEKReauthPending()
+{
+    auto recheck = m_services.coordinator().recheckMEKReauth();
+    co_await std::move(recheck);
+}
+
+void MacServicesLifecycleTarget::recordWarmOpen()
+{
+    m_services.coordinator().appSession().recordOpen(AppSession::Launch::warm);
 }
 
 } // namespace tev

@@ -33,6 +33,12 @@ public:
     std::optional<bool> noteNeedsSync(const Uuid& id) const override;
     void scheduleWidgetUpdate() override;
     void resetInterfaceAfterSignOut() override;
+    // The coordinator's side of the observers.
+    void applyProfileTheme() override;
+    void handleSignOut() override;
+    QCoro::Task<> runActivationSessionPass() override;
+    QCoro::Task<> recheckMEKReauthPending() override;
+    void recordWarmOpen() override;
 
 private:
     AppServices& m_services;

@@ -7,6 +7,8 @@
 #include "Platform/Lifecycle/ClockChangeWatcher.h"
 #include "Platform/Lifecycle/SystemEventSource.h"
 #include "Platform/Network/NetworkMonitor.h"
+#include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/AppCoordinatorServicesLinks.h"
 #include "TevMac/App/MacAboutWindow.h"
 #include "TevMac/App/MacAcknowledgementsWindow.h"
 #include "TevMac/App/MacAppDelegate.h"
@@ -82,6 +84,9 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
         m_options.clockWatcher = std::make_unique<ClockChangeWatcher>();
     m_applicationEvents = std::make_unique<MacApplicationEvents>();
     m_lifecycleTarget = std::make_unique<MacServicesLifecycleTarget>(*m_services);
+    m_lifecycleTarget->bootstrapHook = [this] { m_services->coordinator().bootstrap(); };
+    m_lifecycleTarget->reloadContentHook = [this] { m_services->coordinator().reloadContent(); };
+    m_services->coordinatorLinks().startServices = [this] { return startServices(); };
     m_lifecycle = std::make_unique<MacAppLifecycle>(
         *m_lifecycleTarget,
         MacAppLifecycle::Sources {m_options.systemEvents.get(), m_options.clockWatcher.get(), m_applicationEvents.get(),
@@ -116,6 +121,7 @@ void TevMacApp::wireDelegate()
             m_mainWindow->activateWindow();
     };
     hooks.beep = [] { QApplication::beep(); };
+    hooks.openURL = [this](const QString& url) { m_services->coordinator().handleDeepLink(url); };
     hooks.showQuickEntry = [this] {
         if (showQuickEntry)
             showQuickEntry();

@@ -1,0 +1,93 @@
+#include "TevMac/App/AppCoordinatorServicesLinks.h"
+
+#include "Platform/Network/NetworkMonitor.h"
+#include "TevMac/Account/AccountSession.h"
+#include "TevMac/Account/SessionMarkers.h"
+#include "TevMac/Account/SignOutReason.h"
+#include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/AppServices.h"
+#include "TevMac/Calendar/EventKitManager.h"
+
+namespace tev {
+
+void AppCoordinatorServicesLinks::warmUpCalendar()
+{
+    if (EventKitManager* calendar = EventKitManager::shared())
+        calendar->refreshAuthorizationStatus();
+}
+
+bool AppCoordinatorServicesLinks::calendarHasFullAccess() const
+{
+    const EventKitManager* calendar = EventKitManager::shared();
+    return calendar && calendar->authorizationStatus() == CalendarAccess::fullAccess;
+}
+
+void AppCoordinatorServicesLinks::startNetworkMonitor()
+{
+    if (NetworkMonitor* monitor = NetworkMonitor::shared())
+        monitor->start();
+}
+
+bool AppCoordinatorServicesLinks::isOffline() const
+{
+    const NetworkMonitor* monitor = NetworkMonitor::shared();
+    return monitor && monitor->status() == NetworkPathStatus::offline;
+}
+
+QCoro::Task<bool> AppCoordinatorServicesLinks::finishInterruptedSignIn()
+{
+    auto restoring = m_services.account().restoreSessionAtLaunch();
+    co_return co_await std::move(restoring);
+}
+
+QCoro::Task<bool> AppCoordinatorServicesLinks::mintAnonymousAccount()
+{
+    auto minting = m_services.account().performOwedAnonymousSignup();
+    const std::optional<Uuid> userId = co_await std::move(minting);
+    co_return userId.has_value();
+}
+
+bool AppCoordinatorServicesLinks::recoveryRotationPending() const
+{
+    return m_services.store().defaults().object(PendingRecoveryRotation::defaultsKey).isValid();
+}
+
+QCoro::Task<> AppCoordinatorServicesLinks::settlePendingRecoveryRotation()
+{
+    auto settling = m_services.account().settlePendingRecoveryRotation();
+    co_await std::move(settling);
+}
+
+QCoro::Task<> AppCoordinatorServicesLinks::signOut()
+{
+    auto signingOut = m_services.account().signOutAndCommit(SignOutReason::userInitiated);
+    co_await std::move(signingOut);
+}
+
+bool AppCoordinatorServicesLinks::startServicesOnce()
+{
+    return startServices && startServices();
+}
+
+bool AppCoordinatorNavContext::isAppLocked() const
+{
+    return m_links.isAppLocked();
+}
+
+bool AppCoordinatorNavContext::hasCompletedOnboarding() const
+{
+    const auto& profile = m_coordinator.cdUserProfile();
+    return profile && profile->hasCompletedOnboarding();
+}
+
+bool AppCoordinatorNavContext::isLoadingPostAuthContent() const
+{
+    return m_coordinator.isLoadingPostAuthContent();
+}
+
+void AppCoordinatorNavContext::setSelectedTab(int tab)
+{
+    m_coordinator.setSelectedTab(tab);
+}
+
+} // namespace tev

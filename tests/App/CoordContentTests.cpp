@@ -1,0 +1,196 @@
+// The coordinator's content and theme: to-do writes against the revision, plan and runs; the
+// day change with and without new rows; theme rules; when the planner counts as on screen.
+
+#include "tests/App/CoordTestSupport.h"
+
+#include "TevCore/TodoRepeat.h"
+#include "TevMac/Store/TodoStore.h"
+
+#include <QSignalSpy>
+
+namespace CoordContentTests {
+using namespace tev;
+using namespace tev::coordtest;
+
+using CoordContent = CoordFixture;
+
+TodoRepeat everyDay()
+{
+    return TodoRepeat::weekly({1, 2, 3, 4, 5, 6, 7}, *TodoRepeatDay::make(2025, 3, 1));
+}
+
+Todo coordTodo(const QString& title, Date due, std::optional<Uuid> series = std::nullopt)
+{
+    Todo todo;
+    todo.id = Uuid::create();
+    todo.title = title;
+    todo.dueDate = due;
+    todo.createdAt = due;
+    todo.lastModified = due;
+    if (series) {
+        todo.repeatSeries = series;
+        todo.repeatRuleInBlob = everyDay();
+    }
+    return todo;
+}
+
+TEST_F(CoordContent, TodoWritesMoveRevisionPlanAndRunsOnlyForRealChanges)
+{
+    AppCoordinator& c = make();
+    const Date now = clock.now();
+    const Uuid series = Uuid::create();
+    const Todo plain = coordTodo(QStringLiteral("Call"), now);
+    const Todo carrier = coordTodo(QStringLiteral("Stretch"), now, series);
+    c.setTodos({plain, carrier});
+    ASSERT_EQ(c.repeatPlan().carriers.size(), 1u);
+
+    Todo renamed = plain;
+    renamed.title = QStringLiteral("Call back");
+    Todo carrierRenamed = carrier;
+    carrierRenamed.title = QStringLiteral("Stretch more");
+
+    struct Case {
+        const char* name;
+        std::vector<Todo> todos;
+        int revisionStep;
+        bool planChanges;
+    };
+    const std::vector<Case> cases{
+        {"equal array", {plain, carrier}, 0, false},
+        {"plain row changed", {renamed, carrier}, 1, false},
+        {"series row changed", {renamed, carrierRenamed}, 1, true},
+        {"series gone", {renamed}, 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QSignalSpy todosSpy(&c, &AppCoordinator::todosChanged);
+        QSignalSpy revisionSpy(&c, &AppCoordinator::todosRevisionChanged);
+        QSignalSpy planSpy(&c, &AppCoordinator::repeatPlanChanged);
+        const int revision = c.todosRevision();
+        c.setTodos(k.todos);
+        EXPECT_EQ(c.todosRevision(), revision + k.revisionStep);
+        EXPECT_EQ(todosSpy.count(), k.revisionStep);
+        EXPECT_EQ(revisionSpy.count(), k.revisionStep);
+        EXPECT_EQ(planSpy.count(), k.planChanges ? 1 : 0);
+    }
+    EXPECT_TRUE(c.repeatPlan().carriers.empty());
+    EXPECT_TRUE(c.repeatRuns().bySeries.isEmpty());
+}
+
+TEST_F(CoordContent, DayChangeMovesRunsAndReloadsOnlyWhenRowsWereLaidDownSinceTheLoad)
+{
+    services->todos().insertTodo(coordTodo(QStringLiteral("Call"), clock.now()));
+    AppCoordinator& c = make();
+    c.loadAllData();
+    const auto generation = c.loadedContentGeneration();
+    ASSERT_TRUE(generation.has_value());
+    const auto openDay = c.repeatRuns().openDay;
+    ASSERT_TRUE(openDay.has_value());
+
+    // No series: nothing is laid down, yet the open day follows the clock.
+    clock.advance(24 * 3600);
+    links.calls.clear();
+    QSignalSpy runs(&c, &AppCoordinator::repeatRunsChanged);
+    c.refreshForClockChange();
+    EXPECT_EQ(links.count("scheduleWidgetUpdate"), 0); // no reload
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_NE(c.repeatRuns().openDay, openDay);
+
+    // A weekly series written straight to the store: the next day change lays rows down and,
+    // the store having moved since the load, reloads.
+    Todo todo = coordTodo(QStringLiteral("Water plants"), clock.now());
+    services->todos().insertTodo(todo);
+    services->todos().setRepeatRule(everyDay(), todo.id);
+    clock.advance(24 * 3600);
+    links.calls.clear();
+    c.refreshForClockChange();
+    EXPECT_EQ(links.count("scheduleWidgetUpdate"), 1);
+    EXPECT_FALSE(c.todos().empty());
+    EXPECT_EQ(c.repeatPlan().carriers.size(), 1u);
+}
+
+TEST_F(CoordContent, ThemeRules)
+{
+    auto row = profile();
+    row->setTheme(AppTheme::dark().identifier());
+    store().save(SaveOrigin::local);
+
+    AppCoordinator& c = make();
+    EXPECT_EQ(c.currentTheme(), AppTheme::dark());
+    EXPECT_EQ(c.currentColorScheme(), ColorScheme::dark);
+    const int chromeAfterConstruction = chromeRuns;
+    EXPECT_EQ(chromeAfterConstruction, 2); // the change, then once more at the end of construction
+
+    // Re-applying an unchanged theme still counts the revision and asks the widgets.
+    QSignalSpy revision(&c, &AppCoordinator::profileRevisionChanged);
+    c.applyProfileTheme();
+    EXPECT_EQ(revision.count(), 1);
+    EXPECT_EQ(links.count("scheduleWidgetUpdate"), 1);
+    EXPECT_EQ(chromeRuns, chromeAfterConstruction);
+
+    // Picking the theme in force saves and announces it but runs no chrome.
+    int posted = 0;
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationNames::ThemeChanged), nullptr, [&](const Notification&) { ++posted; });
+    c.pickTheme(AppTheme::dark());
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(chromeRuns, chromeAfterConstruction);
+    c.pickTheme(AppTheme::light());
+    EXPECT_EQ(chromeRuns, chromeAfterConstruction + 1);
+    EXPECT_EQ(profile()->theme(), AppTheme::light().identifier());
+    spin();
+    EXPECT_EQ(links.count("updateTheme"), 2);
+    NotificationCenter::defaultCenter().removeObserver(token);
+
+    // An absent or unknown theme is the adaptive default without a forced scheme.
+    for (const std::optional<QString>& stored : {std::optional<QString>(), std::optional<QString>(QStringLiteral("bogus"))}) {
+        profile()->setTheme(stored);
+        c.applyProfileTheme();
+        EXPECT_EQ(c.currentTheme(), AppTheme::adaptive());
+        EXPECT_FALSE(c.currentColorScheme().has_value());
+    }
+}
+
+TEST_F(CoordContent, PlannerIsOnScreenOnlyWhenEveryConditionHolds)
+{
+    signIn(QStringLiteral("a@example.com"));
+    AppCoordinator& c = make();
+    c.bootstrap();
+    spin();
+    EXPECT_FALSE(c.storeUnavailable());
+    EXPECT_FALSE(c.isCheckingSession());
+    EXPECT_TRUE(c.cdUserProfile()->hasCompletedOnboarding());
+    ASSERT_TRUE(c.plannerIsOnScreen());
+
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> conditions{
+        {"checking session", [&](bool on) { c.setIsCheckingSession(on); }},
+        {"signing out", [&](bool on) { c.setIsLoadingSignOut(on); }},
+        {"post-sign-in load", [&](bool on) { c.setIsLoadingPostAuthContent(on); }},
+        {"app lock", [&](bool on) { links.locked = on; }},
+        {"store unavailable", [&](bool on) { c.setStoreUnavailable(on); }},
+    };
+    for (const auto& [name, set] : conditions) {
+        SCOPED_TRACE(name);
+        set(true);
+        EXPECT_FALSE(c.plannerIsOnScreen());
+        set(false);
+        EXPECT_TRUE(c.plannerIsOnScreen());
+    }
+}
+
+TEST_F(CoordContent, RecheckClearsThePendingKeyOnlyWhenTheKeyIsPresent)
+{
+    AppCoordinator& c = make();
+    c.setMekReauthPending(true);
+    keychain->scriptStatus(InMemoryKeychainStore::Operation::exists, KeychainStatusCode::interactionNotAllowed);
+    blockingWait(c.recheckMEKReauth());
+    EXPECT_TRUE(c.mekReauthPending()); // inconclusive
+    blockingWait(c.recheckMEKReauth());
+    EXPECT_TRUE(c.mekReauthPending()); // absent
+
+    storeKey();
+    blockingWait(c.recheckMEKReauth());
+    EXPECT_FALSE(c.mekReauthPending());
+}
+
+} // namespace CoordContentTests
