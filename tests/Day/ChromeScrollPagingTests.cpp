@@ -157,4 +157,35 @@ TEST(ChromeScrollPaging, MonitorSwallowsOnlyOverItsTargets)
     EXPECT_FALSE(wheel(paged, {100, 50}, -120, 8000));
 }
 
+TEST(ChromeScrollPaging, InstalledCarouselHooksTurnUntilTheViewGoes)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* paged = new QWidget(&window);
+    paged->setGeometry(0, 0, 400, 300);
+    window.show();
+    MacScrollPagingMonitor monitor;
+    const auto install = macScrollPagingInstaller(monitor);
+    int turned = 0;
+    MacPageCarouselScrollHooks hooks;
+    hooks.tracks = false;
+    hooks.canTurn = [](int step) { return step > 0; }; // no page before this one
+    hooks.onTurn = [&](int step) { turned += step; };
+    install(paged, hooks);
+    install(paged, hooks); // installing again keeps one registration
+
+    const auto wheel = [&](int angle, quint64 ms) {
+        QWheelEvent event(QPointF(100, 50), paged->mapToGlobal(QPointF(100, 50)), QPoint(), QPoint(angle, 0),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setTimestamp(ms);
+        return monitor.handle(event, paged);
+    };
+    EXPECT_TRUE(wheel(-120, 1000));
+    EXPECT_EQ(turned, 1);
+    wheel(120, 3000); // backwards is refused by the page
+    EXPECT_EQ(turned, 1);
+    delete paged;
+    EXPECT_FALSE(monitor.hasTargets());
+}
+
 } // namespace ChromeScrollPagingTests
