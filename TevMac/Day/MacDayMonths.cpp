@@ -166,9 +166,7 @@ void MacDayMonths::retryPlacement()
     m_placing = false;
     if (m_placeTries > monthsMaxPlaceTries) {
         // The scroll area never takes it: give the debt up and follow what it holds.
-        m_owed.reset();
-        updateShown(scrollOffset());
-        updateWayHome();
+        settleDebt();
         return;
     }
     ++m_placeTries;
