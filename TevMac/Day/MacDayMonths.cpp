@@ -144,6 +144,13 @@ void MacDayMonths::scrollReported()
     // A scroll area not yet laid out (hidden, or without content) reports nothing.
     if (!m_scroll->isVisible() || m_content->height() <= 0 || m_scroll->viewport()->height() <= 0)
         return;
+    confirmOrRetry();
+}
+
+void MacDayMonths::confirmOrRetry()
+{
+    if (!m_owed)
+        return;
     if (monthsOffsetTaken(scrollOffset(), *m_owed))
         settleDebt();
     else
@@ -170,14 +177,7 @@ void MacDayMonths::retryPlacement()
         return;
     }
     ++m_placeTries;
-    QTimer::singleShot(0, this, [this] {
-        if (!m_owed)
-            return;
-        if (monthsOffsetTaken(scrollOffset(), *m_owed))
-            settleDebt();
-        else
-            retryPlacement();
-    });
+    QTimer::singleShot(0, this, &MacDayMonths::confirmOrRetry);
 }
 
 void MacDayMonths::updateFades()

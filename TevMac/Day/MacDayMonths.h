@@ -104,6 +104,7 @@ private:
     void refreshDoors();
     void setScrollValue(double y);
     void scrollReported();
+    void confirmOrRetry();
     void settleDebt();
     void retryPlacement();
     void updateFades();
