@@ -1,5 +1,6 @@
 #include "TevMac/Day/MacDatePopover.h"
 
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/TextFolding.h"
 #include "TevMac/Day/MacDayNavigationActions.h"
 #include "TevMac/Day/MacMonthGrid.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QToolButton>
 #include <cmath>
 
 namespace tev {
@@ -196,27 +196,12 @@ void MacDatePopoverMonthHead::arrange()
 
 MacDayPickerMonth::MacDayPickerMonth(const Calendar& calendar, QWidget* parent) : QWidget(parent), m_calendar(calendar)
 {
+    // The head's paging capsule sits in a holder, remade when its Today help changes.
     auto* controls = new QWidget;
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    m_previous = new QToolButton(controls);
-    m_previous->setText(QStringLiteral("‹"));
-    m_previous->setAccessibleName(MacDayNavigationActions::previousHeaderLabel(MacDayNavigationActions::Unit::month));
-    m_today = new QToolButton(controls);
-    m_today->setText(popoverTr("Today"));
-    m_next = new QToolButton(controls);
-    m_next->setText(QStringLiteral("›"));
-    m_next->setAccessibleName(MacDayNavigationActions::nextHeaderLabel(MacDayNavigationActions::Unit::month));
-    for (QToolButton* button : {m_previous, m_today, m_next}) {
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(button);
-    }
-    connect(m_previous, &QToolButton::clicked, this, [this] { page(-1); });
-    connect(m_next, &QToolButton::clicked, this, [this] { page(1); });
-    connect(m_today, &QToolButton::clicked, this, [this] { goToToday(); });
-
+    row->setSpacing(0);
+    m_controls = controls;
     m_head = new MacDatePopoverMonthHead(controls, this);
     m_grid = new MacMonthGrid(this);
     m_grid->setCalendar(calendar);
@@ -313,11 +298,44 @@ QStringList MacDayPickerMonth::monthTitlesOfYear() const
     return titles;
 }
 
+void MacDayPickerMonth::remakePagingControls()
+{
+    const QString help = todayHelp();
+    const bool onToday = isOnToday();
+    if (m_paging && m_pagingHelp == help && m_pagingOnToday == onToday)
+        return;
+    m_pagingHelp = help;
+    m_pagingOnToday = onToday;
+    MacPagingActions actions;
+    actions.previousDay = [this] { page(-1); };
+    actions.nextDay = [this] { page(1); };
+    actions.goToToday = [this] { goToToday(); };
+    actions.canGoForward = true; // paging is never bounded
+    actions.isOnToday = onToday;
+    actions.unit = MacPagingUnit::month;
+    MacDayPagingControls::Options options;
+    options.showsTodayWord = true;
+    options.todayHelp = help.isEmpty() ? std::nullopt : std::optional<QString>(help);
+    options.advertisesShortcuts = false;
+    options.springLoads = false;
+    if (m_paging) {
+        // Later: the old capsule may be inside its own click.
+        m_paging->hide();
+        m_controls->layout()->removeWidget(m_paging);
+        m_paging->deleteLater();
+    }
+    m_paging = new MacDayPagingControls(std::move(actions), options, m_controls);
+    for (QWidget* button : {static_cast<QWidget*>(m_paging->back()), static_cast<QWidget*>(m_paging->word()),
+                            static_cast<QWidget*>(m_paging->forward())})
+        button->setFocusPolicy(Qt::NoFocus);
+    m_controls->layout()->addWidget(m_paging);
+    m_controls->adjustSize();
+}
+
 void MacDayPickerMonth::refresh()
 {
+    remakePagingControls();
     m_head->setTitles(popoverMonthTitle(m_visibleMonth), monthTitlesOfYear());
-    m_today->setToolTip(todayHelp());
-    m_today->setEnabled(!isOnToday());
     MacMonthGrid::Config config;
     config.visibleMonth = m_visibleMonth;
     config.selectedDay = m_calendar.startOfDay(m_inputs.selectedDay);
@@ -530,6 +548,39 @@ void MacDatePopover::submit()
     if (trimmed.isEmpty())
         return;
     macAnnounce(this, popoverTr("No day matches that"));
+}
+
+namespace {
+std::optional<Date> popoverDayOf(const std::optional<QDate>& day, const Calendar& calendar)
+{
+    if (!day || !day->isValid())
+        return std::nullopt;
+    return calendar.date(day->year(), day->month(), day->day());
+}
+
+QDate popoverQDateOf(Date day, const Calendar& calendar)
+{
+    const DateComponents parts = calendar.dateComponents(day);
+    return QDate(parts.year.value_or(0), parts.month.value_or(0), parts.day.value_or(0));
+}
+} // namespace
+
+MacDatePopoverFactory macDayDatePopoverFactory()
+{
+    return [](const MacPageDateLine& line, std::function<void(QDate)> pick) -> QWidget* {
+        const Calendar calendar = Calendar::current();
+        const Date today = calendar.startOfDay(Clock::current().now());
+        MacDatePopover::Inputs inputs;
+        inputs.selected = popoverDayOf(line.selected, calendar).value_or(today);
+        inputs.firstSelectableDay = popoverDayOf(line.firstSelectableDay, calendar);
+        inputs.lastSelectableDay = popoverDayOf(line.lastSelectableDay, calendar);
+        inputs.today = today;
+        inputs.onPick = [pick = std::move(pick), calendar](Date day) {
+            if (pick)
+                pick(popoverQDateOf(day, calendar));
+        };
+        return new MacDatePopover(std::move(inputs));
+    };
 }
 
 } // namespace tev

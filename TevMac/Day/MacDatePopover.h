@@ -3,6 +3,8 @@
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Locale.h"
+#include "TevMac/Kit/MacDayPagingControls.h"
+#include "TevMac/Kit/MacPageDateLine.h"
 
 #include <QWidget>
 #include <functional>
@@ -10,7 +12,6 @@
 
 class QLabel;
 class QLineEdit;
-class QToolButton;
 
 namespace tev {
 
@@ -71,13 +72,15 @@ public:
 
     MacMonthGrid* grid() const { return m_grid; }
     MacDatePopoverMonthHead* head() const { return m_head; }
-    QToolButton* todayButton() const { return m_today; }
+    MacDayPagingControls* pagingControls() const { return m_paging; }
+    MacPagingWord* todayButton() const { return m_paging->word(); }
 
 signals:
     void visibleMonthChanged(Date month);
 
 private:
     void refresh();
+    void remakePagingControls();
 
     Calendar m_calendar;
     Inputs m_inputs;
@@ -85,9 +88,10 @@ private:
     std::function<void(Date)> m_onPick;
     std::function<void()> m_onLeave;
     MacDatePopoverMonthHead* m_head;
-    QToolButton* m_previous;
-    QToolButton* m_today;
-    QToolButton* m_next;
+    QWidget* m_controls = nullptr;
+    MacDayPagingControls* m_paging = nullptr;
+    QString m_pagingHelp;
+    bool m_pagingOnToday = false;
     MacMonthGrid* m_grid;
 };
 
@@ -170,5 +174,9 @@ private:
 // A small reader of day phrases: "today", "tomorrow", "yesterday", weekday names (the next
 // such day, or a unique prefix of two letters or more) and a month with a day ("Oct 4").
 std::optional<Date> macReadTypedDay(const MacDatePopover::DayQuery& query);
+
+// The date popover behind a head's date line: opens on the line's day and bounds, today by the
+// current clock; a pick goes back to the line as a calendar day.
+MacDatePopoverFactory macDayDatePopoverFactory();
 
 } // namespace tev

@@ -3,10 +3,13 @@
 #include "TevMac/Day/MacDayNavigationActions.h"
 #include "TevMac/Day/MacMonthGrid.h"
 #include "TevMac/Kit/MacAnnounce.h"
+#include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacSurfaces.h"
 #include "TevMac/Models/WeekStart.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -19,6 +22,7 @@ namespace tev {
 namespace {
 constexpr double monthsTopPad = 12;
 constexpr int monthsIdleMs = 150;
+constexpr int monthsMaxPlaceTries = 7;
 } // namespace
 
 MacDayMonths::MacDayMonths(Date day, Date openDay, MacDayMonthRange months, std::optional<double> room,
@@ -60,15 +64,24 @@ MacDayMonths::MacDayMonths(Date day, Date openDay, MacDayMonthRange months, std:
     m_grow->setSingleShot(true);
     m_grow->setInterval(8);
     connect(m_grow, &QTimer::timeout, this, &MacDayMonths::growLiveMonths);
+    // The months fade out over the top and bottom edges of the scroll area.
+    m_fades = new QGraphicsOpacityEffect(m_scroll);
+    m_fades->setOpacity(1);
+    m_scroll->setGraphicsEffect(m_fades);
+    // Glides ride the page carousel's critically damped spring, on the animation clock.
     m_glide = new QVariantAnimation(this);
-    m_glide->setDuration(380);
-    m_glide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_glide, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setScrollValue(value.toDouble()); });
-    connect(m_glide, &QVariantAnimation::finished, this, [this] { settle(); });
+    MacMotion::carousel().apply(*m_glide);
+    connect(m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double k = MacMotion::carousel().progressAt(value.toDouble());
+        setScrollValue(m_glideFrom + (m_glideTo - m_glideFrom) * k);
+    });
+    connect(m_glide, &QVariantAnimation::finished, this, [this] {
+        m_isMoving = false;
+        settle();
+    });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &MacDayMonths::scrollMoved);
     // An offset placed before the scroll area knew its range lands once it does.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeOwed(); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scrollReported(); });
 
     // Initial placement: the shown day's month at the top.
     const MacDayMonthsGeometry& g = geometry();
@@ -116,13 +129,67 @@ void MacDayMonths::setScrollValue(double y)
     m_settingScroll = false;
 }
 
-void MacDayMonths::placeOwed()
+namespace {
+// Offsets are whole pixels here, so an owed offset is taken once the bar holds its rounding.
+bool monthsOffsetTaken(double held, double owed)
+{
+    return std::abs(held - std::round(owed)) < 0.5;
+}
+} // namespace
+
+void MacDayMonths::scrollReported()
+{
+    if (!m_owed || m_placing)
+        return;
+    // A scroll area not yet laid out (hidden, or without content) reports nothing.
+    if (!m_scroll->isVisible() || m_content->height() <= 0 || m_scroll->viewport()->height() <= 0)
+        return;
+    confirmOrRetry();
+}
+
+void MacDayMonths::confirmOrRetry()
 {
     if (!m_owed)
         return;
+    if (monthsOffsetTaken(scrollOffset(), *m_owed))
+        settleDebt();
+    else
+        retryPlacement();
+}
+
+void MacDayMonths::settleDebt()
+{
+    m_owed.reset();
+    updateShown(scrollOffset());
+    updateWayHome();
+}
+
+void MacDayMonths::retryPlacement()
+{
+    if (!m_owed)
+        return;
+    m_placing = true;
     setScrollValue(*m_owed);
-    if (std::abs(scrollOffset() - *m_owed) < 0.5 + 0.5) // whole pixels
-        m_owed.reset();
+    m_placing = false;
+    if (m_placeTries > monthsMaxPlaceTries) {
+        // The scroll area never takes it: give the debt up and follow what it holds.
+        settleDebt();
+        return;
+    }
+    ++m_placeTries;
+    QTimer::singleShot(0, this, &MacDayMonths::confirmOrRetry);
+}
+
+void MacDayMonths::updateFades()
+{
+    const double h = std::max(1, m_scroll->height());
+    const double edge = std::min(fadeLength / h, 0.5);
+    QLinearGradient mask(0, 0, 0, h);
+    mask.setColorAt(0, Qt::transparent);
+    mask.setColorAt(edge, Qt::black);
+    mask.setColorAt(1 - edge, Qt::black);
+    mask.setColorAt(1, Qt::transparent);
+    m_fades->setOpacityMask(QBrush(mask));
 }
 
 void MacDayMonths::resizeEvent(QResizeEvent*)
@@ -132,11 +199,12 @@ void MacDayMonths::resizeEvent(QResizeEvent*)
         card->setGeometry(rect());
     m_letters->setGeometry(16, 16, std::max(w - 32, 0), 13);
     m_scroll->setGeometry(0, 33, w, int(viewportHeight()));
+    updateFades();
     const MacDayMonthsGeometry& g = geometry();
     m_content->resize(w, int(std::ceil(g.contentHeight())));
     for (auto& [month, block] : m_blocks)
         block->setGeometry(0, int(monthsTopPad + g.top(month)), w, int(std::ceil(g.blockHeight(month))));
-    placeOwed();
+    scrollReported();
     updateShown(currentOffset());
     m_isMoving ? updateWayHome() : settle();
 }
@@ -145,6 +213,11 @@ void MacDayMonths::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refreshDoors();
+    if (m_owed) {
+        // The scroll area reports its geometry once it is shown.
+        setScrollValue(*m_owed);
+        scrollReported();
+    }
     reportMarkedMonths(m_shown.lower - 2, m_shown.upper + 2);
 }
 
@@ -176,6 +249,8 @@ void MacDayMonths::scrollMoved(int value)
     }
     if (!m_owed)
         updateShown(value);
+    else
+        scrollReported();
 }
 
 void MacDayMonths::updateShown(double y)
@@ -255,6 +330,7 @@ void MacDayMonths::jump(double y)
 {
     m_glide->stop();
     m_flight.reset();
+    m_isMoving = false;
     const MacDayMonthsGeometry& g = geometry();
     const int i = g.monthIndexAtY(y);
     const int e = std::max(g.monthIndexAtY(y + viewportHeight() - 12), i);
@@ -268,8 +344,11 @@ void MacDayMonths::jump(double y)
     if (changed)
         reportMarkedMonths(i - 2, e + 2);
     m_owed = y;
-    placeOwed();
+    m_placeTries = 0;
+    setScrollValue(y);
     updateWayHome();
+    // Like a scroll area made anew at the offset, it reports where it stands.
+    scrollReported();
 }
 
 void MacDayMonths::glide(double y)
@@ -280,14 +359,15 @@ void MacDayMonths::glide(double y)
     const double current = currentOffset();
     if (std::abs(x - current) < 0.5)
         return;
-    if (m_reduceMotion || std::abs(x - current) > 2 * viewportHeight()) {
+    if (m_reduceMotion || m_owed || std::abs(x - current) > 2 * viewportHeight()) {
         jump(x);
         return;
     }
     m_flight = x;
     m_glide->stop();
-    m_glide->setStartValue(current);
-    m_glide->setEndValue(nudgedScrollY(current, x));
+    m_glideFrom = scrollOffset();
+    m_glideTo = nudgedScrollY(scrollOffset(), x);
+    m_isMoving = true;
     m_glide->start();
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 
+class QGraphicsOpacityEffect;
 class QScrollArea;
 class QTimer;
 class QVariantAnimation;
@@ -62,6 +63,9 @@ public:
     double scrollOffset() const;
     std::optional<double> flight() const { return m_flight; }
     bool owesOffset() const { return m_owed.has_value(); }
+    int placeTries() const { return m_placeTries; }
+    // Height of the top and bottom fades of the scrolling months.
+    static constexpr double fadeLength = 12;
     std::optional<Date> cursor() const { return m_cursor; }
     std::optional<Date> shownCursor() const;
     Date defaultCursor() const;
@@ -99,7 +103,11 @@ private:
     void refreshBlocks();
     void refreshDoors();
     void setScrollValue(double y);
-    void placeOwed();
+    void scrollReported();
+    void confirmOrRetry();
+    void settleDebt();
+    void retryPlacement();
+    void updateFades();
 
     Date m_day;
     Date m_openDay;
@@ -121,6 +129,10 @@ private:
     std::optional<Date> m_pickedInMonths;
     std::optional<double> m_flight;
     std::optional<double> m_owed; // placed before the scroll area could take it
+    int m_placeTries = 0;
+    bool m_placing = false;
+    double m_glideFrom = 0;
+    double m_glideTo = 0;
     MacDayMonthsGeometry::Key m_key;
     std::shared_ptr<MacDayMonthDoors> m_doors;
     std::map<int, MacDayMonthBlock*> m_blocks;
@@ -131,6 +143,7 @@ private:
     QTimer* m_idle;
     QTimer* m_grow;
     QVariantAnimation* m_glide;
+    QGraphicsOpacityEffect* m_fades;
 };
 
 } // namespace tev

@@ -2,30 +2,19 @@
 
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Date.h"
+#include "TevMac/Kit/MacDayPagingControls.h"
 
 #include <QString>
-#include <functional>
 
 namespace tev {
 
-// How a dated pane pages through time; read by the Go menu and the head's paging controls.
-struct MacDayNavigationActions {
-    enum class Unit { day, week, month };
+// How a dated pane pages through time: the Go menu reads the same paging the head's controls
+// call, so the two can never disagree.
+using MacDayNavigationActions = MacPagingActions;
 
-    std::function<void()> previousDay;
-    std::function<void()> nextDay;
-    std::function<void()> goToToday;
-    bool canGoForward = true;
-    bool isOnToday = false;
-    Unit unit = Unit::day;
-
-    static QString previousMenuTitle(Unit unit);
-    static QString nextMenuTitle(Unit unit);
-    static QString previousHeaderLabel(Unit unit);
-    static QString nextHeaderLabel(Unit unit);
-    static QString previousHeaderTooltip(Unit unit);
-    static QString nextHeaderTooltip(Unit unit);
-};
+// The Go menu's titles for paging by `unit`.
+QString macPreviousMenuTitle(MacPagingUnit unit);
+QString macNextMenuTitle(MacPagingUnit unit);
 
 // The first instant of the month holding `date` in `calendar` (its zone included); the date
 // itself when the calendar cannot form it.

@@ -35,7 +35,8 @@ std::vector<std::optional<MacItemCommand>> macItemCommands(const MacItemActions&
     commands.push_back(MacItemCommand{itemTr("Move to Another Day…"), a.moveToAnotherDay});
     commands.push_back(MacItemCommand{itemTr("Move Up"), a.moveUp});
     commands.push_back(MacItemCommand{itemTr("Move Down"), a.moveDown});
-    commands.push_back(MacItemCommand{itemTr("Duplicate"), a.duplicate});
+    commands.push_back(
+        MacItemCommand{a.duplicate && a.duplicatesNote ? itemTr("Duplicate Note") : itemTr("Duplicate"), a.duplicate});
     commands.push_back(MacItemCommand{itemTr("Stop Repeating"), a.stopRepeating});
     commands.emplace_back();
     commands.push_back(MacItemCommand{itemTr("Open in New Window"), a.openInNewWindow});

@@ -24,6 +24,8 @@ struct MacItemActions {
     Action toggleComplete;
     std::optional<QString> completeTitle;
     Action duplicate;
+    // Set by a focused note editor offering to duplicate its own note: titles it "Duplicate Note".
+    bool duplicatesNote = false;
     Action stopRepeating;
     Action moveToTomorrow;
     std::optional<QString> moveToNextDayTitle;

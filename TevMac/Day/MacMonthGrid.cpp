@@ -5,6 +5,8 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacKitText.h"
+#include "TevMac/Kit/MacOneDim.h"
+#include "TevMac/Kit/MacRowSurface.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/WeekStart.h"
@@ -287,6 +289,14 @@ void MacMonthGrid::paintEvent(QPaintEvent*)
         m_config.firstSelectableDay ? m_calendar.startOfDay(*m_config.firstSelectableDay) : Date::distantPast();
     const Date lastStart =
         m_config.lastSelectableDay ? m_calendar.startOfDay(*m_config.lastSelectableDay) : Date::distantFuture();
+    // The keyboard halo reaches outside its cell, so it goes under every cell first.
+    for (size_t index = 0; index < all.size(); ++index) {
+        if (!all[index] || haloStart != *all[index])
+            continue;
+        const bool outOfRange = *all[index] > lastStart || *all[index] < firstStart;
+        if (m_config.isLive || !outOfRange || *all[index] == m_selectedStart)
+            macPaintKeyboardHalo(painter, this, slotRect(index), gridCornerRadius);
+    }
     for (size_t index = 0; index < all.size(); ++index) {
         if (!all[index])
             continue;
@@ -313,9 +323,12 @@ void MacMonthGrid::paintEvent(QPaintEvent*)
         }
         const bool outOfRange = day > lastStart || day < firstStart;
         const bool dimmed = outOfRange && style != CellStyle::selected;
-        painter.setOpacity(dimmed ? 0.4 : 1.0);
+        painter.setOpacity(dimmed ? MacOneDim::dimOpacity(env.increasedContrast) : 1.0);
         if (fill.isValid())
             painter.fillPath(shape, fill);
+        // The selected day, and today unless marked, keep their edge where contrast asks for it.
+        if (style == CellStyle::selected || style == CellStyle::today)
+            macPaintContrastEdge(painter, this, rect, MacShape{gridCornerRadius});
         if (m_dropTarget == day)
             painter.fillPath(shape, macColor(MacWashStyle{0.28}.resolve(env)));
         painter.setFont(style == CellStyle::plain ? plainFont : strongFont);
@@ -327,10 +340,6 @@ void MacMonthGrid::paintEvent(QPaintEvent*)
             painter.setBrush(gridAlpha(number, style == CellStyle::selected ? 0.7 : 0.35));
             painter.drawEllipse(dot);
             painter.setBrush(Qt::NoBrush);
-        }
-        if (!dimmed && haloStart == day) {
-            painter.setPen(QPen(macColor(ThemeBrandStyle{}.resolve(env)), 2));
-            painter.drawPath(macRoundedRect(rect.adjusted(1, 1, -1, -1), gridCornerRadius - 1));
         }
         painter.setOpacity(1.0);
     }

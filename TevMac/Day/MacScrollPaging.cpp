@@ -206,4 +206,49 @@ bool MacScrollPagingMonitor::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+// Lives as a child of the paged view, so the registration ends with the view.
+class MacScrollPagingRegistration final : public QObject {
+public:
+    MacScrollPagingRegistration(QWidget* view, MacScrollPagingAxis axis, MacScrollPagingMonitor& monitor)
+        : QObject(view), target(view, axis), m_monitor(&monitor)
+    {
+        setObjectName(QStringLiteral("macScrollPagingRegistration"));
+        monitor.registerTarget(&target);
+    }
+    ~MacScrollPagingRegistration() override
+    {
+        if (m_monitor)
+            m_monitor->unregisterTarget(&target);
+    }
+    MacScrollPagingTarget target;
+
+private:
+    QPointer<MacScrollPagingMonitor> m_monitor;
+};
+} // namespace
+
+std::function<void(QWidget*, MacPageCarouselScrollHooks)> macScrollPagingInstaller(MacScrollPagingMonitor& monitor,
+                                                                                   MacScrollPagingAxis axis)
+{
+    QPointer<MacScrollPagingMonitor> guarded(&monitor);
+    return [guarded, axis](QWidget* view, MacPageCarouselScrollHooks hooks) {
+        if (!guarded || !view)
+            return;
+        // A second install on the same view replaces the first.
+        delete view->findChild<QObject*>(QStringLiteral("macScrollPagingRegistration"), Qt::FindDirectChildrenOnly);
+        auto* registration = new MacScrollPagingRegistration(view, axis, *guarded);
+        MacScrollPagingTarget& target = registration->target;
+        target.rule.tracks = hooks.tracks;
+        if (hooks.canTurn)
+            target.canTurn = std::move(hooks.canTurn);
+        if (hooks.onTurn)
+            target.onTurn = std::move(hooks.onTurn);
+        if (hooks.onDrag)
+            target.onDrag = std::move(hooks.onDrag);
+        if (hooks.onRelease)
+            target.onRelease = std::move(hooks.onRelease);
+    };
+}
+
 } // namespace tev

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TevMac/Kit/MacPageCarousel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -112,5 +114,10 @@ private:
     quint64 m_lastTimestamp = 0;
     bool m_lastVerdict = false;
 };
+
+// Hands a paged view's trackpad and wheel events to `monitor`: the installer registers the view
+// as a target with the carousel's hooks, kept until the view or the monitor goes.
+std::function<void(QWidget*, MacPageCarouselScrollHooks)>
+macScrollPagingInstaller(MacScrollPagingMonitor& monitor, MacScrollPagingAxis axis = MacScrollPagingAxis::horizontal);
 
 } // namespace tev

@@ -3,12 +3,15 @@
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacMonthGrid.h"
+#include "TevMac/Theme/ThemeBackgroundView.h"
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -186,6 +189,13 @@ TEST_F(ChromeDatePopover, TheTodayControlPicksOrPagesByTheBounds)
     EXPECT_FALSE(inRange->picker()->isOnToday());
     inRange->picker()->page(-14);
     EXPECT_EQ(inRange->visibleMonth(), day(2025, 10, 1));
+    // The head's capsule pages by month and advertises no shortcut.
+    MacDayPagingControls* paging = inRange->picker()->pagingControls();
+    paging->back()->click();
+    EXPECT_EQ(inRange->visibleMonth(), day(2025, 9, 1));
+    EXPECT_EQ(paging->back()->accessibleName(), "Previous month");
+    EXPECT_EQ(paging->forward()->toolTip(), "Next month");
+    EXPECT_EQ(inRange->picker()->todayButton()->toolTip(), "Pick today");
     inRange->picker()->todayButton()->click();
     ASSERT_EQ(picks.size(), 1u);
     EXPECT_EQ(picks[0], today);
@@ -202,8 +212,32 @@ TEST_F(ChromeDatePopover, TheTodayControlPicksOrPagesByTheBounds)
     EXPECT_EQ(picks.size(), 1u);
     EXPECT_EQ(future.visibleMonth(), day(2026, 12, 1));
     EXPECT_TRUE(future.picker()->isOnToday());
+    EXPECT_NE(future.picker()->todayButton()->toolTip(), "Pick today");
+    future.picker()->todayButton()->click(); // only pages, never picks
+    EXPECT_EQ(picks.size(), 1u);
     EXPECT_EQ(future.picker()->monthTitlesOfYear().size(), 12);
     EXPECT_EQ(future.picker()->monthTitlesOfYear().front(), "January 2026");
+}
+
+TEST_F(ChromeDatePopover, TheHeadDateLineOpensThePopoverAndTakesItsPick)
+{
+    std::vector<QDate> picked;
+    MacPageDateLine line;
+    line.selected = QDate(2026, 12, 17);
+    line.lastSelectableDay = QDate(2027, 1, 31);
+    line.onPick = [&](QDate d) { picked.push_back(d); };
+    MacPageDateLineButton button(QStringLiteral("Thursday, December 17"), line, macDayDatePopoverFactory());
+    button.show();
+    button.openDatePopover();
+    ASSERT_TRUE(button.showingDatePopover());
+    auto* popover = button.popover()->findChild<MacDatePopover*>();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_EQ(popover->visibleMonth(), day(2026, 12, 1));
+    type(*popover, QStringLiteral("Jan 5"));
+    QTest::keyClick(popover->field(), Qt::Key_Return);
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0], QDate(2027, 1, 5));
+    EXPECT_FALSE(button.showingDatePopover());
 }
 
 TEST_F(ChromeDatePopover, GridKeysStayInsideTheBounds)
@@ -298,6 +332,74 @@ TEST_F(ChromeDatePopover, AGridGrabShowsTheSelectedCellAndADot)
     const QColor dot = image.pixelColor(dotted.center().x(), dotted.bottom() - 4);
     const QColor beside = image.pixelColor(dotted.center().x() + 8, dotted.bottom() - 4);
     EXPECT_LT(dot.lightness(), beside.lightness());
+}
+
+// A theme's paper under a month grid.
+class GridPaper : public QWidget {
+public:
+    GridPaper(const AppTheme& theme, ColorScheme scheme)
+    {
+        AppThemeKey::set(this, theme);
+        ColorSchemeKey::set(this, scheme);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
+        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
+    }
+};
+
+// The strongest departure from `paper` inside `area`: how much a cell stands out.
+int gridStandOut(const QImage& image, QRect area, QColor paper)
+{
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = std::max(most, std::abs(image.pixelColor(x, y).lightness() - paper.lightness()));
+    return most;
+}
+
+TEST_F(ChromeDatePopover, DayCellsHaloAndDimOnLightDarkAndGradientPapers)
+{
+    struct Case {
+        const char* name;
+        AppTheme theme;
+        ColorScheme scheme;
+    };
+    const Case cases[] = {
+        {"light", AppTheme::light(), ColorScheme::light},
+        {"dark", AppTheme::dark(), ColorScheme::dark},
+        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridPaper paper(c.theme, c.scheme);
+        paper.resize(260, 240);
+        auto* grid = new MacMonthGrid(&paper);
+        MacMonthGrid::Config config;
+        config.visibleMonth = day(2026, 12, 1);
+        config.selectedDay = day(2026, 12, 9);
+        config.today = today;
+        config.lastSelectableDay = day(2026, 12, 24);
+        config.haloDay = day(2026, 12, 15);
+        config.dottedDays = {day(2026, 12, 9), day(2026, 12, 22)};
+        grid->setConfig(config);
+        grid->setGeometry(10, 10, 240, grid->heightForWidth(240));
+        paper.show();
+        const QImage image = paper.grab().toImage();
+        image.save(QDir::temp().filePath(QStringLiteral("tev-day-month-grid-%1.png").arg(c.name)));
+
+        const auto cell = [&](int d) { return grid->cellRect(day(2026, 12, d)).toRect().translated(10, 10); };
+        const QColor bare = image.pixelColor(cell(13).left() - 2, cell(13).center().y());
+        // The halo of the 15th reaches into the gap before its cell; the 13th's gap is bare paper.
+        const QColor halo = image.pixelColor(cell(15).left() - 2, cell(15).center().y());
+        EXPECT_GT(std::abs(halo.lightness() - bare.lightness()), 8) << c.name;
+        // Days past the last selectable one are dimmed: their numbers stand out less.
+        EXPECT_LT(gridStandOut(image, cell(28), bare) * 10, gridStandOut(image, cell(21), bare) * 8) << c.name;
+    }
 }
 
 } // namespace ChromeDatePopoverTests

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(ChromeRules, NavigationTextsFollowTheUnit)
 {
-    using U = MacDayNavigationActions::Unit;
+    using U = MacPagingUnit;
     using A = MacDayNavigationActions;
     const struct {
         U unit;
@@ -42,8 +42,8 @@ TEST_F(ChromeRules, NavigationTextsFollowTheUnit)
         {U::month, "Previous Month", "Next Month", "Previous month", "Next month (⌘→)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(A::previousMenuTitle(c.unit), QString::fromUtf8(c.menuBack));
-        EXPECT_EQ(A::nextMenuTitle(c.unit), QString::fromUtf8(c.menuNext));
+        EXPECT_EQ(macPreviousMenuTitle(c.unit), QString::fromUtf8(c.menuBack));
+        EXPECT_EQ(macNextMenuTitle(c.unit), QString::fromUtf8(c.menuNext));
         EXPECT_EQ(A::previousHeaderLabel(c.unit), QString::fromUtf8(c.labelBack));
         EXPECT_EQ(A::nextHeaderTooltip(c.unit), QString::fromUtf8(c.tipNext));
     }

@@ -129,6 +129,15 @@ TEST(ChromeScrollPaging, WheelBurstsTurnOnePageEach)
     EXPECT_EQ(verdict.step, 1);
 }
 
+// A plain horizontal wheel notch at `at` in `receiver`, handed to the monitor.
+bool pagingWheel(MacScrollPagingMonitor& monitor, QWidget* receiver, QPoint at, int angle, quint64 ms)
+{
+    QWheelEvent event(at, receiver->mapToGlobal(at), QPoint(), QPoint(angle, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    event.setTimestamp(ms);
+    return monitor.handle(event, receiver);
+}
+
 TEST(ChromeScrollPaging, MonitorSwallowsOnlyOverItsTargets)
 {
     QWidget window;
@@ -144,10 +153,7 @@ TEST(ChromeScrollPaging, MonitorSwallowsOnlyOverItsTargets)
     monitor.isOverPeekingSidebar = [](QWidget*, QPoint p) { return p.x() < 220; };
 
     const auto wheel = [&](QWidget* receiver, QPoint at, int angle, quint64 ms) {
-        QWheelEvent event(at, receiver->mapToGlobal(at), QPoint(), QPoint(angle, 0), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        event.setTimestamp(ms);
-        return monitor.handle(event, receiver);
+        return pagingWheel(monitor, receiver, at, angle, ms);
     };
     EXPECT_FALSE(wheel(&window, {50, 50}, -120, 1000)); // outside the target
     EXPECT_FALSE(wheel(paged, {10, 50}, -120, 3000));   // over the sidebar: a scroll burst
@@ -155,6 +161,32 @@ TEST(ChromeScrollPaging, MonitorSwallowsOnlyOverItsTargets)
     EXPECT_EQ(turned, 1);
     monitor.unregisterTarget(&target);
     EXPECT_FALSE(wheel(paged, {100, 50}, -120, 8000));
+}
+
+TEST(ChromeScrollPaging, InstalledCarouselHooksTurnUntilTheViewGoes)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* paged = new QWidget(&window);
+    paged->setGeometry(0, 0, 400, 300);
+    window.show();
+    MacScrollPagingMonitor monitor;
+    const auto install = macScrollPagingInstaller(monitor);
+    int turned = 0;
+    MacPageCarouselScrollHooks hooks;
+    hooks.tracks = false;
+    hooks.canTurn = [](int step) { return step > 0; }; // no page before this one
+    hooks.onTurn = [&](int step) { turned += step; };
+    install(paged, hooks);
+    install(paged, hooks); // installing again keeps one registration
+
+    const auto wheel = [&](int angle, quint64 ms) { return pagingWheel(monitor, paged, {100, 50}, angle, ms); };
+    EXPECT_TRUE(wheel(-120, 1000));
+    EXPECT_EQ(turned, 1);
+    wheel(120, 3000); // backwards is refused by the page
+    EXPECT_EQ(turned, 1);
+    delete paged;
+    EXPECT_FALSE(monitor.hasTargets());
 }
 
 } // namespace ChromeScrollPagingTests

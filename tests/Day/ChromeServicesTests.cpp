@@ -223,6 +223,18 @@ TEST(ChromeItemActions, CommandsInMenuOrderWithTitlesAndPairs)
                                    "Move Down", "Duplicate", "Stop Repeating", "-", "Open in New Window", "Unpin Note",
                                    "Lock Note", "-", "Archive", "Restore", "Delete", "Delete Permanently…"}));
 
+    // Only a note editor duplicating its own note renames the command.
+    const auto duplicateTitle = [](bool offered, bool note) {
+        MacItemActions a;
+        if (offered)
+            a.duplicate = [] {};
+        a.duplicatesNote = note;
+        return macItemCommands(a)[7]->title;
+    };
+    EXPECT_EQ(duplicateTitle(true, true), "Duplicate Note");
+    EXPECT_EQ(duplicateTitle(true, false), "Duplicate");
+    EXPECT_EQ(duplicateTitle(false, true), "Duplicate");
+
     QWidget window;
     auto* child = new QWidget(&window);
     MacFocusedValues::of(child).itemActions = plan;

@@ -5,10 +5,15 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Day/MacDayMonths.h"
 #include "TevMac/Day/MacMonthGrid.h"
+#include "TevMac/Kit/MacMotion.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,7 +33,7 @@ protected:
 
     Date day(int y, int m, int d) { return *calendar.date(y, m, d); }
 
-    std::unique_ptr<MacDayMonths> make(Date shown)
+    std::unique_ptr<MacDayMonths> make(Date shown, bool visible = true)
     {
         MacDayMonths::Actions actions;
         actions.onMarkedMonths = [this](const std::vector<Date>& months) { marked.push_back(months); };
@@ -37,12 +42,19 @@ protected:
         auto months = std::make_unique<MacDayMonths>(shown, today, monthsCovered(shown, today, calendar), 500.0,
                                                      std::move(actions));
         months->resize(280, months->height());
-        months->show();
+        if (visible)
+            months->show();
         QApplication::processEvents();
         return months;
     }
 
     int indexOf(Date d) { return monthIndexOf(d, calendar); }
+    static QScrollBar* bar(MacDayMonths& months) { return months.findChild<QScrollArea*>()->verticalScrollBar(); }
+    static void turns(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            QApplication::processEvents();
+    }
 };
 
 TEST_F(MonthsColumn, OpensWithTheShownMonthOnTopAndReportsItsMonths)
@@ -171,6 +183,77 @@ TEST_F(MonthsColumn, AWeekStartChangeKeepsTheTopMonth)
     EXPECT_EQ(months->shown().lower, march);
     EXPECT_EQ(months->scrollOffset(), months->geometry().top(march));
     appDefaults().removeObject(QStringLiteral("TevWeekStart"));
+}
+
+TEST_F(MonthsColumn, GlidesRideTheCarouselSpringAndYieldToThePerson)
+{
+    MacSteppedAnimationClock frames;
+    auto months = make(today);
+    const double start = months->scrollOffset();
+    const double target = months->geometry().top(indexOf(day(2027, 2, 1)));
+    ASSERT_LT(target - start, 2 * months->viewportHeight());
+    months->setDay(day(2027, 2, 24)); // out of view, within two viewports: a glide
+    ASSERT_EQ(months->flight(), target);
+    frames.advanceBy(100);
+    const double spring = MacAnimation::springValue(0.38, 1, 0.1);
+    EXPECT_NEAR(months->scrollOffset(), start + (target - start) * spring, 1.5);
+    frames.advanceBy(3000);
+    EXPECT_EQ(months->scrollOffset(), target);
+    EXPECT_FALSE(months->flight().has_value());
+
+    // The person scrolling mid-glide takes over: the glide and its target are dropped.
+    months->setDay(day(2026, 12, 3));
+    frames.advanceBy(50);
+    ASSERT_TRUE(months->flight().has_value());
+    bar(*months)->setValue(int(target) - 40);
+    EXPECT_FALSE(months->flight().has_value());
+    frames.advanceBy(3000);
+    EXPECT_EQ(months->scrollOffset(), int(target) - 40);
+
+    // With reduce motion every programmatic scroll is a jump.
+    months->setReduceMotion(true);
+    months->setDay(day(2026, 12, 2));
+    EXPECT_FALSE(months->flight().has_value());
+    EXPECT_EQ(months->scrollOffset(), months->geometry().top(indexOf(today)));
+}
+
+TEST_F(MonthsColumn, AnOwedOffsetLandsOnceShownOrIsGivenUpAfterEightRetries)
+{
+    // Hidden, the scroll area reports nothing, so the debt waits rather than running out.
+    auto months = make(day(2028, 5, 9), false);
+    turns(20);
+    EXPECT_TRUE(months->owesOffset());
+    months->show();
+    turns(20);
+    EXPECT_FALSE(months->owesOffset());
+    EXPECT_EQ(months->scrollOffset(), months->geometry().top(indexOf(day(2028, 5, 1))));
+    EXPECT_EQ(months->shown().lower, indexOf(day(2028, 5, 1)));
+
+    // Content that cannot reach the offset: retried, then given up, following what it holds.
+    months->findChild<QScrollArea*>()->widget()->setFixedHeight(1);
+    turns(2);
+    months->setDay(day(2031, 8, 8));
+    EXPECT_TRUE(months->owesOffset());
+    turns(20);
+    EXPECT_FALSE(months->owesOffset());
+    EXPECT_EQ(months->placeTries(), 8);
+    EXPECT_EQ(months->scrollOffset(), 0);
+    EXPECT_EQ(months->shown().lower, months->geometry().monthIndexAtY(0));
+}
+
+TEST_F(MonthsColumn, MonthsFadeOverTwelvePointsAtBothEdges)
+{
+    auto months = make(today);
+    auto* scroll = months->findChild<QScrollArea*>();
+    auto* fades = qobject_cast<QGraphicsOpacityEffect*>(scroll->graphicsEffect());
+    ASSERT_NE(fades, nullptr);
+    const auto* mask = static_cast<const QLinearGradient*>(fades->opacityMask().gradient());
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->finalStop().y(), months->viewportHeight());
+    const double h = months->viewportHeight();
+    const QGradientStops expected{{0, Qt::transparent}, {12 / h, Qt::black}, {1 - 12 / h, Qt::black},
+                                  {1, Qt::transparent}};
+    EXPECT_EQ(mask->stops(), expected);
 }
 
 } // namespace MonthsColumnTests
