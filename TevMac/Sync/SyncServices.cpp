@@ -20,6 +20,33 @@ SyncServices::SyncServices(SyncCommitStores stores, UserDefaults& defaults, QObj
     m_commit = std::make_unique<SyncCommitService>(SyncCommitService::Dependencies{
         stores, m_keys, nullptr, SyncCommitTransport{}, nullptr, nullptr, nullptr, m_tooLarge.get(), &m_reports,
         SyncCommitService::Config{}});
+    m_progress = std::make_unique<SyncProgress>();
+    m_pull = std::make_unique<SyncPullService>(SyncPullService::Dependencies{
+        stores, m_keys, nullptr, nullptr, m_commit.get(), nullptr, m_progress.get(), SyncPullService::Config{}});
+    m_commit->setPullLink(m_pull.get());
+    SyncTrackExecutors tracks;
+    SyncCommitService* commit = m_commit.get();
+    SyncPullService* pull = m_pull.get();
+    tracks.commit = [commit]() -> QCoro::Task<Result<void>> {
+        auto cycle = commit->commitIfNeeded();
+        auto outcome = co_await std::move(cycle);
+        if (!outcome)
+            co_return Error{QStringLiteral("commit_failed"), outcome.failure().description()};
+        co_return Result<void>();
+    };
+    tracks.pull = [pull](bool force) -> QCoro::Task<Result<void>> {
+        auto running = pull->runPull(force);
+        auto outcome = co_await std::move(running);
+        if (!outcome)
+            co_return outcome.error();
+        co_return Result<void>();
+    };
+    tracks.localSyncCursor = [manager]() -> qint64 {
+        const auto profile = manager->userProfile();
+        return profile ? profile->syncCursor() : 0;
+    };
+    tracks.pullChangeGeneration = [pull] { return pull->appliedChangeGeneration(); };
+    m_coordinator = std::make_unique<SyncCoordinator>(std::move(tracks));
 }
 
 SyncServices::~SyncServices() = default;
@@ -44,6 +71,9 @@ void SyncServices::connect(BackendClient& client, EncryptionManager& encryption,
     m_commit->setSession(m_session.get());
     m_commit->setEditorPresence(m_editors.get());
     m_commit->setTransport(SyncCommitTransport::live(client));
+    m_pull->setSession(m_session.get());
+    m_pull->setClient(&client);
+    m_pull->setNotesStore(&notes);
 }
 
 void SyncServices::joinSession(SessionParticipants& participants)
@@ -52,6 +82,23 @@ void SyncServices::joinSession(SessionParticipants& participants)
     participants.add(SessionStage::resetSyncForSignOut, [commit](const SessionEvent&) { return commit->reset(); });
     participants.add(SessionStage::cancelSync,
                      [commit](const SessionEvent&) { return commit->cancelInFlightCycle(); });
+    SyncPullService* pull = m_pull.get();
+    SyncCoordinator* coordinator = m_coordinator.get();
+    participants.add(SessionStage::resetSyncForSignOut, [pull](const SessionEvent&) { return pull->resetForSignOut(); });
+    participants.add(SessionStage::cancelSync, [pull](const SessionEvent&) { return pull->cancelCurrentPull(); });
+    participants.add(SessionStage::stopSync, [coordinator](const SessionEvent&) -> QCoro::Task<> {
+        coordinator->stop();
+        co_return;
+    });
+    participants.add(SessionStage::sessionStarted, [coordinator](const SessionEvent&) -> QCoro::Task<> {
+        coordinator->start();
+        co_return;
+    });
+    participants.add(SessionStage::resumeSync, [coordinator](const SessionEvent&) -> QCoro::Task<> {
+        coordinator->start();
+        coordinator->requestSync(SyncPullForce::always());
+        co_return;
+    });
 }
 
 } // namespace tev

@@ -2,6 +2,9 @@
 
 #include "TevMac/Sync/CommitLedgers.h"
 #include "TevMac/Sync/SyncCommitService.h"
+#include "TevMac/Sync/SyncCoordinator.h"
+#include "TevMac/Sync/SyncProgress.h"
+#include "TevMac/Sync/SyncPullService.h"
 
 #include <QHash>
 #include <QObject>
@@ -19,8 +22,9 @@ class SessionParticipants;
 class SyncSessionSource;
 class UserDefaults;
 
-// The sync area's long-lived services, owned by the app's services: the commit service and
-// the ledgers it shares with the views and the notes store. The account session, the pull
+// The sync area's long-lived services, owned by the app's services: the commit and pull
+// services, the coordinator that drains them, the pull's progress, and the ledgers the commit
+// shares with the views and the notes store. The account session, the pull
 // and the notes store are handed in when they exist (`commit().setSession(...)`).
 class SyncServices : public QObject {
     Q_OBJECT
@@ -29,6 +33,10 @@ public:
     ~SyncServices() override;
 
     SyncCommitService& commit() const { return *m_commit; }
+    SyncPullService& pull() const { return *m_pull; }
+    SyncProgress& progress() const { return *m_progress; }
+    // Starts and stops with the session; `syncNow` is the one entry for sync requests.
+    SyncCoordinator& coordinator() const { return *m_coordinator; }
     SyncTooLargeEntities& tooLargeEntities() const { return *m_tooLarge; }
     UndecodableDocumentReports& undecodableReports() { return m_reports; }
     const SyncUserKeys& userKeys() const { return m_keys; }
@@ -49,6 +57,9 @@ private:
     UndecodableDocumentReports m_reports;
     std::unique_ptr<SyncTooLargeEntities> m_tooLarge;
     std::unique_ptr<SyncCommitService> m_commit;
+    std::unique_ptr<SyncProgress> m_progress;
+    std::unique_ptr<SyncPullService> m_pull;
+    std::unique_ptr<SyncCoordinator> m_coordinator;
     std::unique_ptr<SyncSessionSource> m_session;
     std::unique_ptr<NoteEditorPresence> m_editors;
 };
