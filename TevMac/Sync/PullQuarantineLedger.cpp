@@ -20,10 +20,11 @@ namespace {
 
 QJsonObject ledgerEntryJson(const PullQuarantineLedger::Entry& entry)
 {
-    QJsonObject object{{QStringLiteral("version"), double(entry.version)},
-                       {QStringLiteral("sequence"), double(entry.sequence)},
+    // Integers stay exact (migrated entries carry the largest version).
+    QJsonObject object{{QStringLiteral("version"), QJsonValue(entry.version)},
+                       {QStringLiteral("sequence"), QJsonValue(entry.sequence)},
                        {QStringLiteral("serverUpdatedAt"), entry.serverUpdatedAt.secondsSince2001()},
-                       {QStringLiteral("strikes"), double(entry.strikes)},
+                       {QStringLiteral("strikes"), QJsonValue(entry.strikes)},
                        {QStringLiteral("build"), entry.build}};
     if (entry.kind)
         object.insert(QStringLiteral("kind"), *entry.kind);
@@ -39,10 +40,10 @@ std::optional<PullQuarantineLedger::Entry> ledgerEntryFromJson(const QJsonValue&
     if (!o.value(u"build").isString())
         return std::nullopt;
     PullQuarantineLedger::Entry entry;
-    entry.version = qint64(o.value(u"version").toDouble());
-    entry.sequence = qint64(o.value(u"sequence").toDouble());
+    entry.version = o.value(u"version").toInteger();
+    entry.sequence = o.value(u"sequence").toInteger();
     entry.serverUpdatedAt = Date::fromSecondsSince2001(o.value(u"serverUpdatedAt").toDouble());
-    entry.strikes = qint64(o.value(u"strikes").toDouble());
+    entry.strikes = o.value(u"strikes").toInteger();
     entry.build = o.value(u"build").toString();
     if (o.value(u"kind").isString())
         entry.kind = o.value(u"kind").toString();
