@@ -89,7 +89,7 @@ QCoro::Task<> SyncCoordinator::drain()
     bool productive = false;
     for (int lap = 0; lap < maxLaps && m_queued && generation == m_drainGeneration; ++lap) {
         m_queued = false;
-        const quint64 before = m_executors.pullChangeGeneration ? m_executors.pullChangeGeneration() : 0;
+        const quint64 before = changeGenerations();
         if (m_executors.commit) {
             auto committing = m_executors.commit();
             const Result<void> committed = co_await std::move(committing);
@@ -115,7 +115,7 @@ QCoro::Task<> SyncCoordinator::drain()
             if (!ran)
                 error = ran.error().message;
         }
-        const quint64 after = m_executors.pullChangeGeneration ? m_executors.pullChangeGeneration() : 0;
+        const quint64 after = changeGenerations();
         productive = productive || after != before;
     }
     m_pendingForce.reset();
@@ -125,6 +125,16 @@ QCoro::Task<> SyncCoordinator::drain()
     setLastError(error);
     setSyncing(false);
     emit drained();
+}
+
+quint64 SyncCoordinator::changeGenerations() const
+{
+    // A lap is productive when any track changed the store.
+    quint64 sum = 0;
+    for (const auto& generation : {m_executors.pullChangeGeneration, m_executors.habitCompletionsChangeGeneration,
+                                   m_executors.eventStatesChangeGeneration})
+        sum += generation ? generation() : 0;
+    return sum;
 }
 
 void SyncCoordinator::setSyncing(bool value)

@@ -37,6 +37,8 @@ struct SyncTrackExecutors {
     std::function<bool()> isOffline;
     std::function<qint64()> localSyncCursor;
     std::function<quint64()> pullChangeGeneration;
+    std::function<quint64()> habitCompletionsChangeGeneration;
+    std::function<quint64()> eventStatesChangeGeneration;
     std::function<void()> afterProductiveDrain;
 };
 
@@ -80,6 +82,7 @@ private:
     QCoro::Task<> drain();
     void setSyncing(bool value);
     void setLastError(const QString& error);
+    quint64 changeGenerations() const;
 
     SyncTrackExecutors m_executors;
     std::unique_ptr<Debouncer> m_debounce;

@@ -45,7 +45,13 @@ SyncServices::SyncServices(SyncCommitStores stores, UserDefaults& defaults, QObj
         const auto profile = manager->userProfile();
         return profile ? profile->syncCursor() : 0;
     };
+    m_habitCompletions = std::make_unique<HabitCompletionSyncService>(stores.manager);
+    m_eventStates = std::make_unique<EventStateSyncService>(stores.manager);
+    tracks.habitCompletions = [side = m_habitCompletions.get()] { return side->syncIfNeeded(); };
+    tracks.eventStates = [side = m_eventStates.get()] { return side->syncIfNeeded(); };
     tracks.pullChangeGeneration = [pull] { return pull->appliedChangeGeneration(); };
+    tracks.habitCompletionsChangeGeneration = [side = m_habitCompletions.get()] { return side->appliedChangeGeneration(); };
+    tracks.eventStatesChangeGeneration = [side = m_eventStates.get()] { return side->appliedChangeGeneration(); };
     m_coordinator = std::make_unique<SyncCoordinator>(std::move(tracks));
 }
 
@@ -74,6 +80,11 @@ void SyncServices::connect(BackendClient& client, EncryptionManager& encryption,
     m_pull->setSession(m_session.get());
     m_pull->setClient(&client);
     m_pull->setNotesStore(&notes);
+    for (SideTrackSyncService* side : {static_cast<SideTrackSyncService*>(m_habitCompletions.get()),
+                                       static_cast<SideTrackSyncService*>(m_eventStates.get())})
+        side->setSession(m_session.get());
+    m_habitCompletions->setClient(&client);
+    m_eventStates->setClient(&client);
 }
 
 void SyncServices::joinSession(SessionParticipants& participants)
@@ -86,6 +97,10 @@ void SyncServices::joinSession(SessionParticipants& participants)
     SyncCoordinator* coordinator = m_coordinator.get();
     participants.add(SessionStage::resetSyncForSignOut, [pull](const SessionEvent&) { return pull->resetForSignOut(); });
     participants.add(SessionStage::cancelSync, [pull](const SessionEvent&) { return pull->cancelCurrentPull(); });
+    participants.add(SessionStage::cancelHabitCompletionSync,
+                     [side = m_habitCompletions.get()](const SessionEvent&) { return side->cancel(); });
+    participants.add(SessionStage::cancelEventStateSync,
+                     [side = m_eventStates.get()](const SessionEvent&) { return side->cancel(); });
     participants.add(SessionStage::stopSync, [coordinator](const SessionEvent&) -> QCoro::Task<> {
         coordinator->stop();
         co_return;

@@ -2,6 +2,8 @@
 
 #include "TevMac/Sync/CommitLedgers.h"
 #include "TevMac/Sync/SyncCommitService.h"
+#include "TevMac/Sync/EventStateSyncService.h"
+#include "TevMac/Sync/HabitCompletionSyncService.h"
 #include "TevMac/Sync/SyncCoordinator.h"
 #include "TevMac/Sync/SyncProgress.h"
 #include "TevMac/Sync/SyncPullService.h"
@@ -35,6 +37,8 @@ public:
     SyncCommitService& commit() const { return *m_commit; }
     SyncPullService& pull() const { return *m_pull; }
     SyncProgress& progress() const { return *m_progress; }
+    HabitCompletionSyncService& habitCompletions() const { return *m_habitCompletions; }
+    EventStateSyncService& eventStates() const { return *m_eventStates; }
     // Starts and stops with the session; `syncNow` is the one entry for sync requests.
     SyncCoordinator& coordinator() const { return *m_coordinator; }
     SyncTooLargeEntities& tooLargeEntities() const { return *m_tooLarge; }
@@ -59,6 +63,8 @@ private:
     std::unique_ptr<SyncCommitService> m_commit;
     std::unique_ptr<SyncProgress> m_progress;
     std::unique_ptr<SyncPullService> m_pull;
+    std::unique_ptr<HabitCompletionSyncService> m_habitCompletions;
+    std::unique_ptr<EventStateSyncService> m_eventStates;
     std::unique_ptr<SyncCoordinator> m_coordinator;
     std::unique_ptr<SyncSessionSource> m_session;
     std::unique_ptr<NoteEditorPresence> m_editors;
