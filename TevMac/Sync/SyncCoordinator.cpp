@@ -1,14 +1,22 @@
 #include "TevMac/Sync/SyncCoordinator.h"
 
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationNames.h"
+
 #include <QCoro/QCoroSignal>
+#include <QPointer>
 
 namespace tev {
 
-SyncPullForce SyncPullForce::merged(const SyncPullForce& other) const
+SyncPullForce SyncPullForce::merged(const SyncPullForce& incoming) const
 {
-    if (value == Case::unlessCovered && other.value == Case::unlessCovered)
-        return unlessCovered(std::max(provenCursor, other.provenCursor));
-    return int(other.value) > int(value) ? other : *this;
+    if (value == Case::always || incoming.value == Case::always)
+        return always();
+    if (value == Case::notForced)
+        return incoming;
+    if (incoming.value == Case::unlessCovered)
+        return unlessCovered(std::max(provenCursor, incoming.provenCursor));
+    return *this;
 }
 
 bool SyncPullForce::forcesPull(qint64 localCursor) const
@@ -21,115 +29,202 @@ bool SyncPullForce::forcesPull(qint64 localCursor) const
     return false;
 }
 
-SyncCoordinator::SyncCoordinator(SyncTrackExecutors executors, SleepClock& clock, QObject* parent)
-    : QObject(parent), m_executors(std::move(executors))
+namespace sync_coordinator {
+
+const QSet<SyncCoordinator::Track>& allTracks()
 {
-    m_debounce = std::make_unique<Debouncer>(
-        std::chrono::milliseconds(500), [this] { requestSync(SyncPullForce::notForced()); }, clock);
+    static const QSet<SyncCoordinator::Track> all{SyncCoordinator::Track::pull, SyncCoordinator::Track::commit,
+                                                  SyncCoordinator::Track::habitCompletions,
+                                                  SyncCoordinator::Track::eventStates};
+    return all;
 }
 
-SyncCoordinator::~SyncCoordinator() = default;
+QCoro::Task<> debounced(QPointer<SyncCoordinator> self, SleepClock* clock, CancellationToken token)
+{
+    auto sleeping = clock->sleep(SleepClock::Duration(qint64(SyncCoordinator::debounceSeconds * 1000)), token);
+    if (!co_await std::move(sleeping) || !self)
+        co_return;
+    auto syncing = self->syncNow(SyncPullForce::notForced());
+    co_await std::move(syncing);
+}
+
+QCoro::Task<> fallbackLoop(QPointer<SyncCoordinator> self, SleepClock* clock, CancellationToken token,
+                           std::function<bool()> due)
+{
+    while (!token.isCancelled()) {
+        auto sleeping = clock->sleep(SleepClock::Duration(qint64(SyncCoordinator::fallbackSeconds * 1000)), token);
+        if (!co_await std::move(sleeping) || !self)
+            co_return;
+        if (due && due()) {
+            auto syncing = self->syncNow(SyncPullForce::always());
+            co_await std::move(syncing);
+        }
+    }
+}
+
+} // namespace sync_coordinator
+
+SyncCoordinator::SyncCoordinator(SyncTrackExecutors executors, SleepClock* clock, QObject* parent)
+    : QObject(parent), m_executors(std::move(executors)), m_clock(clock)
+{
+}
+
+SyncCoordinator::~SyncCoordinator()
+{
+    if (m_active)
+        m_active->token.cancel();
+    if (m_debounce)
+        m_debounce->cancel();
+    if (m_fallback)
+        m_fallback->cancel();
+    if (m_networkObservation)
+        NotificationCenter::defaultCenter().removeObserver(*m_networkObservation);
+}
+
+void SyncCoordinator::setWatching(bool watching)
+{
+    if (m_watching == watching)
+        return;
+    m_watching = watching;
+    emit isWatchingChanged();
+}
 
 void SyncCoordinator::start()
 {
-    if (m_started)
-        return;
-    m_started = true;
-    emit isStartedChanged();
+    if (!m_networkObservation)
+        startNetworkWatch();
+    if (!m_fallback)
+        restartPeriodicFallback();
 }
 
-void SyncCoordinator::stop()
+void SyncCoordinator::startNetworkWatch()
 {
-    m_debounce->cancel();
-    ++m_drainGeneration;
-    m_pendingForce.reset();
-    m_queued = false;
-    if (!m_started)
-        return;
-    m_started = false;
-    emit isStartedChanged();
+    m_networkObservation = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationNames::TevNetworkStatusDidChange), this, [this](const Notification&) {
+            if (m_executors.isOnline && m_executors.isOnline())
+                requestSync(SyncPullForce::always());
+        });
+    setWatching(true);
 }
 
-void SyncCoordinator::noteLocalChange()
+void SyncCoordinator::restartPeriodicFallback()
 {
-    if (m_syncing) {
-        m_queued = true;
-        return;
+    if (m_fallback)
+        m_fallback->cancel();
+    m_fallback = CancellationToken();
+    sync_coordinator::fallbackLoop(QPointer<SyncCoordinator>(this), &clock(), *m_fallback, m_executors.pushNeedsFallback);
+    setWatching(true);
+}
+
+QCoro::Task<> SyncCoordinator::shutDown()
+{
+    std::optional<Active> taken = std::move(m_active);
+    m_active.reset();
+    if (m_debounce)
+        m_debounce->cancel();
+    m_debounce.reset();
+    m_pendingForce = SyncPullForce::notForced();
+    if (taken) {
+        emit isSyncingChanged();
+        taken->token.cancel();
+        auto waiting = waitForDrain(taken->id);
+        co_await std::move(waiting);
     }
-    m_debounce->schedule();
+    if (m_fallback)
+        m_fallback->cancel();
+    m_fallback.reset();
+    if (m_networkObservation)
+        NotificationCenter::defaultCenter().removeObserver(*m_networkObservation);
+    m_networkObservation.reset();
+    setWatching(false);
+}
+
+void SyncCoordinator::pauseForPlatform()
+{
+    if (!m_debounce && !m_active)
+        return;
+    if (m_debounce)
+        m_debounce->cancel();
+    m_debounce.reset();
+    if (m_active) {
+        m_active->token.cancel();
+        m_active.reset();
+        emit isSyncingChanged();
+    }
 }
 
 void SyncCoordinator::requestSync(SyncPullForce force)
 {
-    [](SyncCoordinator* self, SyncPullForce f) -> QCoro::Task<> {
+    [](QPointer<SyncCoordinator> self, SyncPullForce f) -> QCoro::Task<> {
+        if (!self)
+            co_return;
         auto running = self->syncNow(f);
         co_await std::move(running);
-    }(this, force);
+    }(QPointer<SyncCoordinator>(this), force);
+}
+
+void SyncCoordinator::noteLocalChange()
+{
+    if (!m_watching)
+        return;
+    if (m_active) {
+        enqueue(SyncPullForce::notForced());
+        return;
+    }
+    if (m_debounce)
+        m_debounce->cancel();
+    m_debounce = CancellationToken();
+    sync_coordinator::debounced(QPointer<SyncCoordinator>(this), &clock(), *m_debounce);
+}
+
+void SyncCoordinator::enqueue(SyncPullForce force)
+{
+    for (Track track : sync_coordinator::allTracks())
+        if (!m_lapRemaining.contains(track))
+            m_trackDirty.insert(track);
+    if (force.value == SyncPullForce::Case::notForced)
+        return;
+    if (m_lapRemaining.contains(Track::pull))
+        m_currentLapForce = m_currentLapForce.merged(force);
+    else
+        m_pendingForce = m_pendingForce.merged(force);
+}
+
+QCoro::Task<> SyncCoordinator::waitForDrain(quint64 id)
+{
+    QPointer<SyncCoordinator> self(this);
+    while (self && self->m_running.contains(id))
+        co_await qCoro(self.data(), &SyncCoordinator::drainEnded);
 }
 
 QCoro::Task<> SyncCoordinator::syncNow(SyncPullForce force)
 {
-    if (!m_started || (m_executors.isOffline && m_executors.isOffline()))
-        co_return;
-    m_pendingForce = m_pendingForce ? m_pendingForce->merged(force) : force;
-    m_queued = true;
-    if (m_syncing) {
-        co_await qCoro(this, &SyncCoordinator::drained);
+    if (m_debounce)
+        m_debounce->cancel();
+    m_debounce.reset();
+    if (!m_watching)
+        co_return; // no session: nothing to sync until started again
+    if (m_executors.isOffline && m_executors.isOffline())
+        co_return; // dropped: the network's return asks again
+    if (m_active) {
+        enqueue(force);
+        auto waiting = waitForDrain(m_active->id);
+        co_await std::move(waiting);
         co_return;
     }
-    auto draining = drain();
+    m_trackDirty.clear();
+    m_lapRemaining = sync_coordinator::allTracks();
+    m_currentLapForce = force;
+    const quint64 id = ++m_nextDrain;
+    m_active = Active{id, CancellationToken()};
+    m_running.insert(id);
+    emit isSyncingChanged();
+    auto draining = drain(id, m_active->token);
     co_await std::move(draining);
 }
 
-QCoro::Task<> SyncCoordinator::drain()
+quint64 SyncCoordinator::generations() const
 {
-    setSyncing(true);
-    const quint64 generation = m_drainGeneration;
-    QString error;
-    bool productive = false;
-    for (int lap = 0; lap < maxLaps && m_queued && generation == m_drainGeneration; ++lap) {
-        m_queued = false;
-        const quint64 before = changeGenerations();
-        if (m_executors.commit) {
-            auto committing = m_executors.commit();
-            const Result<void> committed = co_await std::move(committing);
-            if (!committed)
-                error = committed.error().message;
-        }
-        if (generation != m_drainGeneration)
-            break;
-        const SyncPullForce force = m_pendingForce.value_or(SyncPullForce::notForced());
-        m_pendingForce = SyncPullForce::notForced();
-        if (m_executors.pull) {
-            const qint64 cursor = m_executors.localSyncCursor ? m_executors.localSyncCursor() : 0;
-            auto pulling = m_executors.pull(force.forcesPull(cursor));
-            const Result<void> pulled = co_await std::move(pulling);
-            if (!pulled)
-                error = pulled.error().message;
-        }
-        for (const auto& track : {m_executors.habitCompletions, m_executors.eventStates}) {
-            if (!track || generation != m_drainGeneration)
-                continue;
-            auto running = track();
-            const Result<void> ran = co_await std::move(running);
-            if (!ran)
-                error = ran.error().message;
-        }
-        const quint64 after = changeGenerations();
-        productive = productive || after != before;
-    }
-    m_pendingForce.reset();
-    ++m_drains;
-    if (productive && m_executors.afterProductiveDrain)
-        m_executors.afterProductiveDrain();
-    setLastError(error);
-    setSyncing(false);
-    emit drained();
-}
-
-quint64 SyncCoordinator::changeGenerations() const
-{
-    // A lap is productive when any track changed the store.
     quint64 sum = 0;
     for (const auto& generation : {m_executors.pullChangeGeneration, m_executors.habitCompletionsChangeGeneration,
                                    m_executors.eventStatesChangeGeneration})
@@ -137,20 +232,92 @@ quint64 SyncCoordinator::changeGenerations() const
     return sum;
 }
 
-void SyncCoordinator::setSyncing(bool value)
+QCoro::Task<> SyncCoordinator::drain(quint64 id, CancellationToken token)
 {
-    if (m_syncing == value)
-        return;
-    m_syncing = value;
-    emit isSyncingChanged();
-}
-
-void SyncCoordinator::setLastError(const QString& error)
-{
-    if (m_lastError == error)
-        return;
-    m_lastError = error;
-    emit lastErrorChanged();
+    QPointer<SyncCoordinator> self(this);
+    const quint64 before = generations();
+    int laps = 0;
+    int retryLaps = 0;
+    bool committedAny = false;
+    bool failed = false;
+    bool retryAsked = false;
+    while (!token.isCancelled()) {
+        if (laps > 0) {
+            m_lapRemaining = retryAsked ? sync_coordinator::allTracks() : m_trackDirty;
+            m_trackDirty.clear();
+            m_currentLapForce = SyncPullForce::notForced();
+        }
+        if (m_pendingForce.value != SyncPullForce::Case::notForced) {
+            m_currentLapForce = m_currentLapForce.merged(m_pendingForce);
+            m_pendingForce = SyncPullForce::notForced();
+            m_lapRemaining.insert(Track::pull);
+        }
+        if (m_lapRemaining.contains(Track::pull))
+            m_lapRemaining.insert(Track::commit);
+        ++laps;
+        retryAsked = false;
+        if (m_lapRemaining.remove(Track::pull) && m_executors.pull) {
+            const qint64 cursor = m_executors.localSyncCursor ? m_executors.localSyncCursor() : 0;
+            const bool force = m_currentLapForce.forcesPull(cursor);
+            m_currentLapForce = SyncPullForce::notForced();
+            auto pulling = m_executors.pull(force);
+            const Result<void> pulled = co_await std::move(pulling);
+            failed = failed || !pulled.ok();
+        }
+        if (!self || token.isCancelled())
+            break;
+        if (m_lapRemaining.remove(Track::commit) && m_executors.commit) {
+            auto committing = m_executors.commit();
+            const auto outcome = co_await std::move(committing);
+            if (!outcome) {
+                failed = true;
+            } else {
+                if (outcome->wantsRetryLap && retryLaps < maxRetryLaps) {
+                    retryAsked = true;
+                    ++retryLaps;
+                }
+                committedAny = committedAny || outcome->committedAny;
+            }
+        }
+        if (!self || token.isCancelled())
+            break;
+        if (m_lapRemaining.remove(Track::habitCompletions) && m_executors.habitCompletions) {
+            auto running = m_executors.habitCompletions();
+            failed = !(co_await std::move(running)).ok() || failed;
+        }
+        if (!self || token.isCancelled())
+            break;
+        if (m_lapRemaining.remove(Track::eventStates) && m_executors.eventStates) {
+            auto running = m_executors.eventStates();
+            failed = !(co_await std::move(running)).ok() || failed;
+        }
+        if (!self || (!retryAsked && m_trackDirty.isEmpty()))
+            break;
+    }
+    if (!self)
+        co_return;
+    m_running.remove(id);
+    m_lastLaps = laps;
+    ++m_drains;
+    if (!token.isCancelled()) {
+        if (m_lastDrainFailed != failed) {
+            m_lastDrainFailed = failed;
+            emit lastDrainFailedChanged();
+        }
+        if ((committedAny || generations() != before) && m_executors.afterProductiveDrain)
+            m_executors.afterProductiveDrain();
+    }
+    if (m_active && m_active->id == id) {
+        m_active.reset();
+        m_lapRemaining.clear();
+        emit isSyncingChanged();
+        if (!m_trackDirty.isEmpty()) {
+            // Requests that came after the last look are served by a debounced follow-up.
+            m_trackDirty.clear();
+            noteLocalChange();
+        }
+    }
+    emit drainEnded();
 }
 
 } // namespace tev

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "Platform/Async/Debouncer.h"
+#include "Platform/Async/CancellationToken.h"
+#include "Platform/Async/SleepClock.h"
 #include "Platform/Foundation/Result.h"
+#include "TevMac/Sync/SyncCommitService.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -13,7 +16,8 @@
 namespace tev {
 
 // How hard a requested sync pulls: only when the carried cursor is ahead of ours, only when
-// the pull itself finds reason, or always. Later cases win when requests merge.
+// the pull itself finds reason, or always. `always` absorbs everything, `notForced` is
+// neutral, and of two cursors the larger wins.
 struct SyncPullForce {
     enum class Case { unlessCovered, notForced, always };
     Case value = Case::notForced;
@@ -22,16 +26,16 @@ struct SyncPullForce {
     static SyncPullForce always() { return {Case::always, 0}; }
     static SyncPullForce notForced() { return {Case::notForced, 0}; }
     static SyncPullForce unlessCovered(qint64 cursor) { return {Case::unlessCovered, cursor}; }
-    SyncPullForce merged(const SyncPullForce& other) const;
+    SyncPullForce merged(const SyncPullForce& incoming) const;
     // Whether the pull track runs forced, given the local cursor.
     bool forcesPull(qint64 localCursor) const;
     bool operator==(const SyncPullForce&) const = default;
 };
 
-// The closures the coordinator runs for its tracks.
+// The closures the coordinator runs for its tracks and the facts it reads.
 struct SyncTrackExecutors {
     std::function<QCoro::Task<Result<void>>(bool force)> pull;
-    std::function<QCoro::Task<Result<void>>()> commit;
+    std::function<QCoro::Task<Result<SyncCommitService::CycleResult>>()> commit;
     std::function<QCoro::Task<Result<void>>()> habitCompletions;
     std::function<QCoro::Task<Result<void>>()> eventStates;
     std::function<bool()> isOffline;
@@ -40,59 +44,84 @@ struct SyncTrackExecutors {
     std::function<quint64()> habitCompletionsChangeGeneration;
     std::function<quint64()> eventStatesChangeGeneration;
     std::function<void()> afterProductiveDrain;
+    // For the network watch and the periodic fallback.
+    std::function<bool()> isOnline;
+    // The push channel is connecting, reconnecting or suspended and the MEK is present.
+    std::function<bool()> pushNeedsFallback;
 };
 
-// The one entry for sync requests: queues the tracks, runs one drain at a time (commit, then
-// pull, then the side tracks, again while a lap changed something or new requests came),
-// and debounces local changes. Its state is plain Q_PROPERTYs for the app coordinator.
+// The single door for sync requests. One drain at a time runs the tracks (pull, commit, habit
+// check-ins, event states) lap after lap until no track is owed another run; a request during
+// a drain is folded into it. Local changes are debounced; the network's return and a slow
+// fallback while the push channel is down force a pull. Main thread.
 class SyncCoordinator : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
-    Q_PROPERTY(bool isStarted READ isStarted NOTIFY isStartedChanged)
-    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(bool isWatching READ isWatching NOTIFY isWatchingChanged)
+    Q_PROPERTY(bool lastDrainFailed READ lastDrainFailed NOTIFY lastDrainFailedChanged)
 public:
-    static constexpr int maxLaps = 4;
+    enum class Track { pull, commit, habitCompletions, eventStates };
+    static constexpr int maxRetryLaps = 3;
+    static constexpr double debounceSeconds = 0.5;
+    static constexpr double fallbackSeconds = 300.0;
 
-    explicit SyncCoordinator(SyncTrackExecutors executors, SleepClock& clock = defaultSleepClock(),
-                             QObject* parent = nullptr);
+    explicit SyncCoordinator(SyncTrackExecutors executors, SleepClock* clock = nullptr, QObject* parent = nullptr);
     ~SyncCoordinator() override;
 
-    bool isSyncing() const { return m_syncing; }
-    bool isStarted() const { return m_started; }
-    QString lastError() const { return m_lastError; }
+    bool isSyncing() const { return m_active.has_value(); }
+    bool isWatching() const { return m_watching; }
+    bool lastDrainFailed() const { return m_lastDrainFailed; }
+    // Laps of the last drain that ended, for tests.
+    int lastLapCount() const { return m_lastLaps; }
     int drainCount() const { return m_drains; }
 
+    // Starts the network watch and the periodic fallback (each only when not running); until
+    // then, and after a shut-down, requests are dropped (there is no session to sync).
     void start();
-    void stop();
-    // Queues every track and drains, or joins the drain that runs. Offline: nothing.
+    // Waits for the running drain to end after cancelling it; no watch or fallback afterwards.
+    QCoro::Task<> shutDown();
+    void startNetworkWatch();
+    void restartPeriodicFallback();
+
     QCoro::Task<> syncNow(SyncPullForce force);
-    void requestSync(SyncPullForce force); // fire and forget
-    // A local save left rows to send: a sync half a second after the last one.
+    void requestSync(SyncPullForce force); // starts it and returns at once
+    void enqueue(SyncPullForce force);
     void noteLocalChange();
-    // Cancels the running drain at its next track.
-    void pauseForPlatform() { ++m_drainGeneration; }
+    void pauseForPlatform();
 
 signals:
     void isSyncingChanged();
-    void isStartedChanged();
-    void lastErrorChanged();
-    void drained();
+    void isWatchingChanged();
+    void lastDrainFailedChanged();
+    void drainEnded();
 
 private:
-    QCoro::Task<> drain();
-    void setSyncing(bool value);
-    void setLastError(const QString& error);
-    quint64 changeGenerations() const;
+    struct Active {
+        quint64 id = 0;
+        CancellationToken token;
+    };
+    QCoro::Task<> drain(quint64 id, CancellationToken token);
+    QCoro::Task<> waitForDrain(quint64 id);
+    quint64 generations() const;
+    SleepClock& clock() const { return m_clock ? *m_clock : defaultSleepClock(); }
+    void setWatching(bool watching);
 
     SyncTrackExecutors m_executors;
-    std::unique_ptr<Debouncer> m_debounce;
-    bool m_started = false;
-    bool m_syncing = false;
-    bool m_queued = false;
-    std::optional<SyncPullForce> m_pendingForce;
-    quint64 m_drainGeneration = 0;
+    SleepClock* m_clock;
+    std::optional<Active> m_active;
+    QSet<quint64> m_running;
+    quint64 m_nextDrain = 0;
+    QSet<Track> m_trackDirty;
+    QSet<Track> m_lapRemaining;
+    SyncPullForce m_currentLapForce;
+    SyncPullForce m_pendingForce;
+    std::optional<CancellationToken> m_debounce;
+    std::optional<CancellationToken> m_fallback;
+    std::optional<quint64> m_networkObservation;
+    bool m_watching = false;
+    bool m_lastDrainFailed = false;
+    int m_lastLaps = 0;
     int m_drains = 0;
-    QString m_lastError;
 };
 
 } // namespace tev

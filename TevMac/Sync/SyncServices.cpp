@@ -12,6 +12,7 @@ SyncServices::SyncServices(SyncCommitStores stores, UserDefaults& defaults, QObj
     : QObject(parent), m_tooLarge(std::make_unique<SyncTooLargeEntities>())
 {
     CoreDataManager* manager = &stores.manager;
+    m_manager = manager;
     m_keys.defaults = &defaults;
     m_keys.profileId = [manager]() -> std::optional<Uuid> {
         const auto profile = manager->userProfile();
@@ -24,35 +25,9 @@ SyncServices::SyncServices(SyncCommitStores stores, UserDefaults& defaults, QObj
     m_pull = std::make_unique<SyncPullService>(SyncPullService::Dependencies{
         stores, m_keys, nullptr, nullptr, m_commit.get(), nullptr, m_progress.get(), SyncPullService::Config{}});
     m_commit->setPullLink(m_pull.get());
-    SyncTrackExecutors tracks;
-    SyncCommitService* commit = m_commit.get();
-    SyncPullService* pull = m_pull.get();
-    tracks.commit = [commit]() -> QCoro::Task<Result<void>> {
-        auto cycle = commit->commitIfNeeded();
-        auto outcome = co_await std::move(cycle);
-        if (!outcome)
-            co_return Error{QStringLiteral("commit_failed"), outcome.failure().description()};
-        co_return Result<void>();
-    };
-    tracks.pull = [pull](bool force) -> QCoro::Task<Result<void>> {
-        auto running = pull->runPull(force);
-        auto outcome = co_await std::move(running);
-        if (!outcome)
-            co_return outcome.error();
-        co_return Result<void>();
-    };
-    tracks.localSyncCursor = [manager]() -> qint64 {
-        const auto profile = manager->userProfile();
-        return profile ? profile->syncCursor() : 0;
-    };
     m_habitCompletions = std::make_unique<HabitCompletionSyncService>(stores.manager);
     m_eventStates = std::make_unique<EventStateSyncService>(stores.manager);
-    tracks.habitCompletions = [side = m_habitCompletions.get()] { return side->syncIfNeeded(); };
-    tracks.eventStates = [side = m_eventStates.get()] { return side->syncIfNeeded(); };
-    tracks.pullChangeGeneration = [pull] { return pull->appliedChangeGeneration(); };
-    tracks.habitCompletionsChangeGeneration = [side = m_habitCompletions.get()] { return side->appliedChangeGeneration(); };
-    tracks.eventStatesChangeGeneration = [side = m_eventStates.get()] { return side->appliedChangeGeneration(); };
-    m_coordinator = std::make_unique<SyncCoordinator>(std::move(tracks));
+    m_coordinator = std::make_unique<SyncCoordinator>(trackBindings(stores));
 }
 
 SyncServices::~SyncServices() = default;
@@ -85,6 +60,7 @@ void SyncServices::connect(BackendClient& client, EncryptionManager& encryption,
         side->setSession(m_session.get());
     m_habitCompletions->setClient(&client);
     m_eventStates->setClient(&client);
+    makePushListener(client);
 }
 
 void SyncServices::joinSession(SessionParticipants& participants)
@@ -101,16 +77,22 @@ void SyncServices::joinSession(SessionParticipants& participants)
                      [side = m_habitCompletions.get()](const SessionEvent&) { return side->cancel(); });
     participants.add(SessionStage::cancelEventStateSync,
                      [side = m_eventStates.get()](const SessionEvent&) { return side->cancel(); });
-    participants.add(SessionStage::stopSync, [coordinator](const SessionEvent&) -> QCoro::Task<> {
-        coordinator->stop();
+    participants.add(SessionStage::stopSync, [this, coordinator](const SessionEvent&) -> QCoro::Task<> {
+        if (m_push)
+            m_push->stop();
+        auto stopping = coordinator->shutDown();
+        co_await std::move(stopping);
+    });
+    participants.add(SessionStage::sessionStarted, [this, coordinator](const SessionEvent&) -> QCoro::Task<> {
+        coordinator->start();
+        if (m_push)
+            m_push->start();
         co_return;
     });
-    participants.add(SessionStage::sessionStarted, [coordinator](const SessionEvent&) -> QCoro::Task<> {
+    participants.add(SessionStage::resumeSync, [this, coordinator](const SessionEvent&) -> QCoro::Task<> {
         coordinator->start();
-        co_return;
-    });
-    participants.add(SessionStage::resumeSync, [coordinator](const SessionEvent&) -> QCoro::Task<> {
-        coordinator->start();
+        if (m_push)
+            m_push->start();
         coordinator->requestSync(SyncPullForce::always());
         co_return;
     });

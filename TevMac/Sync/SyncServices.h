@@ -7,6 +7,7 @@
 #include "TevMac/Sync/SyncCoordinator.h"
 #include "TevMac/Sync/SyncProgress.h"
 #include "TevMac/Sync/SyncPullService.h"
+#include "TevMac/Sync/SyncPushListener.h"
 
 #include <QHash>
 #include <QObject>
@@ -17,6 +18,7 @@
 namespace tev {
 
 class BackendClient;
+class CoreDataManager;
 class EncryptionManager;
 class NoteEditorPresence;
 class NotesStore;
@@ -56,7 +58,17 @@ public:
     // Sign-out and account changes stop, reset or cancel the commit at their stages.
     void joinSession(SessionParticipants& participants);
 
+    // The push channel, made by `connect` (none before).
+    SyncPushListener* pushListener() const { return m_push.get(); }
+    // Where the push channel connects; unset: the backend's configured URL.
+    void setPushBaseURL(QUrl url) { m_pushBaseURL = std::move(url); }
+    // Work after a drain that changed something (the widgets' refresh).
+    void setAfterProductiveDrain(std::function<void()> work) { m_afterProductiveDrain = std::move(work); }
+
 private:
+    SyncTrackExecutors trackBindings(const SyncCommitStores& stores);
+    void makePushListener(BackendClient& client);
+
     SyncUserKeys m_keys;
     UndecodableDocumentReports m_reports;
     std::unique_ptr<SyncTooLargeEntities> m_tooLarge;
@@ -66,6 +78,10 @@ private:
     std::unique_ptr<HabitCompletionSyncService> m_habitCompletions;
     std::unique_ptr<EventStateSyncService> m_eventStates;
     std::unique_ptr<SyncCoordinator> m_coordinator;
+    std::unique_ptr<SyncPushListener> m_push;
+    CoreDataManager* m_manager = nullptr;
+    std::optional<QUrl> m_pushBaseURL;
+    std::function<void()> m_afterProductiveDrain;
     std::unique_ptr<SyncSessionSource> m_session;
     std::unique_ptr<NoteEditorPresence> m_editors;
 };
