@@ -107,6 +107,8 @@ QCoro::Task<Result<SideTrackSyncService::Page>> EventStateSyncService::pullPage(
         co_return Error{QStringLiteral("not_signed_in"), QStringLiteral("Not signed in")};
     auto request = m_client->pullEventStates(since, limit, token);
     BackendResult<EventStatesPullResponse> response = co_await std::move(request);
+    if (token.isCancelled())
+        co_return cancelledError();
     if (!response)
         co_return errorOf(response.error());
     Page page{false, response->nextTimestamp, response->hasMore};
@@ -254,6 +256,8 @@ QCoro::Task<Result<int>> EventStateSyncService::commitPending(CancellationToken 
             request.states.push_back(chosen[i].first.entry);
         auto sending = m_client->commitEventStates(request, token);
         BackendResult<EventStatesCommitResponse> reply = co_await std::move(sending);
+        if (token.isCancelled())
+            co_return cancelledError();
         if (!reply)
             co_return errorOf(reply.error());
         for (std::size_t i = start; i < end; ++i) {

@@ -58,6 +58,8 @@ QCoro::Task<Result<SideTrackSyncService::Page>> HabitCompletionSyncService::pull
         co_return Error{QStringLiteral("not_signed_in"), QStringLiteral("Not signed in")};
     auto request = m_client->pullHabitCompletions(since, limit, token);
     BackendResult<HabitCompletionsPullResponse> response = co_await std::move(request);
+    if (token.isCancelled())
+        co_return cancelledError();
     if (!response)
         co_return errorOf(response.error());
     std::vector<std::pair<const HabitCompletionRow*, Date>> valid;
@@ -157,6 +159,8 @@ QCoro::Task<Result<int>> HabitCompletionSyncService::commitPending(CancellationT
             request.completions.push_back(ordered[end++]->first.entry);
         auto sending = m_client->commitHabitCompletions(request, token);
         BackendResult<HabitCompletionsCommitResponse> reply = co_await std::move(sending);
+        if (token.isCancelled())
+            co_return cancelledError();
         if (!reply)
             co_return errorOf(reply.error());
         for (std::size_t i = start; i < end; ++i) {

@@ -5,6 +5,8 @@
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Sync/SyncSessionSource.h"
 
+#include <QPointer>
+
 namespace tev {
 
 SideTrackSyncService::SideTrackSyncService(CoreDataManager& manager, QString notification, QObject* parent)
@@ -30,8 +32,11 @@ QCoro::Task<Result<void>> SideTrackSyncService::syncIfNeeded()
     if (!m_current)
         m_current = SharedTask<Result<void>>::start([this](CancellationToken token) { return run(token); });
     const auto task = *m_current;
+    QPointer<SideTrackSyncService> self(this);
     auto waiting = task.join();
     Result<Result<void>> outcome = co_await std::move(waiting);
+    if (!self)
+        co_return cancelledError();
     if (m_current && m_current->token() == task.token() && task.isFinished())
         m_current.reset();
     if (!outcome)
@@ -67,10 +72,15 @@ QCoro::Task<Result<void>> SideTrackSyncService::run(CancellationToken token)
         co_return Result<void>(); // not a full account
     auto first = pull(token, generation);
     Result<void> pulled = co_await std::move(first);
+    // After an await the token speaks first: a cancelled run's service may be gone.
+    if (token.isCancelled())
+        co_return cancelledError();
     if (!pulled)
         co_return pulled;
     auto committing = commitPending(token);
     Result<int> committed = co_await std::move(committing);
+    if (token.isCancelled())
+        co_return cancelledError();
     if (!committed)
         co_return committed.error();
     if (committed.value() > 0) {
@@ -90,6 +100,8 @@ QCoro::Task<Result<void>> SideTrackSyncService::pull(CancellationToken token, qu
             co_return cancelledError();
         auto request = pullPage(cursor, m_config.pullPageSize, token);
         Result<Page> page = co_await std::move(request);
+        if (token.isCancelled())
+            co_return cancelledError();
         if (!page)
             co_return page.error();
         if (page->nextTimestamp) {

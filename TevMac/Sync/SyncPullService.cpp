@@ -9,6 +9,8 @@
 #include "TevMac/Store/NoteRepository.h"
 #include "TevMac/Sync/SyncSessionSource.h"
 
+#include <QPointer>
+
 namespace tev {
 
 namespace pull_service {
@@ -40,10 +42,13 @@ SyncPullService::~SyncPullService()
 
 QCoro::Task<Result<bool>> SyncPullService::runPull(bool)
 {
+    QPointer<SyncPullService> self(this);
     if (m_current) {
         const auto joined = *m_current;
         auto waiting = joined.join();
         Result<bool> outcome = co_await std::move(waiting);
+        if (!self)
+            co_return cancelledError();
         if (!outcome)
             co_return outcome.error();
         co_return outcome.value() ? Result<bool>(false) : Result<bool>(Error{m_lastErrorCode, m_lastErrorMessage});
@@ -52,6 +57,8 @@ QCoro::Task<Result<bool>> SyncPullService::runPull(bool)
     m_current = task;
     auto waiting = task.join();
     Result<bool> outcome = co_await std::move(waiting);
+    if (!self)
+        co_return cancelledError();
     if (m_current && m_current->token() == task.token())
         m_current.reset();
     if (!outcome)
@@ -74,9 +81,9 @@ QCoro::Task<bool> SyncPullService::pullBody(CancellationToken token)
     if (!m_deps.session->hasMEK())
         co_return true; // an account without synced content here: nothing to pull
     rewindsAtStart();
-    SyncSessionSource* session = m_deps.session;
-    auto loading = runDetached([session]() { return session->loadMEK(); });
-    std::optional<SecureBytes> mek = co_await std::move(loading);
+    // Read here rather than on a worker: the session source belongs to the main thread and
+    // may be gone by the time a worker would run.
+    std::optional<SecureBytes> mek = m_deps.session->loadMEK();
     if (!mek)
         co_return fail(Error{QStringLiteral("missing_mek"), QStringLiteral("Encryption key missing")});
     const auto key = std::make_shared<const SecureBytes>(std::move(*mek));
@@ -87,6 +94,8 @@ QCoro::Task<bool> SyncPullService::pullBody(CancellationToken token)
     m_counters = Counters{};
     auto walking = walk(token, generation, key);
     std::optional<Error> error = co_await std::move(walking);
+    if (token.isCancelled())
+        co_return false;
     if (error) {
         concludeWithError(stashAtStart, generation);
         co_return fail(*error);
@@ -128,6 +137,8 @@ QCoro::Task<std::optional<Error>> SyncPullService::walk(CancellationToken token,
             co_return pull_service::pullCancelledError();
         auto request = m_deps.client->pullSync(cursor, m_deps.config.pullPageSize, token);
         BackendResult<SyncPullResponse> page = co_await std::move(request);
+        if (token.isCancelled())
+            co_return pull_service::pullCancelledError();
         if (!page) {
             if (page.error().is(BackendError::Case::cancelled))
                 co_return pull_service::pullCancelledError();
@@ -149,6 +160,8 @@ QCoro::Task<std::optional<Error>> SyncPullService::walk(CancellationToken token,
         m_deps.progress->advance(int(parts.tombstones.size()));
         auto processing = processLiveRows(parts.live, lookups, ledgerAtStart, key, token);
         std::optional<Error> failed = co_await std::move(processing);
+        if (token.isCancelled())
+            co_return pull_service::pullCancelledError();
         if (failed)
             co_return failed;
         m_deps.progress->advance(int(parts.unknownKinds.size()));
@@ -216,6 +229,8 @@ QCoro::Task<std::optional<Error>> SyncPullService::processLiveRows(const QList<S
         auto one = [&](SyncEntityRow row) -> QCoro::Task<> {
             auto preparing = prepareRow(*m_deps.client, row, key, token);
             std::variant<PreparedPull, PullRowError> result = co_await std::move(preparing);
+            if (token.isCancelled())
+                co_return;
             m_deps.progress->tick();
             if (auto* error = std::get_if<PullRowError>(&result)) {
                 failures.emplace_back(row, *error);
@@ -231,6 +246,8 @@ QCoro::Task<std::optional<Error>> SyncPullService::processLiveRows(const QList<S
             running.push_back(one(row));
         for (auto& task : running)
             co_await std::move(task);
+        if (token.isCancelled())
+            co_return pull_service::pullCancelledError();
         saveStore();
         m_counters.applied += int(chunk.size());
         if (qsizetype(failures.size()) < chunk.size())

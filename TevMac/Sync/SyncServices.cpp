@@ -83,19 +83,6 @@ void SyncServices::joinSession(SessionParticipants& participants)
         auto stopping = coordinator->shutDown();
         co_await std::move(stopping);
     });
-    participants.add(SessionStage::sessionStarted, [this, coordinator](const SessionEvent&) -> QCoro::Task<> {
-        coordinator->start();
-        if (m_push)
-            m_push->start();
-        co_return;
-    });
-    participants.add(SessionStage::resumeSync, [this, coordinator](const SessionEvent&) -> QCoro::Task<> {
-        coordinator->start();
-        if (m_push)
-            m_push->start();
-        coordinator->requestSync(SyncPullForce::always());
-        co_return;
-    });
 }
 
 } // namespace tev

@@ -55,7 +55,9 @@ public:
     // Hands the commit the app's session (the backend client and the MEK), its network calls
     // and the notes store's open editors. The three must outlive these services.
     void connect(BackendClient& client, EncryptionManager& encryption, NotesStore& notes);
-    // Sign-out and account changes stop, reset or cancel the commit at their stages.
+    // Sign-out and account changes stop, reset or cancel the commit, the pull, the side tracks,
+    // the coordinator and the push channel at their stages. Starting them once a session is in
+    // place (coordinator().start(), pushListener()->start()) is the app coordinator's.
     void joinSession(SessionParticipants& participants);
 
     // The push channel, made by `connect` (none before).
