@@ -84,20 +84,11 @@ std::optional<QString> plainEventStateKey(const CDEventState& row)
 }
 
 EventStateSyncService::EventStateSyncService(CoreDataManager& manager, QObject* parent)
-    : SideTrackSyncService(manager, QString::fromLatin1(NotificationNames::EventStatesChanged), parent)
+    : SideTrackSyncService(manager, QString::fromLatin1(NotificationNames::EventStatesChanged),
+                           CursorField{[](const CDUserProfile& p) { return p.eventStatesCursor(); },
+                                       [](CDUserProfile& p, const QString& c) { p.setEventStatesCursor(c); }},
+                           parent)
 {
-}
-
-QString EventStateSyncService::storedCursor()
-{
-    const auto profile = manager().userProfile();
-    return profile ? profile->eventStatesCursor().value_or(QString()) : QString();
-}
-
-void EventStateSyncService::storeCursor(const QString& cursor)
-{
-    if (auto profile = manager().userProfile())
-        profile->setEventStatesCursor(cursor);
 }
 
 QCoro::Task<Result<SideTrackSyncService::Page>> EventStateSyncService::pullPage(QString since, int limit,
@@ -189,27 +180,12 @@ std::vector<EventStateSyncService::Pending> EventStateSyncService::collectPendin
 std::vector<std::pair<EventStateSyncService::Pending, std::vector<EventStateSyncService::Pending>>>
 EventStateSyncService::settle(const std::vector<Pending>& pending)
 {
-    std::vector<std::pair<Pending, std::vector<Pending>>> chosen;
-    QHash<QString, std::size_t> at;
-    for (const auto& change : pending) {
-        const auto it = at.constFind(change.entry.eventId);
-        if (it == at.constEnd()) {
-            at.insert(change.entry.eventId, chosen.size());
-            chosen.push_back({change, {}});
-            continue;
-        }
-        auto& [current, superseded] = chosen[*it];
-        const auto& a = current.lastModified;
-        const auto& b = change.lastModified;
-        const bool replaces = ((!a || !b || *a == *b) && change.isLocalDeletion) || (a && b && *a != *b && *b > *a);
-        if (replaces) {
-            superseded.push_back(current);
-            current = change;
-        } else {
-            superseded.push_back(change);
-        }
-    }
-    return chosen;
+    return settleByKey(pending, [](const Pending& p) { return p.entry.eventId; },
+                       [](const Pending& current, const Pending& later) {
+                           const auto& a = current.lastModified;
+                           const auto& b = later.lastModified;
+                           return ((!a || !b || *a == *b) && later.isLocalDeletion) || (a && b && *b > *a);
+                       });
 }
 
 void EventStateSyncService::acknowledge(const Pending& sent, const Pending& change)

@@ -11,7 +11,10 @@
 namespace tev {
 
 HabitCompletionSyncService::HabitCompletionSyncService(CoreDataManager& manager, QObject* parent)
-    : SideTrackSyncService(manager, QString::fromLatin1(NotificationNames::HabitCompletionsChanged), parent)
+    : SideTrackSyncService(manager, QString::fromLatin1(NotificationNames::HabitCompletionsChanged),
+                           CursorField{[](const CDUserProfile& p) { return p.habitCompletionsCursor(); },
+                                       [](CDUserProfile& p, const QString& c) { p.setHabitCompletionsCursor(c); }},
+                           parent)
 {
 }
 
@@ -37,18 +40,6 @@ QString HabitCompletionSyncService::dayText(Date day)
 {
     const auto parts = Calendar::current().dateComponents(day);
     return QString::asprintf("%04d-%02d-%02d", parts.year.value_or(0), parts.month.value_or(0), parts.day.value_or(0));
-}
-
-QString HabitCompletionSyncService::storedCursor()
-{
-    const auto profile = manager().userProfile();
-    return profile ? profile->habitCompletionsCursor().value_or(QString()) : QString();
-}
-
-void HabitCompletionSyncService::storeCursor(const QString& cursor)
-{
-    if (auto profile = manager().userProfile())
-        profile->setHabitCompletionsCursor(cursor);
 }
 
 QCoro::Task<Result<SideTrackSyncService::Page>> HabitCompletionSyncService::pullPage(QString since, int limit,
@@ -101,27 +92,12 @@ std::vector<HabitCompletionSyncService::Pending> HabitCompletionSyncService::col
 std::vector<std::pair<HabitCompletionSyncService::Pending, std::vector<HabitCompletionSyncService::Pending>>>
 HabitCompletionSyncService::settle(const std::vector<Pending>& pending)
 {
-    std::vector<std::pair<Pending, std::vector<Pending>>> chosen;
-    QHash<QString, std::size_t> at;
-    for (const auto& change : pending) {
-        const QString key = change.entry.habitId.uuidString() + u'|' + change.entry.completionDate;
-        const auto it = at.constFind(key);
-        if (it == at.constEnd()) {
-            at.insert(key, chosen.size());
-            chosen.push_back({change, {}});
-            continue;
-        }
-        auto& [current, superseded] = chosen[*it];
-        const bool replaces = change.createdAt > current.createdAt
-            || (change.createdAt == current.createdAt && change.isLocalDeletion && !current.isLocalDeletion);
-        if (replaces) {
-            superseded.push_back(current);
-            current = change;
-        } else {
-            superseded.push_back(change);
-        }
-    }
-    return chosen;
+    return settleByKey(
+        pending, [](const Pending& p) { return p.entry.habitId.uuidString() + u'|' + p.entry.completionDate; },
+        [](const Pending& current, const Pending& later) {
+            return later.createdAt > current.createdAt
+                || (later.createdAt == current.createdAt && later.isLocalDeletion && !current.isLocalDeletion);
+        });
 }
 
 void HabitCompletionSyncService::acknowledge(const Pending& change)

@@ -35,8 +35,6 @@ public:
 
 protected:
     QCoro::Task<Result<Page>> pullPage(QString since, int limit, CancellationToken token) override;
-    QString storedCursor() override;
-    void storeCursor(const QString& cursor) override;
     QCoro::Task<Result<int>> commitPending(CancellationToken token) override;
 
 private:

@@ -9,9 +9,22 @@
 
 namespace tev {
 
-SideTrackSyncService::SideTrackSyncService(CoreDataManager& manager, QString notification, QObject* parent)
-    : QObject(parent), m_manager(manager), m_notification(std::move(notification))
+SideTrackSyncService::SideTrackSyncService(CoreDataManager& manager, QString notification, CursorField cursor,
+                                           QObject* parent)
+    : QObject(parent), m_manager(manager), m_notification(std::move(notification)), m_cursor(std::move(cursor))
 {
+}
+
+QString SideTrackSyncService::storedCursor() const
+{
+    const auto profile = m_manager.userProfile();
+    return profile ? m_cursor.read(*profile).value_or(QString()) : QString();
+}
+
+void SideTrackSyncService::storeCursor(const QString& cursor)
+{
+    if (auto profile = m_manager.userProfile())
+        m_cursor.write(*profile, cursor);
 }
 
 SideTrackSyncService::~SideTrackSyncService()
