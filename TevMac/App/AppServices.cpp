@@ -158,6 +158,11 @@ void AppServices::installHooks()
     m_quitHabitActions->setWidgetUpdateScheduler([this] { emit widgetsNeedRefresh(); });
     NotesStore::Hooks notesHooks;
     notesHooks.widgetUpdate = [this] { emit widgetsNeedRefresh(); };
+    // Recently Deleted is purged only after a pull concluded cleanly since the last resume.
+    notesHooks.pullConcludedCleanly = [this] {
+        const SyncPullService& pull = m_sync->pull();
+        return pull.cleanConclusionEpoch() == pull.resumeEpoch();
+    };
     m_notesStore->setHooks(std::move(notesHooks));
 
     m_notes->setOwnWriteLedgerSink(m_sync->ownWriteLedgerSink());
@@ -183,6 +188,8 @@ void AppServices::installHooks()
     m_sync->connect(m_account->client(), *m_encryption, *m_notesStore);
     m_sync->joinSession(session);
     m_accountServices->joinSession();
+    SyncCoordinator* coordinator = &m_sync->coordinator();
+    QObject::connect(this, &AppServices::localChangesWantSync, coordinator, &SyncCoordinator::noteLocalChange);
 }
 
 void AppServices::removeHooks()

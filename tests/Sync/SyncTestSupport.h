@@ -62,14 +62,41 @@ struct Device {
 
     Device(testbackend::TestBackend& server, const testbackend::TestBackend::Session& signedIn, QByteArrayView mek,
            const QString& name)
+        : m_baseURL(server.baseURL()), m_keychain(QStringLiteral("tev.synctest.") + name + QLatin1Char('.') + Uuid::create().uuidString())
+    {
+        m_mek = QByteArray(mek.data(), mek.size());
+        start(credentialsFromTokens(signedIn.accessToken, signedIn.refreshToken, Date::now()).value());
+    }
+
+    // The process dies and starts again: new services and client over the same store,
+    // settings and keychain, the session restored from the last credentials.
+    void restart()
+    {
+        const auto credentials = client->currentCredentials();
+        commit().setSession(nullptr);
+        session.reset();
+        services.reset();
+        client.reset();
+        start(*credentials);
+    }
+
+    ~Device()
+    {
+        commit().setSession(nullptr);
+    }
+
+    SyncCommitService& commit() { return services->sync().commit(); }
+
+private:
+    void start(const BackendCredentials& credentials)
     {
         AppServices::Options options;
         options.store.storeFolder = dir.filePath(QStringLiteral("store"));
         options.store.defaults = defaults.get();
-        options.keychainService = QStringLiteral("tev.synctest.") + name + QLatin1Char('.') + Uuid::create().uuidString();
+        options.keychainService = m_keychain;
         services = std::make_unique<AppServices>(std::move(options));
         BackendClient::Configuration c;
-        c.baseURL = server.baseURL();
+        c.baseURL = m_baseURL;
         c.session = &network;
         c.clientVersion = QStringLiteral("1.0.0+1");
         c.clientPlatform = QStringLiteral("macos");
@@ -78,19 +105,20 @@ struct Device {
         c.sleeper = [](quint64, CancellationToken token) -> QCoro::Task<bool> { co_return !token.isCancelled(); };
         c.jitter = [] { return 1.0; };
         client = std::make_unique<BackendClient>(c);
-        client->setCredentials(credentialsFromTokens(signedIn.accessToken, signedIn.refreshToken, Date::now()).value());
-        (void)services->encryption().storeMEK(mek);
+        client->setCredentials(credentials);
         session = std::make_unique<ClientSessionSource>(*client, services->encryption());
         commit().setSession(session.get());
         commit().setTransport(SyncCommitTransport::live(*client));
         commit().setTelemetry(telemetry);
+        // The keychain outlives the process.
+        if (!services->encryption().hasMEK())
+            (void)services->encryption().storeMEK(m_mek);
     }
-    ~Device()
-    {
-        commit().setSession(nullptr);
-    }
+    QUrl m_baseURL;
+    QByteArray m_mek;
+    QString m_keychain;
 
-    SyncCommitService& commit() { return services->sync().commit(); }
+public:
     CoreDataManager& store() { return services->store(); }
     StoreContext& context() { return services->store().viewContext(); }
 

@@ -3,3 +3,10 @@
 if(TARGET test_Sync)
   target_link_libraries(test_Sync PRIVATE TevMacApp TevTestBackend)
 endif()
+
+# The soak runs as its own entry, bounded in rounds and time.
+if(TARGET test_Sync)
+  set_property(TEST test_Sync APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-Soak.*")
+  add_test(NAME test_SyncSoak COMMAND test_Sync --gtest_filter=Soak.*)
+  set_tests_properties(test_SyncSoak PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

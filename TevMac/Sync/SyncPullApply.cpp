@@ -1,0 +1,303 @@
+#include "TevMac/Notes/NotesStore.h"
+#include "TevMac/Store/GoalRepository.h"
+#include "TevMac/Store/HabitRepository.h"
+#include "TevMac/Store/JournalEntryRepository.h"
+#include "TevMac/Store/NoteRepository.h"
+#include "TevMac/Store/TodoStore.h"
+#include "TevMac/Sync/NoteOwnWriteLedger.h"
+#include "TevMac/Sync/SyncPullService.h"
+
+#include <cmath>
+
+namespace tev {
+
+namespace pull_apply {
+
+struct LocalStamp {
+    std::optional<Date> lastModified;
+    bool needsSync = false;
+    bool deleted = false;
+};
+
+std::optional<LocalStamp> stampOf(const Row<StoreObject>& row)
+{
+    if (!row)
+        return std::nullopt;
+    return LocalStamp{row->value(u"lastModified").toDate(), row->value(u"needsSync").toBool().value_or(false),
+                      row->value(u"markedAsDeleted").toBool().value_or(false)};
+}
+
+} // namespace pull_apply
+
+SyncPullService::Partition SyncPullService::partitionPage(const QList<SyncEntityRow>& rows)
+{
+    Partition parts;
+    for (const auto& row : rows) {
+        if (row.entityType.isUnknown())
+            parts.unknownKinds.push_back(row);
+        else if (row.deleted)
+            parts.tombstones.push_back(row);
+        else
+            parts.live.push_back(row);
+    }
+    return parts;
+}
+
+PullRowRoute SyncPullService::resolvePullRoute(const SyncEntityRow& row, const PullLocalLookups& lookups) const
+{
+    const auto facts = lookups.metadata(row);
+    if (facts.live)
+        return row.version > facts.live->serverVersion ? PullRowRoute::fetchAndApply : PullRowRoute::skipAlreadyHave;
+    if (facts.tombstone) {
+        const auto& t = *facts.tombstone;
+        if (row.version <= t.serverVersion)
+            return PullRowRoute::skipAlreadyHave;
+        if (row.entityType.value() == SyncEntityKind::Case::note || t.isInRepeatSeries)
+            return PullRowRoute::fetchAndApply;
+        return row.serverUpdatedAt > t.lastModified ? PullRowRoute::fetchAndApply : PullRowRoute::acknowledgeOnly;
+    }
+    return PullRowRoute::fetchAndApply;
+}
+
+void SyncPullService::recordRowLive(const SyncEntityRow& row, PullLocalLookups& lookups, Date fallbackModified)
+{
+    const auto stamp = pull_apply::stampOf(m_deps.commit ? m_deps.commit->rowIncludingDeleted(row.entityType, row.entityId)
+                                                         : nullptr);
+    if (stamp && stamp->needsSync)
+        lookups.recordLive(row, stamp->lastModified.value_or(fallbackModified), true);
+    else
+        lookups.recordLive(row, stamp && stamp->lastModified ? *stamp->lastModified : fallbackModified, false);
+}
+
+void SyncPullService::applyPulledRow(const SyncEntityRow& row, const PreparedPull& prepared, PullLocalLookups& lookups)
+{
+    const SyncCommitStores& stores = m_deps.stores;
+    const qint32 version = qint32(row.version);
+    const PullQuarantineLedger quarantine = ledger();
+    if (const auto* note = std::get_if<Note>(prepared.payload.get())) {
+        applyNote(row, *note, lookups);
+        quarantine.release(row.entityId);
+        return;
+    }
+    const auto stamp = pull_apply::stampOf(m_deps.commit ? m_deps.commit->rowIncludingDeleted(row.entityType, row.entityId)
+                                                         : nullptr);
+    // The person may have edited the row while its document downloaded: a dirty row whose
+    // change is at least as new as the server's keeps its edit and adopts the version.
+    const bool localNewer = stamp && stamp->lastModified && !(row.serverUpdatedAt > *stamp->lastModified);
+    const bool acknowledge = stamp && stamp->needsSync && stamp->lastModified && localNewer;
+
+    std::visit(
+        [&](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, Goal>) {
+                const auto merged = stores.goals.mergedGoalUpdates(value.id, value.updates);
+                if (acknowledge) {
+                    stores.manager.setServerVersion(version, row.entityId, QStringLiteral("CDGoal"), true);
+                    lookups.recordLive(row, *stamp->lastModified, true);
+                    return;
+                }
+                Goal written = value;
+                written.updates = merged;
+                stores.goals.upsertGoal(written, version, true, merged != value.updates);
+                lookups.recordLive(row, value.lastModified, merged != value.updates);
+            } else if constexpr (std::is_same_v<T, Habit>) {
+                if (acknowledge) {
+                    stores.manager.setServerVersion(version, row.entityId, QStringLiteral("CDHabit"), true);
+                    lookups.recordLive(row, *stamp->lastModified, true);
+                    return;
+                }
+                Habit written = value;
+                written.notes = stores.habits.mergedHabitNotes(value.id, value.notes);
+                written.slipDays = stores.habits.mergedSlipDays(value.id, value.slipDays);
+                const bool notesDiffer = written.notes != value.notes;
+                const bool slipsDiffer = written.slipDays != value.slipDays;
+                stores.habits.upsertHabit(written, version, true, notesDiffer, slipsDiffer, false);
+                lookups.recordLive(row, value.lastModified, notesDiffer || slipsDiffer);
+            } else if constexpr (std::is_same_v<T, Todo>) {
+                stores.todos.setAsideCollidingTodo(value);
+                if (acknowledge) {
+                    stores.todos.mergeQuietTitleAndOrder(value);
+                    stores.manager.setServerVersion(version, row.entityId, QStringLiteral("CDTodo"), true);
+                    stores.todos.mergeCloudRepeatRule(value);
+                    lookups.recordLive(row, *stamp->lastModified, true);
+                    return;
+                }
+                stores.todos.upsertTodoFromCloud(value, version, true);
+                recordRowLive(row, lookups, value.lastModified);
+            } else if constexpr (std::is_same_v<T, JournalEntry>) {
+                if (acknowledge) {
+                    stores.manager.setServerVersion(version, row.entityId, QStringLiteral("CDJournalEntry"), true);
+                    lookups.recordLive(row, *stamp->lastModified, true);
+                    return;
+                }
+                stores.journal.upsertJournalEntry(value, version, true);
+                lookups.recordLive(row, value.lastModified, false);
+            } else if constexpr (std::is_same_v<T, NoteFolder>) {
+                if (acknowledge) {
+                    stores.manager.setServerVersion(version, row.entityId, QStringLiteral("CDNoteFolder"), true);
+                    stores.notes.mergeCloudFolder(value);
+                    lookups.recordLive(row, *stamp->lastModified, true);
+                    return;
+                }
+                stores.notes.upsertNoteFolder(value, version, true);
+                recordRowLive(row, lookups, value.lastModified);
+            }
+        },
+        *prepared.payload);
+    quarantine.release(row.entityId);
+}
+
+void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, PullLocalLookups& lookups)
+{
+    NoteRepository& notes = m_deps.stores.notes;
+    const qint32 version = qint32(row.version);
+    auto local = notes.noteRowIncludingDeleted(row.entityId);
+    const auto handOver = [&](const Note& note) {
+        if (m_deps.notes && m_deps.notes->isOpenInEditor(row.entityId))
+            m_deps.notes->stashRemoteChange(row.entityId, note, version);
+    };
+
+    // A version this device sent itself, whose answer was lost while the person kept typing:
+    // the local words stay, no conflicted copy.
+    if (local && !local->markedAsDeleted() && local->needsSync() && local->serverVersion() < version) {
+        const NoteOwnWriteLedger ownWrites(m_deps.keys);
+        const auto verdict = NoteOwnWriteLedger::verdict(row.entityId, row.version, pulled, row.serverUpdatedAt,
+                                                         std::nullopt, ownWrites.load());
+        if (verdict.kind == NoteOwnWriteVerdict::Kind::ownWrite) {
+            notes.stageOwnWriteVersion(row.version, row.entityId);
+            const auto current = NoteOwnWriteLedger::fingerprint(NoteRowSnapshot(*local).toNote().note);
+            if (current != NoteOwnWriteLedger::fingerprint(pulled)) {
+                local->setServerVersion(version);
+                notes.mergeNoteFiling(pulled);
+                lookups.recordLive(row, local->lastModified().value_or(row.serverUpdatedAt), true);
+                return;
+            }
+        }
+    }
+
+    if (local && local->markedAsDeleted()) {
+        if (version <= local->serverVersion()) {
+            lookups.recordApplied(row);
+            return;
+        }
+        // Deleted here, edited elsewhere: the newer version stands.
+        notes.upsertNote(pulled, version, true, true);
+        recordRowLive(row, lookups, pulled.lastModified);
+        return;
+    }
+
+    if (local && local->needsSync() && local->serverVersion() < version) {
+        if (local->groceryJSON() && pulled.grocery) {
+            if (auto merged = notes.mergePulledGroceryNote(row.entityId, pulled, version, row.serverUpdatedAt)) {
+                lookups.recordLive(row, merged->lastModified, true);
+                handOver(*merged);
+                return;
+            }
+        }
+        if (auto landed = notes.landPulledNote(row.entityId, pulled, version, row.serverUpdatedAt, Date::now(), true)) {
+            if (landed->keptDirty)
+                lookups.recordLive(row, landed->note.lastModified, true);
+            else
+                recordRowLive(row, lookups, pulled.lastModified);
+            handOver(landed->note);
+            return;
+        }
+        const auto context = notes.prepareNoteLanding(row.entityId, pulled, version);
+        if (context && context->outcome == NoteConflict::Outcome::bothWrote) {
+            // Both devices wrote the words: the local words become a conflicted copy, saved
+            // at once, and the pulled version takes the note.
+            if (notes.forkConflictedCopy(row.entityId, false)) {
+                saveStore();
+                ++m_counters.conflictsForked;
+            }
+            auto kept = notes.applyPulledNoteKeepingLocalState(pulled, version, row.serverUpdatedAt, Date::now(), true);
+            if (kept)
+                lookups.recordLive(row, kept->lastModified, true);
+            else
+                recordRowLive(row, lookups, pulled.lastModified);
+            handOver(kept ? *kept : pulled);
+            return;
+        }
+    }
+
+    if (m_deps.notes && m_deps.notes->isOpenInEditor(row.entityId) && local && local->needsSync()
+        && local->lastModified() && !(row.serverUpdatedAt > *local->lastModified())) {
+        local->setServerVersion(version);
+        notes.mergeNoteFiling(pulled);
+        lookups.recordLive(row, *local->lastModified(), true);
+        return;
+    }
+    if (local && local->needsSync() && local->lastModified() && !(row.serverUpdatedAt > *local->lastModified())) {
+        local->setServerVersion(version);
+        notes.mergeNoteFiling(pulled);
+        lookups.recordLive(row, *local->lastModified(), true);
+        return;
+    }
+    notes.upsertNote(pulled, version, true, true);
+    recordRowLive(row, lookups, pulled.lastModified);
+    handOver(pulled);
+}
+
+// ---- Tombstones ----
+
+int SyncPullService::applyTombstones(const QList<SyncEntityRow>& tombstones, PullLocalLookups& lookups)
+{
+    int count = 0;
+    for (const auto& row : tombstones) {
+        if (applyTombstone(row))
+            ++count;
+        lookups.forget(row);
+    }
+    if (count > 0)
+        saveStore();
+    return count;
+}
+
+bool SyncPullService::applyTombstone(const SyncEntityRow& row)
+{
+    if (row.entityType.isUnknown())
+        return false;
+    const SyncCommitStores& stores = m_deps.stores;
+    ledger().release(row.entityId);
+    const auto kind = row.entityType.value();
+    if (kind == SyncEntityKind::Case::note) {
+        if (m_deps.notes)
+            m_deps.notes->noteRemovedBySync(row.entityId);
+        // Unsent words become a conflicted copy before the note goes.
+        if (stores.notes.forkConflictedCopy(row.entityId, false))
+            ++m_counters.conflictsForked;
+        bool deleted = false;
+        for (int i = 0; i < 8; ++i) {
+            auto note = stores.notes.noteRowIncludingDeleted(row.entityId);
+            if (!note || note->isDeleted())
+                break;
+            stores.manager.viewContext().deleteObject(note);
+            deleted = true;
+        }
+        return deleted;
+    }
+    if (kind == SyncEntityKind::Case::habit)
+        return stores.habits.purgeHabit(row.entityId, true);
+    if (kind == SyncEntityKind::Case::todo && stores.todos.reidentifyTodoIfNeeded(row.entityId))
+        return true;
+    if (!m_deps.commit)
+        return false;
+    bool deleted = false;
+    for (int i = 0; i < 8; ++i) {
+        auto object = m_deps.commit->rowIncludingDeleted(row.entityType, row.entityId);
+        if (!object || object->isDeleted())
+            break;
+        const auto stamp = pull_apply::stampOf(object);
+        if (stamp && stamp->needsSync && !stamp->deleted) {
+            // Edits made here that the server never saw would go with the row: they stay, as
+            // a new document under a new id.
+            m_deps.commit->reidentifyRestoredRow(*object, row.entityType, row.entityId);
+            return true;
+        }
+        stores.manager.viewContext().deleteObject(object);
+        deleted = true;
+    }
+    return deleted;
+}
+
+} // namespace tev

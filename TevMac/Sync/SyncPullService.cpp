@@ -1,0 +1,369 @@
+#include "TevMac/Sync/SyncPullService.h"
+
+#include "BackendClient/BackendClient.h"
+#include "Platform/Async/RunDetached.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationNames.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/Notes/NotesStore.h"
+#include "TevMac/Store/NoteRepository.h"
+#include "TevMac/Sync/SyncSessionSource.h"
+
+#include <QPointer>
+
+namespace tev {
+
+namespace pull_service {
+
+Error pullCancelledError()
+{
+    return cancelledError();
+}
+
+bool isCancellation(const Error& error)
+{
+    return error.code == cancelledError().code;
+}
+
+} // namespace pull_service
+
+SyncPullService::SyncPullService(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_deps(std::move(dependencies)), m_build(CoreDataManager::currentBuildStamp())
+{
+}
+
+SyncPullService::~SyncPullService()
+{
+    if (m_current)
+        m_current->cancel();
+}
+
+// ---- Starting or joining ----
+
+QCoro::Task<Result<bool>> SyncPullService::runPull(bool)
+{
+    QPointer<SyncPullService> self(this);
+    if (m_current) {
+        const auto joined = *m_current;
+        auto waiting = joined.join();
+        Result<bool> outcome = co_await std::move(waiting);
+        if (!self)
+            co_return cancelledError();
+        if (!outcome)
+            co_return outcome.error();
+        co_return outcome.value() ? Result<bool>(false) : Result<bool>(Error{m_lastErrorCode, m_lastErrorMessage});
+    }
+    auto task = SharedTask<bool>::start([this](CancellationToken token) { return pullBody(token); });
+    m_current = task;
+    auto waiting = task.join();
+    Result<bool> outcome = co_await std::move(waiting);
+    if (!self)
+        co_return cancelledError();
+    if (m_current && m_current->token() == task.token())
+        m_current.reset();
+    if (!outcome)
+        co_return outcome.error();
+    if (!outcome.value())
+        co_return Error{m_lastErrorCode, m_lastErrorMessage};
+    co_return true;
+}
+
+QCoro::Task<bool> SyncPullService::pullBody(CancellationToken token)
+{
+    const quint64 generation = m_pullGeneration;
+    const auto fail = [this](const Error& error) {
+        m_lastErrorCode = error.code;
+        m_lastErrorMessage = error.message;
+        return false;
+    };
+    if (!m_deps.session || !m_deps.session->isSignedIn() || !m_deps.client)
+        co_return fail(Error{QStringLiteral("not_signed_in"), QStringLiteral("Not signed in")});
+    if (!m_deps.session->hasMEK())
+        co_return true; // an account without synced content here: nothing to pull
+    rewindsAtStart();
+    // Read here rather than on a worker: the session source belongs to the main thread and
+    // may be gone by the time a worker would run.
+    std::optional<SecureBytes> mek = m_deps.session->loadMEK();
+    if (!mek)
+        co_return fail(Error{QStringLiteral("missing_mek"), QStringLiteral("Encryption key missing")});
+    const auto key = std::make_shared<const SecureBytes>(std::move(*mek));
+
+    const int stashAtStart = m_deps.notes ? m_deps.notes->remoteChangeStashCount() : 0;
+    m_deps.progress->begin();
+    m_walkIsPartial = true;
+    m_counters = Counters{};
+    auto walking = walk(token, generation, key);
+    std::optional<Error> error = co_await std::move(walking);
+    if (token.isCancelled())
+        co_return false;
+    if (error) {
+        concludeWithError(stashAtStart, generation);
+        co_return fail(*error);
+    }
+    m_lastClean = Date::now();
+    m_cleanEpoch = m_resumeEpoch;
+    m_walkIsPartial = false;
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::SyncPullConcludedCleanly));
+    emit pullConcludedCleanly();
+    if (m_counters.applied > 0)
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::SyncEntitiesChanged));
+    m_deps.progress->end();
+    if (m_counters.applied == 0)
+        concludeWithError(stashAtStart, generation);
+    co_return true;
+}
+
+void SyncPullService::concludeWithError(int stashAtStart, quint64 generation)
+{
+    m_deps.progress->end();
+    // Open note editors pick up the remote versions the notes store stashed meanwhile.
+    if (generation == m_pullGeneration && m_deps.notes && m_deps.notes->remoteChangeStashCount() != stashAtStart
+        && m_deps.notes->remoteChangeStashCount() > 0)
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::SyncEntitiesChanged));
+}
+
+// ---- The walk ----
+
+QCoro::Task<std::optional<Error>> SyncPullService::walk(CancellationToken token, quint64 generation,
+                                                        std::shared_ptr<const SecureBytes> key)
+{
+    CoreDataManager& manager = m_deps.stores.manager;
+    const PullQuarantineLedger::Entries ledgerAtStart = ledger().load();
+    PullLocalLookups lookups(manager);
+    qint64 cursor = manager.userProfile() ? manager.userProfile()->syncCursor() : 0;
+    int emptyPagesWithMore = 0;
+    while (true) {
+        if (token.isCancelled() || generation != m_pullGeneration)
+            co_return pull_service::pullCancelledError();
+        auto request = m_deps.client->pullSync(cursor, m_deps.config.pullPageSize, token);
+        BackendResult<SyncPullResponse> page = co_await std::move(request);
+        if (token.isCancelled())
+            co_return pull_service::pullCancelledError();
+        if (!page) {
+            if (page.error().is(BackendError::Case::cancelled))
+                co_return pull_service::pullCancelledError();
+            co_return Error{page.error().caseName(),
+                            page.error().localizedDescription().value_or(page.error().caseName())};
+        }
+        ++m_counters.pages;
+        if (!m_deps.progress->total() && page->total && *page->total > 0)
+            m_deps.progress->setTotal(int(*page->total));
+        const Partition parts = partitionPage(page->entities);
+        lookups.loadForPage(parts.live);
+        m_counters.liveRows += int(parts.live.size());
+        m_counters.tombstoneRows += int(parts.tombstones.size());
+        m_counters.unknownRows += int(parts.unknownKinds.size());
+        const int deleted = applyTombstones(parts.tombstones, lookups);
+        m_counters.applied += deleted;
+        if (deleted > 0)
+            ++m_appliedGeneration;
+        m_deps.progress->advance(int(parts.tombstones.size()));
+        auto processing = processLiveRows(parts.live, lookups, ledgerAtStart, key, token);
+        std::optional<Error> failed = co_await std::move(processing);
+        if (token.isCancelled())
+            co_return pull_service::pullCancelledError();
+        if (failed)
+            co_return failed;
+        m_deps.progress->advance(int(parts.unknownKinds.size()));
+        if (!page->entities.isEmpty()) {
+            qint64 greatest = page->entities.front().sequence;
+            for (const auto& row : page->entities)
+                greatest = std::max(greatest, row.sequence);
+            cursor = greatest;
+            if (auto profile = manager.userProfile()) {
+                profile->setSyncCursor(cursor);
+                saveStore();
+            }
+            emptyPagesWithMore = 0;
+        } else if (page->hasMore && ++emptyPagesWithMore >= 2) {
+            // A feed that keeps promising more without giving rows would hold the pull on one
+            // cursor for ever: end this walk unfinished and let the next sync ask again.
+            co_return Error{QStringLiteral("feed_stalled"), QStringLiteral("The change feed returned no rows")};
+        }
+        if (!page->hasMore)
+            break;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<Error>> SyncPullService::processLiveRows(const QList<SyncEntityRow>& rows,
+                                                                   PullLocalLookups& lookups,
+                                                                   const PullQuarantineLedger::Entries& ledgerAtStart,
+                                                                   std::shared_ptr<const SecureBytes> key,
+                                                                   CancellationToken token)
+{
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    int skipped = 0;
+    QList<SyncEntityRow> acknowledge, fetch;
+    for (const auto& row : rows) {
+        if (PullQuarantineLedger::skips(ledgerAtStart, row, m_build)) {
+            ++skipped;
+            continue;
+        }
+        switch (resolvePullRoute(row, lookups)) {
+        case PullRowRoute::skipAlreadyHave: ++skipped; break;
+        case PullRowRoute::acknowledgeOnly: acknowledge.push_back(row); break;
+        case PullRowRoute::fetchAndApply: fetch.push_back(row); break;
+        }
+    }
+    m_deps.progress->advance(skipped);
+    if (!acknowledge.isEmpty()) {
+        const PullQuarantineLedger quarantine = ledger();
+        for (const auto& row : acknowledge) {
+            m_deps.stores.manager.setServerVersion(qint32(row.version), row.entityId,
+                                                   CoreDataManager::entityForSyncKind(PullLocalLookups::storeKind(row.entityType)),
+                                                   true);
+            lookups.recordApplied(row);
+            quarantine.release(row.entityId);
+        }
+        saveStore();
+        ++m_appliedGeneration;
+        m_deps.progress->advance(int(acknowledge.size()));
+    }
+    const int chunkSize = std::max(1, m_deps.config.downloadConcurrency);
+    for (qsizetype start = 0; start < fetch.size(); start += chunkSize) {
+        const QList<SyncEntityRow> chunk = fetch.mid(start, chunkSize);
+        std::vector<std::pair<SyncEntityRow, PullRowError>> failures;
+        // Every download of the chunk starts at once; results land as they arrive.
+        auto one = [&](SyncEntityRow row) -> QCoro::Task<> {
+            auto preparing = prepareRow(*m_deps.client, row, key, token);
+            std::variant<PreparedPull, PullRowError> result = co_await std::move(preparing);
+            if (token.isCancelled())
+                co_return;
+            m_deps.progress->tick();
+            if (auto* error = std::get_if<PullRowError>(&result)) {
+                failures.emplace_back(row, *error);
+                co_return;
+            }
+            const auto& prepared = std::get<PreparedPull>(result);
+            applyPulledRow(row, prepared, lookups);
+            writeKept(row, prepared.kept);
+        };
+        std::vector<QCoro::Task<>> running;
+        running.reserve(std::size_t(chunk.size()));
+        for (const auto& row : chunk)
+            running.push_back(one(row));
+        for (auto& task : running)
+            co_await std::move(task);
+        if (token.isCancelled())
+            co_return pull_service::pullCancelledError();
+        saveStore();
+        m_counters.applied += int(chunk.size());
+        if (qsizetype(failures.size()) < chunk.size())
+            ++m_appliedGeneration;
+        if (!failures.empty()) {
+            if (auto error = processChunkFailures(failures, chunk.size()))
+                co_return error;
+        }
+        m_deps.progress->advance(int(chunk.size()));
+    }
+    co_return std::nullopt;
+}
+
+std::optional<Error> SyncPullService::processChunkFailures(
+    const std::vector<std::pair<SyncEntityRow, PullRowError>>& failures, qsizetype chunkSize)
+{
+    std::vector<PullRowFailure> records;
+    for (const auto& [row, error] : failures)
+        records.push_back(PullRowFailure::of(row, error));
+    const PullQuarantineLedger store = ledger();
+    PullQuarantineLedger::Entries entries = store.load();
+    const PullQuarantineLedger::Entries before = entries;
+    const auto verdict = PullQuarantineLedger::recordFailures(entries, records, chunkSize, m_build);
+    if (entries != before)
+        store.save(entries);
+    if (!verdict.stillBlocking)
+        return std::nullopt;
+    std::optional<Error> first;
+    for (const auto& [row, error] : failures) {
+        const bool quarantined = std::any_of(verdict.quarantined.begin(), verdict.quarantined.end(),
+                                             [&](const PullRowFailure& f) { return f.entityId == row.entityId; });
+        if (quarantined)
+            continue;
+        if (error.cancelled)
+            return pull_service::pullCancelledError();
+        if (!first)
+            first = error.error;
+    }
+    return first ? first : std::optional<Error>(Error{QStringLiteral("pull_row_failed"), QStringLiteral("A row failed")});
+}
+
+void SyncPullService::writeKept(const SyncEntityRow& row, const std::optional<CoreDataManager::KeptBlob>& kept)
+{
+    if (!m_deps.commit)
+        return;
+    if (auto object = m_deps.commit->rowIncludingDeleted(row.entityType, row.entityId))
+        CoreDataManager::updateKeptBlob(*object, kept);
+}
+
+// ---- Rewinds, sign-out, the commit's questions ----
+
+void SyncPullService::rewindsAtStart()
+{
+    CoreDataManager& manager = m_deps.stores.manager;
+    auto profile = manager.userProfile();
+    if (!profile)
+        return;
+    const PullQuarantineLedger store = ledger();
+    PullQuarantineLedger::Entries entries = store.load();
+    const PullQuarantineLedger::Entries before = entries;
+    if (const auto target = PullQuarantineLedger::rewindTargetForNewBuild(entries, m_build, profile->syncCursor())) {
+        profile->setSyncCursor(*target);
+        saveStore();
+    }
+    if (entries != before)
+        store.save(entries);
+    const QString key = m_deps.keys.key(knownKindsPrefix);
+    if (m_deps.keys.defaults->integer(key) < currentKnownKindsGeneration) {
+        if (profile->syncCursor() > 0) {
+            profile->setSyncCursor(0);
+            saveStore();
+        }
+        m_deps.keys.defaults->set(key, currentKnownKindsGeneration);
+    }
+}
+
+QCoro::Task<> SyncPullService::cancelCurrentPull()
+{
+    ++m_pullGeneration;
+    auto task = std::move(m_current);
+    m_current.reset();
+    if (!task)
+        co_return;
+    task->cancel();
+    auto waiting = task->join();
+    (void)co_await std::move(waiting);
+}
+
+QCoro::Task<> SyncPullService::resetForSignOut()
+{
+    auto cancelling = cancelCurrentPull();
+    co_await std::move(cancelling);
+    m_lastClean.reset();
+    m_cleanEpoch.reset();
+    m_walkIsPartial = false;
+    if (auto profile = m_deps.stores.manager.userProfile()) {
+        profile->setSyncCursor(0);
+        m_deps.stores.manager.save(SaveOrigin::local);
+    }
+    ledger().removeAllStored();
+    m_deps.keys.removeAll(knownKindsPrefix);
+    m_deps.stores.notes.clearFolderReidentifications();
+}
+
+std::optional<SyncPullLink::QuarantineEntry> SyncPullService::quarantineEntry(const Uuid& entityId)
+{
+    const auto entries = ledger().load();
+    const auto it = entries.constFind(entityId.uuidString());
+    if (it == entries.constEnd())
+        return std::nullopt;
+    return QuarantineEntry{it->version, it->serverUpdatedAt, it->strikes, it->build};
+}
+
+void SyncPullService::forgetQuarantine(const Uuid& entityId)
+{
+    ledger().release(entityId);
+}
+
+} // namespace tev

@@ -1,0 +1,396 @@
+#include "TevMac/Sync/SyncPushListener.h"
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationNames.h"
+
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QWebSocket>
+
+namespace tev {
+
+QString rawValue(SyncPushConnectionState state)
+{
+    switch (state) {
+    case SyncPushConnectionState::idle: return QStringLiteral("idle");
+    case SyncPushConnectionState::connecting: return QStringLiteral("connecting");
+    case SyncPushConnectionState::connected: return QStringLiteral("connected");
+    case SyncPushConnectionState::reconnecting: return QStringLiteral("reconnecting");
+    case SyncPushConnectionState::suspended: return QStringLiteral("suspended");
+    }
+    return {};
+}
+
+std::optional<SyncPushConnectionState> syncPushConnectionStateFromRaw(const QString& raw)
+{
+    for (auto state : {SyncPushConnectionState::idle, SyncPushConnectionState::connecting,
+                       SyncPushConnectionState::connected, SyncPushConnectionState::reconnecting,
+                       SyncPushConnectionState::suspended})
+        if (rawValue(state) == raw)
+            return state;
+    return std::nullopt;
+}
+
+// ---- The WebSocket ----
+
+SyncPushWebSocket::SyncPushWebSocket() : m_socket(std::make_unique<QWebSocket>()) { }
+
+SyncPushWebSocket::~SyncPushWebSocket()
+{
+    m_closing = true;
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+void SyncPushWebSocket::open(const QUrl& url, const Headers& headers)
+{
+    QObject::connect(m_socket.get(), &QWebSocket::textMessageReceived, this,
+                     [this](const QString& text) { emit messageReceived(text.toUtf8()); });
+    QObject::connect(m_socket.get(), &QWebSocket::binaryMessageReceived, this,
+                     [this](const QByteArray& bytes) { emit messageReceived(bytes); });
+    QObject::connect(m_socket.get(), &QWebSocket::pong, this, [this] { emit pongReceived(); });
+    const auto report = [this] {
+        if (m_closing)
+            return;
+        m_closing = true;
+        // The platform names a refused upgrade only in its error text.
+        const QString error = m_socket->errorString();
+        std::optional<int> status;
+        static const QRegularExpression code(QStringLiteral("status code:? *(\\d{3})"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        if (const auto match = code.match(error); match.hasMatch())
+            status = match.captured(1).toInt();
+        emit failed(status, error);
+    };
+    QObject::connect(m_socket.get(), QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, report);
+    QObject::connect(m_socket.get(), &QWebSocket::disconnected, this, report);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60000);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+    m_socket->open(request);
+}
+
+void SyncPushWebSocket::ping()
+{
+    m_socket->ping();
+}
+
+void SyncPushWebSocket::close(int code)
+{
+    m_closing = true;
+    m_socket->close(QWebSocketProtocol::CloseCode(code));
+}
+
+// ---- The listener ----
+
+namespace push_listener {
+
+QCoro::Task<> sleepThen(QPointer<SyncPushListener> self, SleepClock* clock, double seconds, CancellationToken token,
+                        std::function<void()> then)
+{
+    auto sleeping = clock->sleep(SleepClock::Duration(qint64(seconds * 1000)), token);
+    const bool elapsed = co_await std::move(sleeping);
+    if (elapsed && self && !token.isCancelled())
+        then();
+}
+
+} // namespace push_listener
+
+SyncPushListener::SyncPushListener(SyncPushListenerDependencies dependencies, QObject* parent)
+    : QObject(parent), m_deps(std::move(dependencies))
+{
+}
+
+SyncPushListener::~SyncPushListener()
+{
+    teardown(1001);
+    if (m_networkObservation)
+        NotificationCenter::defaultCenter().removeObserver(*m_networkObservation);
+}
+
+SleepClock& SyncPushListener::clock() const
+{
+    return m_deps.clock ? *m_deps.clock : defaultSleepClock();
+}
+
+double SyncPushListener::jitter() const
+{
+    return m_deps.jitter ? m_deps.jitter() : 0.8 + 0.4 * QRandomGenerator::system()->generateDouble();
+}
+
+void SyncPushListener::setState(SyncPushConnectionState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit connectionStateChanged();
+}
+
+void SyncPushListener::cancelToken(std::optional<CancellationToken>& token)
+{
+    if (token)
+        token->cancel();
+    token.reset();
+}
+
+void SyncPushListener::teardown(int closeCode)
+{
+    ++m_generation;
+    cancelToken(m_connectToken);
+    cancelToken(m_heartbeatToken);
+    cancelToken(m_reconnectToken);
+    m_awaitingPong = false;
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->close(closeCode);
+        m_socket.release()->deleteLater();
+    }
+}
+
+void SyncPushListener::start()
+{
+    if (m_state == SyncPushConnectionState::connecting || m_state == SyncPushConnectionState::connected)
+        return;
+    m_lifecyclePaused = false;
+    cancelToken(m_reconnectToken);
+    if (!m_networkObservation)
+        m_networkObservation = NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(NotificationNames::TevNetworkStatusDidChange), this,
+            [this](const Notification&) { networkChanged(); });
+    if (m_deps.networkStatus && m_deps.networkStatus() == NetworkPathStatus::offline) {
+        setState(SyncPushConnectionState::suspended);
+        return;
+    }
+    connect();
+}
+
+void SyncPushListener::stop()
+{
+    teardown(1000);
+    if (m_networkObservation)
+        NotificationCenter::defaultCenter().removeObserver(*m_networkObservation);
+    m_networkObservation.reset();
+    m_delay = 1.0;
+    m_lifecyclePaused = false;
+    m_refreshedThisEpisode = false;
+    setState(SyncPushConnectionState::idle);
+}
+
+void SyncPushListener::suspendForBackground()
+{
+    if (m_state == SyncPushConnectionState::idle || m_lifecyclePaused)
+        return;
+    m_lifecyclePaused = true;
+    teardown(1001);
+    setState(SyncPushConnectionState::suspended);
+}
+
+void SyncPushListener::resumeForForeground()
+{
+    if (m_state == SyncPushConnectionState::suspended)
+        start();
+}
+
+std::optional<QUrl> SyncPushListener::pushURL() const
+{
+    if (!m_deps.baseURL)
+        return std::nullopt;
+    QUrl url = m_deps.baseURL();
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    QString path = url.path();
+    if (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/sync/push"));
+    url.setScheme(QStringLiteral("wss"));
+    return url;
+}
+
+void SyncPushListener::connect()
+{
+    if (m_state == SyncPushConnectionState::connecting || m_state == SyncPushConnectionState::connected)
+        return;
+    setState(SyncPushConnectionState::connecting);
+    const quint64 generation = ++m_generation;
+    cancelToken(m_connectToken);
+    m_connectToken = CancellationToken();
+    attempt(generation);
+}
+
+QCoro::Task<> SyncPushListener::attempt(quint64 generation)
+{
+    QPointer<SyncPushListener> self(this);
+    std::optional<QString> token;
+    if (m_deps.accessToken) {
+        auto reading = m_deps.accessToken();
+        token = co_await std::move(reading);
+    }
+    if (!self || m_generation != generation)
+        co_return;
+    if (!token) {
+        setState(SyncPushConnectionState::suspended);
+        co_return;
+    }
+    if (m_deps.isFullAccount && !m_deps.isFullAccount()) {
+        setState(SyncPushConnectionState::suspended);
+        co_return;
+    }
+    const auto url = pushURL();
+    if (!url) {
+        setState(SyncPushConnectionState::idle);
+        co_return;
+    }
+    SyncPushSocket::Headers headers{{QByteArrayLiteral("Authorization"), "Bearer " + token->toUtf8()}};
+    if (m_deps.deviceId)
+        if (const auto device = m_deps.deviceId())
+            headers.append({QByteArrayLiteral("X-Device-Id"), device->toUtf8()});
+    m_socket = m_deps.makeSocket ? m_deps.makeSocket() : std::make_unique<SyncPushWebSocket>();
+    QObject::connect(m_socket.get(), &SyncPushSocket::messageReceived, this,
+                     [this, generation](const QByteArray& bytes) { handleMessage(generation, bytes); });
+    QObject::connect(m_socket.get(), &SyncPushSocket::failed, this,
+                     [this, generation](std::optional<int> status, const QString& error) {
+                         handleFailure(generation, status, error);
+                     });
+    QObject::connect(m_socket.get(), &SyncPushSocket::pongReceived, this, [this] { m_awaitingPong = false; });
+    m_socket->open(*url, headers);
+}
+
+void SyncPushListener::handleMessage(quint64 generation, const QByteArray& bytes)
+{
+    if (generation != m_generation)
+        return;
+    const auto envelope = decodeSyncPushEnvelope(bytes);
+    if (!envelope)
+        return;
+    if (std::holds_alternative<SyncPushWelcome>(*envelope)) {
+        setState(SyncPushConnectionState::connected);
+        m_delay = 1.0;
+        m_refreshedThisEpisode = false;
+        startHeartbeat();
+        if (m_deps.requestSync)
+            m_deps.requestSync(SyncPullForce::always());
+    } else if (const auto* invalidation = std::get_if<SyncPushInvalidation>(&*envelope)) {
+        const auto device = m_deps.deviceId ? m_deps.deviceId() : std::nullopt;
+        if (invalidation->senderDeviceId && device && *invalidation->senderDeviceId == *device)
+            return; // our own commit
+        if (m_deps.requestSync)
+            m_deps.requestSync(SyncPullForce::unlessCovered(invalidation->newCursor));
+    }
+}
+
+void SyncPushListener::handleFailure(quint64 generation, std::optional<int> status, const QString&)
+{
+    if (generation != m_generation)
+        return;
+    if (status == 503) {
+        teardown(1001);
+        setState(SyncPushConnectionState::suspended);
+        scheduleReconnectTask(unavailableSuspension);
+    } else if (status == 403) {
+        teardown(1001);
+        setState(SyncPushConnectionState::suspended);
+    } else if (status == 401) {
+        handleUpgrade401();
+    } else {
+        scheduleReconnect(QStringLiteral("receive_error"));
+    }
+}
+
+void SyncPushListener::handleUpgrade401()
+{
+    if (m_refreshedThisEpisode) {
+        scheduleReconnect(QStringLiteral("upgrade_401_after_refresh"));
+        return;
+    }
+    m_refreshedThisEpisode = true;
+    teardown(1001);
+    setState(SyncPushConnectionState::reconnecting);
+    const quint64 generation = m_generation;
+    m_reconnectToken = CancellationToken();
+    [](QPointer<SyncPushListener> self, quint64 generation) -> QCoro::Task<> {
+        bool refreshed = false;
+        if (self->m_deps.refreshSession) {
+            auto refreshing = self->m_deps.refreshSession();
+            refreshed = co_await std::move(refreshing);
+        }
+        if (!self || self->m_generation != generation)
+            co_return;
+        if (refreshed) {
+            self->m_reconnectToken.reset();
+            self->connect();
+        } else {
+            self->scheduleReconnect(QStringLiteral("post_401_refresh_failed"));
+        }
+    }(QPointer<SyncPushListener>(this), generation);
+}
+
+void SyncPushListener::scheduleReconnect(const QString&)
+{
+    if (m_state == SyncPushConnectionState::idle || m_state == SyncPushConnectionState::suspended)
+        return;
+    teardown(1001);
+    if (m_deps.networkStatus && m_deps.networkStatus() == NetworkPathStatus::offline) {
+        setState(SyncPushConnectionState::suspended);
+        return;
+    }
+    setState(SyncPushConnectionState::reconnecting);
+    scheduleReconnectTask(m_delay * jitter());
+    m_delay = std::min(2 * m_delay, maxReconnectDelay);
+}
+
+void SyncPushListener::scheduleReconnectTask(double seconds)
+{
+    const quint64 generation = m_generation;
+    cancelToken(m_reconnectToken);
+    m_reconnectToken = CancellationToken();
+    QPointer<SyncPushListener> self(this);
+    push_listener::sleepThen(self, &clock(), seconds, *m_reconnectToken, [self, generation] {
+        if (!self || self->m_generation != generation)
+            return;
+        self->m_reconnectToken.reset();
+        self->connect();
+    });
+}
+
+void SyncPushListener::startHeartbeat()
+{
+    cancelToken(m_heartbeatToken);
+    m_heartbeatToken = CancellationToken();
+    m_awaitingPong = false;
+    [](QPointer<SyncPushListener> self, SleepClock* clock, CancellationToken token) -> QCoro::Task<> {
+        while (!token.isCancelled()) {
+            auto sleeping = clock->sleep(SleepClock::Duration(qint64(heartbeatInterval * 1000)), token);
+            if (!co_await std::move(sleeping) || !self)
+                co_return;
+            if (!self->m_socket || self->m_state != SyncPushConnectionState::connected)
+                continue;
+            // The platform socket reports no failed ping: a ping still unanswered when the
+            // next one is due means the connection is dead.
+            if (self->m_awaitingPong) {
+                self->scheduleReconnect(QStringLiteral("heartbeat_failed"));
+                co_return;
+            }
+            self->m_awaitingPong = true;
+            self->m_socket->ping();
+        }
+    }(QPointer<SyncPushListener>(this), &clock(), *m_heartbeatToken);
+}
+
+void SyncPushListener::networkChanged()
+{
+    const NetworkPathStatus status = m_deps.networkStatus ? m_deps.networkStatus() : NetworkPathStatus::unknown;
+    if (status == NetworkPathStatus::offline) {
+        if (m_state != SyncPushConnectionState::idle && m_state != SyncPushConnectionState::suspended) {
+            teardown(1001);
+            setState(SyncPushConnectionState::suspended);
+        }
+    } else if (status == NetworkPathStatus::online) {
+        if (m_state == SyncPushConnectionState::suspended && !m_lifecyclePaused)
+            scheduleReconnectTask(m_delay * jitter());
+    }
+}
+
+} // namespace tev

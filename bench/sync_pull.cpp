@@ -1,0 +1,136 @@
+// Pulls and applies 10,000 documents from the loopback backend: rows per second and the
+// longest stall of the main thread while the pull runs.
+#include "BenchSupport.h"
+
+#include "BackendClient/AuthRecords.h"
+#include "BackendClient/BackendClient.h"
+#include "Platform/Async/BlockingWait.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Network/NetworkSession.h"
+#include "TestBackend.h"
+#include "TevCore/EncryptionManager.h"
+#include "TevMac/App/AppServices.h"
+#include "TevMac/Store/CoreDataManager.h"
+#include "TevMac/Sync/SyncPullService.h"
+#include "TevMac/Sync/SyncServices.h"
+#include "TevMac/Sync/SyncSessionSource.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+using namespace tev;
+
+// One device: the app's services over its own store, signed in to the shared account.
+struct BenchDevice {
+    QTemporaryDir dir;
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
+    std::unique_ptr<AppServices> services;
+    NetworkSession network;
+    std::unique_ptr<BackendClient> client;
+    std::unique_ptr<ClientSessionSource> session;
+
+    BenchDevice(testbackend::TestBackend& server, const testbackend::TestBackend::Session& signedIn, QByteArrayView mek)
+    {
+        AppServices::Options options;
+        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
+        options.store.defaults = defaults.get();
+        options.keychainService = QStringLiteral("tev.benchpull.") + Uuid::create().uuidString();
+        services = std::make_unique<AppServices>(std::move(options));
+        BackendClient::Configuration c;
+        c.baseURL = server.baseURL();
+        c.session = &network;
+        c.clientVersion = QStringLiteral("1.0.0+1");
+        c.clientPlatform = QStringLiteral("macos");
+        c.retryPolicy = BackendRetryPolicy::noRetry();
+        client = std::make_unique<BackendClient>(c);
+        client->setCredentials(credentialsFromTokens(signedIn.accessToken, signedIn.refreshToken, Date::now()).value());
+        (void)services->encryption().storeMEK(mek);
+        session = std::make_unique<ClientSessionSource>(*client, services->encryption());
+        auto& sync = services->sync();
+        sync.commit().setSession(session.get());
+        sync.commit().setTransport(SyncCommitTransport::live(*client));
+        sync.pull().setClient(client.get());
+        sync.pull().setSession(session.get());
+    }
+    ~BenchDevice() { services->sync().commit().setSession(nullptr); }
+};
+
+struct Seeded {
+    testbackend::TestCertificateAuthority authority = [] {
+        auto created = testbackend::TestCertificateAuthority::create();
+        created.trustInThisProcess();
+        return created;
+    }();
+    std::unique_ptr<testbackend::TestBackend> server;
+    testbackend::TestBackend::Session account;
+    SecureBytes mek = EncryptionManager::generateMEK();
+
+    explicit Seeded(int documents)
+    {
+        server = std::make_unique<testbackend::TestBackend>(authority);
+        (void)server->listen();
+        account = server->createAccount(QStringLiteral("bench@example.com"), QByteArray("auth-key-bytes"));
+        BenchDevice writer(*server, account, mek.view());
+        for (int i = 0; i < documents; ++i) {
+            auto todo = writer.services->store().viewContext().insert<CDTodo>();
+            todo->setId(Uuid::create());
+            todo->setTitle(QStringLiteral("To-do %1").arg(i));
+            todo->setCreatedAt(Date::now());
+            todo->setLastModified(Date::now());
+            todo->setNeedsSync(true);
+        }
+        writer.services->store().save(SaveOrigin::local);
+        for (int i = 0; i < 400 && server->cursor(account.userId) < documents; ++i)
+            (void)blockingWait(writer.services->sync().commit().commitIfNeeded());
+    }
+};
+
+void BM_PullAndApply10k(benchmark::State& state)
+{
+    const int documents = 10000;
+    static Seeded seeded(documents);
+    qint64 longestStallMs = 0;
+    double rowsPerSecond = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto reader = std::make_unique<BenchDevice>(*seeded.server, seeded.server->issueSession(seeded.account.userId),
+                                                    seeded.mek.view());
+        // A 1 ms tick on the main thread: the widest gap between ticks is the longest stall.
+        QElapsedTimer sinceTick;
+        qint64 widest = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            widest = std::max(widest, sinceTick.restart());
+        });
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        sinceTick.start();
+        ticker.start();
+        auto result = blockingWait(reader->services->sync().pull().runPull(true));
+        ticker.stop();
+        const qint64 elapsed = timer.elapsed();
+        state.PauseTiming();
+        if (!result.ok())
+            state.SkipWithError(result.error().message.toStdString().c_str());
+        rowsPerSecond = documents * 1000.0 / double(std::max<qint64>(1, elapsed));
+        longestStallMs = std::max(longestStallMs, widest);
+        reader.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_second"] = rowsPerSecond;
+    state.counters["longest_stall_ms"] = double(longestStallMs);
+}
+BENCHMARK(BM_PullAndApply10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return tev::bench::runWithWidgetApplication(argc, argv);
+}
