@@ -152,6 +152,8 @@ QCoro::Task<HttpOutcome> NetworkSession::send(HttpRequest request, CancellationT
     auto wake = std::make_shared<detail::WakeState>();
     auto flags = std::make_shared<ExchangeFlags>();
     QObject::connect(raw, &QNetworkReply::finished, raw, [wake] { wake->fire(); });
+    // A reply destroyed with its session may never finish: its end wakes the request too.
+    QObject::connect(raw, &QObject::destroyed, [wake] { wake->fire(); });
 
     // Qt reports its own time-outs as cancellation; this flag keeps a time-out a time-out.
     QTimer timer;
@@ -179,6 +181,11 @@ QCoro::Task<HttpOutcome> NetworkSession::send(HttpRequest request, CancellationT
         co_await detail::WakeAwaiter(wake);
     timer.stop();
     token.removeCallback(callback);
+    // The session (and with it the reply) can go while the request waits: that request is over.
+    if (!guarded) {
+        (void)reply.release();
+        co_return NetworkError{NetworkError::cancelled, QStringLiteral("cancelled")};
+    }
 
     if (flags->cancelled)
         co_return NetworkError{NetworkError::cancelled, QStringLiteral("cancelled")};

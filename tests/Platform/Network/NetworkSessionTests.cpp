@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,16 @@ TEST_F(NetworkSessionTest, TimeOutAndCancellationAreToldApart)
     const int before = server->requestCount();
     EXPECT_EQ(errorCode(send(request(QStringLiteral("/feedback")), already)), NetworkError::cancelled);
     EXPECT_EQ(server->requestCount(), before);
+}
+
+TEST_F(NetworkSessionTest, ARequestOutlivedByItsSessionEndsAsCancelled)
+{
+    server->injectFault(Fault::delay(QStringLiteral("/feedback"), 2000));
+    auto gone = std::make_unique<NetworkSession>();
+    HttpRequest r = request(QStringLiteral("/feedback"));
+    auto sending = gone->send(std::move(r), {});
+    QTimer::singleShot(50, [&gone] { gone.reset(); });
+    EXPECT_EQ(errorCode(blockingWait(std::move(sending))), NetworkError::cancelled);
 }
 
 TEST_F(NetworkSessionTest, ARequestThatMustGoOnceIsNotResentAfterABrokenConnection)
