@@ -30,4 +30,17 @@ void CrashReporterCommitTelemetry::event(CrashLevel level, const QString& messag
     CrashReporter::shared().capture(std::move(captured));
 }
 
+void CrashReporterCommitTelemetry::capture(CrashLevel level, const QString& message, const QStringList& fingerprint,
+                                           const QVariantMap& extras)
+{
+    if (isRunningUnitTests())
+        return;
+    CrashEvent captured;
+    captured.level = level;
+    captured.message = message;
+    captured.fingerprint = fingerprint;
+    captured.extra = extras;
+    CrashReporter::shared().capture(std::move(captured));
+}
+
 } // namespace tev

@@ -1,3 +1,4 @@
+#include "Platform/Foundation/Iso8601.h"
 #include "TevMac/Notes/NotesStore.h"
 #include "TevMac/Store/GoalRepository.h"
 #include "TevMac/Store/HabitRepository.h"
@@ -46,8 +47,21 @@ SyncPullService::Partition SyncPullService::partitionPage(const QList<SyncEntity
 PullRowRoute SyncPullService::resolvePullRoute(const SyncEntityRow& row, const PullLocalLookups& lookups) const
 {
     const auto facts = lookups.metadata(row);
-    if (facts.live)
-        return row.version > facts.live->serverVersion ? PullRowRoute::fetchAndApply : PullRowRoute::skipAlreadyHave;
+    if (facts.live) {
+        if (row.version <= facts.live->serverVersion)
+            return PullRowRoute::skipAlreadyHave;
+        // A dirty row meets a newer version: two clocks far apart make last-writer-wins
+        // guesswork, worth a trace.
+        const double delta = row.serverUpdatedAt.secondsSince2001() - facts.live->lastModified.secondsSince2001();
+        if (facts.live->needsSync && std::abs(delta) > 60.0)
+            breadcrumb(CrashLevel::Warning, QStringLiteral("LWW resolver: cross-clock delta > 60s"),
+                       {{QStringLiteral("entityId"), row.entityId.uuidString()},
+                        {QStringLiteral("entityType"), row.entityType.rawValue()},
+                        {QStringLiteral("deltaSeconds"), QString::asprintf("%.1f", std::abs(delta))},
+                        {QStringLiteral("direction"), delta > 0 ? QStringLiteral("server_ahead") : QStringLiteral("server_behind")},
+                        {QStringLiteral("version"), QString::number(row.version)}});
+        return PullRowRoute::fetchAndApply;
+    }
     if (facts.tombstone) {
         const auto& t = *facts.tombstone;
         if (row.version <= t.serverVersion)
@@ -85,6 +99,8 @@ void SyncPullService::applyPulledRow(const SyncEntityRow& row, const PreparedPul
     // change is at least as new as the server's keeps its edit and adopts the version.
     const bool localNewer = stamp && stamp->lastModified && !(row.serverUpdatedAt > *stamp->lastModified);
     const bool acknowledge = stamp && stamp->needsSync && stamp->lastModified && localNewer;
+    if (acknowledge)
+        reportLateDowngrade(row, *stamp->lastModified);
 
     std::visit(
         [&](const auto& value) {
@@ -147,6 +163,24 @@ void SyncPullService::applyPulledRow(const SyncEntityRow& row, const PreparedPul
     quarantine.release(row.entityId);
 }
 
+void SyncPullService::reportLateDowngrade(const SyncEntityRow& row, Date localLastModified) const
+{
+    breadcrumb(CrashLevel::Info,
+               QStringLiteral("D4-P0-3 late LWW downgrade: user edited during decrypt await; acknowledge-only"),
+               {{QStringLiteral("entityId"), row.entityId.uuidString()},
+                {QStringLiteral("entityType"), row.entityType.rawValue()},
+                {QStringLiteral("version"), QString::number(row.version)},
+                {QStringLiteral("serverUpdatedAt"), Iso8601::string(row.serverUpdatedAt)},
+                {QStringLiteral("currentLocalLastModified"), Iso8601::string(localLastModified)}});
+}
+
+void SyncPullService::reportNote(const QString& message, const SyncEntityRow& row, QVariantMap data) const
+{
+    data.insert(QStringLiteral("entityId"), row.entityId.uuidString());
+    data.insert(QStringLiteral("version"), QString::number(row.version));
+    breadcrumb(CrashLevel::Info, message, data);
+}
+
 void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, PullLocalLookups& lookups)
 {
     NoteRepository& notes = m_deps.stores.notes;
@@ -167,6 +201,8 @@ void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, Pu
             notes.stageOwnWriteVersion(row.version, row.entityId);
             const auto current = NoteOwnWriteLedger::fingerprint(NoteRowSnapshot(*local).toNote().note);
             if (current != NoteOwnWriteLedger::fingerprint(pulled)) {
+                reportNote(QStringLiteral("Own note write recognized after a lost commit response; local edit kept, no conflict copy"),
+                           row, {});
                 local->setServerVersion(version);
                 notes.mergeNoteFiling(pulled);
                 lookups.recordLive(row, local->lastModified().value_or(row.serverUpdatedAt), true);
@@ -181,6 +217,9 @@ void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, Pu
             return;
         }
         // Deleted here, edited elsewhere: the newer version stands.
+        if (local->needsSync())
+            reportNote(QStringLiteral("Pending note delete met a newer version from another device; the version stands"),
+                       row, {});
         notes.upsertNote(pulled, version, true, true);
         recordRowLive(row, lookups, pulled.lastModified);
         return;
@@ -209,6 +248,8 @@ void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, Pu
             if (notes.forkConflictedCopy(row.entityId, false)) {
                 saveStore();
                 ++m_counters.conflictsForked;
+                reportNote(QStringLiteral("Multi-device note conflict: forked local edit into a Conflicted copy; cloud wins original"),
+                           row, {{QStringLiteral("serverUpdatedAt"), Iso8601::string(row.serverUpdatedAt)}});
             }
             auto kept = notes.applyPulledNoteKeepingLocalState(pulled, version, row.serverUpdatedAt, Date::now(), true);
             if (kept)
@@ -220,14 +261,8 @@ void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, Pu
         }
     }
 
-    if (m_deps.notes && m_deps.notes->isOpenInEditor(row.entityId) && local && local->needsSync()
-        && local->lastModified() && !(row.serverUpdatedAt > *local->lastModified())) {
-        local->setServerVersion(version);
-        notes.mergeNoteFiling(pulled);
-        lookups.recordLive(row, *local->lastModified(), true);
-        return;
-    }
     if (local && local->needsSync() && local->lastModified() && !(row.serverUpdatedAt > *local->lastModified())) {
+        reportLateDowngrade(row, *local->lastModified());
         local->setServerVersion(version);
         notes.mergeNoteFiling(pulled);
         lookups.recordLive(row, *local->lastModified(), true);

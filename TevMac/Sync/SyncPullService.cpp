@@ -28,8 +28,15 @@ bool isCancellation(const Error& error)
 } // namespace pull_service
 
 SyncPullService::SyncPullService(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_build(CoreDataManager::currentBuildStamp())
+    : QObject(parent), m_deps(std::move(dependencies)),
+      m_telemetry(m_deps.telemetry ? m_deps.telemetry : std::make_shared<CrashReporterCommitTelemetry>()),
+      m_build(CoreDataManager::currentBuildStamp())
 {
+}
+
+void SyncPullService::breadcrumb(CrashLevel level, const QString& message, const QVariantMap& data) const
+{
+    m_telemetry->breadcrumb(level, QStringLiteral("sync.pull"), message, data);
 }
 
 SyncPullService::~SyncPullService()
@@ -78,8 +85,11 @@ QCoro::Task<bool> SyncPullService::pullBody(CancellationToken token)
     };
     if (!m_deps.session || !m_deps.session->isSignedIn() || !m_deps.client)
         co_return fail(Error{QStringLiteral("not_signed_in"), QStringLiteral("Not signed in")});
-    if (!m_deps.session->hasMEK())
-        co_return true; // an account without synced content here: nothing to pull
+    if (!m_deps.session->hasMEK()) {
+        // An account without synced content here: nothing to pull.
+        breadcrumb(CrashLevel::Info, QStringLiteral("pullIfNeeded skipped"), {{QStringLiteral("reason"), QStringLiteral("missing_mek")}});
+        co_return true;
+    }
     rewindsAtStart();
     // Read here rather than on a worker: the session source belongs to the main thread and
     // may be gone by the time a worker would run.
@@ -100,6 +110,13 @@ QCoro::Task<bool> SyncPullService::pullBody(CancellationToken token)
         concludeWithError(stashAtStart, generation);
         co_return fail(*error);
     }
+    breadcrumb(CrashLevel::Info, QStringLiteral("pullIfNeeded completed"),
+               {{QStringLiteral("pageCount"), m_counters.pages},
+                {QStringLiteral("liveRows"), m_counters.liveRows},
+                {QStringLiteral("tombstoneRows"), m_counters.tombstoneRows},
+                {QStringLiteral("unknownTypeRows"), m_counters.unknownRows},
+                {QStringLiteral("finalCursor"),
+                 m_deps.stores.manager.userProfile() ? m_deps.stores.manager.userProfile()->syncCursor() : qint64(0)}});
     m_lastClean = Date::now();
     m_cleanEpoch = m_resumeEpoch;
     m_walkIsPartial = false;
@@ -164,6 +181,11 @@ QCoro::Task<std::optional<Error>> SyncPullService::walk(CancellationToken token,
             co_return pull_service::pullCancelledError();
         if (failed)
             co_return failed;
+        for (const auto& row : parts.unknownKinds)
+            breadcrumb(CrashLevel::Warning, QStringLiteral("Unrecognized entity_type — row skipped"),
+                       {{QStringLiteral("entityId"), row.entityId.uuidString()},
+                        {QStringLiteral("entityType"), row.entityType.rawValue()},
+                        {QStringLiteral("sequence"), row.sequence}});
         m_deps.progress->advance(int(parts.unknownKinds.size()));
         if (!page->entities.isEmpty()) {
             qint64 greatest = page->entities.front().sequence;
@@ -208,6 +230,11 @@ QCoro::Task<std::optional<Error>> SyncPullService::processLiveRows(const QList<S
         }
     }
     m_deps.progress->advance(skipped);
+    if (skipped > 0 || !acknowledge.isEmpty())
+        breadcrumb(CrashLevel::Info, QStringLiteral("live row routing"),
+                   {{QStringLiteral("skippedAlreadyHave"), skipped},
+                    {QStringLiteral("acknowledgeOnly"), int(acknowledge.size())},
+                    {QStringLiteral("fetchAndApply"), int(fetch.size())}});
     if (!acknowledge.isEmpty()) {
         const PullQuarantineLedger quarantine = ledger();
         for (const auto& row : acknowledge) {
@@ -273,6 +300,7 @@ std::optional<Error> SyncPullService::processChunkFailures(
     const auto verdict = PullQuarantineLedger::recordFailures(entries, records, chunkSize, m_build);
     if (entries != before)
         store.save(entries);
+    reportChunkFailures(failures, verdict, chunkSize);
     if (!verdict.stillBlocking)
         return std::nullopt;
     std::optional<Error> first;
@@ -287,6 +315,53 @@ std::optional<Error> SyncPullService::processChunkFailures(
             first = error.error;
     }
     return first ? first : std::optional<Error>(Error{QStringLiteral("pull_row_failed"), QStringLiteral("A row failed")});
+}
+
+void SyncPullService::reportChunkFailures(const std::vector<std::pair<SyncEntityRow, PullRowError>>& failures,
+                                          const PullQuarantineLedger::ChunkVerdict& verdict, qsizetype chunkSize) const
+{
+    const auto isQuarantined = [&](const Uuid& id) {
+        return std::any_of(verdict.quarantined.begin(), verdict.quarantined.end(),
+                           [&](const PullRowFailure& f) { return f.entityId == id; });
+    };
+    const QString count = QString::number(PullQuarantineLedger::quarantineStrikes);
+    for (const auto& [row, error] : failures) {
+        if (!isQuarantined(row.entityId))
+            continue;
+        const QString id = row.entityId.uuidString();
+        m_telemetry->capture(CrashLevel::Warning, error.error.message, {QStringLiteral("sync_pull_quarantined"), id},
+                             {{QStringLiteral("entityId"), id}, {QStringLiteral("failureCount"), count}});
+        breadcrumb(CrashLevel::Warning,
+                   QStringLiteral("Row quarantined after %1 consecutive failures — skipped until a newer version or a new build")
+                       .arg(count),
+                   {{QStringLiteral("entityId"), id}, {QStringLiteral("failureCount"), count}});
+    }
+    if (verdict.chunkWide)
+        breadcrumb(CrashLevel::Error,
+                   QStringLiteral("Every row of a chunk failed to decrypt — treated as a key problem, no quarantine strikes"),
+                   {{QStringLiteral("rows"), int(chunkSize)}});
+    if (!verdict.stillBlocking)
+        return;
+    // Only the first still-failing row that failed in decryption or decoding is reported.
+    for (const auto& [row, error] : failures) {
+        if (isQuarantined(row.entityId) || error.stage == PullRowError::Stage::transport)
+            continue;
+        const bool decode = error.stage == PullRowError::Stage::decode;
+        const QString kind = decode ? row.entityType.rawValue() : QStringLiteral("<unknown_at_decrypt_stage>");
+        const QString stage = decode ? QStringLiteral("decode") : QStringLiteral("decrypt");
+        const QString id = row.entityId.uuidString();
+        breadcrumb(CrashLevel::Error, QStringLiteral("Stuck row blocking pull cycle"),
+                   {{QStringLiteral("entityId"), id},
+                    {QStringLiteral("kind"), kind},
+                    {QStringLiteral("stage"), stage},
+                    {QStringLiteral("errorType"), error.error.code},
+                    {QStringLiteral("errorDescription"), error.error.message}});
+        m_telemetry->capture(CrashLevel::Error, error.error.message, {QStringLiteral("sync_pull_stuck_row"), kind, stage},
+                             {{QStringLiteral("entityId"), id},
+                              {QStringLiteral("entityKind"), kind},
+                              {QStringLiteral("stage"), stage}});
+        break;
+    }
 }
 
 void SyncPullService::writeKept(const SyncEntityRow& row, const std::optional<CoreDataManager::KeptBlob>& kept)
@@ -309,6 +384,9 @@ void SyncPullService::rewindsAtStart()
     PullQuarantineLedger::Entries entries = store.load();
     const PullQuarantineLedger::Entries before = entries;
     if (const auto target = PullQuarantineLedger::rewindTargetForNewBuild(entries, m_build, profile->syncCursor())) {
+        breadcrumb(CrashLevel::Info,
+                   QStringLiteral("New build — rewinding the cursor to retry rows an older build quarantined"),
+                   {{QStringLiteral("fromCursor"), profile->syncCursor()}, {QStringLiteral("toCursor"), *target}});
         profile->setSyncCursor(*target);
         saveStore();
     }
@@ -317,6 +395,10 @@ void SyncPullService::rewindsAtStart()
     const QString key = m_deps.keys.key(knownKindsPrefix);
     if (m_deps.keys.defaults->integer(key) < currentKnownKindsGeneration) {
         if (profile->syncCursor() > 0) {
+            breadcrumb(CrashLevel::Info,
+                       QStringLiteral("Build learned a new entity kind — rewinding the cursor to pull rows an older build skipped"),
+                       {{QStringLiteral("fromCursor"), profile->syncCursor()},
+                        {QStringLiteral("generation"), int(currentKnownKindsGeneration)}});
             profile->setSyncCursor(0);
             saveStore();
         }

@@ -60,6 +60,7 @@ public:
         NotesStore* notes = nullptr;          // none: no note is open, nothing is stashed
         SyncProgress* progress = nullptr;     // required
         Config config;
+        std::shared_ptr<SyncCommitTelemetry> telemetry; // none: the crash reporter
     };
 
     // What one pull did, for tests and the benchmark.
@@ -79,6 +80,7 @@ public:
     void setSession(SyncSessionSource* session) { m_deps.session = session; }
     void setNotesStore(NotesStore* notes) { m_deps.notes = notes; }
     void setBuildIdentity(QString build) { m_build = std::move(build); }
+    void setTelemetry(std::shared_ptr<SyncCommitTelemetry> telemetry) { m_telemetry = std::move(telemetry); }
     const QString& buildIdentity() const { return m_build; }
 
     // ---- SyncPullLink ----
@@ -144,8 +146,14 @@ private:
     void rewindsAtStart();
     void concludeWithError(int stashAtStart, quint64 generation);
     void saveStore() { m_deps.stores.manager.save(SaveOrigin::cloud); }
+    void breadcrumb(CrashLevel level, const QString& message, const QVariantMap& data) const;
+    void reportLateDowngrade(const SyncEntityRow& row, Date localLastModified) const;
+    void reportNote(const QString& message, const SyncEntityRow& row, QVariantMap data) const;
+    void reportChunkFailures(const std::vector<std::pair<SyncEntityRow, PullRowError>>& failures,
+                             const PullQuarantineLedger::ChunkVerdict& verdict, qsizetype chunkSize) const;
 
     Dependencies m_deps;
+    std::shared_ptr<SyncCommitTelemetry> m_telemetry;
     QString m_build;
     std::optional<SharedTask<bool>> m_current;
     std::optional<Date> m_lastClean;

@@ -1,8 +1,10 @@
 #include "TevMac/Sync/SyncPushListener.h"
 
+#include "Platform/Foundation/Iso8601.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NotificationNames.h"
 
+#include <QLocale>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -100,8 +102,15 @@ QCoro::Task<> sleepThen(QPointer<SyncPushListener> self, SleepClock* clock, doub
 } // namespace push_listener
 
 SyncPushListener::SyncPushListener(SyncPushListenerDependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies))
+    : QObject(parent), m_deps(std::move(dependencies)),
+      m_telemetry(m_deps.telemetry ? m_deps.telemetry : std::make_shared<CrashReporterCommitTelemetry>())
 {
+}
+
+void SyncPushListener::log(const QString& message, CrashLevel level, QVariantMap metadata) const
+{
+    metadata.insert(QStringLiteral("state"), rawValue(m_state));
+    m_telemetry->breadcrumb(level, QStringLiteral("sync-push"), message, metadata);
 }
 
 SyncPushListener::~SyncPushListener()
@@ -161,6 +170,7 @@ void SyncPushListener::start()
             QString::fromLatin1(NotificationNames::TevNetworkStatusDidChange), this,
             [this](const Notification&) { networkChanged(); });
     if (m_deps.networkStatus && m_deps.networkStatus() == NetworkPathStatus::offline) {
+        log(QStringLiteral("start skipped — offline"));
         setState(SyncPushConnectionState::suspended);
         return;
     }
@@ -169,6 +179,8 @@ void SyncPushListener::start()
 
 void SyncPushListener::stop()
 {
+    if (m_state != SyncPushConnectionState::idle)
+        log(QStringLiteral("stop() called"), CrashLevel::Info, {{QStringLiteral("fromState"), rawValue(m_state)}});
     teardown(1000);
     if (m_networkObservation)
         NotificationCenter::defaultCenter().removeObserver(*m_networkObservation);
@@ -183,6 +195,7 @@ void SyncPushListener::suspendForBackground()
 {
     if (m_state == SyncPushConnectionState::idle || m_lifecyclePaused)
         return;
+    log(QStringLiteral("Suspending — app backgrounded"), CrashLevel::Info, {{QStringLiteral("fromState"), rawValue(m_state)}});
     m_lifecyclePaused = true;
     teardown(1001);
     setState(SyncPushConnectionState::suspended);
@@ -190,8 +203,10 @@ void SyncPushListener::suspendForBackground()
 
 void SyncPushListener::resumeForForeground()
 {
-    if (m_state == SyncPushConnectionState::suspended)
+    if (m_state == SyncPushConnectionState::suspended) {
+        log(QStringLiteral("Resuming — app foregrounded"));
         start();
+    }
 }
 
 std::optional<QUrl> SyncPushListener::pushURL() const
@@ -228,15 +243,27 @@ QCoro::Task<> SyncPushListener::attempt(quint64 generation)
         auto reading = m_deps.accessToken();
         token = co_await std::move(reading);
     }
-    if (!self || m_generation != generation)
+    if (!self)
         co_return;
+    if (m_generation != generation) {
+        log(QStringLiteral("connect bailed — superseded during credentials await"));
+        co_return;
+    }
     if (!token) {
+        log(QStringLiteral("connect skipped — no credentials"));
         setState(SyncPushConnectionState::suspended);
         co_return;
     }
     if (m_deps.isFullAccount && !m_deps.isFullAccount()) {
+        log(QStringLiteral("connect skipped — anonymous session (sync-push is full-account only)"));
         setState(SyncPushConnectionState::suspended);
         co_return;
+    }
+    {
+        QString delay = QString::number(m_delay, 'g', QLocale::FloatingPointShortest);
+        if (!delay.contains(u'.') && !delay.contains(u'e'))
+            delay += QStringLiteral(".0");
+        log(QStringLiteral("Connecting"), CrashLevel::Info, {{QStringLiteral("delay"), delay}});
     }
     const auto url = pushURL();
     if (!url) {
@@ -263,38 +290,60 @@ void SyncPushListener::handleMessage(quint64 generation, const QByteArray& bytes
     if (generation != m_generation)
         return;
     const auto envelope = decodeSyncPushEnvelope(bytes);
-    if (!envelope)
+    if (!envelope) {
+        log(QStringLiteral("Drop message — undecodable envelope"), CrashLevel::Warning,
+            {{QStringLiteral("bytes"), QString::number(bytes.size())}});
         return;
-    if (std::holds_alternative<SyncPushWelcome>(*envelope)) {
+    }
+    if (const auto* welcome = std::get_if<SyncPushWelcome>(&*envelope)) {
         setState(SyncPushConnectionState::connected);
         m_delay = 1.0;
         m_refreshedThisEpisode = false;
         startHeartbeat();
+        log(QStringLiteral("Welcome received"), CrashLevel::Info,
+            {{QStringLiteral("server_time"), Iso8601::string(welcome->serverTime)}});
         if (m_deps.requestSync)
             m_deps.requestSync(SyncPullForce::always());
     } else if (const auto* invalidation = std::get_if<SyncPushInvalidation>(&*envelope)) {
         const auto device = m_deps.deviceId ? m_deps.deviceId() : std::nullopt;
-        if (invalidation->senderDeviceId && device && *invalidation->senderDeviceId == *device)
-            return; // our own commit
+        const QString entityCount = QString::number(invalidation->entityIds.size());
+        if (invalidation->senderDeviceId && device && *invalidation->senderDeviceId == *device) {
+            // Our own commit.
+            log(QStringLiteral("Drop self-invalidation (client-side skip)"), CrashLevel::Info,
+                {{QStringLiteral("entityCount"), entityCount}});
+            return;
+        }
+        log(QStringLiteral("Invalidation received → syncNow(pullForce: .unlessCovered)"), CrashLevel::Info,
+            {{QStringLiteral("entityCount"), entityCount},
+             {QStringLiteral("newCursor"), QString::number(invalidation->newCursor)}});
         if (m_deps.requestSync)
             m_deps.requestSync(SyncPullForce::unlessCovered(invalidation->newCursor));
+    } else if (const auto* unknown = std::get_if<SyncPushUnknown>(&*envelope)) {
+        log(QStringLiteral("Unknown envelope kind"), CrashLevel::Info, {{QStringLiteral("kind"), unknown->kind}});
+    } else if (const auto* failure = std::get_if<SyncPushDecodeFailure>(&*envelope)) {
+        log(QStringLiteral("Decode failure on known kind"), CrashLevel::Warning,
+            {{QStringLiteral("kind"), failure->kind}, {QStringLiteral("bytes"), QString::number(failure->byteCount)}});
     }
 }
 
-void SyncPushListener::handleFailure(quint64 generation, std::optional<int> status, const QString&)
+void SyncPushListener::handleFailure(quint64 generation, std::optional<int> status, const QString& error)
 {
     if (generation != m_generation)
         return;
     if (status == 503) {
+        log(QStringLiteral("WS upgrade 503 — sync-push disabled or unavailable; suspending 5 min"), CrashLevel::Warning);
         teardown(1001);
         setState(SyncPushConnectionState::suspended);
         scheduleReconnectTask(unavailableSuspension);
     } else if (status == 403) {
+        log(QStringLiteral("WS upgrade 403 — full-account-only endpoint; suspending"), CrashLevel::Warning);
         teardown(1001);
         setState(SyncPushConnectionState::suspended);
     } else if (status == 401) {
+        log(QStringLiteral("WS upgrade 401"), CrashLevel::Warning, {{QStringLiteral("error"), error}});
         handleUpgrade401();
     } else {
+        log(QStringLiteral("Receive failed"), CrashLevel::Info, {{QStringLiteral("error"), error}});
         scheduleReconnect(QStringLiteral("receive_error"));
     }
 }
@@ -302,6 +351,7 @@ void SyncPushListener::handleFailure(quint64 generation, std::optional<int> stat
 void SyncPushListener::handleUpgrade401()
 {
     if (m_refreshedThisEpisode) {
+        log(QStringLiteral("WS upgrade 401 again after a refresh — backing off"), CrashLevel::Warning);
         scheduleReconnect(QStringLiteral("upgrade_401_after_refresh"));
         return;
     }
@@ -319,15 +369,18 @@ void SyncPushListener::handleUpgrade401()
         if (!self || self->m_generation != generation)
             co_return;
         if (refreshed) {
+            self->log(QStringLiteral("WS post-401 refresh succeeded — reconnecting"));
             self->m_reconnectToken.reset();
             self->connect();
         } else {
+            self->log(QStringLiteral("WS post-401 refresh failed"), CrashLevel::Warning,
+                      {{QStringLiteral("error"), QStringLiteral("refresh failed")}});
             self->scheduleReconnect(QStringLiteral("post_401_refresh_failed"));
         }
     }(QPointer<SyncPushListener>(this), generation);
 }
 
-void SyncPushListener::scheduleReconnect(const QString&)
+void SyncPushListener::scheduleReconnect(const QString& reason)
 {
     if (m_state == SyncPushConnectionState::idle || m_state == SyncPushConnectionState::suspended)
         return;
@@ -337,7 +390,10 @@ void SyncPushListener::scheduleReconnect(const QString&)
         return;
     }
     setState(SyncPushConnectionState::reconnecting);
-    scheduleReconnectTask(m_delay * jitter());
+    const double delay = m_delay * jitter();
+    log(QStringLiteral("Scheduling reconnect"), CrashLevel::Info,
+        {{QStringLiteral("delay"), QString::asprintf("%.2f", delay)}, {QStringLiteral("reason"), reason}});
+    scheduleReconnectTask(delay);
     m_delay = std::min(2 * m_delay, maxReconnectDelay);
 }
 
@@ -370,6 +426,8 @@ void SyncPushListener::startHeartbeat()
             // The platform socket reports no failed ping: a ping still unanswered when the
             // next one is due means the connection is dead.
             if (self->m_awaitingPong) {
+                self->log(QStringLiteral("Heartbeat failed — connection dead"), CrashLevel::Info,
+                          {{QStringLiteral("error"), QStringLiteral("no pong before the next ping")}});
                 self->scheduleReconnect(QStringLiteral("heartbeat_failed"));
                 co_return;
             }
@@ -384,12 +442,17 @@ void SyncPushListener::networkChanged()
     const NetworkPathStatus status = m_deps.networkStatus ? m_deps.networkStatus() : NetworkPathStatus::unknown;
     if (status == NetworkPathStatus::offline) {
         if (m_state != SyncPushConnectionState::idle && m_state != SyncPushConnectionState::suspended) {
+            log(QStringLiteral("Suspending — went offline"));
             teardown(1001);
             setState(SyncPushConnectionState::suspended);
         }
     } else if (status == NetworkPathStatus::online) {
-        if (m_state == SyncPushConnectionState::suspended && !m_lifecyclePaused)
-            scheduleReconnectTask(m_delay * jitter());
+        if (m_state == SyncPushConnectionState::suspended && !m_lifecyclePaused) {
+            const double delay = m_delay * jitter();
+            log(QStringLiteral("Resuming — came online"), CrashLevel::Info,
+                {{QStringLiteral("delay"), QString::asprintf("%.2f", delay)}});
+            scheduleReconnectTask(delay);
+        }
     }
 }
 

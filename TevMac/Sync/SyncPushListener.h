@@ -3,6 +3,7 @@
 #include "Platform/Async/CancellationToken.h"
 #include "Platform/Async/SleepClock.h"
 #include "Platform/Network/NetworkMonitor.h"
+#include "TevMac/Sync/SyncCommitTelemetry.h"
 #include "TevMac/Sync/SyncCoordinator.h"
 #include "TevMac/Sync/SyncPushEnvelope.h"
 
@@ -64,6 +65,7 @@ struct SyncPushListenerDependencies {
     std::function<QUrl()> baseURL;
     SleepClock* clock = nullptr;          // none: the process clock
     std::function<double()> jitter;       // 0.8 … 1.2; none: the system random source
+    std::shared_ptr<SyncCommitTelemetry> telemetry; // none: the crash reporter
 };
 
 // The push channel: one WebSocket to "/sync/push" whose welcome asks for a full sync and
@@ -112,8 +114,11 @@ private:
     double jitter() const;
     SleepClock& clock() const;
     void cancelToken(std::optional<CancellationToken>& token);
+    // A breadcrumb of the channel; its data carry the connection state of the moment.
+    void log(const QString& message, CrashLevel level = CrashLevel::Info, QVariantMap metadata = {}) const;
 
     SyncPushListenerDependencies m_deps;
+    std::shared_ptr<SyncCommitTelemetry> m_telemetry;
     SyncPushConnectionState m_state = SyncPushConnectionState::idle;
     std::unique_ptr<SyncPushSocket> m_socket;
     quint64 m_generation = 0;

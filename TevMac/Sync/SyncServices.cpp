@@ -23,7 +23,7 @@ SyncServices::SyncServices(SyncCommitStores stores, UserDefaults& defaults, QObj
         SyncCommitService::Config{}});
     m_progress = std::make_unique<SyncProgress>();
     m_pull = std::make_unique<SyncPullService>(SyncPullService::Dependencies{
-        stores, m_keys, nullptr, nullptr, m_commit.get(), nullptr, m_progress.get(), SyncPullService::Config{}});
+        stores, m_keys, nullptr, nullptr, m_commit.get(), nullptr, m_progress.get(), SyncPullService::Config{}, nullptr});
     m_commit->setPullLink(m_pull.get());
     m_habitCompletions = std::make_unique<HabitCompletionSyncService>(stores.manager);
     m_eventStates = std::make_unique<EventStateSyncService>(stores.manager);

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <map>
+
 namespace PullLoopTests {
 using namespace tev;
 using namespace tev::synctest;
@@ -68,6 +70,20 @@ TEST_F(PullLoop, LastWriterWinsBetweenADirtyLocalRowAndThePulledVersion)
     EXPECT_EQ(bOlder->serverVersion(), 2); // adopted, so the edit commits against it
     EXPECT_EQ(bNewer->title(), QStringLiteral("a wins"));
     EXPECT_FALSE(bNewer->needsSync());
+
+    // Both rows were dirty an hour from the server's clock; only the kept edit is a downgrade.
+    const auto crossClock = b->telemetry->withMessage(QStringLiteral("LWW resolver: cross-clock delta > 60s"));
+    ASSERT_EQ(crossClock.size(), 2u);
+    std::map<QString, QString> directions;
+    for (const auto& r : crossClock)
+        directions[r.data.value(QStringLiteral("entityId")).toString()] = r.data.value(QStringLiteral("direction")).toString();
+    EXPECT_EQ(directions[older->id()->uuidString()], QStringLiteral("server_behind"));
+    EXPECT_EQ(directions[newer->id()->uuidString()], QStringLiteral("server_ahead"));
+    const auto downgrade = b->telemetry->withMessage(
+        QStringLiteral("D4-P0-3 late LWW downgrade: user edited during decrypt await; acknowledge-only"));
+    ASSERT_EQ(downgrade.size(), 1u);
+    EXPECT_EQ(downgrade[0].data.value(QStringLiteral("entityId")).toString(), older->id()->uuidString());
+    EXPECT_EQ(downgrade[0].data.value(QStringLiteral("version")).toString(), QStringLiteral("2"));
 }
 
 TEST_F(PullLoop, ANoteEditedOnBothDevicesForksAConflictedCopy)
@@ -100,6 +116,12 @@ TEST_F(PullLoop, ANoteEditedOnBothDevicesForksAConflictedCopy)
         return all;
     }();
     EXPECT_TRUE(titles.contains(QStringLiteral("Trip to Bergen (Conflicted copy)"))) << titles.join(u',').toStdString();
+    const auto forked = b->telemetry->withMessage(
+        QStringLiteral("Multi-device note conflict: forked local edit into a Conflicted copy; cloud wins original"));
+    ASSERT_EQ(forked.size(), 1u);
+    EXPECT_EQ(forked[0].category, QStringLiteral("sync.pull"));
+    EXPECT_EQ(forked[0].data.value(QStringLiteral("entityId")).toString(), note->id()->uuidString());
+    EXPECT_EQ(forked[0].data.value(QStringLiteral("version")).toString(), QStringLiteral("2"));
 }
 
 TEST_F(PullLoop, ARemoteDeleteRemovesCleanRowsAndKeepsUnsentEdits)

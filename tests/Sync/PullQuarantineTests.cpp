@@ -15,9 +15,10 @@ TEST_F(PullQuarantine, ARowThatKeepsFailingIsQuarantinedAfterThreeStrikes)
         const char* name;
         int status;
         QByteArray body;
+        bool stuckReport; // a decrypt failure names the stuck row; a download failure does not
     };
-    const Case cases[] = {{"missing blob", 404, R"({"error":{"code":"not_found","message":"gone"}})"},
-                          {"undecryptable blob", 200, QByteArray(64, 'x')}};
+    const Case cases[] = {{"missing blob", 404, R"({"error":{"code":"not_found","message":"gone"}})", false},
+                          {"undecryptable blob", 200, QByteArray(64, 'x'), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto a = device(QStringLiteral("a"));
@@ -37,9 +38,37 @@ TEST_F(PullQuarantine, ARowThatKeepsFailingIsQuarantinedAfterThreeStrikes)
             ASSERT_TRUE(pullOf(*b).quarantineEntry(id));
             EXPECT_EQ(pullOf(*b).quarantineEntry(id)->strikes, strike);
         }
+        const QString stuck = QStringLiteral("Stuck row blocking pull cycle");
+        ASSERT_EQ(b->telemetry->withMessage(stuck).size(), c.stuckReport ? 2u : 0u);
+        if (c.stuckReport) {
+            const auto crumb = b->telemetry->withMessage(stuck).front();
+            EXPECT_EQ(crumb.level, CrashLevel::Error);
+            EXPECT_EQ(crumb.category, QStringLiteral("sync.pull"));
+            EXPECT_EQ(crumb.data.value(QStringLiteral("entityId")).toString(), id.uuidString());
+            EXPECT_EQ(crumb.data.value(QStringLiteral("kind")).toString(), QStringLiteral("<unknown_at_decrypt_stage>"));
+            EXPECT_EQ(crumb.data.value(QStringLiteral("stage")).toString(), QStringLiteral("decrypt"));
+            const auto grouped = std::count_if(b->telemetry->records.begin(), b->telemetry->records.end(), [](const auto& r) {
+                return r.fingerprint == QStringList{QStringLiteral("sync_pull_stuck_row"),
+                                                    QStringLiteral("<unknown_at_decrypt_stage>"), QStringLiteral("decrypt")};
+            });
+            EXPECT_EQ(grouped, 2);
+        }
         auto third = runPull(*b);
         ASSERT_TRUE(third.ok()) << third.error().message.toStdString();
         EXPECT_EQ(pullOf(*b).quarantineEntry(id)->strikes, 3);
+        const auto quarantined = b->telemetry->withMessage(
+            QStringLiteral("Row quarantined after 3 consecutive failures — skipped until a newer version or a new build"));
+        ASSERT_EQ(quarantined.size(), 1u);
+        EXPECT_EQ(quarantined[0].level, CrashLevel::Warning);
+        EXPECT_EQ(quarantined[0].data.value(QStringLiteral("failureCount")).toString(), QStringLiteral("3"));
+        EXPECT_TRUE(std::any_of(b->telemetry->records.begin(), b->telemetry->records.end(), [&](const auto& r) {
+            return r.fingerprint == QStringList{QStringLiteral("sync_pull_quarantined"), id.uuidString()}
+                && r.data.value(QStringLiteral("failureCount")).toString() == QStringLiteral("3");
+        }));
+        const auto completed = b->telemetry->withMessage(QStringLiteral("pullIfNeeded completed"));
+        ASSERT_EQ(completed.size(), 1u); // only the pull that reached the end of the feed
+        EXPECT_EQ(completed[0].data.value(QStringLiteral("finalCursor")).toLongLong(), server->cursor(account.userId));
+        EXPECT_EQ(completed[0].data.value(QStringLiteral("pageCount")).toInt(), 1);
         EXPECT_EQ(cursorOf(*b), server->cursor(account.userId));
         EXPECT_FALSE(b->services->todos().todoRowIncludingDeleted(id));
 
@@ -48,6 +77,11 @@ TEST_F(PullQuarantine, ARowThatKeepsFailingIsQuarantinedAfterThreeStrikes)
         server->clearRequests();
         ASSERT_TRUE(runPull(*b).ok());
         EXPECT_EQ(requestsUnder(*server, path), 0);
+        const auto routing = b->telemetry->withMessage(QStringLiteral("live row routing"));
+        ASSERT_FALSE(routing.empty());
+        // The quarantined row, and the rows of earlier cases that are already here.
+        EXPECT_GE(routing.back().data.value(QStringLiteral("skippedAlreadyHave")).toInt(), 1);
+        EXPECT_EQ(routing.back().data.value(QStringLiteral("fetchAndApply")).toInt(), 0);
 
         // A newer version is fetched, lands, and clears the entry.
         editTodo(*a, *todo, QStringLiteral("unstuck"));
@@ -119,7 +153,13 @@ TEST_F(PullQuarantine, ANewBuildDropsOldEntriesAndRewindsBehindTheEarliestQuaran
         (void)runPull(*b);
     ASSERT_FALSE(b->services->todos().todoRowIncludingDeleted(*todo->id()));
     pull.setBuildIdentity(QStringLiteral("1.1+11"));
+    const qint64 cursorBefore = cursorOf(*b);
     ASSERT_TRUE(runPull(*b).ok());
+    const auto rewound = b->telemetry->withMessage(
+        QStringLiteral("New build — rewinding the cursor to retry rows an older build quarantined"));
+    ASSERT_EQ(rewound.size(), 1u);
+    EXPECT_EQ(rewound[0].data.value(QStringLiteral("fromCursor")).toLongLong(), cursorBefore);
+    EXPECT_LT(rewound[0].data.value(QStringLiteral("toCursor")).toLongLong(), cursorBefore);
     EXPECT_TRUE(b->services->todos().todoRowIncludingDeleted(*todo->id()));
     EXPECT_FALSE(pull.quarantineEntry(*todo->id()));
 }

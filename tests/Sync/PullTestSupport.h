@@ -16,6 +16,7 @@ inline SyncPullService& pullOf(Device& d)
     pull.setClient(d.client.get());
     pull.setSession(d.session.get());
     pull.setNotesStore(&d.services->notesStore());
+    pull.setTelemetry(d.telemetry);
     return pull;
 }
 

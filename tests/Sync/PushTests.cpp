@@ -81,6 +81,7 @@ struct PushRig {
         deps.baseURL = [&server] { return server.baseURL(); };
         deps.clock = &clock;
         deps.jitter = [] { return 1.0; };
+        deps.telemetry = device.telemetry;
         listener = std::make_unique<SyncPushListener>(std::move(deps));
     }
 
@@ -165,6 +166,28 @@ TEST_F(PushListener, RefusedUpgradesBackOffSuspendOrRefreshOnce)
     ASSERT_TRUE(rig.reaches(SyncPushConnectionState::connected));
     EXPECT_EQ(rig.refreshes, 1);
     rig.listener->stop();
+
+    // Every decision leaves a breadcrumb with the state of the moment.
+    const auto& telemetry = *b->telemetry;
+    const auto scheduled = telemetry.withMessage(QStringLiteral("Scheduling reconnect"));
+    ASSERT_EQ(scheduled.size(), 2u);
+    EXPECT_EQ(scheduled[0].category, QStringLiteral("sync-push"));
+    EXPECT_EQ(scheduled[0].data.value(QStringLiteral("delay")).toString(), QStringLiteral("1.00"));
+    EXPECT_EQ(scheduled[1].data.value(QStringLiteral("delay")).toString(), QStringLiteral("2.00"));
+    EXPECT_EQ(scheduled[0].data.value(QStringLiteral("reason")).toString(), QStringLiteral("receive_error"));
+    EXPECT_EQ(scheduled[0].data.value(QStringLiteral("state")).toString(), QStringLiteral("reconnecting"));
+    for (const char* message : {"WS upgrade 503 — sync-push disabled or unavailable; suspending 5 min",
+                                "WS upgrade 403 — full-account-only endpoint; suspending", "WS upgrade 401"}) {
+        const auto found = telemetry.withMessage(QString::fromUtf8(message));
+        ASSERT_EQ(found.size(), 1u) << message;
+        EXPECT_EQ(found[0].level, CrashLevel::Warning) << message;
+    }
+    EXPECT_EQ(telemetry.withMessage(QStringLiteral("WS post-401 refresh succeeded — reconnecting")).size(), 1u);
+    const auto connecting = telemetry.withMessage(QStringLiteral("Connecting"));
+    ASSERT_FALSE(connecting.empty());
+    EXPECT_EQ(connecting[0].data.value(QStringLiteral("delay")).toString(), QStringLiteral("1.0"));
+    EXPECT_EQ(telemetry.withMessage(QStringLiteral("Welcome received")).size(), 3u);
+    EXPECT_EQ(telemetry.withMessage(QStringLiteral("stop() called")).size(), 4u);
 }
 
 TEST_F(PushListener, SleepAndOfflineSuspendAndComingBackReconnects)

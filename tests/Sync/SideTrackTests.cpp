@@ -5,6 +5,8 @@
 #include "TevMac/Sync/EventStateSyncService.h"
 #include "TevMac/Sync/HabitCompletionSyncService.h"
 
+#include <QTest>
+
 namespace SideTrackTests {
 using namespace tev;
 using namespace tev::synctest;
@@ -152,6 +154,33 @@ TEST_F(SideTrack, APageThatPromisesMoreWithoutMovingOnEndsTheRun)
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, QStringLiteral("feed_stalled"));
     EXPECT_EQ(requestsUnder(*server, QStringLiteral("/sync/habit-completions")), 1);
+}
+
+// Sign-out cancels each side track and then writes its initial cursor: a page that arrives
+// after the cancel must not move the cursor past that reset.
+TEST_F(SideTrack, APageArrivingAfterSignOutCancelledTheRunLeavesTheInitialCursor)
+{
+    auto a = device(QStringLiteral("a"));
+    auto b = device(QStringLiteral("b"));
+    HabitCompletionRepository(a->store()).addHabitCompletion(Uuid::create(), Calendar::current().startOfDay(Date::now()));
+    ASSERT_TRUE(blockingWait(habitsOf(*a).syncIfNeeded()).ok());
+    ASSERT_TRUE(blockingWait(habitsOf(*b).syncIfNeeded()).ok());
+    ASSERT_NE(b->store().userProfile()->habitCompletionsCursor(), SideTrackSyncService::initialCursor);
+
+    HabitCompletionRepository(a->store()).addHabitCompletion(Uuid::create(), Calendar::current().startOfDay(Date::now()));
+    ASSERT_TRUE(blockingWait(habitsOf(*a).syncIfNeeded()).ok());
+    const QString path = QStringLiteral("/sync/habit-completions");
+    server->injectFault(testbackend::Fault::delay(path, 300));
+    const int before = server->requestCount(path);
+    auto running = habitsOf(*b).syncIfNeeded();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->requestCount(path) > before; }, 5000)); // the page is on its way
+    blockingWait(habitsOf(*b).cancel());
+    b->store().userProfile()->setHabitCompletionsCursor(SideTrackSyncService::initialCursor);
+    b->store().save(SaveOrigin::local);
+
+    EXPECT_FALSE(blockingWait(std::move(running)).ok());
+    QTest::qWait(400); // the delayed page has come and gone
+    EXPECT_EQ(b->store().userProfile()->habitCompletionsCursor(), SideTrackSyncService::initialCursor);
 }
 
 } // namespace SideTrackTests

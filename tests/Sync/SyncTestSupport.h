@@ -28,15 +28,29 @@ public:
         QString message;
         QVariantMap data;
         QMap<QString, QString> tags;
+        QStringList fingerprint;
     };
     void breadcrumb(CrashLevel level, const QString& category, const QString& message, const QVariantMap& data) override
     {
-        records.push_back({level, category, message, data, {}});
+        records.push_back({level, category, message, data, {}, {}});
     }
     void event(CrashLevel level, const QString& message, const QMap<QString, QString>& tags,
                const QVariantMap& extras) override
     {
-        records.push_back({level, QString(), message, extras, tags});
+        records.push_back({level, QString(), message, extras, tags, {}});
+    }
+    void capture(CrashLevel level, const QString& message, const QStringList& fingerprint,
+                 const QVariantMap& extras) override
+    {
+        records.push_back({level, QString(), message, extras, {}, fingerprint});
+    }
+    std::vector<Record> inCategory(const QString& category) const
+    {
+        std::vector<Record> found;
+        for (const auto& r : records)
+            if (r.category == category)
+                found.push_back(r);
+        return found;
     }
     std::vector<Record> withMessage(const QString& message) const
     {
