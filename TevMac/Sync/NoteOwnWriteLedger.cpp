@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -221,6 +222,13 @@ QString NoteOwnWriteLedger::fingerprint(const Note& note)
 QString NoteOwnWriteLedger::wordsOnlyFingerprint(const Note& note)
 {
     return ownWriteDigest(ownWriteWordsContent(note));
+}
+
+bool NoteOwnWriteLedger::holdsVersion(const Uuid& note, qint64 version, const Entries& entries)
+{
+    const auto found = entries.find(note);
+    return found != entries.end()
+        && std::any_of(found->second.begin(), found->second.end(), [&](const Entry& e) { return e.version == version; });
 }
 
 std::optional<NoteOwnWriteLedger::Entry> NoteOwnWriteLedger::recentEntry(const Uuid& note, qint64 version,

@@ -63,6 +63,8 @@ public:
     static QString fingerprint(const Note& note);
     static QString wordsOnlyFingerprint(const Note& note);
 
+    // Whether this device stored a blob of the note under the version, whatever its content.
+    static bool holdsVersion(const Uuid& note, qint64 version, const Entries& entries);
     static std::optional<Entry> recentEntry(const Uuid& note, qint64 version, std::optional<Date> near,
                                             const Entries& entries);
     static NoteOwnWriteVerdict verdict(const Uuid& note, qint64 version, const Note& pulled, Date serverUpdatedAt,

@@ -436,7 +436,10 @@ void SyncCommitService::dispatchResults(BatchState& state, const SyncCommitRespo
             state.missedOwnWrites.insert(pending.entityId, sent);
 
         if (std::holds_alternative<SyncCommitResult::Ok>(result.outcome)) {
-            settleCommitted(state, pending, false);
+            if (heldBlobIsAnotherDevices(state, pending))
+                settleAnotherDevicesBlob(state, pending, sent);
+            else
+                settleCommitted(state, pending, false);
         } else if (const auto* unknown = std::get_if<SyncCommitResult::Unknown>(&result.outcome)) {
             state.outcome.unknownCount += 1;
             const QVariantMap data{{QStringLiteral("entityId"), pending.entityId.uuidString()},
@@ -463,7 +466,10 @@ void SyncCommitService::dispatchResults(BatchState& state, const SyncCommitRespo
             const auto& conflict = std::get<SyncCommitResult::Conflict>(result.outcome);
             if (!pending.isDeleted && conflict.serverVersion == sent && conflict.serverObjectKey
                 && !conflict.serverObjectKey->isEmpty()) {
-                settleCommitted(state, pending, true);
+                if (heldBlobIsAnotherDevices(state, pending))
+                    settleAnotherDevicesBlob(state, pending, sent);
+                else
+                    settleCommitted(state, pending, true);
             } else if (!conflict.serverVersion && pending.serverVersion >= 1) {
                 settleServerRowMissing(state, pending);
             } else {
@@ -574,6 +580,33 @@ void SyncCommitService::settleCommitted(BatchState& state, const PendingCommitEn
     }
     if (baseline)
         m_stores.notes.stageBaselineEntry(id, *baseline);
+}
+
+bool SyncCommitService::heldBlobIsAnotherDevices(const BatchState& state, const PendingCommitEntity& pending) const
+{
+    // The server kept a blob it already held under the version sent. When this device never
+    // stored a note blob under that version, the blob is another device's: taking the version
+    // as the note's base would let the next commit replace words this device never saw.
+    if (pending.isDeleted || pending.kind.value() != SyncEntityKind::Case::note
+        || !state.notStoredIds.contains(pending.entityId))
+        return false;
+    return !state.ownWriteEntries
+        || !NoteOwnWriteLedger::holdsVersion(pending.entityId, pending.nextVersion(), *state.ownWriteEntries);
+}
+
+void SyncCommitService::settleAnotherDevicesBlob(BatchState& state, const PendingCommitEntity& pending,
+                                                 qint64 serverVersion)
+{
+    // A conflict in all but name: the row keeps its base and its edit, and the pull that
+    // follows lands the other device's version against it (a conflicted copy for a note).
+    state.outcome.conflictCount += 1;
+    state.outcome.serverAhead[pending.entityId] = {pending.kind, pending.serverVersion};
+    breadcrumb(CrashLevel::Warning, QStringLiteral("sync.commit.conflict"),
+               QStringLiteral("commit at the version sent kept another device's blob — row stays dirty for the pull"),
+               {{QStringLiteral("entityId"), pending.entityId.uuidString()},
+                {QStringLiteral("kind"), pending.kind.rawValue()},
+                {QStringLiteral("triedVersion"), pending.nextVersion()},
+                {QStringLiteral("serverVersion"), serverVersion}});
 }
 
 void SyncCommitService::settleServerRowMissing(BatchState& state, const PendingCommitEntity& pending)

@@ -164,6 +164,8 @@ private:
     QCoro::Task<std::optional<SyncCommitFailure>> uploadAll(BatchState& state, std::vector<PreparedLive> uploads);
     void dispatchResults(BatchState& state, const SyncCommitResponse& response);
     void settleCommitted(BatchState& state, const PendingCommitEntity& pending, bool landed);
+    bool heldBlobIsAnotherDevices(const BatchState& state, const PendingCommitEntity& pending) const;
+    void settleAnotherDevicesBlob(BatchState& state, const PendingCommitEntity& pending, qint64 serverVersion);
     void settleServerRowMissing(BatchState& state, const PendingCommitEntity& pending);
     void reportBuildFailure(const PlaintextBuildFailure& failure);
     bool quarantineHolds(StoreObject& row, const SyncEntityKind& kind, bool isDeletion, qint32& serverVersion,

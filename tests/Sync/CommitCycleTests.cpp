@@ -1,4 +1,4 @@
-#include "SyncTestSupport.h"
+#include "PullTestSupport.h"
 
 #include "TevMac/Models/Note.h"
 #include "TevMac/Store/NoteRepository.h"
@@ -126,6 +126,57 @@ TEST_F(CommitCycle, AStaleReplayKeepsTheRowDirtyUntilItsOwnContentIsCommitted)
     EXPECT_FALSE(todo->needsSync());
     EXPECT_EQ(serverDocument(*d, *todo->id(), QStringLiteral("todo"), 2).value(QStringLiteral("title")).toString(),
               QStringLiteral("Second words"));
+}
+
+// The server keeps the first blob uploaded under a version key. The first device's blob for
+// version 2 arrives but its commit does not; the second device then commits version 2 and the
+// server commits the blob it holds, the first device's. The second device never stored a blob
+// there, so it keeps its base and its words, and the pull lands the other words beside them.
+TEST_F(CommitCycle, AVersionCommittedWithAnotherDevicesBlobLosesNeitherEdit)
+{
+    auto a = device(QStringLiteral("a"));
+    auto b = device(QStringLiteral("b"));
+    pullOf(*a);
+    pullOf(*b);
+    auto note = addNote(*a, QStringLiteral("Trip"));
+    const Uuid id = *note->id();
+    ASSERT_TRUE(a->cycle().ok());
+    ASSERT_TRUE(runPull(*b).ok());
+    auto bNote = b->services->notes().noteRowIncludingDeleted(id);
+    ASSERT_TRUE(bNote);
+
+    const auto write = [](Device& d, CDNote& row, const QString& title) {
+        row.setTitle(title);
+        row.setLastModified(Date::now());
+        row.setNeedsSync(true);
+        d.store().save(SaveOrigin::local);
+    };
+    write(*a, *note, QStringLiteral("Trip to Oslo"));
+    server->injectFault(testbackend::Fault::drop(QStringLiteral("/sync/commit")));
+    ASSERT_FALSE(a->cycle().ok());
+
+    write(*b, *bNote, QStringLiteral("Trip to Bergen"));
+    auto cycle = b->cycle();
+    ASSERT_TRUE(cycle.ok()) << cycle.failure().description().toStdString();
+    EXPECT_EQ(serverDocument(*b, id, QStringLiteral("note"), 2).value(QStringLiteral("title")).toString(),
+              QStringLiteral("Trip to Oslo"));
+    EXPECT_EQ(b->telemetry->withMessage(QStringLiteral("commit at the version sent kept another device's blob — row stays dirty for the pull")).size(),
+              1u);
+
+    // Both drain; each device ends with both sets of words, one of them in a conflicted copy.
+    for (int pass = 0; pass < 3; ++pass)
+        for (Device* d : {a.get(), b.get()}) {
+            ASSERT_TRUE(d->cycle().ok());
+            ASSERT_TRUE(runPull(*d).ok());
+        }
+    for (Device* d : {a.get(), b.get()}) {
+        QStringList titles;
+        for (const auto& row : d->services->notes().activeNoteRowsByTitle())
+            titles << row->title().value_or(QString());
+        const QString all = titles.join(u'|');
+        EXPECT_TRUE(all.contains(QStringLiteral("Trip to Oslo"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("Trip to Bergen"))) << all.toStdString();
+    }
 }
 
 TEST_F(CommitCycle, ACommitWhoseAnswerWasLostIsSentAgainUnderTheSameIdAndLandsOnce)

@@ -35,20 +35,32 @@ struct Edit {
 
 // Two devices on one account edit the same documents of every kind while the backend
 // misbehaves; once it behaves and both drain, they hold the same content and no edit is lost.
-// A backend that refuses an upload under a version another device already committed.
+// Run against both kinds of blob store: one that refuses an upload under a version another
+// device already committed, and one that keeps the first blob uploaded under a version key.
 class Soak : public SyncFixture {
 protected:
-    void SetUp() override
-    {
-        server = std::make_unique<testbackend::TestBackend>(tev::testing::testAuthority());
-        ASSERT_TRUE(server->listen());
-        account = server->createAccount(QStringLiteral("ada@example.com"), QByteArray("auth-key-bytes"));
-        mek = EncryptionManager::generateMEK();
-    }
+    void SetUp() override { }
+    void converge(bool keepsFirstUpload);
 };
 
 TEST_F(Soak, TwoDevicesConvergeUnderFaults)
 {
+    converge(false);
+}
+
+TEST_F(Soak, TwoDevicesConvergeWhenTheBackendKeepsFirstUploads)
+{
+    converge(true);
+}
+
+void Soak::converge(bool keepsFirstUpload)
+{
+    testbackend::TestBackend::Options options;
+    options.keepsFirstUpload = keepsFirstUpload;
+    server = std::make_unique<testbackend::TestBackend>(tev::testing::testAuthority(), options);
+    ASSERT_TRUE(server->listen());
+    account = server->createAccount(QStringLiteral("ada@example.com"), QByteArray("auth-key-bytes"));
+    mek = EncryptionManager::generateMEK();
     const int documentsPerKind = qEnvironmentVariableIntValue("TEV_SOAK_DOCS") > 0 ? qEnvironmentVariableIntValue("TEV_SOAK_DOCS") : 200;
     const int maxRounds = qEnvironmentVariableIntValue("TEV_SOAK_ROUNDS") > 0 ? qEnvironmentVariableIntValue("TEV_SOAK_ROUNDS") : 300;
     const qint64 budgetMs = 35000;
@@ -293,9 +305,9 @@ TEST_F(Soak, TwoDevicesConvergeUnderFaults)
     }
     for (const auto& [id, text] : onA)
         forked += text.contains(QStringLiteral("(Conflicted copy)")) ? 1 : 0;
-    std::printf("[soak] rounds=%d edits=%zu faults injected=%d (crashes=%d lost invalidations=%d delayed=%d) "
+    std::printf("[soak %s] rounds=%d edits=%zu faults injected=%d (crashes=%d lost invalidations=%d delayed=%d) "
                 "conflicts forked=%d edits lost=%d\n",
-                rounds, edits.size(), faults, crashes, lostInvalidations, delayedInvalidations, forked, lost);
+                keepsFirstUpload ? "keeps first upload" : "replaces uploads", rounds, edits.size(), faults, crashes, lostInvalidations, delayedInvalidations, forked, lost);
     EXPECT_EQ(lost, 0);
     EXPECT_GT(rounds, 50);
 }
