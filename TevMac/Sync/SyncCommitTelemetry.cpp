@@ -4,6 +4,24 @@
 
 namespace tev {
 
+namespace sync_telemetry {
+
+void sendEvent(CrashLevel level, const QString& message, const QMap<QString, QString>& tags,
+               const QStringList& fingerprint, const QVariantMap& extras)
+{
+    if (isRunningUnitTests())
+        return;
+    CrashEvent captured;
+    captured.level = level;
+    captured.message = message;
+    captured.tags = tags;
+    captured.fingerprint = fingerprint;
+    captured.extra = extras;
+    CrashReporter::shared().capture(std::move(captured));
+}
+
+} // namespace sync_telemetry
+
 void CrashReporterCommitTelemetry::breadcrumb(CrashLevel level, const QString& category, const QString& message,
                                               const QVariantMap& data)
 {
@@ -20,27 +38,13 @@ void CrashReporterCommitTelemetry::breadcrumb(CrashLevel level, const QString& c
 void CrashReporterCommitTelemetry::event(CrashLevel level, const QString& message, const QMap<QString, QString>& tags,
                                          const QVariantMap& extras)
 {
-    if (isRunningUnitTests())
-        return;
-    CrashEvent captured;
-    captured.level = level;
-    captured.message = message;
-    captured.tags = tags;
-    captured.extra = extras;
-    CrashReporter::shared().capture(std::move(captured));
+    sync_telemetry::sendEvent(level, message, tags, {}, extras);
 }
 
 void CrashReporterCommitTelemetry::capture(CrashLevel level, const QString& message, const QStringList& fingerprint,
                                            const QVariantMap& extras)
 {
-    if (isRunningUnitTests())
-        return;
-    CrashEvent captured;
-    captured.level = level;
-    captured.message = message;
-    captured.fingerprint = fingerprint;
-    captured.extra = extras;
-    CrashReporter::shared().capture(std::move(captured));
+    sync_telemetry::sendEvent(level, message, {}, fingerprint, extras);
 }
 
 } // namespace tev

@@ -44,14 +44,6 @@ public:
     {
         records.push_back({level, QString(), message, extras, {}, fingerprint});
     }
-    std::vector<Record> inCategory(const QString& category) const
-    {
-        std::vector<Record> found;
-        for (const auto& r : records)
-            if (r.category == category)
-                found.push_back(r);
-        return found;
-    }
     std::vector<Record> withMessage(const QString& message) const
     {
         std::vector<Record> found;
