@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Two instances of the test-backend build (two homes) beside the loopback test backend. The
+# build reaches the backend through its own build-time configuration alone (host and the
+# CA it trusts beside the system's): the backend writes its fresh CA where that
+# configuration points, and the program's network session must then complete a TLS
+# exchange with it. Both instances run at once, each with its own store and keyring.
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+artifacts=$1 _build_dir=$2 screenshot_tool=$3 _bundle=$4 program=$5 backend=$6 port=$7 ca_file=$8 bundle=$9
+e2e_begin backend_sync "$artifacts"
+
+mkdir -p "$(dirname "$ca_file")"
+rm -f "$ca_file"
+e2e_spawn "$e2e_work/logs/backend.log" "$backend" --port "$port" --data "$e2e_work/backend" --ca-out "$ca_file"
+e2e_wait_for 20 grep -q '^listening on' "$e2e_work/logs/backend.log" \
+  || e2e_fail "the test backend did not listen on port $port (taken by another program?)"
+[ -s "$ca_file" ] || e2e_fail "the test backend wrote no CA certificate"
+
+e2e_start_x
+first=$(e2e_home first)
+second=$(e2e_home second)
+# Trust comes from the configured file alone: without the backend's CA in it the same
+# exchange must be refused.
+mv "$ca_file" "$ca_file.kept" && : >"$ca_file"
+if e2e_run_in "$first" 30 untrusted-probe "$program" --probe-backend; then
+  mv "$ca_file.kept" "$ca_file"
+  e2e_fail "the test-backend build reached the backend without trusting its CA"
+fi
+mv "$ca_file.kept" "$ca_file"
+e2e_run_in "$first" 30 probe "$program" --probe-backend || e2e_fail "the test-backend build cannot reach the backend"
+
+e2e_launch first "$first" "$program"
+first_session=$e2e_pid
+"$screenshot_tool" "$e2e_work/shots/first.png" 60 || e2e_fail "the first instance painted no window"
+e2e_launch second "$second" "$program"
+second_session=$e2e_pid
+e2e_wait_for 30 bash -c '[ "$(xdotool search --onlyvisible --name "^Tev$" | wc -l)" -ge 2 ]' \
+  || e2e_fail "the two instances do not both show a window"
+e2e_shot both
+
+e2e_todo "both instances sign in to one account (waits for the sign-in screen, or a test-only sign-in argument of TevMacTestBackendBuild)"
+e2e_todo "a to-do added on the first shows on the second within a few seconds through the push channel (waits for sync start-up and the Day plan list)"
+e2e_todo "a note edited on both while the second is offline forks a conflicted copy and loses no words (waits for sync start-up and the notes view)"
+
+for label in first second; do
+  session=$first_session
+  [ "$label" = second ] && session=$second_session
+  status=0
+  e2e_quit "$label" "$session" || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "the $label instance ended with $status after a termination request"
+done
+for home in "$first" "$second"; do
+  [ "$(e2e_sql "$home" "$bundle" 'PRAGMA integrity_check;')" = ok ] || e2e_fail "the store in $home fails its integrity check"
+done
+e2e_pass
