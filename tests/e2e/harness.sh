@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell helpers for the end-to-end scenarios; sourced, never run. Each scenario:
 #   source harness.sh; e2e_begin <name> <artifacts folder>; e2e_start_x; e2e_launch ...
 # Every process started here runs in its own process group, and all of them are killed when

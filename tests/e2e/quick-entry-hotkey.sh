@@ -5,7 +5,7 @@
 # reaches it.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
-artifacts=$1 build_dir=$2 screenshot_tool=$3 bundle=$4 xprobe=$5
+artifacts=$1 build_dir=$2 screenshot_tool=$3 _bundle=$4 xprobe=$5
 e2e_begin quick_entry "$artifacts"
 e2e_start_x
 home=$(e2e_home home)
