@@ -3,7 +3,8 @@
 # build reaches the backend through its own build-time configuration alone (host and the
 # CA it trusts beside the system's): the backend writes its fresh CA where that
 # configuration points, and the program's network session must then complete a TLS
-# exchange with it. Both instances run at once, each with its own store and keyring.
+# exchange with it. Both instances run at once, each with its own store and keyring, and
+# sign in to one account (through the test build's sign-in arguments: no screen signs in yet).
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 artifacts=$1 _build_dir=$2 screenshot_tool=$3 _bundle=$4 program=$5 backend=$6 port=$7 ca_file=$8 bundle=$9
@@ -29,16 +30,24 @@ fi
 mv "$ca_file.kept" "$ca_file"
 e2e_run_in "$first" 30 probe "$program" --probe-backend || e2e_fail "the test-backend build cannot reach the backend"
 
-e2e_launch first "$first" "$program"
+# One account for both: the first creates it and signs in, the second signs in to it.
+email=ada@example.com password="correct horse battery"
+e2e_launch first "$first" "$program" --test-sign-up "$email" "$password"
 first_session=$e2e_pid
 "$screenshot_tool" "$e2e_work/shots/first.png" 60 || e2e_fail "the first instance painted no window"
-e2e_launch second "$second" "$program"
+e2e_wait_for 60 grep -q '^sign' "$e2e_work/logs/first.log" || e2e_fail "the first instance did not finish signing in"
+grep -q '^signed in ' "$e2e_work/logs/first.log" || e2e_fail "the first instance: $(grep '^sign' "$e2e_work/logs/first.log")"
+e2e_launch second "$second" "$program" --test-sign-in "$email" "$password"
 second_session=$e2e_pid
+e2e_wait_for 60 grep -q '^sign' "$e2e_work/logs/second.log" || e2e_fail "the second instance did not finish signing in"
+grep -q '^signed in ' "$e2e_work/logs/second.log" || e2e_fail "the second instance: $(grep '^sign' "$e2e_work/logs/second.log")"
+[ "$(grep '^signed in ' "$e2e_work/logs/first.log")" = "$(grep '^signed in ' "$e2e_work/logs/second.log")" ] \
+  || e2e_fail "the two instances signed in to different accounts"
 e2e_wait_for 30 bash -c '[ "$(xdotool search --onlyvisible --name "^Tev$" | wc -l)" -ge 2 ]' \
   || e2e_fail "the two instances do not both show a window"
 e2e_shot both
 
-e2e_todo "both instances sign in to one account (waits for the sign-in screen, or a test-only sign-in argument of TevMacTestBackendBuild)"
+e2e_todo "signing in through the sign-in screen instead of --test-sign-up/--test-sign-in (waits for the sign-in screen)"
 e2e_todo "a to-do added on the first shows on the second within a few seconds through the push channel (waits for sync start-up and the Day plan list)"
 e2e_todo "a note edited on both while the second is offline forks a conflicted copy and loses no words (waits for sync start-up and the notes view)"
 
