@@ -6,6 +6,7 @@
 # exchange with it. Both instances run at once, each with its own store and keyring, and
 # sign in to one account (through the test build's sign-in arguments: no screen signs in yet).
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
 artifacts=$1 _build_dir=$2 screenshot_tool=$3 _bundle=$4 program=$5 backend=$6 port=$7 ca_file=$8 bundle=$9
 e2e_begin backend_sync "$artifacts"

@@ -4,6 +4,7 @@
 # ($XDG_DATA_HOME/calendars). The program starts on it, survives an outside edit of an
 # .ics file while running, quits cleanly and leaves the folder's files as they were.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
 artifacts=$1 build_dir=$2 screenshot_tool=$3 _bundle=$4
 e2e_begin calendar_day "$artifacts"

@@ -2,6 +2,7 @@
 # First launch on an empty machine: the window is painted, the store is created, and a
 # termination request quits cleanly with the store intact.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
 artifacts=$1 build_dir=$2 screenshot_tool=$3 bundle=$4
 e2e_begin first_launch "$artifacts"

@@ -3,6 +3,7 @@
 # launch hands its request over to the running copy and ends with status 0, leaving the
 # first running; a termination request then quits the first cleanly.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
 artifacts=$1 build_dir=$2 screenshot_tool=$3 _bundle=$4 source_dir=$5
 e2e_begin launch "$artifacts"

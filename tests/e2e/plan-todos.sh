@@ -11,6 +11,7 @@
 #   6. e2e_sql: two to-dos dated today, in that order, neither completed.
 #   7. Relaunch on the same home: the same two rows, same order and state (screenshot).
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
 e2e_begin plan_todos "$1"
 e2e_skip "waits for the Day plan list and the new-to-do pop-up in the main window"

@@ -4,6 +4,7 @@
 # launch, closing the main window leaves it running, and an XTest press of the chord
 # reaches it.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
 artifacts=$1 build_dir=$2 screenshot_tool=$3 _bundle=$4 xprobe=$5
 e2e_begin quick_entry "$artifacts"
