@@ -8,7 +8,7 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
-artifacts=$1 _build_dir=$2 screenshot_tool=$3 _bundle=$4 program=$5 backend=$6 port=$7 ca_file=$8 bundle=$9
+artifacts=$1 _build_dir=$2 e2e_screenshot_tool=$3 _bundle=$4 program=$5 backend=$6 port=$7 ca_file=$8 bundle=$9
 e2e_begin backend_sync "$artifacts"
 
 mkdir -p "$(dirname "$ca_file")"
@@ -35,7 +35,7 @@ e2e_run_in "$first" 30 probe "$program" --probe-backend || e2e_fail "the test-ba
 email=ada@example.com password="correct horse battery"
 e2e_launch first "$first" "$program" --test-sign-up "$email" "$password"
 first_session=$e2e_pid
-"$screenshot_tool" "$e2e_work/shots/first.png" 60 || e2e_fail "the first instance painted no window"
+e2e_painted first
 e2e_wait_for 60 grep -q '^sign' "$e2e_work/logs/first.log" || e2e_fail "the first instance did not finish signing in"
 grep -q '^signed in ' "$e2e_work/logs/first.log" || e2e_fail "the first instance: $(grep '^sign' "$e2e_work/logs/first.log")"
 e2e_launch second "$second" "$program" --test-sign-in "$email" "$password"
@@ -55,9 +55,7 @@ e2e_todo "a note edited on both while the second is offline forks a conflicted c
 for label in first second; do
   session=$first_session
   [ "$label" = second ] && session=$second_session
-  status=0
-  e2e_quit "$label" "$session" || status=$?
-  [ "$status" -eq 0 ] || e2e_fail "the $label instance ended with $status after a termination request"
+  e2e_quit_cleanly "$label" "$session"
 done
 for home in "$first" "$second"; do
   [ "$(e2e_sql "$home" "$bundle" 'PRAGMA integrity_check;')" = ok ] || e2e_fail "the store in $home fails its integrity check"

@@ -6,7 +6,7 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
-artifacts=$1 build_dir=$2 screenshot_tool=$3 _bundle=$4
+artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 _bundle=$4
 e2e_begin calendar_day "$artifacts"
 e2e_start_x
 home=$(e2e_home home)
@@ -38,7 +38,7 @@ before=$(cd "$calendar" && md5sum timed.ics allday.ics)
 
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-"$screenshot_tool" "$e2e_work/shots/calendar-day.png" 60 || e2e_fail "no window was painted"
+e2e_painted calendar-day
 e2e_todo "the Day page lists, beside the to-dos and in the day's order: Market day (all-day), Dentist 09:00, Choir (moved) 15:00, and no Choir at 12:00 (waits for the Day plan list and calendar access on a first launch)"
 e2e_todo "completing Dentist, quitting and relaunching shows it completed (waits for the Day plan list)"
 
@@ -48,9 +48,7 @@ sleep 1
 kill -0 "$(e2e_program_pid tev)" 2>/dev/null || e2e_fail "an outside edit of the calendar folder ended the program"
 e2e_shot after-outside-edit
 
-status=0
-e2e_quit tev "$tev" || status=$?
-[ "$status" -eq 0 ] || e2e_fail "the program ended with $status after a termination request"
+e2e_quit_cleanly tev "$tev"
 grep -q 'SUMMARY:Dentist (rebooked)' "$calendar/timed.ics" || e2e_fail "the outside edit was overwritten"
 [ "$(cd "$calendar" && md5sum allday.ics)" = "$(sed -n 2p <<<"$before")" ] || e2e_fail "the all-day event's file was rewritten"
 e2e_pass

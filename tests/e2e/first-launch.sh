@@ -4,14 +4,14 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
-artifacts=$1 build_dir=$2 screenshot_tool=$3 bundle=$4
+artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
 e2e_begin first_launch "$artifacts"
 e2e_start_x
 home=$(e2e_home home)
 
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-"$screenshot_tool" "$e2e_work/shots/first-launch.png" 60 || e2e_fail "no window was painted"
+e2e_painted first-launch
 window=$(e2e_window '^Tev$' 10) || e2e_fail "no visible window named Tev"
 read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
 [ "$width" -ge 700 ] && [ "$height" -ge 540 ] || e2e_fail "the window is ${width}x${height}, under its minimum size"
@@ -21,9 +21,7 @@ read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {
 e2e_todo "the Day page shows today's date line (waits for the root view and the Day page)"
 e2e_todo "no onboarding sheet covers the planner on a first launch (waits for the root view)"
 
-status=0
-e2e_quit tev "$tev" || status=$?
-[ "$status" -eq 0 ] || e2e_fail "the program ended with $status after a termination request"
+e2e_quit_cleanly tev "$tev"
 
 store="$home/data/$bundle/Tev.sqlite"
 [ -s "$store" ] || e2e_fail "no store at $store"

@@ -10,6 +10,7 @@ e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_groups=() # process-group leaders to end at exit
 e2e_failed=1
 e2e_todo=()
+e2e_screenshot_tool="" # the window-paint checker; each scenario names it
 
 e2e_begin() {
   e2e_name=$1
@@ -153,6 +154,20 @@ e2e_no_prompt() {
   if xdotool search --onlyvisible --class 'prompter' >/dev/null 2>&1; then
     e2e_fail "a keyring prompt is on screen"
   fi
+}
+
+# Waits (up to $2 seconds, 60 by default) for a painted window, as the screenshot tool named
+# in $e2e_screenshot_tool judges it, and keeps the screen as <name>.png.
+e2e_painted() {
+  "$e2e_screenshot_tool" "$e2e_work/shots/$1.png" "${2:-60}" >>"$e2e_work/logs/painted.log" 2>&1 \
+    || e2e_fail "no window was painted ($1)"
+}
+
+# e2e_quit, which must end with status 0.
+e2e_quit_cleanly() {
+  local status=0
+  e2e_quit "$1" "$2" || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "$1 ended with $status after a termination request"
 }
 
 # Saves a screenshot of the whole display as <name>.png.

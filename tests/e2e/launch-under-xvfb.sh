@@ -5,20 +5,18 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
-artifacts=$1 build_dir=$2 screenshot_tool=$3 _bundle=$4 source_dir=$5
+artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 _bundle=$4 source_dir=$5
 e2e_begin launch "$artifacts"
 e2e_start_x
 home=$(e2e_home home)
 
 e2e_launch first "$home" env TEV_BUILD_DIR="$build_dir" "$source_dir/scripts/run"
 first=$e2e_pid
-"$screenshot_tool" "$e2e_work/shots/window.png" 240 || e2e_fail "no window showed"
+e2e_painted window 240
 
 e2e_run_in "$home" 30 second "$build_dir/TevMac" || e2e_fail "the second launch ended with $?"
 kill -0 "$(e2e_program_pid first)" 2>/dev/null || e2e_fail "the first copy is gone after the hand-over"
 e2e_shot after-handover
 
-status=0
-e2e_quit first "$first" || status=$?
-[ "$status" -eq 0 ] || e2e_fail "the first copy ended with $status after a termination request"
+e2e_quit_cleanly first "$first"
 e2e_pass

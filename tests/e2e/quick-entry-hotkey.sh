@@ -6,14 +6,14 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
-artifacts=$1 build_dir=$2 screenshot_tool=$3 _bundle=$4 xprobe=$5
+artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 _bundle=$4 xprobe=$5
 e2e_begin quick_entry "$artifacts"
 e2e_start_x
 home=$(e2e_home home)
 
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-"$screenshot_tool" "$e2e_work/shots/launched.png" 60 || e2e_fail "no window was painted"
+e2e_painted launched
 window=$(e2e_window '^Tev$' 10) || e2e_fail "no visible window named Tev"
 e2e_wait_for 15 "$xprobe" grab-held 20 48 || e2e_fail "the program does not hold Super+Alt+Space"
 
@@ -29,7 +29,5 @@ e2e_todo "the Quick Entry panel shows on the hot key while the main window stays
 e2e_todo "typing 'Post the parcel' and Return adds it to today and closes the panel (waits for Quick Entry)"
 e2e_todo "after quitting, the store holds one to-do 'Post the parcel' dated today (waits for Quick Entry)"
 
-status=0
-e2e_quit tev "$tev" || status=$?
-[ "$status" -eq 0 ] || e2e_fail "the program ended with $status after a termination request"
+e2e_quit_cleanly tev "$tev"
 e2e_pass
