@@ -8,6 +8,10 @@ set(TEV_APP_GROUP_IDENTIFIER "group.com.brindlewharf.tev" CACHE STRING "Shared c
 set(TEV_ANALYTICS_API_KEY "tev-local" CACHE STRING "Analytics client API key")
 set(TEV_CRASH_REPORTER_DSN "local@localhost/0" CACHE STRING "Crash reporter DSN")
 set(TEV_UPDATE_FEED_PUBLIC_KEY "" CACHE STRING "Update feed public key (empty: no updater)")
+# A PEM file of CA certificates trusted beside the system's, for the backend only (empty:
+# the system's alone). The shipped build leaves it empty; the test-backend build names the
+# loopback backend's CA.
+set(TEV_EXTRA_CA_CERTIFICATE "" CACHE STRING "Extra CA certificate file (PEM) trusted beside the system's")
 
 set(TEV_BUILD_CONFIGURATION_FILE ${CMAKE_BINARY_DIR}/TevBuildConfiguration.json)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/TevBuildConfiguration.json.in ${TEV_BUILD_CONFIGURATION_FILE} @ONLY)

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <atomic>
 #include <cstdlib>
 
 Q_LOGGING_CATEGORY(lcBuildConfiguration, "tev.configuration")
@@ -14,10 +15,12 @@ Q_LOGGING_CATEGORY(lcBuildConfiguration, "tev.configuration")
 #endif
 
 // The generated configuration is embedded at compile time, so an installed binary does
-// not depend on the build folder.
+// not depend on the build folder. The symbol is weak: a program that links its own
+// definition (a build with a test configuration) replaces it.
 asm(".pushsection .rodata\n"
     ".balign 16\n"
-    ".local tev_embedded_build_configuration\n"
+    ".weak tev_embedded_build_configuration\n"
+    ".type tev_embedded_build_configuration, @object\n"
     "tev_embedded_build_configuration:\n"
     ".incbin \"" TEV_BUILD_CONFIGURATION_FILE "\"\n"
     ".byte 0\n"
@@ -34,6 +37,12 @@ QMutex& handlerMutex()
 {
     static QMutex mutex;
     return mutex;
+}
+
+std::atomic_bool& overrideAllowed()
+{
+    static std::atomic_bool allowed{false};
+    return allowed;
 }
 
 FatalConfigurationHandler& fatalHandler()
@@ -92,7 +101,7 @@ T valueOrStop(Result<T> result)
 
 QVariantMap infoDictionary()
 {
-    const QString overridePath = qEnvironmentVariable("TEV_BUILD_CONFIGURATION");
+    const QString overridePath = overrideAllowed() ? qEnvironmentVariable("TEV_BUILD_CONFIGURATION") : QString();
     if (!overridePath.isEmpty()) {
         QFile file(overridePath);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -102,6 +111,11 @@ QVariantMap infoDictionary()
         return decode(file.readAll(), overridePath);
     }
     return decode(QByteArray(tev_embedded_build_configuration), QStringLiteral("embedded in this build"));
+}
+
+void allowConfigurationFileOverride(bool allowed)
+{
+    overrideAllowed() = allowed;
 }
 
 Result<QUrl> readBackendBaseURL(const QVariantMap& info)
@@ -198,6 +212,11 @@ QString appGroupIdentifier()
 QString updateFeedPublicKey()
 {
     return optionalText(updateFeedPublicKeyKey, QString());
+}
+
+QString extraCACertificateFile()
+{
+    return optionalText(extraCACertificateKey, QString());
 }
 
 QString bundleIdentifier()

@@ -11,9 +11,11 @@ namespace tev {
 
 // Per-build values (the backend host, the deep-link scheme, the analytics key, the crash
 // reporter's DSN, ...), generated into a JSON file at build time and embedded in the
-// binary. The environment variable "TEV_BUILD_CONFIGURATION" may name another JSON file
-// to read instead (tests, packaged builds). Nothing is cached: every accessor reads the
-// configuration afresh.
+// binary (a program may link its own, stronger definition of the embedded file: the
+// test-backend build does). The environment variable "TEV_BUILD_CONFIGURATION" may name
+// another JSON file to read instead, but only in a process that allowed it in code (tests):
+// a variable alone never redirects the program or widens its trust. Nothing is cached:
+// every accessor reads the configuration afresh.
 namespace BuildConfiguration {
 
 inline constexpr char backendHostKey[] = "TevBackendHost";
@@ -22,6 +24,7 @@ inline constexpr char appGroupIdentifierKey[] = "TevAppGroupIdentifier";
 inline constexpr char analyticsAPIKeyKey[] = "TevAnalyticsAPIKey";
 inline constexpr char crashReporterDSNKey[] = "TevCrashReporterDSN";
 inline constexpr char updateFeedPublicKeyKey[] = "TevUpdateFeedPublicKey";
+inline constexpr char extraCACertificateKey[] = "TevExtraCACertificate";
 inline constexpr char bundleIdentifierKey[] = "CFBundleIdentifier";
 inline constexpr char shortVersionKey[] = "CFBundleShortVersionString";
 inline constexpr char bundleVersionKey[] = "CFBundleVersion";
@@ -30,6 +33,9 @@ inline constexpr char defaultBundleIdentifier[] = "com.brindlewharf.tev";
 
 // The whole configuration dictionary (empty when it cannot be read or decoded).
 QVariantMap infoDictionary();
+
+// Lets "TEV_BUILD_CONFIGURATION" name the file to read, for this process. Off by default.
+void allowConfigurationFileOverride(bool allowed);
 
 // The checks of the accessors below, on a given dictionary. The error names the key and
 // why it was refused, never the value.
@@ -61,6 +67,9 @@ QString crashReporterDSN();
 QString appGroupIdentifier();
 // The update feed's public key; empty when this build has no updater.
 QString updateFeedPublicKey();
+
+// A PEM file of CA certificates trusted beside the system's; empty when this build has none.
+QString extraCACertificateFile();
 
 // CFBundleIdentifier, or "com.brindlewharf.tev" when missing or not a text.
 QString bundleIdentifier();

@@ -1,5 +1,7 @@
 #include "Platform/Network/NetworkSession.h"
 
+#include "Platform/Network/BuildTrust.h"
+
 #include "Platform/Async/Wake.h"
 #include "Platform/Foundation/AppPaths.h"
 
@@ -107,6 +109,7 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 NetworkSession::NetworkSession() : m_manager(std::make_unique<QNetworkAccessManager>())
 {
+    installBuildTrust();
     m_manager->setCookieJar(new RefusingCookieJar(m_manager.get()));
     m_manager->setCache(nullptr);
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);

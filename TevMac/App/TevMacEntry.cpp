@@ -14,7 +14,7 @@
 
 namespace tev::TevMacEntry {
 
-int main(int argc, char** argv)
+int main(int argc, char** argv, const std::function<void(TevMacApp&)>& afterInit)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tev"));
@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     app.installMenuKeyGuard = [] { MacMenuKeyGuard::install(); };
     app.installQuickEntryHotKey = [](std::function<void()> onPress) { installQuickEntryHotKey(std::move(onPress)); };
     app.init();
+    if (afterInit)
+        afterInit(app);
     if (instance)
         QObject::connect(instance.get(), &SingleInstanceServer::messageReceived, &app,
                          [&app](const QString& message) { app.delegate().handleInstanceMessage(message); });

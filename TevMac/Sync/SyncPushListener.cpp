@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Iso8601.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NotificationNames.h"
+#include "Platform/Network/BuildTrust.h"
 
 #include <QLocale>
 #include <QNetworkRequest>
@@ -37,7 +38,8 @@ std::optional<SyncPushConnectionState> syncPushConnectionStateFromRaw(const QStr
 
 // ---- The WebSocket ----
 
-SyncPushWebSocket::SyncPushWebSocket() : m_socket(std::make_unique<QWebSocket>()) { }
+// The build's extra trust goes in before the socket copies the default TLS configuration.
+SyncPushWebSocket::SyncPushWebSocket() : m_socket((installBuildTrust(), std::make_unique<QWebSocket>())) { }
 
 SyncPushWebSocket::~SyncPushWebSocket()
 {

@@ -23,10 +23,12 @@ public:
         m_file.write(QJsonDocument(info).toJson());
         m_file.flush();
         qputenv("TEV_BUILD_CONFIGURATION", m_file.fileName().toUtf8());
+        allowConfigurationFileOverride(true);
         m_previous = setFatalConfigurationHandler([](const Error& e) { throw Stopped{e}; });
     }
     ~ConfigurationOverride()
     {
+        allowConfigurationFileOverride(false);
         qunsetenv("TEV_BUILD_CONFIGURATION");
         setFatalConfigurationHandler(m_previous);
     }
@@ -133,4 +135,20 @@ TEST(BuildConfiguration, TheEmbeddedConfigurationIsComplete)
     EXPECT_TRUE(readCrashReporterDSN(embedded).ok());
     EXPECT_TRUE(readAppGroupIdentifier(embedded).ok());
     EXPECT_FALSE(bundleIdentifier().isEmpty());
+}
+
+// The shipped program never opts in: the variable alone must not redirect the backend or
+// name a certificate to trust.
+TEST(BuildConfiguration, TheVariableAloneChangesNothing)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(QJsonDocument(QJsonObject{{backendHostKey, "attacker.example"}, {extraCACertificateKey, "/tmp/ca.pem"}}).toJson());
+    file.flush();
+    const QUrl shipped = backendBaseURL();
+    const QString shippedCA = extraCACertificateFile();
+    qputenv("TEV_BUILD_CONFIGURATION", file.fileName().toUtf8());
+    EXPECT_EQ(backendBaseURL(), shipped);
+    EXPECT_EQ(extraCACertificateFile(), shippedCA);
+    qunsetenv("TEV_BUILD_CONFIGURATION");
 }

@@ -1,0 +1,194 @@
+# shellcheck shell=bash
+# Shell helpers for the end-to-end scenarios; sourced, never run. Each scenario:
+#   source harness.sh; e2e_begin <name> <artifacts folder>; e2e_start_x; e2e_launch ...
+# Every process started here runs in its own process group, and all of them are killed when
+# the scenario ends, however it ends. A failing scenario keeps its screenshots and logs in
+# the artifacts folder (beside the test log); a passing one keeps only its screenshots.
+# Skips are reported with e2e_skip (exit status 77, which ctest counts as skipped).
+
+e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+e2e_groups=() # process-group leaders to end at exit
+e2e_failed=1
+e2e_todo=()
+e2e_screenshot_tool="" # the window-paint checker; each scenario names it
+
+e2e_begin() {
+  e2e_name=$1
+  e2e_artifacts=$2
+  e2e_work=$(mktemp -d "${TMPDIR:-/tmp}/tev-e2e-$1.XXXXXX")
+  rm -rf "$e2e_artifacts"
+  mkdir -p "$e2e_artifacts" "$e2e_work/logs" "$e2e_work/shots"
+  trap e2e_end EXIT
+  trap 'exit 130' INT TERM
+  unset XCTestConfigurationFilePath QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS \
+    TEV_BUILD_CONFIGURATION SESSION_MANAGER
+  mkdir -m 700 "$e2e_work/run"
+  export XDG_RUNTIME_DIR="$e2e_work/run" # for the helpers; each launch gets its home's
+}
+
+e2e_end() {
+  local status=$?
+  local pgid
+  for pgid in "${e2e_groups[@]}"; do
+    kill -TERM -- "-$pgid" 2>/dev/null || true
+  done
+  for pgid in "${e2e_groups[@]}"; do
+    for _ in $(seq 1 20); do kill -0 -- "-$pgid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$pgid" 2>/dev/null || true
+  done
+  cp -r "$e2e_work/shots/." "$e2e_artifacts/" 2>/dev/null || true
+  if [ "$e2e_failed" -ne 0 ] && [ "$status" -ne 77 ]; then
+    cp -r "$e2e_work/logs" "$e2e_artifacts/" 2>/dev/null || true
+    echo "e2e $e2e_name failed; screenshots and logs kept in $e2e_artifacts" >&2
+  fi
+  rm -rf "$e2e_work"
+  exit "$status"
+}
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  e2e_shot "failure" || true
+  exit 1
+}
+
+e2e_skip() {
+  echo "SKIP: $*"
+  e2e_failed=0
+  exit 77
+}
+
+# A step that waits for a piece of the program that is not built yet: recorded, reported at
+# the end, and the scenario goes on with what it can check.
+e2e_todo() {
+  e2e_todo+=("$*")
+  echo "TODO: $*"
+}
+
+e2e_pass() {
+  local step
+  for step in "${e2e_todo[@]}"; do echo "not yet checked: $step"; done
+  e2e_failed=0
+  echo "e2e $e2e_name passed"
+  exit 0
+}
+
+# Runs a command in the background in a process group of its own; sets e2e_pid.
+e2e_spawn() {
+  local log=$1
+  shift
+  setsid "$@" >"$log" 2>&1 </dev/null &
+  e2e_pid=$!
+  e2e_groups+=("$e2e_pid")
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+e2e_wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+# A virtual X server on a display number it picks itself; exports DISPLAY.
+e2e_start_x() {
+  local fifo="$e2e_work/displayfd"
+  mkfifo "$fifo"
+  e2e_spawn "$e2e_work/logs/xvfb.log" bash -c 'exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -br -nolisten tcp 3>"$0"' "$fifo"
+  local number=""
+  read -r -t 20 number <"$fifo" || true
+  [ -n "$number" ] || e2e_fail "Xvfb did not start"
+  export DISPLAY=":$number"
+}
+
+# A fresh home with its XDG folders, under the scenario's work folder; prints its path.
+e2e_home() {
+  local home="$e2e_work/$1"
+  mkdir -p "$home/data" "$home/config" "$home/cache" "$home/run"
+  chmod 700 "$home/run"
+  echo "$home"
+}
+
+# e2e_launch <label> <home> <program> [arguments...]
+# Starts the program under a private session bus with an unlocked keyring, as a person with
+# that home would. Sets e2e_pid (the session's leader; its status is the program's) and
+# leaves the program's own id in "$e2e_work/<label>.pid".
+e2e_launch() {
+  local label=$1 home=$2
+  shift 2
+  rm -f "$e2e_work/$label.pid"
+  e2e_spawn "$e2e_work/logs/$label.log" env HOME="$home" XDG_DATA_HOME="$home/data" \
+    XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" \
+    E2E_PID_FILE="$e2e_work/$label.pid" \
+    dbus-run-session -- "$e2e_here/in-session.sh" "$@"
+  e2e_wait_for 30 test -s "$e2e_work/$label.pid" || e2e_fail "$label: the program did not start (see its log)"
+}
+
+e2e_program_pid() { cat "$e2e_work/$1.pid"; }
+
+# Runs a command in the environment of a home (a second launch, a hand-over) and waits for
+# it, up to $2 seconds; prints nothing, returns its status.
+e2e_run_in() {
+  local home=$1 seconds=$2 log=$3
+  shift 3
+  env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" \
+    timeout -k 5 "$seconds" "$@" >"$e2e_work/logs/$log.log" 2>&1 </dev/null
+}
+
+# Asks the program to quit (a termination request, as the desktop sends at log-out) and
+# waits for its session to end; returns the program's exit status.
+e2e_quit() {
+  local label=$1 leader=$2 status=0
+  e2e_no_prompt
+  kill -TERM "$(e2e_program_pid "$label")" 2>/dev/null || true
+  e2e_wait_for 30 bash -c '! kill -0 "$0" 2>/dev/null' "$leader" || e2e_fail "$label did not quit"
+  wait "$leader" || status=$?
+  return "$status"
+}
+
+# Fails when a keyring prompt is on screen: a launch must find its keyring unlocked.
+e2e_no_prompt() {
+  if xdotool search --onlyvisible --class 'prompter' >/dev/null 2>&1; then
+    e2e_fail "a keyring prompt is on screen"
+  fi
+}
+
+# Waits (up to $2 seconds, 60 by default) for a painted window, as the screenshot tool named
+# in $e2e_screenshot_tool judges it, and keeps the screen as <name>.png.
+e2e_painted() {
+  "$e2e_screenshot_tool" "$e2e_work/shots/$1.png" "${2:-60}" >>"$e2e_work/logs/painted.log" 2>&1 \
+    || e2e_fail "no window was painted ($1)"
+}
+
+# e2e_quit, which must end with status 0.
+e2e_quit_cleanly() {
+  local status=0
+  e2e_quit "$1" "$2" || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "$1 ended with $status after a termination request"
+}
+
+# Saves a screenshot of the whole display as <name>.png.
+e2e_shot() {
+  [ -n "${DISPLAY:-}" ] || return 1
+  timeout 20 import -display "$DISPLAY" -window root "$e2e_work/shots/$1.png" 2>>"$e2e_work/logs/import.log"
+}
+
+# Waits for a window whose name matches $1 to be mapped; prints its id.
+e2e_window() {
+  local name=$1 seconds=${2:-30} id=""
+  local deadline=$((SECONDS + seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# Reads the store of a home after its program quit: e2e_sql <home> <bundle id> <query>.
+e2e_sql() {
+  sqlite3 -readonly -batch -noheader "$1/data/$2/Tev.sqlite" "$3"
+}
