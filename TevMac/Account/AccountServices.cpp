@@ -10,7 +10,8 @@ namespace tev {
 
 AccountServices::AccountServices(Options options, AccountSession& session, CoreDataManager& store,
                                  EncryptionManager& encryption, UserDefaults& defaults)
-    : m_session(session)
+    : m_session(session), m_store(store), m_encryption(encryption), m_defaults(defaults),
+      m_identifyPerson(options.identifyPerson)
 {
     m_authenticator = options.makePasskeyAuthenticator ? options.makePasskeyAuthenticator()
                                                        : std::make_unique<Fido2PasskeyAuthenticator>();
@@ -40,6 +41,17 @@ AccountServices::AccountServices(Options options, AccountSession& session, CoreD
 }
 
 AccountServices::~AccountServices() = default;
+
+std::unique_ptr<AddPasswordState> AccountServices::makeAddPasswordState() const
+{
+    AddPasswordState::Environment environment;
+    environment.session = &m_session;
+    environment.store = &m_store;
+    environment.encryption = &m_encryption;
+    environment.defaults = &m_defaults;
+    environment.identifyPerson = m_identifyPerson;
+    return std::make_unique<AddPasswordState>(std::move(environment));
+}
 
 void AccountServices::joinSession()
 {

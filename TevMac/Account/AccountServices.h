@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TevMac/Account/AccountPreferenceValues.h"
+#include "TevMac/Account/AddPasswordFlow.h"
 #include "TevMac/Account/PasskeyFlows.h"
 #include "TevMac/Account/ProfileService.h"
 
@@ -33,6 +34,8 @@ public:
         AccountPreferenceUpdate::AlertReader readAlert;
         std::function<std::optional<AccountCalendarChoice>()> calendarChoice;
         std::function<void()> refreshWidgets;
+        // The coordinator's analytics identity for a new full account; none: the client's alone.
+        std::function<void(const Uuid& userId)> identifyPerson;
     };
 
     AccountServices(Options options, AccountSession& session, CoreDataManager& store, EncryptionManager& encryption,
@@ -43,11 +46,18 @@ public:
     PasskeyFlows& passkeys() const { return *m_passkeys; }
     PasskeyAuthenticator& passkeyAuthenticator() const { return *m_authenticator; }
 
+    // The model of one create-account flow (the views make one each time they show it).
+    std::unique_ptr<AddPasswordState> makeAddPasswordState() const;
+
     // Registers the profile service for the session's stages and commits.
     void joinSession();
 
 private:
     AccountSession& m_session;
+    CoreDataManager& m_store;
+    EncryptionManager& m_encryption;
+    UserDefaults& m_defaults;
+    std::function<void(const Uuid&)> m_identifyPerson;
     std::unique_ptr<PasskeyAuthenticator> m_authenticator;
     std::unique_ptr<ProfileService> m_profile;
     std::unique_ptr<PasskeyFlows> m_passkeys;

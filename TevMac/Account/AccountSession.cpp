@@ -412,7 +412,7 @@ QCoro::Task<> AccountSession::installCredentials(BackendCredentials credentials)
     co_await std::move(locking);
 }
 
-QCoro::Task<SessionResult<void>> AccountSession::commitSignedInSession(FullSignupRequest request, QString email)
+QCoro::Task<SessionResult<Uuid>> AccountSession::commitSignedInSession(FullSignupRequest request, QString email)
 {
     auto upgrading = client().upgrade(std::move(request));
     BackendResult<AuthSessionResponse> reply = co_await std::move(upgrading);
@@ -431,7 +431,7 @@ QCoro::Task<SessionResult<void>> AccountSession::commitSignedInSession(FullSignu
     auto starting = m_participants.run(SessionStage::sessionStarted, {std::nullopt, *userId});
     co_await std::move(starting);
     emit sessionCommitted(*userId);
-    co_return SessionResult<void>();
+    co_return *userId;
 }
 
 } // namespace tev

@@ -128,8 +128,9 @@ public:
     // ---- Signing in and session installs
     QCoro::Task<SessionResult<Uuid>> signInAndCommit(QString email, QString password, SignInOptions options);
     QCoro::Task<SessionResult<void>> commitSession(SessionCommit commit);
-    // Turns the anonymous account into a full one (POST /auth/upgrade) and installs the session.
-    QCoro::Task<SessionResult<void>> commitSignedInSession(FullSignupRequest request, QString email);
+    // Turns the anonymous account into a full one (POST /auth/upgrade), installs the session and
+    // answers the account's id.
+    QCoro::Task<SessionResult<Uuid>> commitSignedInSession(FullSignupRequest request, QString email);
     QCoro::Task<SessionResult<RecoveryMaterial>> verifyRecoveryKey(QString email, QString recoveryKey);
     QCoro::Task<SessionResult<void>> resetPasswordAndCommit(RecoveryMaterial material, QString newPassword,
                                                             bool discardsLocalContent);

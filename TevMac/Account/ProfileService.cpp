@@ -13,6 +13,7 @@
 #include "TevMac/Account/ProfileContentCounts.h"
 
 #include <QDateTime>
+#include <QTextBoundaryFinder>
 
 namespace tev {
 
@@ -158,10 +159,7 @@ void ProfileService::adoptServerProfile(const UserProfileResponse& response, qin
                                         qint64 preferenceGeneration, bool keepLocalEdits)
 {
     Row<CDUserProfile> row = profile();
-    const std::optional<QString> firstName = profileNonBlank(response.firstName);
-    const std::optional<QString> theme = serverTheme(response);
-    const std::optional<QString> gender = profileNonBlank(response.gender);
-    const std::optional<Date> birthday = response.birthday ? parseBirthday(*response.birthday) : std::nullopt;
+    const auto [firstName, theme, birthday, gender] = adoptableValues(response);
 
     const auto oldFirstName = row->firstName();
     const auto oldTheme = row->theme();
@@ -213,7 +211,7 @@ void ProfileService::adoptServerProfile(const UserProfileResponse& response, qin
                     m_env.defaults->removeObject(collegeKey);
                     m_env.defaults->removeObject(collegeClearOwedKey);
                 }
-                restartOnboardingAnswersTask();
+                scheduleOnboardingAnswers();
             }
         }
     }
@@ -269,17 +267,24 @@ std::optional<QString> ProfileService::serverTheme(const UserProfileResponse& re
     return response.theme;
 }
 
-std::optional<Date> ProfileService::parseBirthday(const QString& text)
+ProfileService::AdoptableValues ProfileService::adoptableValues(const UserProfileResponse& response)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid() || date.toString(QStringLiteral("yyyy-MM-dd")) != text)
-        return std::nullopt;
-    return Date::fromQDateTime(QDateTime(date, QTime(0, 0), Qt::LocalTime));
+    return {profileNonBlank(response.firstName), serverTheme(response), profileDay(response.birthday),
+            profileNonBlank(response.gender)};
 }
 
-QString ProfileService::formatBirthday(const Date& date)
+std::optional<Date> ProfileService::profileDay(const std::optional<QString>& dayText)
+{
+    if (!dayText || dayText->isEmpty())
+        return std::nullopt;
+    const QDate date = QDate::fromString(*dayText, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || date.toString(QStringLiteral("yyyy-MM-dd")) != *dayText)
+        return std::nullopt;
+    // The start of the day, also where the zone skips midnight.
+    return Date::fromQDateTime(date.startOfDay(Qt::LocalTime));
+}
+
+QString ProfileService::profileDayText(const Date& date)
 {
     return date.toQDateTime().toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -313,15 +318,30 @@ UserProfilePatchRequest ProfileService::onboardingPatch(const OnboardingAnswers&
     if (answers.firstName && !answers.firstName->trimmed().isEmpty())
         patch.firstName = PatchValue<QString>::set(answers.firstName->trimmed());
     if (answers.birthday)
-        patch.birthday = PatchValue<QString>::set(formatBirthday(*answers.birthday));
+        patch.birthday = PatchValue<QString>::set(profileDayText(*answers.birthday));
     if (answers.gender != Gender::none)
         patch.gender = PatchValue<QString>::set(genderWireWord(answers.gender));
-    const QString college = answers.college.value_or(QString()).trimmed();
+    const QString college = collegeForPatch(answers.college.value_or(QString()));
     if (!college.isEmpty())
-        patch.college = PatchValue<QString>::set(college.left(collegeLimit));
+        patch.college = PatchValue<QString>::set(college);
     else if (answers.clearsCollege)
         patch.college = PatchValue<QString>::clear();
     return patch;
+}
+
+QString ProfileService::collegeForPatch(const QString& college)
+{
+    QString text = college.trimmed();
+    if (text.size() <= collegeLimit)
+        return text;
+    // Whole characters only: a cut inside a surrogate pair or before a combining mark would
+    // send a broken or different character.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(collegeLimit);
+    if (!characters.isAtBoundary())
+        characters.toPreviousBoundary();
+    text.truncate(qMax<qsizetype>(characters.position(), 0));
+    return text;
 }
 
 QString ProfileService::userKeySuffix(const std::optional<Uuid>& userId)

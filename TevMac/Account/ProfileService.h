@@ -99,6 +99,8 @@ public:
     QCoro::Task<> markRecoveryKeySeen();
     QCoro::Task<> markRecoveryKeyUnseen();
     QCoro::Task<> queueOnboardingAnswers();
+    // Sends the owed answers after whatever is queued, unless the session changes first; not awaited.
+    void scheduleOnboardingAnswers();
     QCoro::Task<> submitPendingOnboarding();
     QCoro::Task<> submitOnboardingAnswers(OnboardingAnswers answers);
     void savePreferences(const AccountPreferencePending::Set& preferences);
@@ -116,9 +118,22 @@ public:
 
     // ---- Pure rules
     static std::optional<QString> serverTheme(const UserProfileResponse& response);
-    static std::optional<Date> parseBirthday(const QString& text);
-    static QString formatBirthday(const Date& date);
+    // The values of a server profile the adoption may write into the row.
+    struct AdoptableValues {
+        std::optional<QString> firstName;
+        std::optional<QString> theme;
+        std::optional<Date> birthday;
+        std::optional<QString> gender;
+    };
+    static AdoptableValues adoptableValues(const UserProfileResponse& response);
+    // A birthday on the wire: "yyyy-MM-dd" in the device's time zone.
+    static QString profileDayText(const Date& date);
+    // The start of that day here; none for an absent, empty or unreadable text.
+    static std::optional<Date> profileDay(const std::optional<QString>& dayText);
     static UserProfilePatchRequest onboardingPatch(const OnboardingAnswers& answers);
+    // Trimmed and cut at a character boundary to at most `collegeLimit` UTF-16 units; empty
+    // when nothing is left.
+    static QString collegeForPatch(const QString& college);
     static QString genderWireWord(Gender gender);
     static Gender genderFromWord(const std::optional<QString>& word);
     static QString userKeySuffix(const std::optional<Uuid>& userId);
@@ -150,7 +165,6 @@ private:
     QCoro::Task<> themeUpdate(qint64 generation, qint64 epoch, QString theme);
     QCoro::Task<> preferencePush(qint64 epoch);
     QCoro::Task<> onboardingAnswersRun(qint64 epoch, qint64 generation);
-    void restartOnboardingAnswersTask();
     QCoro::Task<> reconcileProfilePhoto(bool serverHasPhoto, Date serverUpdatedAt, qint64 photoGeneration);
     QCoro::Task<> sendProfilePhotoDelete();
     void writeConfirmedPhotoVersion(const std::optional<Uuid>& userId, const Date& rowVersion);

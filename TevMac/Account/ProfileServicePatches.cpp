@@ -205,9 +205,9 @@ QCoro::Task<> ProfileService::onboardingAnswersRun(qint64 epoch, qint64 generati
     (void)co_await std::move(joining);
 }
 
-void ProfileService::restartOnboardingAnswersTask()
+void ProfileService::scheduleOnboardingAnswers()
 {
-    // Not awaited: the adoption that restarts it goes on.
+    // Not awaited: the adoption that schedules it goes on.
     auto running = onboardingAnswersRun(m_sessionEpoch, -1);
     Q_UNUSED(running);
 }

@@ -188,7 +188,7 @@ TEST_F(Profile, LocalEditsMadeDuringAFetchWinOverItsReply)
     ASSERT_TRUE(spinUntil([&] { return refreshing->has_value(); }));
     EXPECT_EQ(profile()->firstName(), QStringLiteral("Local"));
     EXPECT_EQ(profile()->theme(), QStringLiteral("forest"));
-    EXPECT_EQ(profile()->birthday(), ProfileService::parseBirthday(QStringLiteral("1990-04-01")));
+    EXPECT_EQ(profile()->birthday(), ProfileService::profileDay(QStringLiteral("1990-04-01")));
     EXPECT_EQ(profile()->gender(), QStringLiteral("female"));
     EXPECT_TRUE(profile()->hasSeenRecoveryKey());
 
@@ -355,20 +355,93 @@ TEST_F(Profile, ContentCountsGoUpOnlyWhenTheyChanged)
     EXPECT_TRUE(drain());
 }
 
+TEST_F(Profile, ASessionChangeEndsQueuedOnboardingAnswersUnsent)
+{
+    fake.patchGate.held = true;
+    Row<CDUserProfile> row = profile();
+    row->setFirstName(QStringLiteral("Sam"));
+    store().save(SaveOrigin::local);
+    auto first = startVoid(service->queueOnboardingAnswers());
+    ASSERT_TRUE(spinUntil([&] { return fake.patchGate.waiting() == 1; }));
+    service->scheduleOnboardingAnswers();
+    service->invalidateSession();
+    fake.patchGate.open();
+    ASSERT_TRUE(spinUntil([&] { return *first; }));
+    for (int turn = 0; turn < 20; ++turn) // let anything still queued run
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(fake.patches.size(), 1);
+    EXPECT_TRUE(profile()->onboardingProfileNeedsSync()); // still owed to the next session
+
+    service->scheduleOnboardingAnswers();
+    ASSERT_TRUE(spinUntil([&] { return fake.patches.size() == 2; }));
+    EXPECT_TRUE(spinUntil([&] { return !profile()->onboardingProfileNeedsSync(); }));
+}
+
+TEST(ProfileRules, OnboardingPatchTrimsCutsAndClears)
+{
+    using Answers = ProfileService::OnboardingAnswers;
+    const QString x119(119, QLatin1Char('x'));
+    struct Case {
+        const char* name;
+        Answers answers;
+        QJsonObject expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing given", Answers{}, QJsonObject{}},
+        {"first name trimmed", Answers{QStringLiteral(" Sam \n"), {}, {}, {}, false},
+         {{QStringLiteral("first_name"), QStringLiteral("Sam")}}},
+        {"long college cut", Answers{{}, {}, {}, QString(150, QLatin1Char('a')), false},
+         {{QStringLiteral("college"), QString(120, QLatin1Char('a'))}}},
+        {"cut never splits a pair", Answers{{}, {}, {}, x119 + QString::fromUtf8("\U0001F393") + QStringLiteral("tail"), false},
+         {{QStringLiteral("college"), x119}}},
+        {"cut never strips a mark", Answers{{}, {}, {}, x119 + QString::fromUtf8("e\u0301") + QStringLiteral("tail"), false},
+         {{QStringLiteral("college"), x119}}},
+        {"blank college clears when owed", Answers{{}, {}, {}, QStringLiteral("   "), true},
+         {{QStringLiteral("college"), QJsonValue(QJsonValue::Null)}}},
+        {"blank college left alone", Answers{{}, {}, {}, QStringLiteral("   "), false}, QJsonObject{}},
+        {"birthday as a local day", Answers{{}, Date::fromQDateTime(QDate(1990, 7, 4).startOfDay()), {}, {}, false},
+         {{QStringLiteral("birthday"), QStringLiteral("1990-07-04")}}},
+    };
+    for (const Case& c : cases) {
+        const UserProfilePatchRequest patch = ProfileService::onboardingPatch(c.answers);
+        EXPECT_EQ(patch.toJson(), c.expected) << c.name;
+        EXPECT_EQ(patch.hasChanges(), !c.expected.isEmpty()) << c.name;
+    }
+
+    UserProfileResponse server;
+    server.firstName = QString();
+    server.theme = QStringLiteral("none");
+    server.birthday = QStringLiteral("not a day");
+    server.gender = QStringLiteral("female");
+    ProfileService::AdoptableValues values = ProfileService::adoptableValues(server);
+    EXPECT_FALSE(values.firstName);
+    EXPECT_FALSE(values.theme);
+    EXPECT_FALSE(values.birthday);
+    EXPECT_EQ(values.gender, QStringLiteral("female"));
+    server.firstName = QStringLiteral("Ada");
+    server.theme = QStringLiteral("ocean");
+    server.birthday = QStringLiteral("1990-07-04");
+    values = ProfileService::adoptableValues(server);
+    EXPECT_EQ(values.firstName, QStringLiteral("Ada"));
+    EXPECT_EQ(values.theme, QStringLiteral("ocean"));
+    EXPECT_EQ(values.birthday, Date::fromQDateTime(QDate(1990, 7, 4).startOfDay()));
+    EXPECT_FALSE(ProfileService::profileDay(std::nullopt));
+}
+
 TEST(ProfileRules, OnboardingPatchAndBirthdays)
 {
     ProfileService::OnboardingAnswers answers;
     answers.firstName = QStringLiteral(" \n");
     answers.clearsCollege = true;
     answers.gender = ProfileService::Gender::preferNot;
-    answers.birthday = ProfileService::parseBirthday(QStringLiteral("2001-02-03"));
+    answers.birthday = ProfileService::profileDay(QStringLiteral("2001-02-03"));
     const QJsonObject patch = ProfileService::onboardingPatch(answers).toJson();
     EXPECT_FALSE(patch.contains(QStringLiteral("first_name")));
     EXPECT_EQ(patch.value(QStringLiteral("college")), QJsonValue(QJsonValue::Null));
     EXPECT_EQ(patch.value(QStringLiteral("gender")).toString(), QStringLiteral("prefer_not"));
     EXPECT_EQ(patch.value(QStringLiteral("birthday")).toString(), QStringLiteral("2001-02-03"));
     for (const char* bad : {"", "2001-2-3", "2001-02-30", "tomorrow"})
-        EXPECT_FALSE(ProfileService::parseBirthday(QString::fromLatin1(bad))) << bad;
+        EXPECT_FALSE(ProfileService::profileDay(QString::fromLatin1(bad))) << bad;
 }
 
 } // namespace ProfileServiceTests
