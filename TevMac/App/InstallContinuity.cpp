@@ -219,14 +219,26 @@ QCoro::Task<> InstallContinuitySettler::clearStaleInstallState()
     addInstallBreadcrumb(QStringLiteral("Fresh install detected — clearing stale state"));
     const QString id = mintId();
 
-    // What a previous installation left, probed before anything is deleted.
-    const InstallMarkerRead plain = readInstallMarker(*m_deps.keychain, m_deps.markerService, plainMarkerAccount);
-    const bool foundMarker = plain.value() != nullptr;
-    const bool hadKey = m_deps.encryption->hasMEK();
+    // What a previous installation left, probed before anything is deleted. The keychain is
+    // read and cleared off the main thread: the keyring may keep it waiting.
+    auto keychain = m_deps.keychain;
+    EncryptionManager* encryption = m_deps.encryption;
+    const QString markerService = m_deps.markerService;
+    auto probe = [keychain, encryption, markerService] {
+        const InstallMarkerRead plain = readInstallMarker(*keychain, markerService, plainMarkerAccount);
+        return std::make_pair(plain.value() != nullptr, encryption->hasMEK());
+    };
+    auto probing = runDetached(std::move(probe));
+    const auto [foundMarker, hadKey] = co_await std::move(probing);
 
     m_deps.credentials->clear();
-    m_deps.encryption->clearMEK();
-    m_deps.keychain->removeAll(m_deps.tempRecoveryService);
+    const QString tempRecoveryService = m_deps.tempRecoveryService;
+    auto clearSecrets = [keychain, encryption, tempRecoveryService] {
+        encryption->clearMEK();
+        keychain->removeAll(tempRecoveryService);
+    };
+    auto clearing = installRunUnjoined(std::move(clearSecrets));
+    co_await std::move(clearing);
     auto writing = writeBothMarkers(id);
     co_await std::move(writing);
 
