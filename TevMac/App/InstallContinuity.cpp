@@ -220,25 +220,30 @@ QCoro::Task<> InstallContinuitySettler::clearStaleInstallState()
     const QString id = mintId();
 
     // What a previous installation left, probed before anything is deleted. The keychain is
-    // read and cleared off the main thread: the keyring may keep it waiting.
+    // read and cleared off the main thread (the keyring may keep it waiting); the work holds
+    // the keychain, never the encryption manager, which a quit may take down meanwhile.
     auto keychain = m_deps.keychain;
-    EncryptionManager* encryption = m_deps.encryption;
     const QString markerService = m_deps.markerService;
-    auto probe = [keychain, encryption, markerService] {
+    const KeychainItemKey mekItem{m_deps.encryption->mekKeychainService(), EncryptionManager::mekKeychainKey};
+    auto probe = [keychain, markerService, mekItem] {
         const InstallMarkerRead plain = readInstallMarker(*keychain, markerService, plainMarkerAccount);
-        return std::make_pair(plain.value() != nullptr, encryption->hasMEK());
+        const bool hadKey = EncryptionManager::presenceFromStatus(keychain->exists(mekItem))
+                            == EncryptionManager::MEKPresence::present;
+        return std::make_pair(plain.value() != nullptr, hadKey);
     };
     auto probing = runDetached(std::move(probe));
     const auto [foundMarker, hadKey] = co_await std::move(probing);
 
     m_deps.credentials->clear();
     const QString tempRecoveryService = m_deps.tempRecoveryService;
-    auto clearSecrets = [keychain, encryption, tempRecoveryService] {
-        encryption->clearMEK();
+    auto clearSecrets = [keychain, mekItem, tempRecoveryService] {
+        keychain->remove(mekItem);
         keychain->removeAll(tempRecoveryService);
     };
     auto clearing = installRunUnjoined(std::move(clearSecrets));
     co_await std::move(clearing);
+    // The item is gone; the manager forgets what it knew of it and tells its observers.
+    m_deps.encryption->clearMEK();
     auto writing = writeBothMarkers(id);
     co_await std::move(writing);
 
