@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Telemetry/Analytics.h"
+#include "TevCore/PasswordStrength.h"
+#include "TevMac/Models/TodoRepeatChoice.h"
 #include "TevMac/Store/CoreDataManager.h"
 
 #include <QSet>
@@ -186,6 +188,23 @@ void trackPlannerFirstArrived(bool hasAccount, bool calendarConnected)
                           {{QStringLiteral("has_account"), hasAccount}, {QStringLiteral("calendar_connected"), calendarConnected}});
 }
 
+QString plannerArrivalKey(const Uuid& profileId)
+{
+    return QStringLiteral("TevAnalyticsPlannerArrived.") + profileId.uuidString();
+}
+
+void reportPlannerFirstArrived(UserDefaults& defaults, const std::optional<Uuid>& profileId, bool hasEmail,
+                               const std::function<bool()>& calendarConnected)
+{
+    if (!profileId)
+        return;
+    const QString key = plannerArrivalKey(*profileId);
+    if (defaults.boolValue(key))
+        return;
+    defaults.set(key, true);
+    trackPlannerFirstArrived(hasEmail, calendarConnected && calendarConnected());
+}
+
 void trackTabViewed(const QString& tab, const QString& view, bool empty)
 {
     captureAnalyticsEvent(QStringLiteral("tab_viewed"),
@@ -251,6 +270,101 @@ void trackRecoveryKeyRotationFinished(const QString& source, const QString& outc
 {
     captureAnalyticsEvent(QStringLiteral("recovery_key_rotation_finished"),
                           {{QStringLiteral("source"), source}, {QStringLiteral("outcome"), outcome}});
+}
+
+void trackOnboardingScreenViewed(TourScreen screen)
+{
+    QVariantMap properties{{QStringLiteral("screen"), analyticsName(screen)}};
+    if (screen != TourScreen::landing)
+        properties.insert(QStringLiteral("story"), true);
+    captureAnalyticsEvent(QStringLiteral("onboarding_screen_viewed"), properties);
+}
+
+void trackOnboardingScreenViewed(const QString& screen, const std::optional<QString>& source)
+{
+    QVariantMap properties{{QStringLiteral("screen"), screen}};
+    if (source)
+        properties.insert(QStringLiteral("source"), *source);
+    captureAnalyticsEvent(QStringLiteral("onboarding_screen_viewed"), properties);
+}
+
+void trackOnboardingStepCompleted(TourScreen step, std::optional<double> seconds,
+                                  const std::optional<TourStoryOutcome>& story)
+{
+    QVariantMap properties{{QStringLiteral("step"), analyticsName(step)}, {QStringLiteral("way"), QStringLiteral("continued")}};
+    if (seconds)
+        properties.insert(QStringLiteral("seconds"), *seconds);
+    if (story) {
+        properties.insert(QStringLiteral("story_finished"), story->finished);
+        if (story->progress)
+            properties.insert(QStringLiteral("story_progress"), *story->progress);
+        if (story->skipped)
+            properties.insert(QStringLiteral("story_skipped"), *story->skipped);
+    }
+    captureAnalyticsEvent(QStringLiteral("onboarding_step_completed"), properties);
+}
+
+void trackOnboardingStepCompleted(OnboardingStep step, OnboardingStepWay way, std::optional<double> seconds,
+                                  const std::optional<QString>& paper)
+{
+    QVariantMap properties{{QStringLiteral("step"), analyticsName(step)}, {QStringLiteral("way"), analyticsName(way)}};
+    if (seconds)
+        properties.insert(QStringLiteral("seconds"), *seconds);
+    if (paper)
+        properties.insert(QStringLiteral("paper"), *paper);
+    captureAnalyticsEvent(QStringLiteral("onboarding_step_completed"), properties);
+}
+
+void trackOnboardingWentBack(OnboardingStep step, OnboardingStep to, std::optional<double> seconds)
+{
+    QVariantMap properties{{QStringLiteral("step"), analyticsName(step)}, {QStringLiteral("to"), analyticsName(to)}};
+    if (seconds)
+        properties.insert(QStringLiteral("seconds"), *seconds);
+    captureAnalyticsEvent(QStringLiteral("onboarding_went_back"), properties);
+}
+
+void trackOnboardingStarted(const QString& paper, double seconds)
+{
+    captureAnalyticsEvent(QStringLiteral("onboarding_started"),
+                          {{QStringLiteral("paper"), paper}, {QStringLiteral("seconds"), seconds}});
+}
+
+void trackLandingSignInTapped(double seconds, TourScreen current)
+{
+    QVariantMap properties{{QStringLiteral("seconds"), seconds}};
+    if (current != TourScreen::landing)
+        properties.insert(QStringLiteral("screen"), analyticsName(current));
+    captureAnalyticsEvent(QStringLiteral("landing_sign_in_tapped"), properties);
+}
+
+void trackPasswordStrengthRecorded(const QString& password, const QString& context)
+{
+    const bool generated = PasswordStrength::looksSystemGenerated(password);
+    captureAnalyticsEvent(QStringLiteral("password_strength_recorded"),
+                          {{QStringLiteral("bucket"), PasswordStrength::text(PasswordStrength::assess(password).bucket)},
+                           {QStringLiteral("source"), generated ? QStringLiteral("generated") : QStringLiteral("typed")},
+                           {QStringLiteral("context"), context}});
+}
+
+void trackTodoRepeatSet(const TodoRepeat& rule, const TodoRepeatDay& startDay, const QString& source)
+{
+    const QString choice = TodoRepeatChoice::fromRule(rule).analyticsName(startDay).value_or(QStringLiteral("other"));
+    captureAnalyticsEvent(QStringLiteral("todo_repeat_set"), {{QStringLiteral("cadence"), rule.every},
+                                                              {QStringLiteral("choice"), choice},
+                                                              {QStringLiteral("source"), source}});
+}
+
+void trackSignUpFailed(const QString& source, const SignUpFailure& failure)
+{
+    QString reason;
+    if (failure.offline)
+        reason = QStringLiteral("network");
+    else if (failure.sessionStepFailed)
+        reason = QStringLiteral("no_session");
+    else
+        reason = failure.errorCode && !failure.errorCode->isEmpty() ? *failure.errorCode : QStringLiteral("other");
+    captureAnalyticsEvent(QStringLiteral("sign_up_failed"),
+                          {{QStringLiteral("source"), source}, {QStringLiteral("reason"), reason}});
 }
 
 } // namespace tev

@@ -3,6 +3,10 @@
 #include "Platform/Async/SleepClock.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/Uuid.h"
+#include "TevMac/App/OnboardingNames.h"
+#include "TevCore/TodoRepeat.h"
+#include "TevCore/TodoRepeatDay.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -73,6 +77,10 @@ void trackTodoCreated(const QString& source);
 void trackItemEdited(const QString& kind, const QString& change);
 void trackItemDeleted(const QString& kind, const std::optional<QString>& scope = std::nullopt);
 void trackPlannerFirstArrived(bool hasAccount, bool calendarConnected);
+// Once per planner (profile id), before its first tab view: "planner_first_arrived".
+QString plannerArrivalKey(const Uuid& profileId);
+void reportPlannerFirstArrived(UserDefaults& defaults, const std::optional<Uuid>& profileId, bool hasEmail,
+                               const std::function<bool()>& calendarConnected);
 void trackTabViewed(const QString& tab, const QString& view, bool empty);
 void trackScreenViewed(const QString& screen, const std::optional<QString>& kind);
 void trackEmptyStateViewed(const QString& state, const QString& tab, const QString& view);
@@ -83,5 +91,37 @@ void trackTodoReordered(bool toTop, bool freshCreate);
 void trackHabitCreated(const QString& kind, std::optional<double> rawSeconds);
 void trackGoalsRoadScrubbed(int moved, const QString& page);
 void trackRecoveryKeyRotationFinished(const QString& source, const QString& outcome);
+
+// ---- Onboarding, sign-up and repeat events.
+// How a tour story was left, sent with the step it belongs to.
+struct TourStoryOutcome {
+    bool finished = false;
+    std::optional<double> progress;
+    std::optional<bool> skipped;
+};
+void trackOnboardingScreenViewed(TourScreen screen);
+void trackOnboardingScreenViewed(const QString& screen, const std::optional<QString>& source = std::nullopt);
+// A tour screen left forward.
+void trackOnboardingStepCompleted(TourScreen step, std::optional<double> seconds,
+                                  const std::optional<TourStoryOutcome>& story = std::nullopt);
+// A welcome step finished.
+void trackOnboardingStepCompleted(OnboardingStep step, OnboardingStepWay way, std::optional<double> seconds,
+                                  const std::optional<QString>& paper = std::nullopt);
+void trackOnboardingWentBack(OnboardingStep step, OnboardingStep to, std::optional<double> seconds);
+void trackOnboardingStarted(const QString& paper, double seconds);
+// `current` names the screen only once the tour is past its landing screen.
+void trackLandingSignInTapped(double seconds, TourScreen current);
+// `context` is "signup", "change" or "reset". Only the bucket and whether the password looks
+// generated leave; never the password.
+void trackPasswordStrengthRecorded(const QString& password, const QString& context);
+void trackTodoRepeatSet(const TodoRepeat& rule, const TodoRepeatDay& startDay, const QString& source);
+// Why an account creation failed: offline first, then a missing session, then the error code
+// the creation left.
+struct SignUpFailure {
+    bool offline = false;
+    bool sessionStepFailed = false;
+    std::optional<QString> errorCode;
+};
+void trackSignUpFailed(const QString& source, const SignUpFailure& failure);
 
 } // namespace tev

@@ -37,23 +37,26 @@ AppCoordinator::AppCoordinator(AppServices& services, AppCoordinatorLinks& links
 
 AppCoordinator::AppCoordinator(AppServices& services, AppCoordinatorLinks& links, Options options, QObject* parent)
     : QObject(parent), m_services(services), m_links(links), m_options(std::move(options)),
-      m_self(std::make_shared<AppCoordinator*>(this))
+      m_self(std::make_shared<AppCoordinator*>(this)), m_plannerTrail(services.plannerTrail())
 {
     if (!m_options.applyThemeChrome)
         m_options.applyThemeChrome = [](const AppTheme& theme) { ThemeEnvironment::shared().setCurrentTheme(theme); };
 
     m_analyticsIdentity = std::make_unique<AnalyticsIdentity>(
         services.store(), defaults(), m_options.analyticsClient.value_or(AnalyticsIdentity::Client::platform()));
-    PlannerTrail::Facts trailFacts;
-    trailFacts.profile = [this]() -> std::pair<std::optional<Uuid>, bool> {
-        const auto profile = m_services.store().userProfile();
-        if (!profile)
-            return {std::nullopt, false};
-        return {profile->id(), !profile->email().value_or(QString()).isEmpty()};
-    };
-    trailFacts.calendarConnected = [this] { return m_links.calendarHasFullAccess(); };
-    m_plannerTrail = std::make_unique<PlannerTrail>(defaults(), std::move(trailFacts));
-    m_appSession = std::make_unique<AppSession>(defaults(), m_screenTrail, *m_plannerTrail,
+    // The first view of each planner also reports its arrival and seeds its made kinds.
+    m_plannerTrail.setHooks({[](const QString& event, const QVariantMap& properties) {
+                                 captureAnalyticsEvent(event, properties);
+                             },
+                             [this] {
+                                 const auto profile = m_services.store().userProfile();
+                                 if (profile)
+                                     reportPlannerFirstArrived(defaults(), profile->id(),
+                                                               !profile->email().value_or(QString()).isEmpty(),
+                                                               [this] { return m_links.calendarHasFullAccess(); });
+                                 seedMadeKinds(defaults());
+                             }});
+    m_appSession = std::make_unique<AppSession>(defaults(), m_plannerTrail.screens(), m_plannerTrail,
                                                 [this] { return m_links.placedWidgets(); }, sleepClock());
 
     InstallContinuitySettler::Dependencies install;
@@ -98,6 +101,7 @@ AppCoordinator::AppCoordinator(AppServices& services, AppCoordinatorLinks& links
 AppCoordinator::~AppCoordinator()
 {
     setMadeKindCounts({});
+    m_plannerTrail.setHooks({});
     *m_self = nullptr;
 }
 

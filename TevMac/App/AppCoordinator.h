@@ -10,7 +10,7 @@
 #include "TevMac/App/ForegroundSessionWork.h"
 #include "TevMac/App/InstallContinuity.h"
 #include "TevMac/App/LaunchOnce.h"
-#include "TevMac/App/PlannerTrail.h"
+#include "TevMac/Kit/PlannerTrail.h"
 #include "TevMac/App/PostAuthGate.h"
 #include "TevMac/App/StoreRecoveryContinuity.h"
 #include "TevMac/Models/Goal.h"
@@ -222,8 +222,9 @@ public:
 
     // ---- Analytics records of the process
     AnalyticsIdentity& analyticsIdentity() { return *m_analyticsIdentity; }
-    ScreenTrail& screenTrail() { return m_screenTrail; }
-    PlannerTrail& plannerTrail() { return *m_plannerTrail; }
+    // The root's one planner trail, with its open screens.
+    ScreenTrail& screenTrail() { return m_plannerTrail.screens(); }
+    PlannerTrail& plannerTrail() { return m_plannerTrail; }
     AppSession& appSession() { return *m_appSession; }
     LaunchOnce<InstallContinuity::Decision>& launchOnce() { return m_launchOnce; }
     InstallContinuitySettler& installSettler() { return *m_installSettler; }
@@ -338,8 +339,7 @@ private:
     bool m_contentLoadInFlight = false;
 
     std::unique_ptr<AnalyticsIdentity> m_analyticsIdentity;
-    ScreenTrail m_screenTrail;
-    std::unique_ptr<PlannerTrail> m_plannerTrail;
+    PlannerTrail& m_plannerTrail;
     std::unique_ptr<AppSession> m_appSession;
     LaunchOnce<InstallContinuity::Decision> m_launchOnce;
     std::unique_ptr<InstallContinuitySettler> m_installSettler;

@@ -7,6 +7,10 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Sync/SyncCoordinator.h"
+#include "TevMac/Sync/SyncProgress.h"
+#include "TevMac/Sync/SyncPullService.h"
+#include "TevMac/Sync/SyncServices.h"
 
 namespace tev {
 
@@ -32,6 +36,39 @@ bool AppCoordinatorServicesLinks::isOffline() const
 {
     const NetworkMonitor* monitor = NetworkMonitor::shared();
     return monitor && monitor->status() == NetworkPathStatus::offline;
+}
+
+void AppCoordinatorServicesLinks::startSyncWatches()
+{
+    m_services.sync().coordinator().start();
+}
+
+QCoro::Task<> AppCoordinatorServicesLinks::syncNow()
+{
+    auto syncing = m_services.sync().coordinator().syncNow(SyncPullForce::notForced());
+    co_await std::move(syncing);
+}
+
+void AppCoordinatorServicesLinks::advanceResumeEpoch()
+{
+    m_services.sync().pull().raiseResumeEpoch();
+}
+
+bool AppCoordinatorServicesLinks::pulledCleanlyThisEpoch() const
+{
+    const SyncPullService& pull = m_services.sync().pull();
+    return pull.cleanConclusionEpoch() == pull.resumeEpoch();
+}
+
+std::optional<Date> AppCoordinatorServicesLinks::lastCleanPullConclusionAt() const
+{
+    return m_services.sync().pull().lastCleanPullConclusionAt();
+}
+
+std::pair<qint64, qint64> AppCoordinatorServicesLinks::syncProgress() const
+{
+    const SyncProgress& progress = m_services.sync().progress();
+    return {progress.processed(), progress.activity()};
 }
 
 QCoro::Task<bool> AppCoordinatorServicesLinks::finishInterruptedSignIn()

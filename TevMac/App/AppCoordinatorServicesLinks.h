@@ -10,8 +10,8 @@ namespace tev {
 class AppCoordinator;
 class AppServices;
 
-// The coordinator's neighbours as they exist today: the account session, the network monitor
-// and the calendar. The widgets, the app lock, the sync pull and the profile service keep the
+// The coordinator's neighbours as they exist today: the account session, the network monitor,
+// sync and the calendar. The widgets, the app lock, the sync pull and the profile service keep the
 // defaults until their areas plug in (override or replace this object).
 class AppCoordinatorServicesLinks : public AppCoordinatorLinks {
 public:
@@ -24,6 +24,12 @@ public:
     bool calendarHasFullAccess() const override;
     void startNetworkMonitor() override;
     bool isOffline() const override;
+    void startSyncWatches() override;
+    QCoro::Task<> syncNow() override;
+    void advanceResumeEpoch() override;
+    bool pulledCleanlyThisEpoch() const override;
+    std::optional<Date> lastCleanPullConclusionAt() const override;
+    std::pair<qint64, qint64> syncProgress() const override;
     QCoro::Task<bool> finishInterruptedSignIn() override;
     QCoro::Task<bool> mintAnonymousAccount() override;
     bool recoveryRotationPending() const override;

@@ -7,12 +7,15 @@
 #include "TevCore/KeychainNamespace.h"
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppCoordinatorServicesLinks.h"
+#include "TevMac/App/MacMainWindow.h"
+#include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/Account/AccountSession.h"
 #include "TevMac/Calendar/AccountCalendarChoiceKeys.h"
 #include "TevMac/Day/MacEventChoices.h"
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Journal/JournalStore.h"
+#include "TevMac/Kit/PlannerTrail.h"
 #include "TevMac/Notes/NotesStore.h"
 #include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/EventStateRepository.h"
@@ -25,6 +28,7 @@
 #include "TevMac/Store/QuitHabitRecords.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 #include "TevMac/Store/TodoStore.h"
+#include "TevMac/Sync/SyncPushListener.h"
 #include "TevMac/Sync/SyncServices.h"
 #include "TevMac/App/MacAppLifecycle.h"
 #include "TevMac/Day/MacDayCompleteShower.h"
@@ -102,6 +106,7 @@ AppServices::AppServices(Options options, QObject* parent)
     MacOpenDayClock::setShared(m_openDayClock.get());
     m_dayCompleteShower = std::make_unique<MacDayCompleteShower>();
     MacDayCompleteShower::setShared(m_dayCompleteShower.get());
+    m_plannerTrail = std::make_unique<PlannerTrail>();
     m_coordinatorLinks = std::make_unique<AppCoordinatorServicesLinks>(*this);
     installHooks();
 }
@@ -121,11 +126,33 @@ AppCoordinator& AppServices::coordinator()
             [coordinator, account] { coordinator->setThemeDuringSignOut(account->themeDuringSignOut()); });
     connect(account, &AccountSession::sessionEndedPendingReauthChanged, coordinator,
             &AppCoordinator::setSessionEndedPendingReauth);
+    // The navigation model asks the coordinator whether the app is locked, onboarded or loading.
+    m_navContext = std::make_unique<AppCoordinatorNavContext>(*coordinator, *m_coordinatorLinks);
+    m_navigation->model().setContext(m_navContext.get());
+    // The main window comes forward when the coordinator asks for the key or a new sign-in.
+    MacMainWindowAskWatch& asks = m_navigation->askWatch();
+    AppCoordinatorNavContext* nav = m_navContext.get();
+    asks.readAsks = [coordinator] {
+        return MacMainWindowAsks{coordinator->mekReauthRequested() || coordinator->showingMEKReauth(),
+                                 coordinator->sessionEndedPendingReauth()};
+    };
+    asks.isLocked = [nav] { return nav->isAppLocked(); };
+    asks.hasCompletedOnboarding = [nav] { return nav->hasCompletedOnboarding(); };
+    for (auto changed : {&AppCoordinator::mekReauthRequestedChanged, &AppCoordinator::showingMEKReauthChanged,
+                         &AppCoordinator::sessionEndedPendingReauthChanged})
+        connect(coordinator, changed, &asks, &MacMainWindowAskWatch::asksMayHaveChanged);
     return *m_coordinator;
 }
 
 AppServices::~AppServices()
 {
+    if (m_navContext) {
+        m_navigation->model().setContext(nullptr);
+        MacMainWindowAskWatch& asks = m_navigation->askWatch();
+        asks.readAsks = [] { return MacMainWindowAsks{}; };
+        asks.isLocked = [] { return false; };
+        asks.hasCompletedOnboarding = [] { return true; };
+    }
     removeHooks();
     if (m_crashReports && CrashReporter::shared().sink() == m_crashReports)
         CrashReporter::shared().setSink(nullptr);
@@ -159,10 +186,7 @@ void AppServices::installHooks()
     NotesStore::Hooks notesHooks;
     notesHooks.widgetUpdate = [this] { emit widgetsNeedRefresh(); };
     // Recently Deleted is purged only after a pull concluded cleanly since the last resume.
-    notesHooks.pullConcludedCleanly = [this] {
-        const SyncPullService& pull = m_sync->pull();
-        return pull.cleanConclusionEpoch() == pull.resumeEpoch();
-    };
+    notesHooks.pullConcludedCleanly = [this] { return m_coordinatorLinks->pulledCleanlyThisEpoch(); };
     m_notesStore->setHooks(std::move(notesHooks));
 
     m_notes->setOwnWriteLedgerSink(m_sync->ownWriteLedgerSink());
@@ -187,6 +211,20 @@ void AppServices::installHooks()
     };
     m_sync->connect(m_account->client(), *m_encryption, *m_notesStore);
     m_sync->joinSession(session);
+    // Sync runs while a session is in place: every session install starts the coordinator's
+    // watches and the push channel (which stays down unless online with a full account), and
+    // a sign-out that gave way brings them back with a sync. Sign-out stops them (joinSession).
+    SyncServices* sync = m_sync.get();
+    auto startSync = [sync] {
+        sync->coordinator().start();
+        if (SyncPushListener* push = sync->pushListener())
+            push->start();
+    };
+    session.addImmediate(SessionStage::sessionStarted, [startSync](const SessionEvent&) { startSync(); });
+    session.addImmediate(SessionStage::resumeSync, [startSync, sync](const SessionEvent&) {
+        startSync();
+        sync->coordinator().requestSync(SyncPullForce::notForced());
+    });
     m_accountServices->joinSession();
     SyncCoordinator* coordinator = &m_sync->coordinator();
     QObject::connect(this, &AppServices::localChangesWantSync, coordinator, &SyncCoordinator::noteLocalChange);

@@ -13,6 +13,7 @@ namespace tev {
 class AccountSession;
 class AppCoordinator;
 class AppCoordinatorServicesLinks;
+class AppCoordinatorNavContext;
 class BackendClient;
 class CalendarStore;
 class DayOrderStore;
@@ -29,6 +30,7 @@ class MacOpenDayClock;
 class MacNavigation;
 class NoteRepository;
 class NotesStore;
+class PlannerTrail;
 class QuitHabitActions;
 class QuitHabitRecords;
 class SyncServices;
@@ -94,6 +96,9 @@ public:
     // The planner's late-checkout hour as observers see it, and the day-complete confetti.
     MacOpenDayClock& openDayClock() const { return *m_openDayClock; }
     MacDayCompleteShower& dayCompleteShower() const { return *m_dayCompleteShower; }
+    // The planner trail: the visible tab, what each tab shows and the open screens, for
+    // analytics. The coordinator wires where its events go.
+    PlannerTrail& plannerTrail() const { return *m_plannerTrail; }
     // The main window's root state, made on first use (it opens the store). Its neighbours
     // plug in through `coordinatorLinks()`.
     AppCoordinator& coordinator();
@@ -133,8 +138,10 @@ private:
     std::unique_ptr<AccountServices> m_accountServices;
     std::unique_ptr<MacOpenDayClock> m_openDayClock;
     std::unique_ptr<MacDayCompleteShower> m_dayCompleteShower;
+    std::unique_ptr<PlannerTrail> m_plannerTrail;
     std::unique_ptr<AppCoordinatorServicesLinks> m_coordinatorLinks;
     std::unique_ptr<AppCoordinator> m_coordinator;
+    std::unique_ptr<AppCoordinatorNavContext> m_navContext;
 };
 
 } // namespace tev

@@ -3,7 +3,7 @@
 #include "Platform/Foundation/Clock.h"
 
 #include "TevMac/App/AnalyticsCapture.h"
-#include "TevMac/App/PlannerTrail.h"
+#include "TevMac/Kit/PlannerTrail.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -219,14 +219,31 @@ QCoro::Task<> InstallContinuitySettler::clearStaleInstallState()
     addInstallBreadcrumb(QStringLiteral("Fresh install detected — clearing stale state"));
     const QString id = mintId();
 
-    // What a previous installation left, probed before anything is deleted.
-    const InstallMarkerRead plain = readInstallMarker(*m_deps.keychain, m_deps.markerService, plainMarkerAccount);
-    const bool foundMarker = plain.value() != nullptr;
-    const bool hadKey = m_deps.encryption->hasMEK();
+    // What a previous installation left, probed before anything is deleted. The keychain is
+    // read and cleared off the main thread (the keyring may keep it waiting); the work holds
+    // the keychain, never the encryption manager, which a quit may take down meanwhile.
+    auto keychain = m_deps.keychain;
+    const QString markerService = m_deps.markerService;
+    const KeychainItemKey mekItem{m_deps.encryption->mekKeychainService(), EncryptionManager::mekKeychainKey};
+    auto probe = [keychain, markerService, mekItem] {
+        const InstallMarkerRead plain = readInstallMarker(*keychain, markerService, plainMarkerAccount);
+        const bool hadKey = EncryptionManager::presenceFromStatus(keychain->exists(mekItem))
+                            == EncryptionManager::MEKPresence::present;
+        return std::make_pair(plain.value() != nullptr, hadKey);
+    };
+    auto probing = runDetached(std::move(probe));
+    const auto [foundMarker, hadKey] = co_await std::move(probing);
 
     m_deps.credentials->clear();
+    const QString tempRecoveryService = m_deps.tempRecoveryService;
+    auto clearSecrets = [keychain, mekItem, tempRecoveryService] {
+        keychain->remove(mekItem);
+        keychain->removeAll(tempRecoveryService);
+    };
+    auto clearing = installRunUnjoined(std::move(clearSecrets));
+    co_await std::move(clearing);
+    // The item is gone; the manager forgets what it knew of it and tells its observers.
     m_deps.encryption->clearMEK();
-    m_deps.keychain->removeAll(m_deps.tempRecoveryService);
     auto writing = writeBothMarkers(id);
     co_await std::move(writing);
 

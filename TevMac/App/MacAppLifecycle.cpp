@@ -12,6 +12,7 @@
 #include "TevCore/EncryptionError.h"
 #include "TevMac/App/MacApplicationEvents.h"
 #include "TevMac/App/MacLifecycleTarget.h"
+#include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Store/LateCheckoutHour.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
@@ -93,8 +94,13 @@ void MacAppLifecycle::start()
     m_observerTokens.push_back(NotificationCenter::defaultCenter().addObserver(
         calendarEventsChanged, this, [this](const Notification&) { m_target.scheduleWidgetUpdate(); }));
     if (m_sources.clock)
-        connect(m_sources.clock, &ClockChangeWatcher::dayDidChange, this,
-                [this] { lifecycleLater(this, [this] { m_target.scheduleWidgetUpdate(); }); });
+        connect(m_sources.clock, &ClockChangeWatcher::dayDidChange, this, [this] {
+            lifecycleLater(this, [this] {
+                m_target.scheduleWidgetUpdate();
+                // Open pages recompute their open day.
+                NotificationCenter::defaultCenter().post(MacOpenDayObserver::dayChangedNotification);
+            });
+        });
     scheduleDayBoundary();
     registerNotificationObservers();
     m_target.startWatches();
@@ -119,7 +125,10 @@ void MacAppLifecycle::registerSystemObservers()
 void MacAppLifecycle::registerNotificationObservers()
 {
     if (m_sources.clock) {
-        connect(m_sources.clock, &ClockChangeWatcher::timeZoneDidChange, this, &MacAppLifecycle::clockDidChange);
+        connect(m_sources.clock, &ClockChangeWatcher::timeZoneDidChange, this, [this] {
+            clockDidChange();
+            NotificationCenter::defaultCenter().post(MacOpenDayObserver::timeZoneChangedNotification);
+        });
         connect(m_sources.clock, &ClockChangeWatcher::clockDidChange, this, &MacAppLifecycle::clockDidChange);
     }
     if (MacApplicationEvents* app = m_sources.application) {
@@ -210,6 +219,7 @@ void MacAppLifecycle::didWake()
         m_wakeSyncToken->cancel();
     m_wakeSyncToken = CancellationToken();
     runWakeSync(*m_wakeSyncToken);
+    NotificationCenter::defaultCenter().post(MacOpenDayObserver::didWakeNotification);
 }
 
 QCoro::Task<> MacAppLifecycle::runWakeSync(CancellationToken token)

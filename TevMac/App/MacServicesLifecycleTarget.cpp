@@ -1,10 +1,13 @@
 #include "TevMac/App/MacServicesLifecycleTarget.h"
 
 #include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/AppCoordinatorServicesLinks.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Store/CoreDataModels.h"
 #include "TevMac/Store/NoteRepository.h"
-#include "TevMac/Store/TodoStore.h"
+#include "TevMac/Sync/SyncCoordinator.h"
+#include "TevMac/Sync/SyncPushListener.h"
+#include "TevMac/Sync/SyncServices.h"
 
 namespace tev {
 
@@ -56,11 +59,10 @@ void MacServicesLifecycleTarget::reloadContent()
 
 void MacServicesLifecycleTarget::refreshForClockChange(bool processingPendingChanges)
 {
-    Q_UNUSED(processingPendingChanges);
+    Q_UNUSED(processingPendingChanges); // the coordinator always processes them
     if (storeUnavailable())
         return;
-    if (m_services.todos().refreshRepeatWindow())
-        reloadContent();
+    m_services.coordinator().refreshForClockChange();
 }
 
 void MacServicesLifecycleTarget::markProfileForSync()
@@ -128,6 +130,34 @@ QCoro::Task<> MacServicesLifecycleTarget::recheckMEKReauthPending()
 void MacServicesLifecycleTarget::recordWarmOpen()
 {
     m_services.coordinator().appSession().recordOpen(AppSession::Launch::warm);
+}
+
+void MacServicesLifecycleTarget::suspendPushListener()
+{
+    if (SyncPushListener* push = m_services.sync().pushListener())
+        push->suspendForBackground();
+}
+
+void MacServicesLifecycleTarget::resumePushListener()
+{
+    if (SyncPushListener* push = m_services.sync().pushListener())
+        push->resumeForForeground();
+}
+
+void MacServicesLifecycleTarget::pauseSync()
+{
+    m_services.sync().coordinator().pauseForPlatform();
+}
+
+QCoro::Task<> MacServicesLifecycleTarget::syncNow()
+{
+    auto syncing = m_services.coordinatorLinks().syncNow();
+    co_await std::move(syncing);
+}
+
+void MacServicesLifecycleTarget::advanceResumeEpoch()
+{
+    m_services.coordinatorLinks().advanceResumeEpoch();
 }
 
 } // namespace tev

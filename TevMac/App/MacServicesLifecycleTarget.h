@@ -39,6 +39,12 @@ public:
     QCoro::Task<> runActivationSessionPass() override;
     QCoro::Task<> recheckMEKReauthPending() override;
     void recordWarmOpen() override;
+    // Sync around sleep, wake and the background.
+    void suspendPushListener() override;
+    void resumePushListener() override;
+    void pauseSync() override;
+    QCoro::Task<> syncNow() override;
+    void advanceResumeEpoch() override;
 
 private:
     AppServices& m_services;

@@ -22,6 +22,7 @@ namespace tev {
 
 class DayOrderStore;
 class EventKitManager;
+class PlannerTrail;
 class TodoStore;
 
 // A request to open the to-do or event pop-up. Every request has its own id, so two requests
@@ -96,10 +97,14 @@ public:
         std::function<void(const Todo&)> stopRepeating;
         // Shows an event in the calendar application; default: opens the file that holds it.
         std::function<void(const CalendarEvent&)> openInCalendar;
+        // Where the Move to Another Day picker reports itself as a screen; none: not reported.
+        PlannerTrail* trail = nullptr;
     };
 
     explicit MacPlanActions(Dependencies dependencies, QObject* parent = nullptr);
     ~MacPlanActions() override;
+
+    PlannerTrail* trail() const { return m_deps.trail; }
 
     // ---- State
     const std::optional<MacPlanEditorRequest>& editor() const { return m_editor; }

@@ -2,6 +2,7 @@
 
 #include "TevMac/Calendar/OpenDay.h"
 #include "TevMac/Day/MacDatePopover.h"
+#include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Kit/MacDoneSweep.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacKitStyles.h"
@@ -454,6 +455,8 @@ void MacPlanRow::moveRequestChanged()
             self->m_actions.setMoveRequest(std::nullopt);
     });
     m_picker = picker;
+    if (PlannerTrail* trail = m_actions.trail())
+        new MacAnalyticsScreenReporter(picker, *trail, QStringLiteral("move_day"));
     picker->adjustSize();
     picker->move(mapToGlobal(QPoint((width() - picker->width()) / 2, height())));
     picker->show();

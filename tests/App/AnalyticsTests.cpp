@@ -4,7 +4,7 @@
 #include "tests/App/CoordTestSupport.h"
 
 #include "TevMac/App/CreateVisit.h"
-#include "TevMac/App/PlannerTrail.h"
+#include "TevMac/Kit/PlannerTrail.h"
 #include "TevMac/Store/GoalRepository.h"
 #include "TevMac/Store/TodoStore.h"
 
@@ -253,7 +253,7 @@ TEST_F(Analytics, Trails)
                                          QStringLiteral("empty_state_viewed"), QStringLiteral("tip_shown"),
                                          QStringLiteral("old_habits_card")}));
     EXPECT_EQ(events[0].properties.value(QStringLiteral("has_account")), false);
-    EXPECT_TRUE(settings->boolValue(PlannerTrail::arrivalKey(id)));
+    EXPECT_TRUE(settings->boolValue(plannerArrivalKey(id)));
 
     // Equal facts, a change of emptiness only, or facts of a hidden tab send nothing.
     events.clear();
@@ -280,6 +280,73 @@ TEST_F(Analytics, Trails)
     c.appSession().recordOpen(AppSession::Launch::warm);
     EXPECT_TRUE(eventNames().contains(QStringLiteral("tab_viewed")));
     EXPECT_EQ(eventNames().count(QStringLiteral("planner_first_arrived")), 0);
+}
+
+TEST(AnalyticsCatalogue, OnboardingSignUpAndRepeatEventsCarryExactlyTheirKeys)
+{
+    std::vector<ScopedAnalyticsCapture::Captured> sent;
+    ScopedAnalyticsCapture capture{[&](const ScopedAnalyticsCapture::Captured& e) { sent.push_back(e); }};
+    const auto monday = *TodoRepeatDay::make(2026, 12, 14);
+    struct Case {
+        std::function<void()> call;
+        QString name;
+        QVariantMap properties;
+    };
+    const std::vector<Case> cases{
+        {[] { trackOnboardingScreenViewed(TourScreen::landing); }, "onboarding_screen_viewed", {{"screen", "landing"}}},
+        {[] { trackOnboardingScreenViewed(TourScreen::letter); }, "onboarding_screen_viewed",
+         {{"screen", "tour_letter"}, {"story", true}}},
+        {[] { trackOnboardingScreenViewed(QStringLiteral("add_credentials"), QStringLiteral("settings")); },
+         "onboarding_screen_viewed", {{"screen", "add_credentials"}, {"source", "settings"}}},
+        {[] { trackOnboardingScreenViewed(QStringLiteral("birthday")); }, "onboarding_screen_viewed", {{"screen", "birthday"}}},
+        {[] { trackOnboardingStepCompleted(TourScreen::habits, std::nullopt); }, "onboarding_step_completed",
+         {{"step", "tour_habits"}, {"way", "continued"}}},
+        {[] { trackOnboardingStepCompleted(TourScreen::goals, 3.5, TourStoryOutcome{false, 1.2, true}); },
+         "onboarding_step_completed",
+         {{"step", "tour_goals"}, {"way", "continued"}, {"seconds", 3.5}, {"story_finished", false},
+          {"story_progress", 1.2}, {"story_skipped", true}}},
+        {[] { trackOnboardingStepCompleted(TourScreen::notes, 2.0, TourStoryOutcome{true, {}, {}}); },
+         "onboarding_step_completed", {{"step", "tour_notes"}, {"way", "continued"}, {"seconds", 2.0}, {"story_finished", true}}},
+        {[] { trackOnboardingStepCompleted(OnboardingStep::gender, OnboardingStepWay::preferNotToSay, std::nullopt); },
+         "onboarding_step_completed", {{"step", "gender"}, {"way", "prefer_not_to_say"}}},
+        {[] { trackOnboardingStepCompleted(OnboardingStep::paper, OnboardingStepWay::answered, 8.1, QStringLiteral("dusk")); },
+         "onboarding_step_completed", {{"step", "paper"}, {"way", "answered"}, {"seconds", 8.1}, {"paper", "dusk"}}},
+        {[] { trackOnboardingWentBack(OnboardingStep::accountAsk, OnboardingStep::privacy, std::nullopt); },
+         "onboarding_went_back", {{"step", "account_ask"}, {"to", "privacy"}}},
+        {[] { trackOnboardingStarted(QStringLiteral("adaptive"), 0); }, "onboarding_started",
+         {{"paper", "adaptive"}, {"seconds", 0.0}}},
+        {[] { trackLandingSignInTapped(4.2, TourScreen::landing); }, "landing_sign_in_tapped", {{"seconds", 4.2}}},
+        {[] { trackLandingSignInTapped(9.0, TourScreen::journal); }, "landing_sign_in_tapped",
+         {{"seconds", 9.0}, {"screen", "tour_journal"}}},
+        {[] { trackPasswordStrengthRecorded(QStringLiteral("password"), QStringLiteral("signup")); },
+         "password_strength_recorded", {{"bucket", "weak"}, {"source", "typed"}, {"context", "signup"}}},
+        {[&] { trackTodoRepeatSet(TodoRepeat::weekly({2}, monday), monday, QStringLiteral("create")); }, "todo_repeat_set",
+         {{"cadence", "week"}, {"choice", "every_week"}, {"source", "create"}}},
+        {[&] { trackTodoRepeatSet(TodoRepeat::weekly({2, 4}, monday), monday, QStringLiteral("edit")); }, "todo_repeat_set",
+         {{"cadence", "week"}, {"choice", "days"}, {"source", "edit"}}},
+        {[&] { trackTodoRepeatSet(TodoRepeat::make("year", {}, {}, monday.text(), {}), monday, QStringLiteral("menu")); },
+         "todo_repeat_set", {{"cadence", "year"}, {"choice", "other"}, {"source", "menu"}}},
+        {[] { trackSignUpFailed(QStringLiteral("setup"), {true, true, QStringLiteral("E1")}); }, "sign_up_failed",
+         {{"source", "setup"}, {"reason", "network"}}},
+        {[] { trackSignUpFailed(QStringLiteral("setup"), {false, true, QStringLiteral("E1")}); }, "sign_up_failed",
+         {{"source", "setup"}, {"reason", "no_session"}}},
+        {[] { trackSignUpFailed(QStringLiteral("settings"), {false, false, QStringLiteral("email_taken")}); },
+         "sign_up_failed", {{"source", "settings"}, {"reason", "email_taken"}}},
+        {[] { trackSignUpFailed(QStringLiteral("settings"), {false, false, QString()}); }, "sign_up_failed",
+         {{"source", "settings"}, {"reason", "other"}}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        sent.clear();
+        cases[i].call();
+        ASSERT_EQ(sent.size(), 1u) << i;
+        EXPECT_EQ(sent[0].name, cases[i].name) << i;
+        EXPECT_EQ(sent[0].properties, cases[i].properties) << i << " " << QVariant(sent[0].properties).toString().toStdString();
+    }
+    sent.clear();
+    trackPasswordStrengthRecorded(QStringLiteral("abcDEF-ghi123-JKLmno"), QStringLiteral("change"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].properties.value(QStringLiteral("source")), QStringLiteral("generated"));
+    EXPECT_FALSE(sent[0].properties.values().contains(QStringLiteral("abcDEF-ghi123-JKLmno")));
 }
 
 } // namespace AnalyticsTests

@@ -13,6 +13,7 @@
 #include "TevMac/App/MacAppLifecycle.h"
 #include "TevMac/App/MacApplicationEvents.h"
 #include "TevMac/App/MacLifecycleTarget.h"
+#include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Store/LateCheckoutHour.h"
 
 #include <QCoreApplication>
@@ -336,6 +337,23 @@ TEST_F(LifecycleTest, AZoneOrClockChangeRestartsTheBoundaryAndRefreshesOnceOnboa
     target.calls.clear();
     emit clockWatcher.clockDidChange();
     EXPECT_EQ(target.calls, (QStringList {"widgetUpdate"}));
+}
+
+TEST_F(LifecycleTest, DayChangesWakesAndZoneChangesReachTheOpenDayObservers)
+{
+    startClean();
+    QStringList heard;
+    QObject context;
+    for (const QString& name : {MacOpenDayObserver::dayChangedNotification, MacOpenDayObserver::didWakeNotification,
+                                MacOpenDayObserver::timeZoneChangedNotification})
+        NotificationCenter::defaultCenter().addObserver(name, &context, [&heard, name](const Notification&) { heard << name; });
+    emit clockWatcher.timeZoneDidChange();
+    emit clockWatcher.clockDidChange(); // a clock change alone is no new day
+    emit clockWatcher.dayDidChange();
+    emit system.didWake();
+    settle();
+    EXPECT_EQ(heard, (QStringList{MacOpenDayObserver::timeZoneChangedNotification, MacOpenDayObserver::dayChangedNotification,
+                                  MacOpenDayObserver::didWakeNotification}));
 }
 
 // ---- Day boundary ----------------------------------------------------------

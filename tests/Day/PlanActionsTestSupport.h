@@ -8,6 +8,7 @@
 #include "TevMac/Calendar/CalendarAccessPrompt.h"
 #include "TevMac/Calendar/EventKitManager.h"
 #include "TevMac/Day/MacPlanActions.h"
+#include "TevMac/Kit/PlannerTrail.h"
 #include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/EventStateRepository.h"
 #include "TevMac/Store/LateCheckoutHour.h"
@@ -40,6 +41,7 @@ protected:
     QStringList tracked;
     QStringList announced;
     QStringList bursts;
+    PlannerTrail trail;
     std::unique_ptr<MacPlanActions> actions;
 
     PlanActionsTest()
@@ -69,6 +71,7 @@ protected:
         };
         plan.announce = [this](const QString& text) { announced.append(text); };
         plan.burst = [this](const QString& id, Date) { bursts.append(id); };
+        plan.trail = &trail;
         actions = std::make_unique<MacPlanActions>(plan);
         actions->setUndoManager(&undo);
     }

@@ -112,11 +112,15 @@ TEST_F(PlanRows, TheRowHostsItsDayPicker)
     actions->requestMove(DayItem::todo(todo), at(2025, 3, 5, 12));
     ASSERT_TRUE(plan->picker());
     EXPECT_FALSE(other->picker());
+    // The picker is a screen of the analytics trail while it shows.
+    ASSERT_EQ(trail.screens().entries().size(), 1u);
+    EXPECT_EQ(trail.screens().entries()[0].second, QStringLiteral("move_day"));
     pick(at(2025, 3, 9));
     EXPECT_FALSE(actions->moveRequest());
     EXPECT_EQ(stored(todo.id).dueDate, at(2025, 3, 9));
     QCoreApplication::processEvents();
     EXPECT_FALSE(plan->picker());
+    EXPECT_FALSE(trail.screens().holdsAny());
 
     // Dismissing the picker at its row withdraws the request.
     actions->requestMove(DayItem::todo(todo), at(2025, 3, 5));

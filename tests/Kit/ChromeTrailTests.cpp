@@ -1,4 +1,4 @@
-#include "TevMac/Kit/MacPlannerTrail.h"
+#include "TevMac/Kit/MacTrailReporters.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 namespace ChromeTrailTests {
 using namespace tev;
 
-MacTabFacts tabFacts(QString view, bool empty, std::optional<QString> emptyState = std::nullopt)
+TabFacts tabFacts(QString view, bool empty, std::optional<QString> emptyState = std::nullopt)
 {
-    MacTabFacts f;
+    TabFacts f;
     f.view = std::move(view);
     f.isEmpty = empty;
     f.emptyState = std::move(emptyState);
@@ -16,15 +16,15 @@ MacTabFacts tabFacts(QString view, bool empty, std::optional<QString> emptyState
 }
 
 struct TrailRig {
-    MacPlannerTrail trail;
+    PlannerTrail trail;
     QStringList events;
     TrailRig()
     {
-        trail.send = [this](const QString& e, const QVariantMap& p) {
-            events << e + (p.contains("view") ? ":" + p.value("view").toString() : QString())
-                    + (p.contains("kind") ? ":" + p.value("kind").toString() : QString());
-        };
-        trail.firstArrival = [this] { events << "planner_first_arrived"; };
+        trail.setHooks({[this](const QString& e, const QVariantMap& p) {
+                            events << e + (p.contains("view") ? ":" + p.value("view").toString() : QString())
+                                    + (p.contains("kind") ? ":" + p.value("kind").toString() : QString());
+                        },
+                        [this] { events << "view_will_report"; }});
     }
 };
 
@@ -33,11 +33,11 @@ TEST(MacPlannerTabObserver, OnlyAReallyVisibleTabIsReported)
     using F = MacPlannerTabObserver::Facts;
     struct Case {
         F facts;
-        std::optional<MacAnalyticsTab> tab;
+        std::optional<AnalyticsTab> tab;
     };
     const std::vector<Case> cases{
-        {{"calendar.week"}, MacAnalyticsTab::calendar},
-        {{"countdowns.past"}, MacAnalyticsTab::goals},
+        {{"calendar.week"}, AnalyticsTab::calendar},
+        {{"countdowns.past"}, AnalyticsTab::goals},
         {{"settings"}, std::nullopt},
         {{"calendar.week", true}, std::nullopt},
         {{"calendar.week", false, true}, std::nullopt},
@@ -49,53 +49,54 @@ TEST(MacPlannerTabObserver, OnlyAReallyVisibleTabIsReported)
 
     TrailRig rig;
     MacPlannerTabObserver observer(rig.trail);
-    rig.trail.setFacts(tabFacts("day", false), MacAnalyticsTab::calendar);
-    rig.trail.setFacts(tabFacts("today", true, QString("no_habits")), MacAnalyticsTab::habits);
+    rig.trail.setFacts(tabFacts("day", false), AnalyticsTab::calendar);
+    rig.trail.setFacts(tabFacts("today", true, QString("no_habits")), AnalyticsTab::habits);
     observer.update({"calendar.today", true}); // locked section
     EXPECT_TRUE(rig.events.isEmpty());
     observer.update({"calendar.today"});
     observer.update({"calendar.today"}); // no change, nothing sent
-    rig.trail.setFacts(tabFacts("day", false), MacAnalyticsTab::calendar); // unchanged facts
-    rig.trail.setFacts(tabFacts("week", false), MacAnalyticsTab::calendar);
+    rig.trail.setFacts(tabFacts("day", false), AnalyticsTab::calendar); // unchanged facts
+    rig.trail.setFacts(tabFacts("week", false), AnalyticsTab::calendar);
     observer.update({"habits.today"});
     observer.update({"calendar.week"}); // back again: reported again
-    EXPECT_EQ(rig.events, (QStringList{"planner_first_arrived", "tab_viewed:day", "tab_viewed:week", "tab_viewed:today",
-                              "empty_state_viewed:today", "tab_viewed:week"}));
+    EXPECT_EQ(rig.events, (QStringList{"view_will_report", "tab_viewed:day", "view_will_report", "tab_viewed:week",
+                              "view_will_report", "tab_viewed:today", "empty_state_viewed:today", "view_will_report",
+                              "tab_viewed:week"}));
 }
 
-TEST(MacPlannerTrail, TipsAndCardsOncePerRun)
+TEST(PlannerTrail, TipsAndCardsOncePerRun)
 {
     TrailRig rig;
-    rig.trail.visibleTab = MacAnalyticsTab::habits;
-    MacTabFacts f{"today", false, std::nullopt, QString("tip_a"), QString("card_b"), true};
-    rig.trail.setFacts(f, MacAnalyticsTab::habits);
+    rig.trail.showTab(AnalyticsTab::habits);
+    TabFacts f{"today", false, std::nullopt, QString("tip_a"), QString("card_b"), true};
+    rig.trail.setFacts(f, AnalyticsTab::habits);
     f.view = "archived";
-    rig.trail.setFacts(f, MacAnalyticsTab::habits);
-    EXPECT_EQ(rig.events, (QStringList{"planner_first_arrived", "tab_viewed:today", "tip_shown", "tip_shown",
-                              "old_habits_card", "tab_viewed:archived"}));
+    rig.trail.setFacts(f, AnalyticsTab::habits);
+    EXPECT_EQ(rig.events, (QStringList{"view_will_report", "tab_viewed:today", "tip_shown", "tip_shown",
+                              "old_habits_card", "view_will_report", "tab_viewed:archived"}));
 }
 
-TEST(MacTabFactsReporter, TheLastSpeakerOwnsTheTab)
+TEST(TabFactsReporter, TheLastSpeakerOwnsTheTab)
 {
     TrailRig rig;
     QWidget first, second;
     first.show();
-    auto* a = new MacTabFactsReporter(&first, rig.trail, MacAnalyticsTab::notes);
+    auto* a = new TabFactsReporter(&first, rig.trail, AnalyticsTab::notes);
     a->setFacts(tabFacts("notes", false));
     second.show();
-    auto* b = new MacTabFactsReporter(&second, rig.trail, MacAnalyticsTab::notes);
+    auto* b = new TabFactsReporter(&second, rig.trail, AnalyticsTab::notes);
     b->setFacts(tabFacts("archived", true));
     first.hide(); // not the owner: the facts stay
-    EXPECT_EQ(rig.trail.facts(MacAnalyticsTab::notes)->view, "archived");
+    EXPECT_EQ(rig.trail.facts(AnalyticsTab::notes)->view, "archived");
     second.hide();
-    EXPECT_FALSE(rig.trail.facts(MacAnalyticsTab::notes));
+    EXPECT_FALSE(rig.trail.facts(AnalyticsTab::notes));
 
-    auto* quiet = new MacTabFactsReporter(&first, rig.trail, MacAnalyticsTab::goals, false);
+    auto* quiet = new TabFactsReporter(&first, rig.trail, AnalyticsTab::goals, false);
     first.show();
     quiet->setFacts(tabFacts("active", false));
-    EXPECT_FALSE(rig.trail.facts(MacAnalyticsTab::goals));
+    EXPECT_FALSE(rig.trail.facts(AnalyticsTab::goals));
     quiet->setSpeaks(true);
-    EXPECT_EQ(rig.trail.facts(MacAnalyticsTab::goals)->view, "active");
+    EXPECT_EQ(rig.trail.facts(AnalyticsTab::goals)->view, "active");
 }
 
 TEST(MacAnalyticsScreenReporter, OncePerOpeningAndClosedWithItsSheet)
@@ -110,15 +111,15 @@ TEST(MacAnalyticsScreenReporter, OncePerOpeningAndClosedWithItsSheet)
     new MacAnalyticsScreenReporter(nested, rig.trail, "history");
     sheet.show();
     EXPECT_EQ(rig.events, QStringList{"screen_viewed"}); // only the opened one
-    EXPECT_EQ(rig.trail.screens().size(), 1u);
+    EXPECT_EQ(rig.trail.screens().entries().size(), 1u);
     reporter->set("new_todo", true, std::nullopt);
     view->hide();
     view->show(); // back without a change: in the trail again, not sent again
     reporter->set("new_todo", true, QString("repeat"));
     EXPECT_EQ(rig.events, (QStringList{"screen_viewed", "screen_viewed", "screen_viewed:repeat"}));
-    EXPECT_EQ(rig.trail.screens().size(), 2u);
-    rig.trail.closeScreens(sheetId);
-    EXPECT_TRUE(rig.trail.screens().empty());
+    EXPECT_EQ(rig.trail.screens().entries().size(), 2u);
+    rig.trail.screens().closeScreens(sheetId);
+    EXPECT_FALSE(rig.trail.screens().holdsAny());
 }
 
 } // namespace ChromeTrailTests

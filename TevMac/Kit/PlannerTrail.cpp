@@ -1,6 +1,4 @@
-#include "TevMac/App/PlannerTrail.h"
-
-#include "TevMac/App/AnalyticsCapture.h"
+#include "TevMac/Kit/PlannerTrail.h"
 
 #include <algorithm>
 
@@ -50,27 +48,51 @@ const QStringList& analyticsScreenNames()
     return names;
 }
 
+std::optional<AnalyticsTab> analyticsTabOfPlace(const QString& place)
+{
+    if (!place.contains(QLatin1Char('.')))
+        return std::nullopt;
+    const QString section = place.section(QLatin1Char('.'), 0, 0);
+    if (section == QLatin1String("countdowns"))
+        return AnalyticsTab::goals;
+    return analyticsTabFromRawValue(section);
+}
+
 bool isAnalyticsScreenName(const QString& text)
 {
     return analyticsScreenNames().contains(text);
 }
 
-void ScreenTrail::opened(const QString& screen, const Uuid& token)
+void ScreenTrail::opened(const QString& screen, const Uuid& token, const std::optional<QUuid>& sheet)
 {
-    closed(token);
+    std::erase_if(m_entries, [&](const auto& entry) { return entry.first == token; });
     m_entries.emplace_back(token, screen);
+    if (sheet)
+        m_sheetScreens[*sheet].insert(token);
 }
 
 void ScreenTrail::closed(const Uuid& token)
 {
     std::erase_if(m_entries, [&](const auto& entry) { return entry.first == token; });
+    for (auto& [sheet, tokens] : m_sheetScreens)
+        tokens.erase(token);
 }
 
-PlannerTrail::PlannerTrail(UserDefaults& defaults, Facts facts) : m_defaults(defaults), m_facts(std::move(facts)) {}
-
-QString PlannerTrail::arrivalKey(const Uuid& profileId)
+void ScreenTrail::closeScreens(const QUuid& sheet)
 {
-    return QStringLiteral("TevAnalyticsPlannerArrived.") + profileId.uuidString().toUpper();
+    const auto found = m_sheetScreens.find(sheet);
+    if (found == m_sheetScreens.end())
+        return;
+    const std::set<Uuid> tokens = std::move(found->second);
+    m_sheetScreens.erase(found);
+    for (const Uuid& token : tokens)
+        closed(token);
+}
+
+void PlannerTrail::send(const QString& event, const QVariantMap& properties) const
+{
+    if (m_hooks.send)
+        m_hooks.send(event, properties);
 }
 
 void PlannerTrail::showTab(std::optional<AnalyticsTab> tab)
@@ -86,11 +108,15 @@ void PlannerTrail::forgetReported()
     m_reportedEmptyState.reset();
 }
 
+std::optional<TabFacts> PlannerTrail::facts(AnalyticsTab tab) const
+{
+    const auto found = m_tabFacts.constFind(tab);
+    return found == m_tabFacts.constEnd() ? std::nullopt : std::optional(*found);
+}
+
 void PlannerTrail::setFacts(const std::optional<TabFacts>& facts, AnalyticsTab tab)
 {
-    const auto stored = m_tabFacts.constFind(tab);
-    const bool had = stored != m_tabFacts.constEnd();
-    if ((!facts && !had) || (facts && had && *stored == *facts))
+    if (facts == this->facts(tab))
         return;
     if (facts)
         m_tabFacts.insert(tab, *facts);
@@ -104,25 +130,27 @@ void PlannerTrail::tabShown()
 {
     if (!m_visibleTab)
         return;
-    const auto found = m_tabFacts.constFind(*m_visibleTab);
-    if (found == m_tabFacts.constEnd())
+    const std::optional<TabFacts> found = facts(*m_visibleTab);
+    if (!found)
         return;
-    const TabFacts facts = *found;
+    const TabFacts& facts = *found;
     const QString tab = rawValue(*m_visibleTab);
 
     if (!(m_reportedView && m_reportedView->first == *m_visibleTab && m_reportedView->second == facts.view)) {
-        reportPlannerFirstArrived();
-        seedMadeKinds(m_defaults);
+        if (m_hooks.viewWillReport)
+            m_hooks.viewWillReport();
         m_reportedView = std::make_pair(*m_visibleTab, facts.view);
         m_reportedEmptyState.reset();
-        trackTabViewed(tab, facts.view, facts.isEmpty);
+        send(QStringLiteral("tab_viewed"),
+             {{QStringLiteral("tab"), tab}, {QStringLiteral("view"), facts.view}, {QStringLiteral("empty"), facts.isEmpty}});
     }
 
-    if (facts.emptyState && facts.emptyState != m_reportedEmptyState) {
+    if (facts.emptyState != m_reportedEmptyState) {
         m_reportedEmptyState = facts.emptyState;
-        trackEmptyStateViewed(*facts.emptyState, tab, facts.view);
-    } else if (!facts.emptyState && m_reportedEmptyState) {
-        m_reportedEmptyState.reset();
+        if (facts.emptyState)
+            send(QStringLiteral("empty_state_viewed"), {{QStringLiteral("tab"), tab},
+                                                        {QStringLiteral("view"), facts.view},
+                                                        {QStringLiteral("state"), *facts.emptyState}});
     }
 
     for (const auto& name : {facts.card, facts.tip})
@@ -138,26 +166,20 @@ void PlannerTrail::trackTipShown(const QString& name)
     reportTip(name, QStringLiteral("tip_shown"), QStringLiteral("tip"), name);
 }
 
+void PlannerTrail::trackScreenViewed(const QString& screen, const std::optional<QString>& kind)
+{
+    QVariantMap properties{{QStringLiteral("screen"), screen}};
+    if (kind)
+        properties.insert(QStringLiteral("kind"), *kind);
+    send(QStringLiteral("screen_viewed"), properties);
+}
+
 void PlannerTrail::reportTip(const QString& name, const QString& event, const QString& key, const QString& value)
 {
     if (m_shownTips.contains(name))
         return;
     m_shownTips.insert(name);
-    captureAnalyticsEvent(event, {{key, value}});
-}
-
-void PlannerTrail::reportPlannerFirstArrived()
-{
-    if (!m_facts.profile)
-        return;
-    const auto [id, hasEmail] = m_facts.profile();
-    if (!id)
-        return;
-    const QString key = arrivalKey(*id);
-    if (m_defaults.boolValue(key))
-        return;
-    m_defaults.set(key, true);
-    trackPlannerFirstArrived(hasEmail, m_facts.calendarConnected && m_facts.calendarConnected());
+    send(event, {{key, value}});
 }
 
 } // namespace tev
