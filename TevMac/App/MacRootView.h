@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-class QVariantAnimation;
+#include <QVariantAnimation>
 
 namespace tev {
 

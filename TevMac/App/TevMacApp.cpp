@@ -18,6 +18,7 @@
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacObservability.h"
+#include "TevMac/App/MacPostAuthGate.h"
 #include "TevMac/App/MacQuitSheets.h"
 #include "TevMac/App/MacShell.h"
 #include "TevMac/App/MacStoreUnavailableView.h"
@@ -33,6 +34,7 @@
 #include <QSessionManager>
 #include <QShortcut>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tev {
@@ -105,6 +107,25 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, m_quit.get(), [this](QSessionManager& manager) { m_quit->commitDataRequest(manager); });
     wireDelegate();
+    m_shellPages.registerPostAuthGate([this](QWidget* parent) -> QWidget* {
+        AppCoordinator& coordinator = m_services->coordinator();
+        QPointer<AppCoordinator> owner(&coordinator);
+        auto* gate = new MacPostAuthGate(
+            coordinator.postAuthContentLoadFailed(),
+            [owner] {
+                if (owner)
+                    auto load = owner->loadPostAuthContent(); // runs on by itself
+            },
+            [owner] {
+                if (owner)
+                    auto cancel = owner->cancelPostAuthContentLoad();
+            },
+            parent);
+        gate->unsyncedChangeCount = [this] { return m_services->store().unsyncedChangeCount(m_services->store().viewContext()); };
+        connect(&coordinator, &AppCoordinator::postAuthContentLoadFailedChanged, gate,
+                [gate, owner] { gate->setFailed(owner && owner->postAuthContentLoadFailed()); });
+        return gate;
+    });
 }
 
 TevMacApp::~TevMacApp()
@@ -132,7 +153,13 @@ void TevMacApp::wireDelegate()
             m_mainWindow->activateWindow();
     };
     hooks.beep = [] { QApplication::beep(); };
-    hooks.openURL = [this](const QString& url) { m_services->coordinator().handleDeepLink(url); };
+    hooks.openURL = [this](const QString& url) {
+        // Links go through the root's routing once the main window stands.
+        if (m_routing)
+            m_routing->openURL(QUrl(url));
+        else
+            m_services->coordinator().handleDeepLink(url);
+    };
     hooks.handleQuitRequest = [this] { m_quit->quitCommand(); };
     hooks.showQuickEntry = [this] {
         if (showQuickEntry)
@@ -214,7 +241,17 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
             MacNavigation& navigation = m_services->navigation();
             return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(), m_shellPages, {}, host);
         };
-    return new MacRootView(m_services->coordinator(), appDefaults(), std::move(hooks), parent);
+    const std::function<bool()> isLocked = hooks.makeLock ? hooks.isLocked : std::function<bool()> {};
+    auto* root = new MacRootView(m_services->coordinator(), appDefaults(), std::move(hooks), parent);
+    MacRootRouting::Hooks routing = routingHooks;
+    if (!routing.isLocked)
+        routing.isLocked = isLocked;
+    routing.claimPlaceRestore = [this] { return m_lifecycle->placeRestoreLatch().claim(); };
+    routing.wasOpenedByADoor = [this] { return m_services->navigation().mainWindow().wasOpenedByADoor(); };
+    routing.restoresPlaces = [this] { return !m_underUnitTests; };
+    m_routing = new MacRootRouting(m_services->coordinator(), m_services->navigation().model(), appDefaults(), m_quit.get(),
+                                   root, std::move(routing), root);
+    return root;
 }
 
 void TevMacApp::present(QWidget* window)

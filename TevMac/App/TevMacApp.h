@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/MacRootRouting.h"
 #include "TevMac/App/MacRootView.h"
 #include "TevMac/App/MacShellPages.h"
 
@@ -65,6 +66,8 @@ public:
     // The root view's branches and services other areas provide (lock, tour, questionnaire,
     // sign-in); set before the main window is first made. Unset store and shell hooks get ours.
     MacRootView::Hooks rootHooks;
+    // The walls' sheets, the update check and the focused day navigation for links.
+    MacRootRouting::Hooks routingHooks;
 
     // The start-up sequence: observability, the conflict hook and the menu key guard, the
     // store, then (store loaded, not under unit tests, not yet done) the lifecycle observers
@@ -88,6 +91,8 @@ public:
     // Which page the shell shows for each place; areas register their pages here.
     MacShellPages& shellPages() { return m_shellPages; }
     QWidget* makeRootView(QWidget* parent);
+    // The walls, links and saved place of the root view, once it is made.
+    MacRootRouting* rootRouting() const { return m_routing; }
     EventKitManager& calendar() const { return *m_calendar; }
 
     // The windows, made on first use; showing brings an open one forward.
@@ -120,6 +125,7 @@ private:
     std::unique_ptr<MacAppDelegate> m_delegate;
     std::unique_ptr<MacQuitSheets> m_quit;
     MacShellPages m_shellPages;
+    QPointer<MacRootRouting> m_routing;
     QPointer<MacPaperWindow> m_mainWindow;
     QPointer<MacAboutWindow> m_aboutWindow;
     QPointer<MacAcknowledgementsWindow> m_acknowledgementsWindow;

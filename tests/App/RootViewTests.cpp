@@ -7,6 +7,7 @@
 #include "Platform/Telemetry/Analytics.h"
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/MacPostAuthGate.h"
 #include "TevMac/App/MacQuitSheets.h"
 #include "TevMac/App/MacRootView.h"
 #include "TevMac/App/MacStoreUnavailableView.h"
@@ -222,6 +223,46 @@ TEST_F(RootFixture, StoreScreenRetriesOnceOnReturnAndBeepsOnFailure)
     screen.openStorageSettings();
     EXPECT_EQ(beeps, 2);
     setMacAnnouncementObserver(previous);
+}
+
+TEST(RootPostAuthGate, PatienceRetryAndSignOut)
+{
+    int retries = 0;
+    int signOuts = 0;
+    MacPostAuthGate gate(false, [&] { ++retries; }, [&] { ++signOuts; });
+    EXPECT_EQ(gate.openingLine(), QStringLiteral("Opening your planner…"));
+    EXPECT_TRUE(gate.patienceTimer().isActive());
+    EXPECT_EQ(gate.patienceTimer().interval(), 8000);
+    gate.patienceElapsed();
+    EXPECT_TRUE(gate.showsPatienceLine());
+
+    // A failure drops the patience line; Return retries; the opening line comes back.
+    gate.setFailed(true);
+    EXPECT_FALSE(gate.showsPatienceLine());
+    EXPECT_FALSE(gate.patienceTimer().isActive());
+    QTest::keyClick(&gate, Qt::Key_Return);
+    EXPECT_EQ(retries, 1);
+    gate.setFailed(false);
+    EXPECT_TRUE(gate.patienceTimer().isActive());
+    EXPECT_FALSE(gate.showsPatienceLine());
+
+    // Signing out with nothing unsynced goes at once; with 3 it asks first.
+    gate.signOut();
+    EXPECT_EQ(signOuts, 1);
+    QList<qint64> asked;
+    bool anyway = false;
+    gate.unsyncedChangeCount = [] { return qint64(3); };
+    gate.confirmSignOut = [&](qint64 count) {
+        asked << count;
+        return anyway;
+    };
+    gate.signOut();
+    EXPECT_EQ(signOuts, 1);
+    anyway = true;
+    gate.signOut();
+    EXPECT_EQ(signOuts, 2);
+    EXPECT_EQ(asked, (QList<qint64> {3, 3}));
+    EXPECT_TRUE(MacPostAuthGate::unsyncedMessage(3).startsWith(QStringLiteral("You have 3 items")));
 }
 
 } // namespace RootViewTests
