@@ -30,6 +30,8 @@ void rootBenchKeys(benchmark::State& state, bool filtered)
 {
     QWidget window;
     auto* edit = new QLineEdit(&window);
+    // A short field, so the cost measured is the delivery rather than relaying out a growing line.
+    edit->setMaxLength(100);
     window.resize(900, 600);
     MacQuitSheets guard;
     MacSidebarEdgeView* edge = nullptr;

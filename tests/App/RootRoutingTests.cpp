@@ -2,17 +2,13 @@
 // cancelled quit brings it back, where widget links land, and which place a launch restores.
 
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/Lifecycle/ClockChangeWatcher.h"
-#include "Platform/Lifecycle/SystemEventSource.h"
-#include "Platform/Telemetry/Analytics.h"
-#include "Platform/Telemetry/CrashReporter.h"
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacQuitSheets.h"
 #include "TevMac/App/MacRootRouting.h"
-#include "TevMac/App/TevMacApp.h"
 #include "TevMac/Kit/MacSheet.h"
+#include "tests/App/RootTestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -88,10 +84,7 @@ TEST(RootRoutingRule, WidgetLinks)
     EXPECT_EQ(MacWidgetLinkRoute::parse(QUrl(QStringLiteral("tev://todos/day")), scheme, day)->day, day);
 }
 
-struct RoutingFixture : ::testing::Test {
-    QTemporaryDir folder;
-    bool didStart = false;
-    std::unique_ptr<TevMacApp> app;
+struct RoutingFixture : roottest::RootAppFixture {
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(folder.filePath(QStringLiteral("d.json")));
     QWidget host;
     int beeps = 0;
@@ -101,15 +94,6 @@ struct RoutingFixture : ::testing::Test {
 
     RoutingFixture()
     {
-        TevMacApp::Options options;
-        options.services.store.storeFolder = folder.filePath(QStringLiteral("store"));
-        options.systemEvents = std::make_unique<SystemEventSource>();
-        options.clockWatcher = std::make_unique<ClockChangeWatcher>(
-            ClockChangeWatcher::Options {folder.filePath(QStringLiteral("localtime")), false, false});
-        options.underUnitTests = true;
-        options.didStartServices = &didStart;
-        app = std::make_unique<TevMacApp>(std::move(options));
-        app->init();
         model().setShellIsUp(true);
         model().mainWindowHoldsSheet = [this] { return sheetUp; };
         host.resize(900, 700);
@@ -122,14 +106,7 @@ struct RoutingFixture : ::testing::Test {
         };
         routing = std::make_unique<MacRootRouting>(app->services().coordinator(), model(), *defaults, &app->quitGuard(), &host, hooks);
     }
-    ~RoutingFixture() override
-    {
-        routing.reset();
-        app.reset();
-        CrashReporter::shared().close();
-        CrashReporter::shared().resetForTesting();
-        Analytics::shared().resetForTesting();
-    }
+    ~RoutingFixture() override { routing.reset(); }
     MacNavModel& model() { return app->services().navigation().model(); }
     AppCoordinator& coordinator() { return app->services().coordinator(); }
 };

@@ -2,17 +2,13 @@
 // rail's edge and peek; with grabs of the rail for a look.
 
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/Lifecycle/ClockChangeWatcher.h"
-#include "Platform/Lifecycle/SystemEventSource.h"
-#include "Platform/Telemetry/Analytics.h"
-#include "Platform/Telemetry/CrashReporter.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacShell.h"
 #include "TevMac/App/MacShellPages.h"
 #include "TevMac/App/MacSidebarEdge.h"
 #include "TevMac/App/MacWindowColumns.h"
-#include "TevMac/App/TevMacApp.h"
+#include "tests/App/RootTestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -61,35 +57,16 @@ TEST(ShellColumns, HandleDirectionsAndDocking)
     EXPECT_FALSE(sidebarAutoHidden(true, 829));
 }
 
-struct ShellFixture : ::testing::Test {
-    QTemporaryDir folder;
-    bool didStart = false;
-    std::unique_ptr<TevMacApp> app;
+struct ShellFixture : roottest::RootAppFixture {
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(folder.filePath(QStringLiteral("d.json")));
     MacShellPages pages;
     QWidget window;
 
     ShellFixture()
     {
-        TevMacApp::Options options;
-        options.services.store.storeFolder = folder.filePath(QStringLiteral("store"));
-        options.systemEvents = std::make_unique<SystemEventSource>();
-        options.clockWatcher = std::make_unique<ClockChangeWatcher>(
-            ClockChangeWatcher::Options {folder.filePath(QStringLiteral("localtime")), false, false});
-        options.underUnitTests = true;
-        options.didStartServices = &didStart;
-        app = std::make_unique<TevMacApp>(std::move(options));
-        app->init();
         model().mainWindowHoldsSheet = [] { return false; };
     }
-    ~ShellFixture() override
-    {
-        delete shellWidget;
-        app.reset();
-        CrashReporter::shared().close();
-        CrashReporter::shared().resetForTesting();
-        Analytics::shared().resetForTesting();
-    }
+    ~ShellFixture() override { delete shellWidget; }
     MacNavModel& model() { return app->services().navigation().model(); }
     MacWindowColumns& columns() { return app->services().navigation().columns(); }
 

@@ -2,10 +2,6 @@
 // the store-unavailable screen's retry.
 
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/Lifecycle/ClockChangeWatcher.h"
-#include "Platform/Lifecycle/SystemEventSource.h"
-#include "Platform/Telemetry/Analytics.h"
-#include "Platform/Telemetry/CrashReporter.h"
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/MacPostAuthGate.h"
 #include "TevMac/App/MacQuitSheets.h"
@@ -16,6 +12,7 @@
 #include "TevMac/Kit/MacAnnounce.h"
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Store/CoreDataManager.h"
+#include "tests/App/RootTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,35 +57,11 @@ TEST(RootRule, FadeDurations)
     EXPECT_EQ(MacRootRule::fadeMs(B::tour, B::onboarding, true), 150);
 }
 
-struct RootFixture : ::testing::Test {
-    QTemporaryDir folder;
-    bool didStart = false;
-    std::unique_ptr<TevMacApp> app;
+struct RootFixture : roottest::RootAppFixture {
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(folder.filePath(QStringLiteral("d.json")));
     bool locked = false;
     QStringList built;
 
-    RootFixture() { start(folder.filePath(QStringLiteral("store"))); }
-    void start(const QString& storeFolder)
-    {
-        app.reset();
-        TevMacApp::Options options;
-        options.services.store.storeFolder = storeFolder;
-        options.systemEvents = std::make_unique<SystemEventSource>();
-        options.clockWatcher = std::make_unique<ClockChangeWatcher>(
-            ClockChangeWatcher::Options {folder.filePath(QStringLiteral("localtime")), false, false});
-        options.underUnitTests = true;
-        options.didStartServices = &didStart;
-        app = std::make_unique<TevMacApp>(std::move(options));
-        app->init();
-    }
-    ~RootFixture() override
-    {
-        app.reset();
-        CrashReporter::shared().close();
-        CrashReporter::shared().resetForTesting();
-        Analytics::shared().resetForTesting();
-    }
     AppCoordinator& coordinator() { return app->services().coordinator(); }
 
     MacRootView::Hooks hooks()
