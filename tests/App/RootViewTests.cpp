@@ -170,6 +170,10 @@ TEST_F(RootFixture, StoreScreenRetriesOnceOnReturnAndBeepsOnFailure)
     QStringList spoken;
     const auto previous = setMacAnnouncementObserver([&](QObject*, const QString& text) { spoken << text; });
 
+    screen.resize(900, 640);
+    const QString grabs = QDir::temp().filePath(QStringLiteral("tev-root-grabs"));
+    QDir().mkpath(grabs);
+    screen.grab().save(QDir(grabs).filePath(QStringLiteral("store-screen.png")));
     QTest::keyClick(&screen, Qt::Key_Return);
     QTest::keyClick(&screen, Qt::Key_Return); // a second press while busy starts nothing
     EXPECT_TRUE(screen.isRetrying());
@@ -211,6 +215,8 @@ TEST(RootPostAuthGate, PatienceRetryAndSignOut)
 
     // A failure drops the patience line; Return retries; the opening line comes back.
     gate.setFailed(true);
+    gate.resize(700, 500);
+    gate.grab().save(QDir(QDir::temp().filePath(QStringLiteral("tev-root-grabs"))).filePath(QStringLiteral("gate-failed.png")));
     EXPECT_FALSE(gate.showsPatienceLine());
     EXPECT_FALSE(gate.patienceTimer().isActive());
     QTest::keyClick(&gate, Qt::Key_Return);
