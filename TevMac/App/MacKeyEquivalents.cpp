@@ -47,6 +47,7 @@ int keysQtKey(const MacKeyEquivalent& e)
 const MacKeyEquivalent& settings() { static const auto e = keysCharacter(',', keysCmd); return e; }
 const MacKeyEquivalent& newItem() { static const auto e = keysCharacter('n', keysCmd); return e; }
 const MacKeyEquivalent& newFolder() { static const auto e = keysCharacter('n', keysShiftCmd); return e; }
+const MacKeyEquivalent& quit() { static const auto e = keysCharacter('q', keysCmd); return e; }
 const MacKeyEquivalent& lock() { static const auto e = keysCharacter('l', keysCmd); return e; }
 const MacKeyEquivalent& search() { static const auto e = keysCharacter('k', keysCmd); return e; }
 const MacKeyEquivalent& palette() { static const auto e = keysCharacter('o', keysShiftCmd); return e; }

@@ -20,6 +20,7 @@ const MacKeyEquivalent& search();    // ⌘K
 const MacKeyEquivalent& palette();   // ⇧⌘O
 const MacKeyEquivalent& complete();  // ⇧⌘C
 const MacKeyEquivalent& highlight(); // ⇧⌘E
+const MacKeyEquivalent& quit();      // ⌘Q, through the quit guard
 // ⌘1 … ⌘5 by the item's rail position.
 MacKeyEquivalent railItem(MacRailItem item);
 

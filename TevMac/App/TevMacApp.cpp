@@ -14,10 +14,14 @@
 #include "TevMac/App/MacAppDelegate.h"
 #include "TevMac/App/MacAppLifecycle.h"
 #include "TevMac/App/MacApplicationEvents.h"
-#include "TevMac/App/MacMainPlaceholder.h"
+#include "TevMac/App/MacKeyEquivalents.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacObservability.h"
+#include "TevMac/App/MacPostAuthGate.h"
+#include "TevMac/App/MacQuitSheets.h"
+#include "TevMac/App/MacShell.h"
+#include "TevMac/App/MacStoreUnavailableView.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
 #include "TevMac/App/MacWindowBand.h"
 #include "TevMac/Calendar/EventKitManager.h"
@@ -27,7 +31,10 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QSessionManager>
+#include <QShortcut>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tev {
@@ -94,7 +101,31 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     MacAppLifecycle::setShared(m_lifecycle.get());
 
     m_delegate = std::make_unique<MacAppDelegate>();
+    m_quit = std::make_unique<MacQuitSheets>();
+    MacQuitSheets::setShared(m_quit.get());
+    // The session's logout asks the quit guard before words are lost.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::commitDataRequest, m_quit.get(), [this](QSessionManager& manager) { m_quit->commitDataRequest(manager); });
     wireDelegate();
+    m_shellPages.registerPostAuthGate([this](QWidget* parent) -> QWidget* {
+        AppCoordinator& coordinator = m_services->coordinator();
+        QPointer<AppCoordinator> owner(&coordinator);
+        auto* gate = new MacPostAuthGate(
+            coordinator.postAuthContentLoadFailed(),
+            [owner] {
+                if (owner)
+                    auto load = owner->loadPostAuthContent(); // runs on by itself
+            },
+            [owner] {
+                if (owner)
+                    auto cancel = owner->cancelPostAuthContentLoad();
+            },
+            parent);
+        gate->unsyncedChangeCount = [this] { return m_services->store().unsyncedChangeCount(m_services->store().viewContext()); };
+        connect(&coordinator, &AppCoordinator::postAuthContentLoadFailedChanged, gate,
+                [gate, owner] { gate->setFailed(owner && owner->postAuthContentLoadFailed()); });
+        return gate;
+    });
 }
 
 TevMacApp::~TevMacApp()
@@ -102,6 +133,7 @@ TevMacApp::~TevMacApp()
     delete m_mainWindow.data();
     delete m_aboutWindow.data();
     delete m_acknowledgementsWindow.data();
+    m_quit.reset();
     m_lifecycle.reset();
     MacAccessibilitySettings::shared().install(nullptr);
     if (EventKitManager::shared() == m_calendar.get())
@@ -121,7 +153,14 @@ void TevMacApp::wireDelegate()
             m_mainWindow->activateWindow();
     };
     hooks.beep = [] { QApplication::beep(); };
-    hooks.openURL = [this](const QString& url) { m_services->coordinator().handleDeepLink(url); };
+    hooks.openURL = [this](const QString& url) {
+        // Links go through the root's routing once the main window stands.
+        if (m_routing)
+            m_routing->openURL(QUrl(url));
+        else
+            m_services->coordinator().handleDeepLink(url);
+    };
+    hooks.handleQuitRequest = [this] { m_quit->quitCommand(); };
     hooks.showQuickEntry = [this] {
         if (showQuickEntry)
             showQuickEntry();
@@ -175,8 +214,12 @@ MacPaperWindow& TevMacApp::mainWindow()
         m_mainWindow->resize(mainWindowDefaultSize);
         auto* layout = new QVBoxLayout(m_mainWindow);
         layout->setContentsMargins(0, 0, 0, 0);
-        QWidget* content = makeMainWindowContent ? makeMainWindowContent(m_mainWindow) : new MacMainPlaceholder(m_mainWindow);
+        QWidget* content = makeMainWindowContent ? makeMainWindowContent(m_mainWindow) : makeRootView(m_mainWindow);
         layout->addWidget(content);
+        // Ctrl+Q goes through the quit guard, wherever the focus is.
+        auto* quit = new QShortcut(MacKeyEquivalents::keySequence(MacKeyEquivalents::quit()), m_mainWindow);
+        quit->setContext(Qt::ApplicationShortcut);
+        connect(quit, &QShortcut::activated, m_quit.get(), &MacQuitSheets::quitCommand);
         // The navigation services learn which window is the main one and how to open it, and
         // the window follows the desktop's light or dark band.
         MacNavigation& navigation = m_services->navigation();
@@ -184,6 +227,31 @@ MacPaperWindow& TevMacApp::mainWindow()
         new MacWindowBand(m_mainWindow, navigation.band(), ThemeEnvironment::shared());
     }
     return *m_mainWindow;
+}
+
+QWidget* TevMacApp::makeRootView(QWidget* parent)
+{
+    MacRootView::Hooks hooks = rootHooks;
+    if (!hooks.makeStoreScreen)
+        hooks.makeStoreScreen = [this](QWidget* host) -> QWidget* {
+            return new MacStoreUnavailableView(m_services->coordinator(), m_services->store(), AppTheme::adaptive(), host);
+        };
+    if (!hooks.makeShell)
+        hooks.makeShell = [this](QWidget* host) -> QWidget* {
+            MacNavigation& navigation = m_services->navigation();
+            return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(), m_shellPages, {}, host);
+        };
+    const std::function<bool()> isLocked = hooks.makeLock ? hooks.isLocked : std::function<bool()> {};
+    auto* root = new MacRootView(m_services->coordinator(), appDefaults(), std::move(hooks), parent);
+    MacRootRouting::Hooks routing = routingHooks;
+    if (!routing.isLocked)
+        routing.isLocked = isLocked;
+    routing.claimPlaceRestore = [this] { return m_lifecycle->placeRestoreLatch().claim(); };
+    routing.wasOpenedByADoor = [this] { return m_services->navigation().mainWindow().wasOpenedByADoor(); };
+    routing.restoresPlaces = [this] { return !m_underUnitTests; };
+    m_routing = new MacRootRouting(m_services->coordinator(), m_services->navigation().model(), appDefaults(), m_quit.get(),
+                                   root, std::move(routing), root);
+    return root;
 }
 
 void TevMacApp::present(QWidget* window)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/MacRootRouting.h"
+#include "TevMac/App/MacRootView.h"
+#include "TevMac/App/MacShellPages.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +23,7 @@ class MacAppDelegate;
 class MacAppLifecycle;
 class MacApplicationEvents;
 class MacPaperWindow;
+class MacQuitSheets;
 class MacServicesLifecycleTarget;
 class NetworkMonitor;
 class SystemEventSource;
@@ -57,8 +61,13 @@ public:
     std::function<void()> showQuickEntry;
     // Records a conflict copy (original, copy) for the conflict notices.
     std::function<void(const Uuid& original, const Uuid& copy)> recordConflictCopy;
-    // Builds the main window's content; unset shows the placeholder.
+    // Builds the main window's content; unset shows the root view.
     std::function<QWidget*(QWidget* parent)> makeMainWindowContent;
+    // The root view's branches and services other areas provide (lock, tour, questionnaire,
+    // sign-in); set before the main window is first made. Unset store and shell hooks get ours.
+    MacRootView::Hooks rootHooks;
+    // The walls' sheets, the update check and the focused day navigation for links.
+    MacRootRouting::Hooks routingHooks;
 
     // The start-up sequence: observability, the conflict hook and the menu key guard, the
     // store, then (store loaded, not under unit tests, not yet done) the lifecycle observers
@@ -78,6 +87,12 @@ public:
     MacApplicationEvents& applicationEvents() const { return *m_applicationEvents; }
     MacAppDelegate& delegate() const { return *m_delegate; }
     NetworkMonitor& network() const { return *m_network; }
+    MacQuitSheets& quitGuard() const { return *m_quit; }
+    // Which page the shell shows for each place; areas register their pages here.
+    MacShellPages& shellPages() { return m_shellPages; }
+    QWidget* makeRootView(QWidget* parent);
+    // The walls, links and saved place of the root view, once it is made.
+    MacRootRouting* rootRouting() const { return m_routing; }
     EventKitManager& calendar() const { return *m_calendar; }
 
     // The windows, made on first use; showing brings an open one forward.
@@ -108,6 +123,9 @@ private:
     std::unique_ptr<MacApplicationEvents> m_applicationEvents;
     std::unique_ptr<MacAppLifecycle> m_lifecycle;
     std::unique_ptr<MacAppDelegate> m_delegate;
+    std::unique_ptr<MacQuitSheets> m_quit;
+    MacShellPages m_shellPages;
+    QPointer<MacRootRouting> m_routing;
     QPointer<MacPaperWindow> m_mainWindow;
     QPointer<MacAboutWindow> m_aboutWindow;
     QPointer<MacAcknowledgementsWindow> m_acknowledgementsWindow;

@@ -1,0 +1,401 @@
+#include "TevMac/App/MacShell.h"
+
+#include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/MacNavModel.h"
+#include "TevMac/App/MacRootView.h"
+#include "TevMac/App/MacShellPages.h"
+#include "TevMac/App/MacSidebarEdge.h"
+#include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/TevFontMemo.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <algorithm>
+
+namespace tev {
+
+namespace {
+
+const QString shellListWidthKey = QStringLiteral("macNotesListWidth");
+
+// The scrim over the main area while the rail peeks: a click ends the peek.
+class ShellPeekScrim : public QWidget {
+public:
+    ShellPeekScrim(std::function<void()> onClick, QWidget* parent) : QWidget(parent), m_onClick(std::move(onClick))
+    {
+        setObjectName(QStringLiteral("peekScrim"));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+// The notes columns row: lays its columns out again whenever it is resized.
+class ShellNotesRow : public QWidget {
+public:
+    ShellNotesRow(std::function<void()> onResize, QWidget* parent) : QWidget(parent), m_onResize(std::move(onResize))
+    {
+        setObjectName(QStringLiteral("notesColumns"));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_onResize();
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
+
+} // namespace
+
+bool MacShellColumns::sidebarShows(bool hidden, bool iconsOnly, std::optional<double> windowWidth)
+{
+    if (iconsOnly || !windowWidth || !std::isfinite(*windowWidth))
+        return !hidden;
+    return !hidden && *windowWidth >= autoHideWidth;
+}
+
+bool MacShellColumns::sidebarAutoHidden(bool iconsOnly, std::optional<double> windowWidth)
+{
+    return windowWidth && std::isfinite(*windowWidth) && *windowWidth < autoHideWidth && !iconsOnly;
+}
+
+double MacShellColumns::notesListWidth(double stored, std::optional<double> columnsWidth)
+{
+    const double clamped = std::clamp(std::isfinite(stored) ? stored : listDefault, listMin, listMax);
+    if (!columnsWidth || !std::isfinite(*columnsWidth))
+        return clamped;
+    return std::max(std::min(clamped, *columnsWidth - detailMin), listFloor);
+}
+
+double MacShellColumns::storedNotesListWidth(double wanted)
+{
+    return std::isfinite(wanted) ? std::clamp(wanted, listMin, listMax) : listDefault;
+}
+
+int MacShellColumns::handleDirections(double w, std::optional<double> columnsWidth)
+{
+    const double m = columnsWidth && std::isfinite(*columnsWidth) ? *columnsWidth - detailMin : INFINITY;
+    if (m <= listMin)
+        return 0;
+    const double top = m >= listMax ? listMax : m;
+    if (w <= listMin)
+        return trailing;
+    if (w >= top)
+        return leading;
+    return leading | trailing;
+}
+
+double MacShellColumns::pageTitleTopInset()
+{
+    static const double inset = std::round(QFontMetricsF(TevFontMemo::serif(32, TevFontMemo::Weight::bold)).ascent() + 30 - 16.24615384615385);
+    return inset;
+}
+
+MacColumnDragHandle::MacColumnDragHandle(std::function<double()> currentWidth, std::function<void(double)> onWidthChange, QWidget* parent)
+    : QWidget(parent), m_currentWidth(std::move(currentWidth)), m_onWidthChange(std::move(onWidthChange))
+{
+    setObjectName(QStringLiteral("notesListHandle"));
+    setFixedWidth(10);
+}
+
+void MacColumnDragHandle::setDirections(int directions)
+{
+    m_directions = directions;
+    if (directions)
+        setCursor(Qt::SplitHCursor);
+    else
+        unsetCursor();
+}
+
+void MacColumnDragHandle::mousePressEvent(QMouseEvent* event)
+{
+    m_pressX = event->globalPosition().x();
+    event->accept();
+}
+
+void MacColumnDragHandle::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const double translation = event->globalPosition().x() - m_pressX;
+    if (!m_baseline && std::abs(translation) < 1)
+        return;
+    if (!m_baseline)
+        m_baseline = m_currentWidth();
+    m_onWidthChange(*m_baseline + translation);
+}
+
+void MacColumnDragHandle::mouseReleaseEvent(QMouseEvent*)
+{
+    m_baseline.reset();
+}
+
+MacShell::MacShell(AppCoordinator& coordinator, MacNavModel& model, MacWindowColumns& columns, UserDefaults& defaults,
+                   const MacShellPages& pages, MacRail::Hooks railHooks, QWidget* parent)
+    : QWidget(parent), m_coordinator(coordinator), m_model(model), m_columns(columns), m_defaults(defaults), m_pages(pages),
+      m_railHooks(railHooks)
+{
+    setObjectName(QStringLiteral("shell"));
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_rail = new MacRail(model, coordinator, columns.sidebarIsIconsOnly(), [] {}, railHooks, this);
+    m_layout->addWidget(m_rail);
+    m_main = new QWidget(this);
+    m_main->setObjectName(QStringLiteral("shellMain"));
+    auto* mainLayout = new QHBoxLayout(m_main);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    m_layout->addWidget(m_main, 1);
+
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setContext(Qt::WindowShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, &MacShell::endPeek);
+
+    connect(&m_model, &MacNavModel::changed, this, [this](MacNavModel::Field field) {
+        if (field != MacNavModel::Field::place)
+            return;
+        endPeek();
+        rebuildSlot();
+    });
+    for (auto signal : {&MacWindowColumns::hiddenChanged, &MacWindowColumns::sidebarIsIconsOnlyChanged,
+                        &MacWindowColumns::isPeekingSidebarChanged})
+        connect(&m_columns, signal, this, &MacShell::refresh);
+    for (auto signal : {&AppCoordinator::isLoadingPostAuthContentChanged, &AppCoordinator::postAuthContentLoadFailedChanged})
+        connect(&m_coordinator, signal, this, &MacShell::rebuildSlot);
+    m_model.setShellIsUp(true);
+    refresh();
+}
+
+MacShell::~MacShell()
+{
+    m_model.setShellIsUp(false);
+    if (m_columns.isPeekingSidebar())
+        m_columns.setPeekingSidebar(false);
+}
+
+bool MacShell::sidebarShows() const
+{
+    return MacShellColumns::sidebarShows(m_columns.isHidden(MacWindowColumns::Column::sidebar), m_columns.sidebarIsIconsOnly(), m_windowWidth);
+}
+
+bool MacShell::sidebarAutoHidden() const
+{
+    return MacShellColumns::sidebarAutoHidden(m_columns.sidebarIsIconsOnly(), m_windowWidth);
+}
+
+bool MacShell::placesAreNotes() const
+{
+    return MacPlaces::isNotesPlace(m_model.place());
+}
+
+bool MacShell::showsNotesList() const
+{
+    return placesAreNotes() && !m_coordinator.isLoadingPostAuthContent() && !(notesLocked && notesLocked());
+}
+
+MacShellColumns::Slot MacShell::slot() const
+{
+    if (m_coordinator.isLoadingPostAuthContent())
+        return MacShellColumns::Slot::postAuthGate;
+    return placesAreNotes() ? MacShellColumns::Slot::notesColumns : MacShellColumns::Slot::page;
+}
+
+double MacShell::storedNotesListWidth() const
+{
+    const QVariant stored = m_defaults.object(shellListWidthKey);
+    return stored.isValid() ? m_defaults.doubleValue(shellListWidthKey) : MacShellColumns::listDefault;
+}
+
+void MacShell::setNotesListWidth(double wanted)
+{
+    const double stored = MacShellColumns::storedNotesListWidth(wanted);
+    if (stored != storedNotesListWidth())
+        m_defaults.set(shellListWidthKey, stored);
+    layoutNotesColumns();
+}
+
+std::optional<double> MacShell::notesColumnsWidth() const
+{
+    if (!m_notesList)
+        return std::nullopt;
+    return double(m_main->width()) - (sidebarShows() ? 28 : 20);
+}
+
+double MacShell::notesListWidth() const
+{
+    return MacShellColumns::notesListWidth(storedNotesListWidth(), notesColumnsWidth());
+}
+
+void MacShell::refresh()
+{
+    const bool shows = sidebarShows();
+    m_rail->setIconsOnly(m_columns.sidebarIsIconsOnly());
+    m_rail->setVisible(shows);
+    MacEnvironment::set<MacEnv::PageTopInset>(m_main, shows ? 30.0 : MacShellColumns::pageTitleTopInset());
+    if (shows && m_columns.isPeekingSidebar())
+        m_columns.setPeekingSidebar(false);
+    const bool peeking = !shows && m_columns.isPeekingSidebar();
+    // Away: the edge strip listens; docked or peeking: it goes.
+    if (!shows && !peeking && !m_edge) {
+        m_edge = new MacSidebarEdgeView([this] { peek(); }, this);
+        m_edge->setObjectName(QStringLiteral("sidebarEdge"));
+        m_edge->show();
+    } else if ((shows || peeking) && m_edge) {
+        // Gone later: the edge, the scrim and the peek rail may be the ones calling here.
+        m_edge->stopWatching();
+        m_edge->hide();
+        m_edge->deleteLater();
+        m_edge = nullptr;
+    }
+    if (peeking && !m_peekRail) {
+        m_scrim = new ShellPeekScrim([this] { endPeek(); }, this);
+        m_scrim->show();
+        m_peekRail = new MacRail(m_model, m_coordinator, false, [this] { endPeek(); }, m_railHooks, this);
+        m_peekRail->setObjectName(QStringLiteral("peekRail"));
+        m_peekRail->show();
+    } else if (!peeking && m_peekRail) {
+        for (QWidget* gone : {static_cast<QWidget*>(m_peekRail.data()), m_scrim.data()}) {
+            if (!gone)
+                continue;
+            gone->hide();
+            gone->deleteLater();
+        }
+        m_peekRail = nullptr;
+        m_scrim = nullptr;
+    }
+    m_escape->setEnabled(peeking);
+    if (!m_content)
+        rebuildSlot();
+    layoutOverlays();
+    layoutNotesColumns();
+}
+
+void MacShell::peek()
+{
+    if (!sidebarShows())
+        m_columns.setPeekingSidebar(true);
+}
+
+void MacShell::endPeek()
+{
+    if (m_columns.isPeekingSidebar())
+        m_columns.setPeekingSidebar(false);
+}
+
+void MacShell::rebuildSlot()
+{
+    const MacShellColumns::Slot now = slot();
+    const bool notes = now == MacShellColumns::Slot::notesColumns && showsNotesList();
+    const int identity = now == MacShellColumns::Slot::page || (now == MacShellColumns::Slot::notesColumns && !notes)
+        ? m_pages.registrationFor(m_model.place())
+        : -1;
+    const std::pair<MacShellColumns::Slot, int> key {notes ? now : (now == MacShellColumns::Slot::notesColumns ? MacShellColumns::Slot::page : now), identity};
+    const std::optional<MacRailItem> section = MacPlaces::railItem(m_model.place());
+    // A page is one per section: moving within a section keeps a shared page.
+    if (m_content && m_shown == key && (identity >= 0 || m_shownSection == section))
+        return;
+    const bool fades = m_content && (m_shown->first != key.first || m_shownSection != section);
+    delete m_content.data();
+    m_notesList = nullptr;
+    m_notesDetail = nullptr;
+    m_handle = nullptr;
+    QWidget* content = nullptr;
+    if (key.first == MacShellColumns::Slot::postAuthGate) {
+        content = m_pages.postAuthGate() ? m_pages.postAuthGate()(m_main) : nullptr;
+        if (!content)
+            content = MacShellPages::makeEmptyPage(m_main);
+    } else if (key.first == MacShellColumns::Slot::notesColumns) {
+        content = new ShellNotesRow([this] { layoutNotesColumns(); }, m_main);
+        m_notesList = m_pages.notesList() ? m_pages.notesList()(content) : nullptr;
+        if (!m_notesList)
+            m_notesList = MacShellPages::makeEmptyPage(content);
+        m_notesDetail = m_pages.notesDetail() ? m_pages.notesDetail()(content) : nullptr;
+        if (!m_notesDetail)
+            m_notesDetail = MacShellPages::makeEmptyPage(content);
+        m_handle = new MacColumnDragHandle([this] { return notesListWidth(); }, [this](double w) { setNotesListWidth(w); }, content);
+    } else {
+        content = m_pages.makePage(m_model.place(), m_main);
+    }
+    m_content = content;
+    m_shown = key;
+    m_shownSection = section;
+    m_main->layout()->addWidget(content);
+    content->show();
+    if (fades)
+        macFadeIn(content, reduceMotion && reduceMotion() ? 150 : 180);
+    layoutOverlays();
+    layoutNotesColumns();
+}
+
+void MacShell::layoutNotesColumns()
+{
+    if (!m_notesList || !m_content)
+        return;
+    const bool listHidden = m_columns.isHidden(MacWindowColumns::Column::noteList);
+    const int inset = listHidden ? 0 : (sidebarShows() ? 28 : 20);
+    const int width = listHidden ? 0 : int(std::lround(notesListWidth()));
+    const int height = m_content->height();
+    m_notesList->setGeometry(inset, 0, width, height);
+    m_notesList->setVisible(!listHidden);
+    m_notesDetail->setGeometry(inset + width, 0, std::max(0, m_content->width() - inset - width), height);
+    m_handle->setVisible(!listHidden);
+    m_handle->setDirections(MacShellColumns::handleDirections(notesListWidth(), notesColumnsWidth()));
+    m_handle->setGeometry(inset + width - 5, 0, 10, height);
+    m_handle->raise();
+    MacEnvironment::write(m_notesList, "macEnv.NotesListIsNarrow", QVariant(notesListWidth() < 250));
+}
+
+void MacShell::layoutOverlays()
+{
+    if (m_edge) {
+        const int top = int(MacShellColumns::pageTitleTopInset());
+        m_edge->setGeometry(0, top, 64, std::max(0, height() - top));
+        m_edge->raise();
+    }
+    if (m_scrim) {
+        m_scrim->setGeometry(rect());
+        m_scrim->raise();
+    }
+    if (m_peekRail) {
+        m_peekRail->setGeometry(0, 0, MacRail::fullWidth, height());
+        m_peekRail->raise();
+    }
+}
+
+void MacShell::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const double width = window() ? double(window()->width()) : double(this->width());
+    if (m_windowWidth != width) {
+        m_windowWidth = width;
+        refresh();
+    } else {
+        layoutOverlays();
+        layoutNotesColumns();
+    }
+}
+
+void MacShell::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    endPeek();
+}
+
+} // namespace tev

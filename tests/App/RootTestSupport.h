@@ -1,0 +1,44 @@
+#pragma once
+
+// The application on a temporary store, as the root view's tests build it.
+
+#include "Platform/Lifecycle/ClockChangeWatcher.h"
+#include "Platform/Lifecycle/SystemEventSource.h"
+#include "Platform/Telemetry/Analytics.h"
+#include "Platform/Telemetry/CrashReporter.h"
+#include "TevMac/App/TevMacApp.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tev::roottest {
+
+struct RootAppFixture : ::testing::Test {
+    QTemporaryDir folder;
+    bool didStart = false;
+    std::unique_ptr<TevMacApp> app;
+
+    RootAppFixture() { start(folder.filePath(QStringLiteral("store"))); }
+    ~RootAppFixture() override
+    {
+        app.reset();
+        CrashReporter::shared().close();
+        CrashReporter::shared().resetForTesting();
+        Analytics::shared().resetForTesting();
+    }
+    void start(const QString& storeFolder)
+    {
+        app.reset();
+        TevMacApp::Options options;
+        options.services.store.storeFolder = storeFolder;
+        options.systemEvents = std::make_unique<SystemEventSource>();
+        options.clockWatcher = std::make_unique<ClockChangeWatcher>(
+            ClockChangeWatcher::Options {folder.filePath(QStringLiteral("localtime")), false, false});
+        options.underUnitTests = true;
+        options.didStartServices = &didStart;
+        app = std::make_unique<TevMacApp>(std::move(options));
+        app->init();
+    }
+};
+
+} // namespace tev::roottest
