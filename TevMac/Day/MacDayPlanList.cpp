@@ -41,7 +41,8 @@ QString dayListTipText()
                        "numbered tile at the start of a row; a click on it completes the row.");
 }
 
-// The events kept apart sit on an ink surface reaching 10 points past the rows.
+// The events kept apart sit on a card of ink reaching 10 points past the rows; a light wash of
+// it, so that the rows' own ink stays legible on it.
 class DayListInkCard final : public QWidget {
 public:
     explicit DayListInkCard(QWidget* parent) : QWidget(parent)
@@ -57,7 +58,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(palette().color(QPalette::Text));
+        QColor ink = palette().color(QPalette::Text);
+        ink.setAlphaF(0.08);
+        painter.setBrush(ink);
         painter.drawRoundedRect(rect(), 14, 14);
     }
 };
@@ -105,6 +108,7 @@ MacDayPlanList::MacDayPlanList(MacDayPlanModel& model, MacDayPlanDriver::Depende
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(false);
 
     m_column = new QWidget;
@@ -201,8 +205,11 @@ void MacDayPlanList::rebuild()
             row->setDragHandle(nullptr, std::nullopt);
     m_rows.clear();
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        // A rebuild can run inside a row's own callback: hide now, delete on the next turn.
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     const Date day = m_driver->day();
@@ -390,12 +397,11 @@ void MacDayPlanList::keyPressEvent(QKeyEvent* event)
     } else if (!guarded) {
         handled = m_driver->typeToSelect(event->text(), mods, now());
     }
+    // Keys the list cannot use pass on to menus and other responders.
     if (handled)
         event->accept();
     else
         event->ignore();
-    if (!handled)
-        QScrollArea::keyPressEvent(event);
 }
 
 std::optional<MacRowDropTarget> MacDayPlanList::rowTargetAt(QPoint viewportPoint) const
