@@ -198,8 +198,57 @@ QWidget* MacDayPlanList::emptyState() const
     return m_empty;
 }
 
+namespace {
+
+bool dayListSameItems(const std::vector<DayItem>& a, const std::vector<DayItem>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].id() != b[i].id())
+            return false;
+        if (const Todo* t = a[i].asTodo()) {
+            if (!(*t == *b[i].asTodo()))
+                return false;
+        } else if (!(a[i].asEvent()->event == b[i].asEvent()->event)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString MacDayPlanList::builtFacts() const
+{
+    QString facts = QString::number(tipIsHidden()) + u'|' + QString::number(m_driver->day().secondsSince2001());
+    for (const CalendarEvent& event : m_driver->allDayEvents())
+        facts += u'|' + event.id + u'@' + QString::number(event.startDate.secondsSince2001()) + event.title;
+    return facts;
+}
+
+bool MacDayPlanList::refreshInPlace()
+{
+    const MacDayListedItems listed = m_model.listedItems();
+    if (m_rows.empty() || builtFacts() != m_builtFacts || !dayListSameItems(listed.pinned, m_builtPinned)
+        || !dayListSameItems(listed.plan, m_builtPlan))
+        return false;
+    const auto numbers = MacPlanSettle::rowNumbers(m_model.planSlots(), std::nullopt, true);
+    for (const auto* list : {&listed.pinned, &listed.plan})
+        for (const DayItem& item : *list)
+            if (MacPlanRow* row = rowFor(item.id())) {
+                row->setCompleted(m_model.isDone(item));
+                if (list == &listed.plan)
+                    row->setNumber(numbers.contains(item.id()) ? std::optional<int>(numbers.value(item.id())) : std::nullopt);
+            }
+    refreshSelection();
+    return true;
+}
+
 void MacDayPlanList::rebuild()
 {
+    if (refreshInPlace())
+        return;
     for (auto& [key, row] : m_rows)
         if (row)
             row->setDragHandle(nullptr, std::nullopt);
@@ -252,14 +301,6 @@ void MacDayPlanList::rebuild()
         row->onSelect = [this, key](MacRowClick click) { selectRow(key, click); };
         row->onOpen = [this, item] { m_driver->openRow(item); };
         row->onToggle = [this, item] { m_driver->toggleRow(item); };
-        if (!pinned) {
-            MacRowDragHandle handle;
-            handle.id = key;
-            handle.carried = m_model.actionKeys(key);
-            handle.draggingId.get = [this] { return m_model.draggingRowId(); };
-            handle.draggingId.set = [this](std::optional<QString> id) { m_model.setDraggingRowId(id); };
-            row->setDragHandle(m_lift.get(), handle);
-        }
         m_rows[key] = row;
         return row;
     };
@@ -317,6 +358,9 @@ void MacDayPlanList::rebuild()
         m_layout->addWidget(empty);
     }
     m_layout->addStretch(1);
+    m_builtPinned = listed.pinned;
+    m_builtPlan = listed.plan;
+    m_builtFacts = builtFacts();
     refreshSelection();
 }
 
@@ -328,6 +372,18 @@ void MacDayPlanList::refreshSelection()
             continue;
         row->setSelected(selection.contains(key));
         row->setKeyFocused(hasFocus() && selection.lead == key);
+    }
+    // A drag carries the row's selection group as it stands now.
+    for (const DayItem& item : m_builtPlan) {
+        MacPlanRow* row = rowFor(item.id());
+        if (!row)
+            continue;
+        MacRowDragHandle handle;
+        handle.id = item.id();
+        handle.carried = m_model.actionKeys(item.id());
+        handle.draggingId.get = [this] { return m_model.draggingRowId(); };
+        handle.draggingId.set = [this](std::optional<QString> id) { m_model.setDraggingRowId(id); };
+        row->setDragHandle(m_lift.get(), handle);
     }
 }
 

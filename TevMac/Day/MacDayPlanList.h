@@ -72,6 +72,9 @@ protected:
 
 private:
     void rebuild();
+    // Brings the built rows up to date in place when the same items stand in the same places.
+    bool refreshInPlace();
+    QString builtFacts() const;
     void refreshSelection();
     void selectRow(const QString& key, MacRowClick click);
     bool handleArrow(QKeyEvent* event, int step);
@@ -86,6 +89,10 @@ private:
     QWidget* m_column = nullptr;
     QVBoxLayout* m_layout = nullptr;
     std::map<QString, QPointer<MacPlanRow>> m_rows;
+    // What the last build drew: the listed items and the facts around them.
+    std::vector<DayItem> m_builtPinned;
+    std::vector<DayItem> m_builtPlan;
+    QString m_builtFacts;
     QPointer<QWidget> m_empty;
     QPointer<QWidget> m_dropStrip;
     QPointer<QPropertyAnimation> m_scroll;
