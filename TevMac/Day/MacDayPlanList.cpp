@@ -198,27 +198,6 @@ QWidget* MacDayPlanList::emptyState() const
     return m_empty;
 }
 
-namespace {
-
-bool dayListSameItems(const std::vector<DayItem>& a, const std::vector<DayItem>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].id() != b[i].id())
-            return false;
-        if (const Todo* t = a[i].asTodo()) {
-            if (!(*t == *b[i].asTodo()))
-                return false;
-        } else if (!(a[i].asEvent()->event == b[i].asEvent()->event)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 QString MacDayPlanList::builtFacts() const
 {
     QString facts = QString::number(tipIsHidden()) + u'|' + QString::number(m_driver->day().secondsSince2001());
@@ -230,8 +209,8 @@ QString MacDayPlanList::builtFacts() const
 bool MacDayPlanList::refreshInPlace()
 {
     const MacDayListedItems listed = m_model.listedItems();
-    if (m_rows.empty() || builtFacts() != m_builtFacts || !dayListSameItems(listed.pinned, m_builtPinned)
-        || !dayListSameItems(listed.plan, m_builtPlan))
+    if (m_rows.empty() || builtFacts() != m_builtFacts || !dayItemsSameContent(listed.pinned, m_builtPinned)
+        || !dayItemsSameContent(listed.plan, m_builtPlan))
         return false;
     const auto numbers = MacPlanSettle::rowNumbers(m_model.planSlots(), std::nullopt, true);
     for (const auto* list : {&listed.pinned, &listed.plan})

@@ -6,10 +6,8 @@
 
 namespace tev {
 
-namespace {
-
 // Rows are equal for observers when every item is the same entry with the same content.
-bool dayPlanRowsEqual(const std::vector<DayItem>& a, const std::vector<DayItem>& b)
+bool dayItemsSameContent(const std::vector<DayItem>& a, const std::vector<DayItem>& b)
 {
     if (a.size() != b.size())
         return false;
@@ -25,8 +23,6 @@ bool dayPlanRowsEqual(const std::vector<DayItem>& a, const std::vector<DayItem>&
     }
     return true;
 }
-
-} // namespace
 
 MacDayPlanModel::MacDayPlanModel(bool celebratesFinishedDay, MacPlanActions::Dependencies actions, QObject* parent)
     : QObject(parent), m_actions(new MacPlanActions(std::move(actions), this)), m_celebrates(celebratesFinishedDay),
@@ -84,7 +80,7 @@ void MacDayPlanModel::setHeadDropRequest(const std::optional<QString>& key)
 void MacDayPlanModel::load(std::vector<DayItem> items, QHash<EventStateKey, Date> completionDates, Date day,
                            bool separated)
 {
-    if (!dayPlanRowsEqual(items, m_rows)) {
+    if (!dayItemsSameContent(items, m_rows)) {
         m_rows = std::move(items);
         emit rowsChanged();
     }

@@ -34,6 +34,9 @@ struct MacDayListedItems {
     std::vector<DayItem> record;
 };
 
+// Whether the two lists hold the same entries in the same places with the same content.
+bool dayItemsSameContent(const std::vector<DayItem>& a, const std::vector<DayItem>& b);
+
 // One Day list's observable state: the day's items in stored order, the app-side completion
 // dates of its events, the selection and selections waiting for an item, and the drag state
 // shared with the panes around the list. It reads no store; the list loads it. Setters notify

@@ -1,4 +1,4 @@
-#include "PlanActionsTestSupport.h"
+#include "DayPlanTestSupport.h"
 
 #include "TevMac/Day/MacDayPlanDriver.h"
 #include "TevMac/Day/MacDayPlanModel.h"
@@ -7,38 +7,20 @@
 
 namespace DayPlanDriverTests {
 using namespace tev;
-using tev::plantest::PlanActionsTest;
+using tev::plantest::DayPlanTest;
 
 // A Day list's driver over the plan fixture's store and calendar, with its own model.
-class DayPlanDriver : public PlanActionsTest {
+class DayPlanDriver : public DayPlanTest {
 protected:
-    EventStateRepository eventStateRows{*fixture.manager};
     std::unique_ptr<MacDayPlanModel> model;
     std::unique_ptr<MacDayPlanDriver> list;
-    bool separated = false;
-    std::vector<std::pair<QString, QVariantMap>> events;
 
     void SetUp() override
     {
-        PlanActionsTest::SetUp();
-        MacPlanActions::Dependencies plan;
-        plan.todos = &todos;
-        plan.dayOrder = &dayOrder;
-        plan.calendar = calendar.get();
-        plan.beep = [this] { ++beeps; };
-        plan.track = [](const QString&, const QVariantMap&) {};
-        plan.announce = [](const QString&) {};
-        model = std::make_unique<MacDayPlanModel>(false, plan);
+        DayPlanTest::SetUp();
+        model = std::make_unique<MacDayPlanModel>(false, planDeps());
         model->actions().setUndoManager(&undo);
-        MacDayPlanDriver::Dependencies deps;
-        deps.dayOrder = &dayOrder;
-        deps.eventStates = &eventStateRows;
-        deps.calendar = calendar.get();
-        deps.todos = [this] { return todos.fetchTodos(); };
-        deps.appDefaults = fixture.defaults.get();
-        deps.separated = [this] { return separated; };
-        deps.track = [this](const QString& e, const QVariantMap& p) { events.emplace_back(e, p); };
-        list = std::make_unique<MacDayPlanDriver>(*model, deps);
+        list = std::make_unique<MacDayPlanDriver>(*model, listDeps());
         list->setDay(at(2025, 3, 5, 12));
     }
 

@@ -1,4 +1,4 @@
-#include "PlanActionsTestSupport.h"
+#include "DayPlanTestSupport.h"
 
 #include "TevMac/Day/MacDayPlanList.h"
 #include "TevMac/Day/MacPlanRow.h"
@@ -12,40 +12,25 @@
 
 namespace DayPlanListTests {
 using namespace tev;
-using tev::plantest::PlanActionsTest;
+using tev::plantest::DayPlanTest;
 
 // The Day list widget offscreen over the plan fixture.
-class DayPlanListView : public PlanActionsTest {
+class DayPlanListView : public DayPlanTest {
 protected:
-    EventStateRepository eventStateRows{*fixture.manager};
     std::unique_ptr<MacDayPlanModel> model;
     std::unique_ptr<MacDayPlanList> list;
 
     void SetUp() override
     {
-        PlanActionsTest::SetUp();
-        MacPlanActions::Dependencies plan;
-        plan.todos = &todos;
-        plan.dayOrder = &dayOrder;
-        plan.calendar = calendar.get();
-        plan.beep = [this] { ++beeps; };
-        plan.track = [](const QString&, const QVariantMap&) {};
-        plan.announce = [](const QString&) {};
-        model = std::make_unique<MacDayPlanModel>(false, plan);
+        DayPlanTest::SetUp();
+        separated = true;
+        model = std::make_unique<MacDayPlanModel>(false, planDeps());
         model->actions().setUndoManager(&undo);
-        MacDayPlanDriver::Dependencies deps;
-        deps.dayOrder = &dayOrder;
-        deps.eventStates = &eventStateRows;
-        deps.calendar = calendar.get();
-        deps.todos = [this] { return todos.fetchTodos(); };
-        deps.appDefaults = fixture.defaults.get();
-        deps.separated = [] { return true; };
-        deps.track = [](const QString&, const QVariantMap&) {};
         MacDayPlanList::Config config;
         config.defaults = fixture.defaults.get();
         config.boundaryHour = [] { return 0; };
         config.reduceMotion = true;
-        list = std::make_unique<MacDayPlanList>(*model, deps, config);
+        list = std::make_unique<MacDayPlanList>(*model, listDeps(), config);
         list->resize(480, 420);
         list->setDay(at(2025, 3, 5, 12));
         list->show();

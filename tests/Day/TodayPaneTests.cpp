@@ -1,4 +1,4 @@
-#include "PlanActionsTestSupport.h"
+#include "DayPlanTestSupport.h"
 
 #include "TevMac/Day/MacTodayPane.h"
 
@@ -7,11 +7,10 @@
 
 namespace TodayPaneTests {
 using namespace tev;
-using tev::plantest::PlanActionsTest;
+using tev::plantest::DayPlanTest;
 
-class TodayPane : public PlanActionsTest {
+class TodayPane : public DayPlanTest {
 protected:
-    EventStateRepository eventStateRows{*fixture.manager};
     std::optional<Date> dayRequest;
     std::optional<Uuid> selectionRequest;
     bool quickAdd = false;
@@ -21,18 +20,8 @@ protected:
     std::unique_ptr<MacTodayPane> pane()
     {
         MacTodayPane::Dependencies deps;
-        deps.actions.todos = &todos;
-        deps.actions.dayOrder = &dayOrder;
-        deps.actions.calendar = calendar.get();
-        deps.actions.beep = [this] { ++beeps; };
-        deps.actions.track = [](const QString&, const QVariantMap&) {};
-        deps.list.dayOrder = &dayOrder;
-        deps.list.eventStates = &eventStateRows;
-        deps.list.calendar = calendar.get();
-        deps.list.todos = [this] { return todos.fetchTodos(); };
-        deps.list.appDefaults = fixture.defaults.get();
-        deps.list.separated = [] { return false; };
-        deps.list.track = [](const QString&, const QVariantMap&) {};
+        deps.actions = planDeps();
+        deps.list = listDeps();
         deps.listConfig.defaults = fixture.defaults.get();
         deps.listConfig.reduceMotion = true;
         deps.events = MacDayEventSource::of(*calendar, calendarStore);
