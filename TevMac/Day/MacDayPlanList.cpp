@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Day/MacAllDayChips.h"
+#include "TevMac/Day/MacPlanMenus.h"
 #include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Day/MacPlanSettle.h"
 #include "TevMac/Kit/MacRowClicks.h"
@@ -151,6 +152,57 @@ void MacDayPlanList::setDay(Date day)
 void MacDayPlanList::setLive(bool live)
 {
     m_driver->setLive(live);
+    publishItemActions();
+}
+
+std::optional<MacItemActions> MacDayPlanList::itemActions()
+{
+    MacPlanActions& actions = m_model.actions();
+    const Date day = m_driver->day();
+    QPointer<MacDayPlanList> self(this);
+    const auto plan = [self] {
+        return self ? self->m_model.listedItems().plan : std::vector<DayItem>();
+    };
+    std::optional<MacItemActions> bundle;
+    const auto& selection = m_model.selection();
+    if (selection.ids.size() > 1) {
+        const std::vector<MacPlanSetRow> rows = m_model.selectedSetRows();
+        if (!rows.empty()) {
+            const auto lead = std::find_if(rows.begin(), rows.end(),
+                                           [&](const MacPlanSetRow& row) { return row.item.id() == selection.lead; });
+            bundle = MacPlanMenus::itemActions(actions, rows, lead != rows.end() ? *lead : rows.front(),
+                                               [plan](Date) { return plan(); });
+        }
+    }
+    if (!bundle) {
+        const auto item = m_model.soleSelectedItem();
+        if (!item)
+            return std::nullopt;
+        bundle = MacPlanMenus::itemActions(actions, *item, m_model.isDone(*item), day, plan);
+    }
+    bundle->moveUp = nullptr;
+    bundle->moveDown = nullptr;
+    if (m_driver->keyboardMovePlan(-1))
+        bundle->moveUp = [self] {
+            if (self)
+                self->m_driver->moveSelection(-1);
+        };
+    if (m_driver->keyboardMovePlan(1))
+        bundle->moveDown = [self] {
+            if (self)
+                self->m_driver->moveSelection(1);
+        };
+    return bundle;
+}
+
+void MacDayPlanList::publishItemActions()
+{
+    QWidget* top = window();
+    if (!top || top == this)
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(top);
+    values.itemActions = m_driver->isLive() ? itemActions() : std::nullopt;
+    values.publish();
 }
 
 void MacDayPlanList::startEntry()
@@ -352,6 +404,7 @@ void MacDayPlanList::refreshSelection()
         row->setSelected(selection.contains(key));
         row->setKeyFocused(hasFocus() && selection.lead == key);
     }
+    publishItemActions();
     // A drag carries the row's selection group as it stands now.
     for (const DayItem& item : m_builtPlan) {
         MacPlanRow* row = rowFor(item.id());

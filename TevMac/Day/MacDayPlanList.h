@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Date.h"
 #include "TevMac/Day/MacDayPlanDriver.h"
 #include "TevMac/Day/MacDayPlanModel.h"
+#include "TevMac/Day/MacItemActions.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -55,6 +56,9 @@ public:
     void startEventEntry();
     void scrollToHead();
 
+    // The Item menu's actions on the selection; none without a selection.
+    std::optional<MacItemActions> itemActions();
+
     bool tipIsHidden() const;
     void dismissTip();
     MacPlanRow* rowFor(const QString& key) const;
@@ -81,6 +85,8 @@ private:
     std::optional<MacRowDropTarget> rowTargetAt(QPoint viewportPoint) const;
     void scrollToLead();
     void setTextDropTargeted(bool on);
+    // While live, the window's Item menu acts on this list's selection.
+    void publishItemActions();
 
     MacDayPlanModel& m_model;
     Config m_config;

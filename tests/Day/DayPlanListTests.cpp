@@ -83,8 +83,16 @@ TEST_F(DayPlanListView, KeysMoveSelectAndClear)
     EXPECT_FALSE(key(Qt::Key_Up, Qt::AltModifier)) << "Option arrows are not the list's";
     EXPECT_TRUE(key(Qt::Key_A, Qt::ControlModifier, "a"));
     EXPECT_EQ(selected().size(), 3);
+    ASSERT_TRUE(list->itemActions());
+    EXPECT_TRUE(list->itemActions()->deleteSelection);
+    EXPECT_FALSE(list->itemActions()->moveUp) << "the whole list selected: nowhere to move";
     EXPECT_TRUE(key(Qt::Key_Escape));
     EXPECT_TRUE(selected().isEmpty());
+    EXPECT_FALSE(list->itemActions());
+    key(Qt::Key_Home);
+    ASSERT_TRUE(list->itemActions());
+    EXPECT_FALSE(list->itemActions()->moveUp);
+    EXPECT_TRUE(list->itemActions()->moveDown);
 
     // Held Shift+Down at the end stays silent; one press there beeps.
     key(Qt::Key_End);
