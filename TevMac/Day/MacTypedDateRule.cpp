@@ -3,12 +3,14 @@
 #include "Platform/Foundation/DateFormatting.h"
 #include "Platform/Foundation/NumberFormatting.h"
 #include "Platform/Foundation/TextFolding.h"
+#include "TevMac/Models/DayHelpers.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <mutex>
 
 namespace tev {
 
@@ -29,11 +31,25 @@ struct TypedWeekdayNames {
     QStringList shortNames;
 };
 
+// The names depend on the locale alone (the calendar is always the Gregorian one); kept per
+// locale once read.
 TypedWeekdayNames typedWeekdayNames(const Calendar& calendar, const Locale& locale)
 {
+    static std::mutex lock;
+    static QHash<QString, TypedWeekdayNames> cache;
+    {
+        std::lock_guard guard(lock);
+        const auto found = cache.constFind(locale.identifier());
+        if (found != cache.cend())
+            return *found;
+    }
     Calendar local = calendar;
     local.setLocale(locale);
-    return {typedNames(local.weekdaySymbols(), locale), typedNames(local.shortWeekdaySymbols(), locale)};
+    const TypedWeekdayNames names{typedNames(local.weekdaySymbols(), locale),
+                                  typedNames(local.shortWeekdaySymbols(), locale)};
+    std::lock_guard guard(lock);
+    cache.insert(locale.identifier(), names);
+    return names;
 }
 
 std::optional<Date> typedAddDays(Date day, int days, const Calendar& calendar)
@@ -51,15 +67,26 @@ std::optional<Date> typedWholeDate(const QString& text, const DateFormatter& for
     return date;
 }
 
-DateFormatter typedFormatter(const Calendar& calendar, const Locale& locale)
+// A strict formatter for one format (or date style) and default date, kept once made: building
+// one is far slower than a parse, and the rule runs on every keystroke of Quick Entry.
+DateFormatter typedFormatter(const Calendar& calendar, const Locale& locale, const QString& format,
+                             std::optional<DateFormatter::Style> style, std::optional<Date> defaultDate)
 {
-    DateFormatter formatter;
-    formatter.setCalendar(calendar);
-    formatter.setTimeZone(calendar.timeZone());
-    formatter.setLocale(locale);
-    formatter.setLenient(false);
-    formatter.setDefaultDate(std::nullopt);
-    return formatter;
+    const QString key = QStringLiteral("typed|") + format + u'|' + QString::number(style ? int(*style) : -1) + u'|'
+                        + (defaultDate ? QString::number(defaultDate->secondsSince2001(), 'f', 0) : QString());
+    return cachedDateFormatter(key, locale, calendar.timeZone(), [&](DateFormatter& formatter) {
+        formatter.setCalendar(calendar);
+        formatter.setTimeZone(calendar.timeZone());
+        formatter.setLocale(locale);
+        formatter.setLenient(false);
+        formatter.setDefaultDate(defaultDate);
+        if (style) {
+            formatter.setDateStyle(*style);
+            formatter.setTimeStyle(DateFormatter::Style::none);
+        } else {
+            formatter.setDateFormat(format);
+        }
+    });
 }
 
 // Of the day and the next eight years, the first in a year of the most days, so that a typed
@@ -248,16 +275,13 @@ std::optional<Date> MacTypedDateRule::fullDate(const QString& text, const Calend
         const QString format = dateFormatFromTemplate(QString::fromLatin1(formatTemplate), locale);
         if (format.isEmpty())
             continue;
-        DateFormatter formatter = typedFormatter(calendar, locale);
-        formatter.setDateFormat(format);
+        const DateFormatter formatter = typedFormatter(calendar, locale, format, std::nullopt, std::nullopt);
         if (const auto date = typedWholeDate(text, formatter); taken(date))
             return date;
     }
     for (const auto style : {DateFormatter::Style::shortStyle, DateFormatter::Style::mediumStyle,
                              DateFormatter::Style::longStyle}) {
-        DateFormatter formatter = typedFormatter(calendar, locale);
-        formatter.setDateStyle(style);
-        formatter.setTimeStyle(DateFormatter::Style::none);
+        const DateFormatter formatter = typedFormatter(calendar, locale, {}, style, std::nullopt);
         if (const auto date = formatter.date(text); taken(date))
             return date;
     }
@@ -278,10 +302,7 @@ std::optional<Date> MacTypedDateRule::monthDay(const QString& text, Date today, 
     const Date defaultDate = typedLeapDefaultDate(todayStart, calendar);
     std::optional<Date> parsed;
     for (const QString& format : formats) {
-        DateFormatter formatter = typedFormatter(calendar, locale);
-        formatter.setDefaultDate(defaultDate);
-        formatter.setDateFormat(format);
-        if ((parsed = typedWholeDate(text, formatter)))
+        if ((parsed = typedWholeDate(text, typedFormatter(calendar, locale, format, std::nullopt, defaultDate))))
             break;
     }
     if (!parsed)
