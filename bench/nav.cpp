@@ -2,7 +2,7 @@
 // plain prefix scan, and keystrokes into text with the menu key guard installed against none.
 
 #include "bench/BenchSupport.h"
-#include "TevMac/App/MacListKeys.h"
+#include "TevMac/Kit/MacListKeys.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacMenuKeyGuard.h"
 

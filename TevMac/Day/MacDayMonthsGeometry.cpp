@@ -1,6 +1,7 @@
 #include "TevMac/Day/MacDayMonthsGeometry.h"
 
 #include "TevMac/Day/MacDayNavigationActions.h"
+#include "TevMac/Day/MacEventStateLookups.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,18 +170,11 @@ std::map<Date, std::set<Date>> eventDaysByMonth(const std::vector<MacEventSpan>&
         const auto end = calendar.date(CalendarComponent::month, 1, start);
         if (!end)
             continue;
-        auto& days = result[passed];
-        for (const MacEventSpan& span : spans) {
-            const Date startDay = calendar.startOfDay(span.start);
-            Date d = std::max(start, startDay);
-            while (d < *end && (d == startDay || d < span.end)) {
-                days.insert(d);
-                const auto next = calendar.date(CalendarComponent::day, 1, d);
-                if (!next)
-                    break;
-                d = calendar.startOfDay(*next);
-            }
-        }
+        std::vector<MacMonthMarks::EventSpan> marks;
+        marks.reserve(spans.size());
+        for (const MacEventSpan& span : spans)
+            marks.push_back({span.start, span.end});
+        result[passed] = MacMonthMarks::markedDays(marks, start, *end, calendar);
     }
     return result;
 }

@@ -4,7 +4,7 @@
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/App/MacKeyEquivalents.h"
-#include "TevMac/App/MacListKeys.h"
+#include "TevMac/Kit/MacListKeys.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacMenuKeyGuard.h"
 #include "TevMac/App/MacQuickEntryChord.h"

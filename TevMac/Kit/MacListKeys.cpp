@@ -1,4 +1,4 @@
-#include "TevMac/App/MacListKeys.h"
+#include "TevMac/Kit/MacListKeys.h"
 
 #include "Platform/Foundation/TextFolding.h"
 

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "Platform/Foundation/Date.h"
+#include "TevMac/Day/MacDayPlanModel.h"
+#include "TevMac/Day/MacDayPlanOwed.h"
+#include "TevMac/Day/MacEventStateLookups.h"
+#include "TevMac/Kit/MacListKeys.h"
+#include "TevMac/Models/CalendarEvent.h"
+#include "TevMac/Models/Todo.h"
+#include "TevMac/Store/DayOrderStore.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tev {
+
+class DayOrderStore;
+class EventKitManager;
+class EventStateRepository;
+class UserDefaults;
+
+// What a Day list does apart from drawing: reads the day's events and event states, loads the
+// model (postponing the work while not live), keeps the selection on listed rows, moves it by
+// keys, reorders with undo, deletes the selection and turns dropped text into to-dos. It never
+// edits the model's rows: changes go through the plan actions or the day order, and the
+// actions' mutation epoch brings the reload. Main thread.
+class MacDayPlanDriver final : public QObject {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        DayOrderStore* dayOrder = nullptr;
+        EventStateRepository* eventStates = nullptr;
+        EventKitManager* calendar = nullptr; // none: no calendar
+        // Every to-do of the planner, in the coordinator's order.
+        std::function<std::vector<Todo>()> todos;
+        // The application's defaults ("hideDuplicateAllDayEvents"); none: the standard ones.
+        UserDefaults* appDefaults = nullptr;
+        // Whether events are kept apart; default: the shared setting.
+        std::function<bool()> separated;
+        // Analytics; default: the product analytics outside unit tests.
+        std::function<void(const QString&, const QVariantMap&)> track;
+        // Default: the plan actions' beep.
+        std::function<void()> beep;
+    };
+
+    struct MovePlan {
+        QString moving;
+        QString target;
+        bool above = true;
+        bool operator==(const MovePlan&) const = default;
+    };
+
+    MacDayPlanDriver(MacDayPlanModel& model, Dependencies deps, QObject* parent = nullptr);
+
+    MacDayPlanModel& model() const { return m_model; }
+    Date day() const { return m_day; }
+    // A new day clears the selection, then reads the day again.
+    void setDay(Date day);
+    bool isLive() const { return m_live; }
+    // Becoming live pays the owed work.
+    void setLive(bool live);
+    MacDayPlanOwed owed() const { return m_owed; }
+
+    const std::vector<CalendarEvent>& allDayEvents() const { return m_allDay; }
+    const std::vector<CalendarEvent>& timedEvents() const { return m_timed; }
+    bool eventsReadable() const { return m_eventsReadable; }
+    const MacEventStateMaps& stateMaps() const { return m_maps; }
+    int moveScrollTick() const { return m_moveScrollTick; }
+
+    // ---- Reloads
+    void reloadEvents();
+    void refreshStateMaps();
+    void reload();
+    void catchUpOwedWork();
+
+    // ---- Selection
+    std::vector<QString> listedKeys() const { return m_model.listedKeys(); }
+    void selectOnly(const QString& key);
+    // False (the key passes on) when nothing is listed.
+    bool moveCursor(int step);
+    void extendSelection(int step);
+    // Whether a Shift-arrow that way would change the selection.
+    bool canExtend(int step) const;
+    void followSelection(const std::vector<QString>& previousKeys);
+    void selectAll();
+    bool selectEdge(bool first);
+    bool clearSelection();
+    // Type-to-select; false when the key passes on.
+    bool typeToSelect(const QString& characters, Qt::KeyboardModifiers modifiers, Date now);
+    bool typingIsFresh(Date now) const { return MacTypeToSelect::isFresh(m_typed, now); }
+
+    // ---- Reorder
+    bool isInGroupSelection(const QString& key) const;
+    std::optional<std::vector<QString>> reorderedKeys(const QString& moving, const QString& target, bool above) const;
+    MacRowDropTarget drawnDropTarget(const MacRowDropTarget& hovered) const;
+    void dropRow(const QString& dropped, bool above, const QString& onto);
+    void reorder(const QString& moving, const QString& target, bool above);
+    void writeStoredOrder(const std::vector<DayItem>& items, Date day);
+    std::optional<MovePlan> keyboardMovePlan(int step) const;
+    void moveSelection(int step);
+    // A dragged row (with its group) dropped before the first or after the last plan row.
+    void moveDraggedRowsToEdge(const QString& dragged, bool atTop);
+
+    // ---- Commands
+    void deleteSelection();
+    // Dropped strings as new to-dos; false when they hold no line.
+    bool dropText(const QStringList& texts);
+    void openRow(const DayItem& item);
+    void toggleRow(const DayItem& item);
+
+signals:
+    void eventsChanged();
+    void owedChanged();
+    void moveScrollTickChanged();
+
+private:
+    void setOwed(int raw);
+    void setMaps(const std::vector<Row<CDEventState>>& rows);
+    void beep() const;
+    void setSelection(const MacDayPlanSelection& selection) { m_model.setSelection(selection); }
+
+    MacDayPlanModel& m_model;
+    Dependencies m_deps;
+    Date m_day;
+    bool m_live = true;
+    MacDayPlanOwed m_owed;
+    std::vector<CalendarEvent> m_allDay;
+    std::vector<CalendarEvent> m_timed;
+    bool m_eventsReadable = false;
+    MacEventStateMaps m_maps;
+    int m_moveScrollTick = 0;
+    std::optional<MacTypeToSelectBuffer> m_typed;
+};
+
+// The key after `key` in `keys`, else the one before it.
+std::optional<QString> macNeighbourKey(const QString& key, const std::vector<QString>& keys);
+// The first unselected key after the last selected one, else the nearest unselected key before
+// the first selected one.
+std::optional<QString> macNeighbourKeyOfBlock(const std::set<QString>& block, const std::vector<QString>& keys);
+
+} // namespace tev

@@ -1,0 +1,605 @@
+#include "TevMac/Day/MacDayPlanList.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/Day/MacAllDayChips.h"
+#include "TevMac/Day/MacPlanMenus.h"
+#include "TevMac/Day/MacPlanRow.h"
+#include "TevMac/Day/MacPlanSettle.h"
+#include "TevMac/Kit/MacRowClicks.h"
+#include "TevMac/Models/Goal.h"
+#include "TevMac/Store/LateCheckoutHour.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QEasingCurve>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace tev {
+
+namespace {
+
+constexpr const char* dayListTipKey = "TevTipCard.dismissed.today.v3";
+
+QString dayListText(const char* source, const char* comment)
+{
+    return QCoreApplication::translate("MacDayPlanList", source, comment);
+}
+
+QString dayListTipText()
+{
+    return dayListText("Drag and drop your to-dos and events to plan your day. Click a number to complete it.",
+                       "Calendar page tip card (Mac): how to order the day and finish a row. The number is the "
+                       "numbered tile at the start of a row; a click on it completes the row.");
+}
+
+// The events kept apart sit on a card of ink reaching 10 points past the rows; a light wash of
+// it, so that the rows' own ink stays legible on it.
+class DayListInkCard final : public QWidget {
+public:
+    explicit DayListInkCard(QWidget* parent) : QWidget(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(10, 0, 10, 0);
+        layout->setSpacing(0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor ink = palette().color(QPalette::Text);
+        ink.setAlphaF(0.08);
+        painter.setBrush(ink);
+        painter.drawRoundedRect(rect(), 14, 14);
+    }
+};
+
+// A list that is not live reports itself invisible to assistive technology.
+class DayListAccessible final : public QAccessibleWidget {
+public:
+    explicit DayListAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (auto* list = qobject_cast<MacDayPlanList*>(widget()); list && !list->isLive())
+            s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* dayListAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("tev::MacDayPlanList") && object && object->isWidgetType())
+        return new DayListAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+MacDayPlanList::MacDayPlanList(MacDayPlanModel& model, MacDayPlanDriver::Dependencies deps, Config config,
+                               QWidget* parent)
+    : QScrollArea(parent), m_model(model), m_config(std::move(config)),
+      m_driver(std::make_unique<MacDayPlanDriver>(model, std::move(deps))),
+      m_lift(std::make_unique<MacRowDragLift>())
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(dayListAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    if (!m_config.boundaryHour)
+        m_config.boundaryHour = [] { return lateCheckoutHour(); };
+    now = [] { return Clock::current().now(); };
+    setObjectName(QStringLiteral("mac.plan.list"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setAutoFillBackground(false);
+
+    m_column = new QWidget;
+    m_column->setAutoFillBackground(false);
+    m_layout = new QVBoxLayout(m_column);
+    m_layout->setContentsMargins(36, 0, 36, 40);
+    m_layout->setSpacing(0);
+    setWidget(m_column);
+
+    connect(&m_model, &MacDayPlanModel::revisionChanged, this, &MacDayPlanList::rebuild);
+    connect(m_driver.get(), &MacDayPlanDriver::eventsChanged, this, &MacDayPlanList::rebuild);
+    connect(&m_model, &MacDayPlanModel::selectionChanged, this, &MacDayPlanList::refreshSelection);
+    connect(m_driver.get(), &MacDayPlanDriver::moveScrollTickChanged, this, &MacDayPlanList::scrollToLead);
+    connect(&m_model, &MacDayPlanModel::headDropRequestChanged, this, [this] {
+        // A row dropped on the page's head: it (and its group) go to the top of the plan.
+        const auto key = m_model.headDropRequest();
+        if (!key)
+            return;
+        m_model.setHeadDropRequest(std::nullopt);
+        m_driver->moveDraggedRowsToEdge(*key, true);
+    });
+    rebuild();
+}
+
+MacDayPlanList::~MacDayPlanList()
+{
+    for (auto& [key, row] : m_rows)
+        if (row)
+            row->setDragHandle(nullptr, std::nullopt);
+}
+
+void MacDayPlanList::setDay(Date day)
+{
+    const bool changed = day != m_driver->day();
+    m_driver->setDay(day);
+    if (changed && m_config.startsAtTopOnNewDay)
+        scrollToHead();
+}
+
+void MacDayPlanList::setLive(bool live)
+{
+    m_driver->setLive(live);
+    publishItemActions();
+}
+
+std::optional<MacItemActions> MacDayPlanList::itemActions()
+{
+    MacPlanActions& actions = m_model.actions();
+    const Date day = m_driver->day();
+    QPointer<MacDayPlanList> self(this);
+    const auto plan = [self] {
+        return self ? self->m_model.listedItems().plan : std::vector<DayItem>();
+    };
+    std::optional<MacItemActions> bundle;
+    const auto& selection = m_model.selection();
+    if (selection.ids.size() > 1) {
+        const std::vector<MacPlanSetRow> rows = m_model.selectedSetRows();
+        if (!rows.empty()) {
+            const auto lead = std::find_if(rows.begin(), rows.end(),
+                                           [&](const MacPlanSetRow& row) { return row.item.id() == selection.lead; });
+            bundle = MacPlanMenus::itemActions(actions, rows, lead != rows.end() ? *lead : rows.front(),
+                                               [plan](Date) { return plan(); });
+        }
+    }
+    if (!bundle) {
+        const auto item = m_model.soleSelectedItem();
+        if (!item)
+            return std::nullopt;
+        bundle = MacPlanMenus::itemActions(actions, *item, m_model.isDone(*item), day, plan);
+    }
+    bundle->moveUp = nullptr;
+    bundle->moveDown = nullptr;
+    if (m_driver->keyboardMovePlan(-1))
+        bundle->moveUp = [self] {
+            if (self)
+                self->m_driver->moveSelection(-1);
+        };
+    if (m_driver->keyboardMovePlan(1))
+        bundle->moveDown = [self] {
+            if (self)
+                self->m_driver->moveSelection(1);
+        };
+    return bundle;
+}
+
+void MacDayPlanList::publishItemActions()
+{
+    QWidget* top = window();
+    if (!top || top == this)
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(top);
+    values.itemActions = m_driver->isLive() ? itemActions() : std::nullopt;
+    values.publish();
+}
+
+void MacDayPlanList::startEntry()
+{
+    m_model.actions().requestNewTodo(m_driver->day());
+}
+
+void MacDayPlanList::startEventEntry()
+{
+    QPointer<MacDayPlanList> self(this);
+    m_model.actions().requestNewEvent(m_driver->day(), [self] {
+        if (self)
+            self->m_driver->reloadEvents();
+    });
+}
+
+void MacDayPlanList::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    if (!m_model.hasDerived())
+        m_driver->reloadEvents();
+}
+
+bool MacDayPlanList::tipIsHidden() const
+{
+    UserDefaults& defaults = m_config.defaults ? *m_config.defaults : UserDefaults::standard();
+    return defaults.boolValue(QString::fromLatin1(dayListTipKey)) || !m_config.frontDoorIsPage();
+}
+
+void MacDayPlanList::dismissTip()
+{
+    UserDefaults& defaults = m_config.defaults ? *m_config.defaults : UserDefaults::standard();
+    defaults.set(QString::fromLatin1(dayListTipKey), true);
+    rebuild();
+}
+
+MacPlanRow* MacDayPlanList::rowFor(const QString& key) const
+{
+    const auto it = m_rows.find(key);
+    return it == m_rows.end() ? nullptr : it->second.data();
+}
+
+QWidget* MacDayPlanList::emptyState() const
+{
+    return m_empty;
+}
+
+QString MacDayPlanList::builtFacts() const
+{
+    QString facts = QString::number(tipIsHidden()) + u'|' + QString::number(m_driver->day().secondsSince2001());
+    for (const CalendarEvent& event : m_driver->allDayEvents())
+        facts += u'|' + event.id + u'@' + QString::number(event.startDate.secondsSince2001()) + event.title;
+    return facts;
+}
+
+bool MacDayPlanList::refreshInPlace()
+{
+    const MacDayListedItems listed = m_model.listedItems();
+    if (m_rows.empty() || builtFacts() != m_builtFacts || !dayItemsSameContent(listed.pinned, m_builtPinned)
+        || !dayItemsSameContent(listed.plan, m_builtPlan))
+        return false;
+    const auto numbers = MacPlanSettle::rowNumbers(m_model.planSlots(), std::nullopt, true);
+    for (const auto* list : {&listed.pinned, &listed.plan})
+        for (const DayItem& item : *list)
+            if (MacPlanRow* row = rowFor(item.id())) {
+                row->setCompleted(m_model.isDone(item));
+                if (list == &listed.plan)
+                    row->setNumber(numbers.contains(item.id()) ? std::optional<int>(numbers.value(item.id())) : std::nullopt);
+            }
+    refreshSelection();
+    return true;
+}
+
+void MacDayPlanList::rebuild()
+{
+    if (refreshInPlace())
+        return;
+    for (auto& [key, row] : m_rows)
+        if (row)
+            row->setDragHandle(nullptr, std::nullopt);
+    m_rows.clear();
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        // A rebuild can run inside a row's own callback: hide now, delete on the next turn.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const Date day = m_driver->day();
+    const MacDayListedItems listed = m_model.listedItems();
+    const bool showsNothing = listed.pinned.empty() && listed.plan.empty();
+
+    if (!tipIsHidden()) {
+        auto* tip = new QWidget;
+        tip->setObjectName(QStringLiteral("mac.plan.tip"));
+        auto* row = new QHBoxLayout(tip);
+        row->setContentsMargins(0, 14, 0, 14);
+        auto* text = new QLabel(dayListTipText());
+        text->setWordWrap(true);
+        auto* close = new QPushButton(QStringLiteral("×"));
+        close->setFlat(true);
+        close->setAccessibleName(dayListText("Dismiss", "Calendar page tip card: close button"));
+        close->setFocusPolicy(Qt::NoFocus);
+        connect(close, &QPushButton::clicked, this, &MacDayPlanList::dismissTip);
+        row->addWidget(text, 1);
+        row->addWidget(close, 0, Qt::AlignTop);
+        m_layout->addWidget(tip);
+        m_layout->addSpacing(12);
+    }
+
+    if (!m_driver->allDayEvents().empty()) {
+        auto* chips = new MacAllDayChips(m_driver->allDayEvents(), [this, day](const CalendarEvent& event) {
+            m_model.actions().openEditor(DayItem::event(event), day);
+        });
+        m_layout->addWidget(chips);
+        m_layout->addSpacing(12);
+    }
+
+    const auto numbers = MacPlanSettle::rowNumbers(m_model.planSlots(), std::nullopt, true);
+    auto makeRow = [&](const DayItem& item, bool pinned) {
+        auto* row = new MacPlanRow(m_model.actions(), item, day);
+        const QString key = item.id();
+        row->setCompleted(m_model.isDone(item));
+        if (!pinned && numbers.contains(key))
+            row->setNumber(numbers.value(key));
+        row->onSelect = [this, key](MacRowClick click) { selectRow(key, click); };
+        row->onOpen = [this, item] { m_driver->openRow(item); };
+        row->onToggle = [this, item] { m_driver->toggleRow(item); };
+        m_rows[key] = row;
+        return row;
+    };
+
+    if (!listed.pinned.empty()) {
+        auto* card = new DayListInkCard(nullptr);
+        card->setObjectName(QStringLiteral("mac.plan.pinned"));
+        for (const DayItem& item : listed.pinned)
+            card->layout()->addWidget(makeRow(item, true));
+        m_layout->addWidget(card);
+        m_layout->addSpacing(18);
+    }
+    for (const DayItem& item : listed.plan)
+        m_layout->addWidget(makeRow(item, false));
+
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("mac.plan.textDrop"));
+    strip->setFixedHeight(m_textDropTargeted ? 2 : 0);
+    strip->setStyleSheet(QStringLiteral("background: palette(highlight);"));
+    m_dropStrip = strip;
+    m_layout->addWidget(strip);
+
+    m_empty = nullptr;
+    if (showsNothing) {
+        auto* empty = new QWidget;
+        empty->setObjectName(QStringLiteral("mac.plan.empty"));
+        auto* lines = new QVBoxLayout(empty);
+        lines->setContentsMargins(0, 48, 0, 0);
+        const Calendar calendar = Calendar::current();
+        const int boundary = m_config.boundaryHour();
+        auto* title = new QLabel(emptyDayLine(day, now(), calendar, boundary));
+        title->setAlignment(Qt::AlignHCenter);
+        QFont font = title->font();
+        font.setPointSizeF(font.pointSizeF() * 1.3);
+        font.setWeight(QFont::DemiBold);
+        title->setFont(font);
+        lines->addWidget(title);
+        if (tipIsHidden()) {
+            const Date current = now();
+            Date openDay = calendar.startOfDay(current);
+            if (calendar.component(CalendarComponent::hour, current) < boundary)
+                openDay = calendar.date(CalendarComponent::day, -1, openDay).value_or(openDay);
+            if (calendarDaysBetween(openDay, day, calendar) >= 0) {
+                auto* subtitle = new QLabel(dayListText(
+                    "Drag and drop your to-dos and events to plan your day.",
+                    "Calendar empty state, the line under the question 'What’s the plan for today?'. The Calendar "
+                    "tip card's first sentence, word for word; translate it the same way"));
+                subtitle->setAlignment(Qt::AlignHCenter);
+                subtitle->setWordWrap(true);
+                subtitle->setForegroundRole(QPalette::PlaceholderText);
+                lines->addWidget(subtitle);
+            }
+        }
+        m_empty = empty;
+        m_layout->addWidget(empty);
+    }
+    m_layout->addStretch(1);
+    m_builtPinned = listed.pinned;
+    m_builtPlan = listed.plan;
+    m_builtFacts = builtFacts();
+    refreshSelection();
+}
+
+void MacDayPlanList::refreshSelection()
+{
+    const auto& selection = m_model.selection();
+    for (auto& [key, row] : m_rows) {
+        if (!row)
+            continue;
+        row->setSelected(selection.contains(key));
+        row->setKeyFocused(hasFocus() && selection.lead == key);
+    }
+    publishItemActions();
+    // A drag carries the row's selection group as it stands now.
+    for (const DayItem& item : m_builtPlan) {
+        MacPlanRow* row = rowFor(item.id());
+        if (!row)
+            continue;
+        MacRowDragHandle handle;
+        handle.id = item.id();
+        handle.carried = m_model.actionKeys(item.id());
+        handle.draggingId.get = [this] { return m_model.draggingRowId(); };
+        handle.draggingId.set = [this](std::optional<QString> id) { m_model.setDraggingRowId(id); };
+        row->setDragHandle(m_lift.get(), handle);
+    }
+}
+
+void MacDayPlanList::selectRow(const QString& key, MacRowClick click)
+{
+    MacDayPlanSelection selection = m_model.selection();
+    selection.apply(click, key, m_driver->listedKeys());
+    m_model.setSelection(selection);
+    setFocus(Qt::MouseFocusReason);
+}
+
+bool MacDayPlanList::handleArrow(QKeyEvent* event, int step)
+{
+    const auto mods = event->modifiers();
+    if (mods & (Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (mods & Qt::ControlModifier)
+        return m_driver->selectEdge(step < 0);
+    if ((mods & Qt::ShiftModifier) && event->isAutoRepeat() && !m_driver->canExtend(step))
+        return true;
+    if (mods & Qt::ShiftModifier) {
+        m_driver->extendSelection(step);
+        return true;
+    }
+    return m_driver->moveCursor(step);
+}
+
+void MacDayPlanList::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const auto mods = event->modifiers();
+    const bool guarded = !m_rowsArePagesDay;
+    bool handled = false;
+    if (event->matches(QKeySequence::SelectAll)) {
+        if (!guarded)
+            m_driver->selectAll();
+        handled = true;
+    } else if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+        if (!guarded && !(mods & (Qt::AltModifier | Qt::MetaModifier)))
+            m_driver->deleteSelection();
+        handled = true;
+    } else if (key == Qt::Key_Escape) {
+        handled = m_driver->clearSelection();
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        handled = guarded;
+        if (!guarded)
+            if (const auto lead = m_model.leadItem()) {
+                m_driver->openRow(*lead);
+                handled = true;
+            }
+    } else if (key == Qt::Key_Space && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        handled = guarded;
+        if (!guarded) {
+            if (m_driver->typingIsFresh(now())) {
+                handled = m_driver->typeToSelect(event->text(), mods, now());
+            } else if (const auto lead = m_model.leadItem()) {
+                m_driver->toggleRow(*lead);
+                handled = true;
+            }
+        }
+    } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        handled = guarded || handleArrow(event, key == Qt::Key_Up ? -1 : 1);
+        if (!guarded && handled)
+            scrollToLead();
+    } else if (key == Qt::Key_Home || key == Qt::Key_End) {
+        handled = guarded || m_driver->selectEdge(key == Qt::Key_Home);
+    } else if (!guarded) {
+        handled = m_driver->typeToSelect(event->text(), mods, now());
+    }
+    // Keys the list cannot use pass on to menus and other responders.
+    if (handled)
+        event->accept();
+    else
+        event->ignore();
+}
+
+std::optional<MacRowDropTarget> MacDayPlanList::rowTargetAt(QPoint viewportPoint) const
+{
+    const QPoint inColumn = m_column->mapFrom(viewport(), viewportPoint);
+    for (const DayItem& item : m_model.listedItems().plan) {
+        const MacPlanRow* row = rowFor(item.id());
+        if (!row)
+            continue;
+        const QRect frame(row->mapTo(m_column, QPoint(0, 0)), row->size());
+        if (const auto above = MacRowDragging::zoneAbove(frame.top(), frame.height(), 0, inColumn.y()))
+            return MacRowDropTarget{item.id(), *above};
+    }
+    return std::nullopt;
+}
+
+void MacDayPlanList::setTextDropTargeted(bool on)
+{
+    if (on == m_textDropTargeted)
+        return;
+    m_textDropTargeted = on;
+    if (m_dropStrip)
+        m_dropStrip->setFixedHeight(on ? 2 : 0);
+}
+
+void MacDayPlanList::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* mime = event->mimeData();
+    if (mime->hasFormat(QString::fromLatin1(macPlanRowsMimeType)) && event->source()) {
+        event->acceptProposedAction();
+        return;
+    }
+    if (mime->hasText()) {
+        setTextDropTargeted(true);
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+}
+
+void MacDayPlanList::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasFormat(QString::fromLatin1(macPlanRowsMimeType))) {
+        const auto hovered = rowTargetAt(event->position().toPoint());
+        m_model.setRowDropTarget(hovered ? std::optional(m_driver->drawnDropTarget(*hovered)) : std::nullopt);
+    }
+    event->acceptProposedAction();
+}
+
+void MacDayPlanList::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setTextDropTargeted(false);
+    m_model.setRowDropTarget(std::nullopt);
+    QScrollArea::dragLeaveEvent(event);
+}
+
+void MacDayPlanList::dropEvent(QDropEvent* event)
+{
+    setTextDropTargeted(false);
+    const QMimeData* mime = event->mimeData();
+    if (mime->hasFormat(QString::fromLatin1(macPlanRowsMimeType))) {
+        const auto listed = m_driver->listedKeys();
+        const auto dropped = MacRowDragging::droppedRow(*event, [&](const QString& key) {
+            return std::find(listed.begin(), listed.end(), key) != listed.end();
+        });
+        const auto target = rowTargetAt(event->position().toPoint());
+        if (dropped && target) {
+            m_driver->dropRow(*dropped, target->above, target->rowId);
+        } else if (dropped) {
+            // Above the plan rows or below them: the top or the bottom of the plan.
+            const bool atTop = !m_rows.empty() && m_model.listedItems().plan.size() > 0
+                && event->position().y() < m_column->mapTo(viewport(), rowFor(m_model.listedItems().plan.front().id())->pos()).y();
+            m_driver->moveDraggedRowsToEdge(*dropped, atTop);
+        }
+        m_model.setRowDropTarget(std::nullopt);
+        m_model.setDraggingRowId(std::nullopt);
+        event->acceptProposedAction();
+        return;
+    }
+    if (mime->hasText() && m_driver->dropText({mime->text()})) {
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+}
+
+void MacDayPlanList::scrollToHead()
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (m_scroll)
+        m_scroll->stop();
+    if (m_config.reduceMotion || !isVisible()) {
+        bar->setValue(0);
+        return;
+    }
+    auto* animation = new QPropertyAnimation(bar, "value", this);
+    animation->setDuration(180);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setEndValue(0);
+    m_scroll = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MacDayPlanList::scrollToLead()
+{
+    const auto& lead = m_model.selection().lead;
+    if (!lead)
+        return;
+    if (MacPlanRow* row = rowFor(*lead))
+        ensureWidgetVisible(row, 0, 24);
+}
+
+} // namespace tev

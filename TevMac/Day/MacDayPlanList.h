@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Platform/Foundation/Date.h"
+#include "TevMac/Day/MacDayPlanDriver.h"
+#include "TevMac/Day/MacDayPlanModel.h"
+#include "TevMac/Day/MacItemActions.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QVBoxLayout;
+class QPropertyAnimation;
+
+namespace tev {
+
+class MacAllDayChips;
+class MacPlanRow;
+class MacRowDragLift;
+class UserDefaults;
+
+// The Day page's list: the day's to-dos and calendar occurrences as numbered rows in stored
+// order, the tip card, the all-day chips, the events kept apart on ink and the empty-day line.
+// It takes the keyboard (arrows, Home, End, Escape, Return, Space, Ctrl+A, Delete, typing),
+// dropped text and dragged rows; the model and every change stay with the driver.
+class MacDayPlanList final : public QScrollArea {
+    Q_OBJECT
+public:
+    struct Config {
+        // The application's defaults (tip card, duplicate chips); none: the standard ones.
+        UserDefaults* defaults = nullptr;
+        // The day-boundary hour; default: the stored late-checkout hour.
+        std::function<int()> boundaryHour;
+        bool startsAtTopOnNewDay = true;
+        // Whether the tip may show at all (the first-run flow's front door is the page).
+        std::function<bool()> frontDoorIsPage = [] { return true; };
+        bool reduceMotion = false;
+    };
+
+    MacDayPlanList(MacDayPlanModel& model, MacDayPlanDriver::Dependencies deps, Config config, QWidget* parent = nullptr);
+    ~MacDayPlanList() override;
+
+    MacDayPlanDriver& driver() { return *m_driver; }
+    MacDayPlanModel& model() { return m_model; }
+    void setDay(Date day);
+    Date day() const { return m_driver->day(); }
+    // A list that is not live postpones its refreshes and hides from assistive technology.
+    void setLive(bool live);
+    bool isLive() const { return m_driver->isLive(); }
+    void setRowsAreThePagesDay(bool rowsAreThePagesDay) { m_rowsArePagesDay = rowsAreThePagesDay; }
+    // Starts a new to-do on the shown day through the plan actions' editor request.
+    void startEntry();
+    void startEventEntry();
+    void scrollToHead();
+
+    // The Item menu's actions on the selection; none without a selection.
+    std::optional<MacItemActions> itemActions();
+
+    bool tipIsHidden() const;
+    void dismissTip();
+    MacPlanRow* rowFor(const QString& key) const;
+    QWidget* emptyState() const;
+    // Now, for the empty-day line; tests step it.
+    std::function<Date()> now;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    // Brings the built rows up to date in place when the same items stand in the same places.
+    bool refreshInPlace();
+    QString builtFacts() const;
+    void refreshSelection();
+    void selectRow(const QString& key, MacRowClick click);
+    bool handleArrow(QKeyEvent* event, int step);
+    std::optional<MacRowDropTarget> rowTargetAt(QPoint viewportPoint) const;
+    void scrollToLead();
+    void setTextDropTargeted(bool on);
+    // While live, the window's Item menu acts on this list's selection.
+    void publishItemActions();
+
+    MacDayPlanModel& m_model;
+    Config m_config;
+    std::unique_ptr<MacDayPlanDriver> m_driver;
+    std::unique_ptr<MacRowDragLift> m_lift;
+    QWidget* m_column = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    std::map<QString, QPointer<MacPlanRow>> m_rows;
+    // What the last build drew: the listed items and the facts around them.
+    std::vector<DayItem> m_builtPinned;
+    std::vector<DayItem> m_builtPlan;
+    QString m_builtFacts;
+    QPointer<QWidget> m_empty;
+    QPointer<QWidget> m_dropStrip;
+    QPointer<QPropertyAnimation> m_scroll;
+    bool m_rowsArePagesDay = true;
+    bool m_textDropTargeted = false;
+};
+
+} // namespace tev

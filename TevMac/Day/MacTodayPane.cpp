@@ -1,0 +1,419 @@
+#include "TevMac/Day/MacTodayPane.h"
+
+#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Day/DayPageTitle.h"
+#include "TevMac/Day/MacDatePopover.h"
+#include "TevMac/Day/MacDayCompanionView.h"
+#include "TevMac/Day/MacOpenDayClock.h"
+#include "TevMac/Day/MacScrollPaging.h"
+#include "TevMac/Kit/MacDayPagingControls.h"
+#include "TevMac/Kit/MacPageCarousel.h"
+#include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Kit/MacPageLayout.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tev {
+
+namespace {
+
+QDate todayPaneQDate(Date date)
+{
+    const Calendar calendar = Calendar::current();
+    return QDate(calendar.component(CalendarComponent::year, date), calendar.component(CalendarComponent::month, date),
+                 calendar.component(CalendarComponent::day, date));
+}
+
+std::optional<Date> todayPaneDate(QDate date)
+{
+    if (!date.isValid())
+        return std::nullopt;
+    return Calendar::current().date(date.year(), date.month(), date.day());
+}
+
+// The months column reads the Day list's model through this face.
+class TodayPaneCompanionPlan final : public MacDayCompanionPlan {
+public:
+    explicit TodayPaneCompanionPlan(MacDayPlanModel& model) : m_model(model) {}
+
+    QStringList selection() const override
+    {
+        QStringList keys;
+        for (const QString& key : m_model.listedKeys())
+            if (m_model.selection().contains(key))
+                keys.append(key);
+        return keys;
+    }
+    QStringList actionKeys(const QString& key) const override
+    {
+        const std::set<QString> keys = m_model.actionKeys(key);
+        QStringList ordered;
+        for (const QString& listed : m_model.listedKeys())
+            if (keys.count(listed) && !ordered.contains(listed))
+                ordered.append(listed);
+        return ordered.isEmpty() ? QStringList{key} : ordered;
+    }
+    std::vector<SetRow> selectedSetRows() const override
+    {
+        std::vector<SetRow> rows;
+        for (const MacPlanSetRow& row : m_model.selectedSetRows())
+            rows.push_back({row.item, row.completed, row.day});
+        return rows;
+    }
+    std::vector<DayItem> rows() const override
+    {
+        const MacDayListedItems listed = m_model.listedItems();
+        std::vector<DayItem> all = listed.pinned;
+        all.insert(all.end(), listed.plan.begin(), listed.plan.end());
+        return all;
+    }
+    bool isCompleted(const DayItem& item) const override { return m_model.isDone(item); }
+    std::optional<QString> draggingRowId() const override { return m_model.draggingRowId(); }
+    void clearDragState() override
+    {
+        m_model.setDraggingRowId(std::nullopt);
+        m_model.setRowDropTarget(std::nullopt);
+    }
+    void moveEvent(const CalendarEvent& event, Date from, Date to) override { m_model.actions().moveEvent(event, from, to); }
+    void moveTodo(const Todo& todo, Date to) override { m_model.actions().moveTodo(todo, to); }
+    void moveRows(const std::vector<SetRow>& rows, Date to) override
+    {
+        std::vector<MacPlanSetRow> set;
+        for (const SetRow& row : rows)
+            set.push_back({row.item, row.completed, row.day});
+        m_model.actions().moveRows(set, to);
+    }
+
+private:
+    MacDayPlanModel& m_model;
+};
+
+} // namespace
+
+MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent), m_deps(std::move(deps))
+{
+    setObjectName(QStringLiteral("mac.calendar.today"));
+    if (!m_deps.openDay)
+        m_deps.openDay = [] { return currentOpenDay(); };
+    if (!m_deps.post)
+        m_deps.post = [this](std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); };
+    const Calendar calendar = Calendar::current();
+    const Date open = calendar.startOfDay(openDayNow());
+    m_selectedDate = m_liveDay = m_knownOpenDay = open;
+
+    m_model = std::make_unique<MacDayPlanModel>(true, m_deps.actions);
+    m_companionPlan = std::make_unique<TodayPaneCompanionPlan>(*m_model);
+    m_companion = std::make_unique<MacDayCompanion>(m_deps.events, m_deps.todoDueDates, m_companionPlan.get());
+    m_companion->setDay(m_selectedDate, open);
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    m_list = new MacDayPlanList(*m_model, m_deps.list, m_deps.listConfig);
+    m_list->setDay(m_liveDay);
+
+    MacPageCarousel::Config carousel;
+    carousel.neighbour = [](QDate day, int step) { return std::optional<QDate>(day.addDays(step)); };
+    carousel.onTurn = [this](int step) { shiftDay(step); };
+    carousel.still = [](QDate, int) { return new QWidget; };
+    if (m_deps.scrollPaging)
+        carousel.installScrollPaging = macScrollPagingInstaller(*m_deps.scrollPaging);
+    m_carousel = new MacPageCarousel(carousel, m_list, todayPaneQDate(m_selectedDate));
+    connect(m_carousel, &MacPageCarousel::shownChanged, this, [this](QDate shown) {
+        if (const auto day = todayPaneDate(shown))
+            setLiveDay(*day);
+    });
+
+    MacPageLayout::Options page;
+    page.hasCompanion = true;
+    page.showsCompanion = true;
+    page.proportion = MacPageLayoutRule::Proportion::fixedInspector;
+    page.listName = title();
+    m_page = new MacPageLayout(page, m_carousel, [this]() -> QWidget* {
+        auto* column = new MacDayCompanionView(
+            *m_companion, m_deps.openDay(), std::nullopt, [this](Date day) { pick(day); },
+            [this] { m_list->setFocus(Qt::OtherFocusReason); });
+        return column;
+    });
+
+    rebuildHeader();
+    m_layout->addWidget(m_page, 1);
+
+    m_observer = new MacOpenDayObserver([this] { reconcileOpenDay(); }, this, m_deps.openDayClock, m_deps.sleepClock);
+}
+
+MacTodayPane::~MacTodayPane()
+{
+    // The list and the companion view read the model and the companion: they go first.
+    delete m_page;
+    m_page = nullptr;
+}
+
+MacDayNavigationActions MacTodayPane::dayNavigation()
+{
+    MacDayNavigationActions actions;
+    QPointer<MacTodayPane> self(this);
+    actions.previousDay = [self] {
+        if (self)
+            self->shiftDay(-1);
+    };
+    actions.nextDay = [self] {
+        if (self)
+            self->shiftDay(1);
+    };
+    actions.goToToday = [self] {
+        if (self)
+            self->goToToday();
+    };
+    actions.canGoForward = true;
+    actions.isOnToday = Calendar::current().isDate(m_selectedDate, openDayNow());
+    actions.unit = MacPagingUnit::day;
+    return actions;
+}
+
+QString MacTodayPane::title() const
+{
+    return dayPageTitle(m_selectedDate, openDayNow(), m_deps.birthday(), Calendar::current());
+}
+
+QString MacTodayPane::dateLine() const
+{
+    const Calendar calendar = Calendar::current();
+    const Date open = openDayNow();
+    return dayPageDateLine(m_selectedDate, open, dayPageTitleForm(m_selectedDate, open, calendar), calendar);
+}
+
+void MacTodayPane::setSelectedDate(Date day)
+{
+    const Date start = Calendar::current().startOfDay(day);
+    if (start == m_selectedDate)
+        return;
+    m_selectedDate = start;
+    m_companion->setDay(start, Calendar::current().startOfDay(openDayNow()));
+    m_carousel->setPage(todayPaneQDate(start));
+    rebuildHeader();
+    publishLensDay();
+    passEntries();
+    emit selectedDateChanged();
+    emit navigationChanged();
+}
+
+void MacTodayPane::setLiveDay(Date day)
+{
+    m_liveDay = Calendar::current().startOfDay(day);
+    m_list->setDay(m_liveDay);
+    m_list->setRowsAreThePagesDay(m_liveDay == m_selectedDate);
+    passEntries();
+}
+
+void MacTodayPane::shiftDay(int days)
+{
+    if (const auto next = Calendar::current().date(CalendarComponent::day, days, m_selectedDate))
+        setSelectedDate(*next);
+}
+
+void MacTodayPane::goToToday()
+{
+    const Date open = openDayNow();
+    if (Calendar::current().isDate(m_selectedDate, open)) {
+        ++m_headRequest;
+        m_list->scrollToHead();
+        return;
+    }
+    setSelectedDate(open);
+}
+
+void MacTodayPane::pick(Date day)
+{
+    setSelectedDate(day);
+}
+
+void MacTodayPane::pickFromPopover(Date day)
+{
+    m_goingToDate = false;
+    pick(day);
+}
+
+void MacTodayPane::goToDate()
+{
+    if (m_goingToDate || !m_header)
+        return;
+    m_goingToDate = true;
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(popup);
+    MacPageDateLine line;
+    line.selected = todayPaneQDate(m_selectedDate);
+    QPointer<MacTodayPane> self(this);
+    QPointer<QFrame> hold(popup);
+    QWidget* content = macDayDatePopoverFactory()(line, [self, hold](QDate picked) {
+        if (self)
+            if (const auto day = todayPaneDate(picked))
+                self->pickFromPopover(*day);
+        if (hold)
+            hold->close();
+    });
+    layout->addWidget(content);
+    connect(popup, &QObject::destroyed, this, [self] {
+        if (self)
+            self->m_goingToDate = false;
+    });
+    const QPoint anchor = m_header->mapToGlobal(QPoint(m_header->width() - popup->sizeHint().width(), m_header->height()));
+    popup->move(anchor);
+    popup->show();
+}
+
+void MacTodayPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_appeared) {
+        m_appeared = true;
+        appear();
+    }
+}
+
+void MacTodayPane::appear()
+{
+    reconcileOpenDay();
+    if (const auto handoff = m_deps.nav.takeOneDayHandoff()) {
+        const Calendar calendar = Calendar::current();
+        if (calendar.isDate(handoff->first, handoff->second))
+            setSelectedDate(openDayNow());
+        else
+            setSelectedDate(handoff->first);
+    }
+    takeNavigationRequests();
+    m_carousel->setShown(todayPaneQDate(m_selectedDate));
+    setLiveDay(m_selectedDate);
+    publishLensDay();
+    focusListSoon();
+}
+
+void MacTodayPane::reconcileOpenDay()
+{
+    const Calendar calendar = Calendar::current();
+    const Date open = calendar.startOfDay(openDayNow());
+    const bool wasOnOpenDay = calendar.isDate(m_selectedDate, m_knownOpenDay);
+    m_knownOpenDay = open;
+    if (calendar.startOfDay(m_selectedDate) < open || (wasOnOpenDay && !calendar.isDate(m_selectedDate, open))) {
+        setSelectedDate(open);
+        return;
+    }
+    ++m_refreshToken;
+    // The title may now read differently (tomorrow became today) and the list rereads.
+    rebuildHeader();
+    m_list->driver().reloadEvents();
+    emit navigationChanged();
+}
+
+void MacTodayPane::takeNavigationRequests()
+{
+    if (const auto day = m_deps.nav.takeCalendarDayRequest()) {
+        const Date start = Calendar::current().startOfDay(*day);
+        setSelectedDate(start);
+        if (const auto todo = m_deps.nav.takeCalendarSelectionRequest())
+            m_model->selectTodoWhenListed(*todo, start);
+        focusListSoon();
+    }
+    if (m_deps.nav.takeQuickAddTodoRequest())
+        m_entryRequested = true;
+    if (m_deps.nav.takeNewEventRequest())
+        m_eventEntryRequested = true;
+    passEntries();
+}
+
+void MacTodayPane::passEntries()
+{
+    // Entries reach the list only while it is live on the selected day; a turn still under way
+    // keeps them owed.
+    if (m_liveDay != m_selectedDate)
+        return;
+    if (m_entryRequested) {
+        m_entryRequested = false;
+        m_list->startEntry();
+    }
+    if (m_eventEntryRequested) {
+        m_eventEntryRequested = false;
+        m_list->startEventEntry();
+    }
+}
+
+void MacTodayPane::publishLensDay()
+{
+    const Calendar calendar = Calendar::current();
+    m_deps.nav.setOneDayLensDay(calendar.startOfDay(m_selectedDate), calendar.startOfDay(openDayNow()));
+}
+
+void MacTodayPane::focusListSoon()
+{
+    if (m_entryRequested || m_eventEntryRequested)
+        return;
+    QPointer<MacDayPlanList> list(m_list);
+    m_deps.post([list] {
+        if (list)
+            list->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void MacTodayPane::rebuildHeader()
+{
+    MacPageHeader::Config config;
+    config.title = title();
+    config.line = dateLine();
+    MacPageDateLine line;
+    line.selected = todayPaneQDate(m_selectedDate);
+    QPointer<MacTodayPane> self(this);
+    line.onPick = [self](QDate picked) {
+        if (self)
+            if (const auto day = todayPaneDate(picked))
+                self->pick(*day);
+    };
+    config.dateLine = line;
+    config.datePopover = macDayDatePopoverFactory();
+    config.tabs = MacTabSection::calendar;
+    config.showsSearch = true;
+    const Date open = openDayNow();
+    config.reservesTitles = {dayPageTitle(open, open, std::nullopt, Calendar::current())};
+    config.paging = [self]() -> QList<QWidget*> {
+        if (!self)
+            return {};
+        MacDayPagingControls::Options options;
+        options.showsTodayWord = true;
+        options.advertisesShortcuts = true;
+        options.springLoads = false;
+        return {new MacDayPagingControls(self->dayNavigation(), options)};
+    };
+    config.actions = [self]() -> QList<QWidget*> {
+        if (!self)
+            return {};
+        auto* newTodo = new QPushButton(QCoreApplication::translate("MacTodayPane", "New to-do", "Calendar head button"));
+        auto* newEvent = new QPushButton(QCoreApplication::translate("MacTodayPane", "New event", "Calendar head button"));
+        newTodo->setFlat(true);
+        newEvent->setFlat(true);
+        connect(newTodo, &QPushButton::clicked, self, [self] {
+            if (self)
+                self->m_deps.nav.requestNewTodo();
+        });
+        connect(newEvent, &QPushButton::clicked, self, [self] {
+            if (self)
+                self->m_deps.nav.requestNewEvent();
+        });
+        return {newTodo, newEvent};
+    };
+    auto* header = new MacPageHeader(config);
+    header->setAcceptDrops(true);
+    if (m_header) {
+        m_layout->replaceWidget(m_header, header);
+        m_header->deleteLater();
+    } else {
+        m_layout->insertWidget(0, header);
+    }
+    m_header = header;
+}
+
+} // namespace tev

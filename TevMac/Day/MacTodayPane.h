@@ -1,0 +1,137 @@
+#pragma once
+
+#include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Uuid.h"
+#include "TevMac/Day/MacDayCompanion.h"
+#include "TevMac/Day/MacDayPlanDriver.h"
+#include "TevMac/Day/MacDayPlanList.h"
+#include "TevMac/Day/MacDayPlanModel.h"
+#include "TevMac/Day/MacDayNavigationActions.h"
+#include "TevMac/Kit/MacPageHeader.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace tev {
+
+class MacOpenDayClock;
+class MacOpenDayObserver;
+class MacPageCarousel;
+class MacPageLayout;
+class MacScrollPagingMonitor;
+class SleepClock;
+
+// The one-shot requests the pane takes from the navigation model, and what it leaves there.
+// The shell wires them to its model; each "take" reads and clears.
+struct MacTodayPaneNav {
+    std::function<std::optional<Date>()> takeCalendarDayRequest = [] { return std::optional<Date>(); };
+    std::function<std::optional<Uuid>()> takeCalendarSelectionRequest = [] { return std::optional<Uuid>(); };
+    std::function<bool()> takeQuickAddTodoRequest = [] { return false; };
+    std::function<bool()> takeNewEventRequest = [] { return false; };
+    // The lens day another calendar pane handed over: its day and the open day it saw then.
+    std::function<std::optional<std::pair<Date, Date>>()> takeOneDayHandoff = [] {
+        return std::optional<std::pair<Date, Date>>();
+    };
+    std::function<void(Date day, Date openDay)> setOneDayLensDay = [](Date, Date) {};
+    // The head's "New to-do" and "New event" creators raise these requests.
+    std::function<void()> requestNewTodo = [] {};
+    std::function<void()> requestNewEvent = [] {};
+};
+
+// The Calendar's day page: the head naming the day with its date line and paging, the day's
+// plan list in a carousel, and the months column beside it. It keeps the shown day in step with
+// the open day and takes the navigation model's requests; the list and its model do the reading
+// and writing.
+class MacTodayPane final : public QWidget {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        MacPlanActions::Dependencies actions;
+        MacDayPlanDriver::Dependencies list;
+        MacDayPlanList::Config listConfig;
+        // The months column's dots.
+        MacDayEventSource events;
+        std::function<std::vector<Date>()> todoDueDates;
+        std::function<std::optional<Date>()> birthday = [] { return std::optional<Date>(); };
+        MacTodayPaneNav nav;
+        MacScrollPagingMonitor* scrollPaging = nullptr; // none: no trackpad paging
+        MacOpenDayClock* openDayClock = nullptr;        // none: the shared one
+        SleepClock* sleepClock = nullptr;               // none: the process's
+        // The open day now; default: the current open day.
+        std::function<Date()> openDay;
+        // Deferred steps (list focus); default: the next turn of the event loop.
+        std::function<void(std::function<void()>)> post;
+    };
+
+    explicit MacTodayPane(Dependencies deps, QWidget* parent = nullptr);
+    ~MacTodayPane() override;
+
+    Date selectedDate() const { return m_selectedDate; }
+    Date liveDay() const { return m_liveDay; }
+    Date knownOpenDay() const { return m_knownOpenDay; }
+    int refreshToken() const { return m_refreshToken; }
+    int headRequest() const { return m_headRequest; }
+    bool entryRequested() const { return m_entryRequested; }
+    bool eventEntryRequested() const { return m_eventEntryRequested; }
+    bool goingToDate() const { return m_goingToDate; }
+    MacDayPlanModel& planModel() { return *m_model; }
+    MacDayPlanList& list() { return *m_list; }
+    MacPageHeader* header() const { return m_header; }
+    MacDayNavigationActions dayNavigation();
+    QString title() const;
+    QString dateLine() const;
+
+    void shiftDay(int days);
+    void goToToday();
+    void pick(Date day);
+    void pickFromPopover(Date day);
+    void appear();
+    void reconcileOpenDay();
+    void takeNavigationRequests();
+    // The Go to Date… command.
+    void goToDate();
+    // The carousel settled on `day`.
+    void setLiveDay(Date day);
+
+signals:
+    void selectedDateChanged();
+    void navigationChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setSelectedDate(Date day);
+    void publishLensDay();
+    void focusListSoon();
+    void rebuildHeader();
+    void passEntries();
+    Date openDayNow() const { return m_deps.openDay(); }
+
+    Dependencies m_deps;
+    std::unique_ptr<MacDayPlanModel> m_model;
+    std::unique_ptr<MacDayCompanionPlan> m_companionPlan;
+    std::unique_ptr<MacDayCompanion> m_companion;
+    Date m_selectedDate;
+    Date m_liveDay;
+    Date m_knownOpenDay;
+    int m_refreshToken = 0;
+    int m_headRequest = 0;
+    bool m_entryRequested = false;
+    bool m_eventEntryRequested = false;
+    bool m_goingToDate = false;
+    bool m_appeared = false;
+    QVBoxLayout* m_layout = nullptr;
+    QPointer<MacPageHeader> m_header;
+    MacDayPlanList* m_list = nullptr;
+    MacPageCarousel* m_carousel = nullptr;
+    MacPageLayout* m_page = nullptr;
+    MacOpenDayObserver* m_observer = nullptr;
+};
+
+} // namespace tev

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PlanActionsTestSupport.h"
+
+#include "TevMac/Day/MacDayPlanDriver.h"
+
+namespace tev::plantest {
+
+// The plan fixture with what a Day list needs: the plan actions' and the list's dependencies
+// over the same store, calendar and recorded beeps.
+class DayPlanTest : public PlanActionsTest {
+protected:
+    EventStateRepository eventStateRows{*fixture.manager};
+    bool separated = false;
+    std::vector<std::pair<QString, QVariantMap>> events;
+
+    MacPlanActions::Dependencies planDeps()
+    {
+        MacPlanActions::Dependencies plan;
+        plan.todos = &todos;
+        plan.dayOrder = &dayOrder;
+        plan.calendar = calendar.get();
+        plan.beep = [this] { ++beeps; };
+        plan.track = [](const QString&, const QVariantMap&) {};
+        plan.announce = [](const QString&) {};
+        return plan;
+    }
+    MacDayPlanDriver::Dependencies listDeps()
+    {
+        MacDayPlanDriver::Dependencies deps;
+        deps.dayOrder = &dayOrder;
+        deps.eventStates = &eventStateRows;
+        deps.calendar = calendar.get();
+        deps.todos = [this] { return todos.fetchTodos(); };
+        deps.appDefaults = fixture.defaults.get();
+        deps.separated = [this] { return separated; };
+        deps.track = [this](const QString& e, const QVariantMap& p) { events.emplace_back(e, p); };
+        return deps;
+    }
+};
+
+} // namespace tev::plantest

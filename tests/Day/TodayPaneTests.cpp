@@ -1,0 +1,107 @@
+#include "DayPlanTestSupport.h"
+
+#include "TevMac/Day/MacTodayPane.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace TodayPaneTests {
+using namespace tev;
+using tev::plantest::DayPlanTest;
+
+class TodayPane : public DayPlanTest {
+protected:
+    std::optional<Date> dayRequest;
+    std::optional<Uuid> selectionRequest;
+    bool quickAdd = false;
+    std::optional<std::pair<Date, Date>> lens;
+    std::vector<std::function<void()>> posted;
+
+    std::unique_ptr<MacTodayPane> pane()
+    {
+        MacTodayPane::Dependencies deps;
+        deps.actions = planDeps();
+        deps.list = listDeps();
+        deps.listConfig.defaults = fixture.defaults.get();
+        deps.listConfig.reduceMotion = true;
+        deps.events = MacDayEventSource::of(*calendar, calendarStore);
+        deps.todoDueDates = [] { return std::vector<Date>(); };
+        deps.nav.takeCalendarDayRequest = [this] { return std::exchange(dayRequest, std::nullopt); };
+        deps.nav.takeCalendarSelectionRequest = [this] { return std::exchange(selectionRequest, std::nullopt); };
+        deps.nav.takeQuickAddTodoRequest = [this] { return std::exchange(quickAdd, false); };
+        deps.nav.setOneDayLensDay = [this](Date day, Date open) { lens = std::make_pair(day, open); };
+        deps.post = [this](std::function<void()> step) { posted.push_back(std::move(step)); };
+        auto made = std::make_unique<MacTodayPane>(deps);
+        made->resize(1000, 700);
+        return made;
+    }
+};
+
+TEST_F(TodayPane, OpensOnYesterdayBeforeTheBoundaryHour)
+{
+    setLateCheckoutHour(5);
+    clock.set(at(2025, 3, 5, 2));
+    auto today = pane();
+    today->show();
+    QApplication::processEvents();
+    EXPECT_EQ(today->selectedDate(), at(2025, 3, 4));
+    EXPECT_EQ(today->liveDay(), at(2025, 3, 4));
+    EXPECT_EQ(today->knownOpenDay(), at(2025, 3, 4));
+    EXPECT_EQ(today->title(), "Today");
+    EXPECT_EQ(today->dateLine(), "Tuesday, March 4");
+    ASSERT_TRUE(lens);
+    EXPECT_EQ(lens->first, at(2025, 3, 4));
+    EXPECT_EQ(posted.size(), 1u) << "the list takes focus on the next turn";
+    QDir().mkpath(QDir::temp().filePath("tev-daylist"));
+    today->grab().save(QDir::temp().filePath("tev-daylist/today.png"));
+
+    // Go to Today on the open day sends the list to its head and keeps the day.
+    today->goToToday();
+    EXPECT_EQ(today->headRequest(), 1);
+    today->shiftDay(1);
+    EXPECT_EQ(today->title(), "Tomorrow");
+    EXPECT_FALSE(today->dayNavigation().isOnToday);
+
+    // Past the boundary the shown "tomorrow" becomes the open day: it stays and rereads.
+    const int token = today->refreshToken();
+    clock.set(at(2025, 3, 5, 5, 0));
+    today->reconcileOpenDay();
+    EXPECT_EQ(today->selectedDate(), at(2025, 3, 5));
+    EXPECT_EQ(today->refreshToken(), token + 1);
+    EXPECT_EQ(today->title(), "Today");
+
+    // A past day moves to the open day when it changes.
+    today->pick(at(2025, 3, 1, 13));
+    EXPECT_EQ(today->selectedDate(), at(2025, 3, 1));
+    clock.set(at(2025, 3, 6, 6));
+    today->reconcileOpenDay();
+    EXPECT_EQ(today->selectedDate(), at(2025, 3, 6));
+}
+
+TEST_F(TodayPane, TakesDayRequestsAndNewTodos)
+{
+    const Todo todo = addTodo("Call the florist", at(2025, 3, 8, 9), 0);
+    auto today = pane();
+    today->show();
+    QApplication::processEvents();
+    dayRequest = at(2025, 3, 8, 15);
+    selectionRequest = todo.id;
+    today->takeNavigationRequests();
+    EXPECT_EQ(today->selectedDate(), at(2025, 3, 8));
+    today->setLiveDay(today->selectedDate()); // the carousel settles
+    QApplication::processEvents();
+    EXPECT_EQ(today->planModel().selection(), MacDayPlanSelection::only(DayItem::todo(todo).id()));
+
+    // A new to-do waits while the carousel is still turning.
+    today->shiftDay(1);
+    quickAdd = true;
+    today->takeNavigationRequests();
+    EXPECT_TRUE(today->entryRequested());
+    EXPECT_FALSE(today->planModel().actions().editor());
+    today->setLiveDay(today->selectedDate());
+    EXPECT_FALSE(today->entryRequested());
+    ASSERT_TRUE(today->planModel().actions().editor());
+    EXPECT_EQ(today->planModel().actions().editor()->kind, MacPlanEditorRequest::Kind::newTodo);
+}
+
+} // namespace TodayPaneTests
