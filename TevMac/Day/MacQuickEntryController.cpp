@@ -261,21 +261,7 @@ bool MacQuickEntryController::refuses()
 
 void MacQuickEntryController::makeTodo(const QString& title, Date day)
 {
-    Todo todo;
-    todo.id = Uuid::create();
-    todo.title = cleanTodoName(title);
-    todo.dueDate = Calendar::current().startOfDay(day);
-    todo.createdAt = Clock::current().now();
-    todo.lastModified = todo.createdAt;
-    // Taken just before the insert, so a pasted list lands in typed order.
-    todo.sortOrder = m_deps.plan.todos->nextSortOrder(todo.dueDate);
-    m_actions->createTodo(todo, QStringLiteral("quick_entry"));
-    m_actions->noteMutation(false);
-    const Uuid id = todo.id;
-    MacPlanActions* actions = m_actions.get();
-    m_actions->registerReversible(ModelText::localized(QStringLiteral("New To-Do")),
-                                  [actions, id] { actions->removeTodo(id); },
-                                  [actions, id] { actions->restoreTodo(id); });
+    m_actions->createTodo(cleanTodoName(title), std::nullopt, day, QStringLiteral("quick_entry"));
 }
 
 void MacQuickEntryController::commit()

@@ -1,0 +1,273 @@
+#include "PlanActionsTestSupport.h"
+
+#include "TevMac/Day/MacEditorElements.h"
+#include "TevMac/Day/MacEditorSheet.h"
+#include "TevMac/Day/MacTodoEditor.h"
+#include "TevMac/Kit/MacActionButton.h"
+
+#include <QTest>
+
+namespace TodoEditorTests {
+using namespace tev;
+using tev::plantest::PlanActionsTest;
+
+// Wednesday 2025-03-05 10:00 in Berlin.
+class TodoEditor : public PlanActionsTest {
+protected:
+    Calendar calendar = Calendar::current();
+    int closes = 0;
+
+    MacTodoEditorState opened(const std::optional<Todo>& todo, const std::optional<MacKeptTodoWords>& kept = {},
+                              TodoRepeatChoice stored = TodoRepeatChoice::never())
+    {
+        return MacTodoEditorState::open(todo, at(2025, 3, 5), kept, stored, at(2025, 3, 5), calendar);
+    }
+
+    std::unique_ptr<MacTodoEditor> editor(const std::optional<Todo>& todo)
+    {
+        MacTodoEditor::Inputs in;
+        in.todo = todo;
+        in.openedOn = at(2025, 3, 5);
+        in.onClose = [this] { ++closes; };
+        in.findTodo = [this](const Uuid& id) -> std::optional<Todo> {
+            if (!isLive(id))
+                return std::nullopt;
+            return stored(id);
+        };
+        in.announce = [this](const QString& text) { announced.append(text); };
+        in.openDay = [this] { return at(2025, 3, 5); };
+        return std::make_unique<MacTodoEditor>(std::move(in), *actions);
+    }
+
+    static QString confirmTitle(MacTodoEditor& e) { return e.state().foot(Calendar::current()).confirm; }
+};
+
+TEST_F(TodoEditor, FootFollowsTheState)
+{
+    auto fresh = opened(std::nullopt);
+    EXPECT_EQ(fresh.day, at(2025, 3, 5));
+    EXPECT_EQ(fresh.repeatChoice, TodoRepeatChoice::never());
+    EXPECT_EQ(fresh.foot(calendar), (MacTodoEditorFoot{std::nullopt, "Cancel", "Create to-do", false, false}));
+    // Day, repeat and blank words are no unsaved words.
+    fresh.setDay(at(2025, 3, 9), calendar);
+    fresh.repeatChoice = TodoRepeatChoice::monthly(9);
+    fresh.title = QStringLiteral("  \n ");
+    EXPECT_FALSE(fresh.holdsUnsavedWords(calendar));
+    fresh.notes = QStringLiteral("x");
+    EXPECT_TRUE(fresh.holdsUnsavedWords(calendar));
+    fresh.sitting.push_back(Todo{});
+    fresh.title.clear();
+    EXPECT_EQ(fresh.foot(calendar), (MacTodoEditorFoot{std::nullopt, "Close", "Done", true, false}));
+    fresh.title = QStringLiteral("Next");
+    EXPECT_EQ(fresh.foot(calendar).confirm, QStringLiteral("Create to-do"));
+
+    Todo todo = addTodo(QStringLiteral("Milk"), at(2025, 3, 5), 0);
+    todo.notes = QStringLiteral("two litres");
+    auto existing = opened(todo, {}, TodoRepeatChoice::weekly({4}));
+    existing.title = QStringLiteral(" Milk\n");
+    existing.notes = QStringLiteral("  two litres ");
+    const MacTodoEditorFoot quiet{QStringLiteral("Delete to-do"), "Close", "Complete to-do", true, false};
+    EXPECT_EQ(existing.foot(calendar), quiet);
+    existing.repeatChoice = TodoRepeatChoice::never();
+    EXPECT_EQ(existing.foot(calendar), (MacTodoEditorFoot{std::nullopt, "Cancel changes", "Save changes", true, true}));
+    existing.repeatChoice = TodoRepeatChoice::weekly({4});
+    EXPECT_EQ(existing.foot(calendar), quiet);
+    existing.title = QStringLiteral("   ");
+    EXPECT_FALSE(existing.foot(calendar).confirmEnabled);
+
+    todo.isCompleted = true;
+    EXPECT_EQ(opened(todo).foot(calendar).confirm, QStringLiteral("Uncomplete to-do"));
+}
+
+TEST_F(TodoEditor, AFreshRepeatChoiceMovesWithTheDay)
+{
+    using C = TodoRepeatChoice;
+    const struct {
+        const char* name;
+        bool existing;
+        C choice;
+        Date from;
+        Date to;
+        C expected;
+    } cases[] = {
+        {"weekly Monday", false, C::weekly({2}), at(2025, 3, 3), at(2025, 3, 5), C::weekly({4})},
+        {"weekly Monday and Friday", false, C::weekly({2, 6}), at(2025, 3, 3), at(2025, 3, 5), C::weekly({2, 6})},
+        {"monthly 15th", false, C::monthly(15), at(2025, 3, 15), at(2025, 4, 3), C::monthly(3)},
+        {"monthly on another day", false, C::monthly(20), at(2025, 3, 15), at(2025, 4, 3), C::monthly(20)},
+        {"opened repeating", true, C::weekly({2}), at(2025, 3, 3), at(2025, 3, 5), C::weekly({2})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Todo> todo;
+        if (c.existing)
+            todo = addTodo(QStringLiteral("x"), c.from, 0);
+        auto state = MacTodoEditorState::open(todo, c.from, {}, c.choice, c.from, calendar);
+        state.repeatChoice = c.choice;
+        state.setDay(c.to, calendar);
+        EXPECT_EQ(state.repeatChoice, c.expected);
+        EXPECT_EQ(state.day, calendar.startOfDay(c.to));
+    }
+}
+
+TEST_F(TodoEditor, FollowsTheStoreWhereThePersonDidNotType)
+{
+    const Todo todo = addTodo(QStringLiteral("Milk"), at(2025, 3, 5), 0);
+    auto state = opened(todo);
+    state.notes = QStringLiteral("mine");
+    Todo elsewhere = todo;
+    elsewhere.title = QStringLiteral("Oat milk");
+    elsewhere.notes = QStringLiteral("theirs");
+    elsewhere.dueDate = at(2025, 3, 7);
+    state.follow(elsewhere, calendar);
+    EXPECT_EQ(state.title, QStringLiteral("Oat milk"));
+    EXPECT_EQ(state.notes, QStringLiteral("mine"));
+    EXPECT_EQ(state.day, at(2025, 3, 7));
+
+    // The stored choice moves the baseline; a choice the person changed stays.
+    state.followStoredChoice(TodoRepeatChoice::monthly(7));
+    EXPECT_EQ(state.repeatChoice, TodoRepeatChoice::monthly(7));
+    state.repeatChoice = TodoRepeatChoice::never();
+    state.followStoredChoice(TodoRepeatChoice::monthly(8));
+    EXPECT_EQ(state.repeatChoice, TodoRepeatChoice::never());
+    EXPECT_EQ(state.openedRepeat, TodoRepeatChoice::monthly(8));
+}
+
+TEST_F(TodoEditor, KeptWordsHoldOnlyWhatChanged)
+{
+    Todo todo = addTodo(QStringLiteral("Milk"), at(2025, 3, 5), 0);
+    auto state = opened(todo);
+    state.notes = QStringLiteral("two litres");
+    const MacKeptTodoWords kept = state.keptWords(calendar);
+    EXPECT_EQ(kept.todoId, todo.id);
+    EXPECT_FALSE(kept.title);
+    EXPECT_FALSE(kept.day);
+    EXPECT_FALSE(kept.repeating);
+    EXPECT_EQ(kept.notes, QStringLiteral("two litres"));
+
+    const auto again = opened(todo, kept);
+    EXPECT_EQ(again.title, QStringLiteral("Milk"));
+    EXPECT_EQ(again.notes, QStringLiteral("two litres"));
+    EXPECT_TRUE(again.hasChanges(calendar));
+
+    // A kept list in a new pop-up waits for Return.
+    MacKeptTodoWords list;
+    list.title = QStringLiteral("a\nb");
+    const auto returned = opened(std::nullopt, list);
+    EXPECT_TRUE(returned.nameHoldsReturnedList);
+    EXPECT_TRUE(returned.openedOnHeldWords);
+}
+
+TEST_F(TodoEditor, ReturnMakesToDosInARow)
+{
+    auto e = editor(std::nullopt);
+    e->nameField()->setPlainText(QStringLiteral("Buy milk"));
+    e->notesPad()->setPlainText(QStringLiteral("  semi-skimmed "));
+    e->submitName();
+    ASSERT_EQ(e->state().sitting.size(), 1u);
+    const Todo made = stored(e->state().sitting[0].id);
+    EXPECT_EQ(made.title, QStringLiteral("Buy milk"));
+    EXPECT_EQ(made.notes, QStringLiteral("semi-skimmed"));
+    EXPECT_EQ(made.dueDate, at(2025, 3, 5));
+    EXPECT_TRUE(e->nameField()->text().isEmpty());
+    EXPECT_TRUE(e->notesPad()->toPlainText().isEmpty());
+    EXPECT_FALSE(e->sittingList()->isHidden());
+    EXPECT_EQ(e->foot()->cancelButton()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(confirmTitle(*e), QStringLiteral("Done"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("New To-Do"));
+    EXPECT_EQ(tracked, QStringList{QStringLiteral("todo_created mac")});
+    EXPECT_EQ(closes, 0);
+
+    // Three lines at once, in order, the notes kept for the next one.
+    e->notesPad()->setPlainText(QStringLiteral("later"));
+    e->takeLines({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    EXPECT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Buy milk:0", "one:1", "two:2", "three:3"}));
+    EXPECT_EQ(e->notesPad()->toPlainText(), QStringLiteral("later"));
+    EXPECT_EQ(e->state().sitting.size(), 4u);
+
+    // Return on a blank name closes once something was made.
+    e->nameField()->setPlainText(QStringLiteral("   "));
+    e->submitName();
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(TodoEditor, BlankReturnInAFreshPopUpDoesNothingAndCreateCloses)
+{
+    auto e = editor(std::nullopt);
+    e->submitName();
+    EXPECT_EQ(closes, 0);
+    EXPECT_FALSE(e->foot()->confirmButton()->isEnabled());
+    e->nameField()->setPlainText(QStringLiteral("Post the letter"));
+    e->confirmNew();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(titlesOn(at(2025, 3, 5)), QStringList{"Post the letter:0"});
+}
+
+TEST_F(TodoEditor, SaveRenamesAndMovesInOneStep)
+{
+    const Todo todo = addTodo(QStringLiteral("Milk"), at(2025, 3, 5), 0);
+    auto e = editor(todo);
+    EXPECT_EQ(confirmTitle(*e), QStringLiteral("Complete to-do"));
+    e->nameField()->setPlainText(QStringLiteral("Oat milk"));
+    e->setDay(at(2025, 3, 6, 15));
+    EXPECT_TRUE(e->foot()->confirmIsDefault());
+    e->submitName();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(stored(todo.id).title, QStringLiteral("Oat milk"));
+    EXPECT_EQ(stored(todo.id).dueDate, at(2025, 3, 6));
+    EXPECT_EQ(undo.undoCount(), 1);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit To-Do"));
+    undo.undo();
+    EXPECT_EQ(stored(todo.id).title, QStringLiteral("Milk"));
+    EXPECT_EQ(stored(todo.id).dueDate, at(2025, 3, 5));
+}
+
+TEST_F(TodoEditor, EmptiedNotesAreClearedOnSave)
+{
+    Todo todo = addTodo(QStringLiteral("Milk"), at(2025, 3, 5), 0);
+    todos.updateTodo(todo.id, todo.title, QStringLiteral("old"), todo.dueDate);
+    todo = stored(todo.id);
+    auto e = editor(todo);
+    e->notesPad()->setPlainText(QString());
+    e->saveChanges();
+    EXPECT_FALSE(stored(todo.id).notes.has_value() && !stored(todo.id).notes->isEmpty());
+}
+
+TEST_F(TodoEditor, CompleteAnnouncesOnlyAChange)
+{
+    const Todo todo = addTodo(QStringLiteral("Milk"), at(2025, 3, 5), 0);
+    auto e = editor(todo);
+    e->toggleCompleted();
+    EXPECT_TRUE(stored(todo.id).isCompleted);
+    EXPECT_EQ(announced.size(), 1);
+    EXPECT_EQ(closes, 1);
+
+    // A to-do gone meanwhile changes nothing: the beep stands, nothing is announced.
+    const Todo other = addTodo(QStringLiteral("Bread"), at(2025, 3, 5), 1);
+    auto gone = editor(other);
+    todos.updateTodo(other.id, other.title, std::nullopt, other.dueDate);
+    todos.todoRow(other.id)->setMarkedAsDeleted(true);
+    gone->toggleCompleted();
+    EXPECT_EQ(announced.size(), 1);
+}
+
+TEST_F(TodoEditor, FollowsAndClosesWithTheStore)
+{
+    const Todo todo = addTodo(QStringLiteral("Milk"), at(2025, 3, 5), 0);
+    auto e = editor(todo);
+    actions->renameTodo(todo, QStringLiteral("Oat milk"));
+    EXPECT_EQ(e->nameField()->text(), QStringLiteral("Oat milk"));
+    EXPECT_EQ(closes, 0);
+    actions->deleteTodo(stored(todo.id));
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(TodoEditor, DeleteDeletesAndCloses)
+{
+    const Todo todo = addTodo(QStringLiteral("Milk"), at(2025, 3, 5), 0);
+    auto e = editor(todo);
+    e->deleteTapped();
+    EXPECT_FALSE(isLive(todo.id));
+    EXPECT_EQ(closes, 1);
+}
+
+} // namespace TodoEditorTests
