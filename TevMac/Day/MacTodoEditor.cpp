@@ -158,6 +158,24 @@ MacTodoEditor::MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* pa
     refresh();
 }
 
+MacTodoEditor* MacTodoEditor::forRequest(const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
+                                         std::function<void()> close,
+                                         std::function<std::optional<Todo>(const Uuid&)> findTodo)
+{
+    using Kind = MacPlanEditorRequest::Kind;
+    const MacPlanEditorRequest& request = presentation.request;
+    if (request.kind != Kind::todo && request.kind != Kind::newTodo)
+        return nullptr;
+    Inputs in;
+    if (request.kind == Kind::todo)
+        in.todo = request.todo;
+    in.openedOn = request.day;
+    in.picksDays = request.kind == Kind::todo && presentation.picksDays;
+    in.onClose = std::move(close);
+    in.findTodo = std::move(findTodo);
+    return new MacTodoEditor(std::move(in), actions);
+}
+
 void MacTodoEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -173,6 +191,11 @@ void MacTodoEditor::refresh()
 {
     const Calendar calendar = Calendar::current();
     m_dayLine->setText(todoDetailsDayLine(m_state.day, m_state.openDay, calendar));
+    // The line sits on the ink card: the ink's own text colour, read at each redraw so a theme
+    // change shows at the next one.
+    QPalette ink = m_dayLine->palette();
+    ink.setColor(QPalette::WindowText, macResolve(m_dayLine, ThemeOnInkStyle{}));
+    m_dayLine->setPalette(ink);
     if (m_strip) {
         m_strip->setPicked(m_state.day);
         m_strip->setOpenDay(m_state.openDay);

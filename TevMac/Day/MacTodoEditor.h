@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TevMac/Day/MacPlanActions.h"
+#include "TevMac/Day/MacPlanEditorHost.h"
 #include "TevMac/Day/MacTodoEditorState.h"
 
 #include <QWidget>
@@ -41,6 +41,12 @@ public:
     };
 
     MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* parent = nullptr);
+
+    // The pop-up of an editor host's to-do or new-to-do request; none for an event request.
+    // `findTodo` as in Inputs.
+    static MacTodoEditor* forRequest(const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
+                                     std::function<void()> close,
+                                     std::function<std::optional<Todo>(const Uuid&)> findTodo = {});
 
     const MacTodoEditorState& state() const { return m_state; }
     MacEditorTitleField* nameField() const { return m_name; }

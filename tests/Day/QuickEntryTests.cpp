@@ -3,6 +3,7 @@
 #include "TevMac/Day/MacQuickEntryController.h"
 #include "TevMac/Day/MacQuickEntryView.h"
 #include "TevMac/Kit/MacInkButton.h"
+#include "TevMac/Kit/MacMotion.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -356,6 +357,37 @@ TEST_F(QuickEntry, DeactivationDismissesUnlessThePopoverIsUp)
     controller->panelDidResignKey();
     QCoreApplication::processEvents();
     EXPECT_EQ(controller->panel(), nullptr);
+}
+
+TEST_F(QuickEntry, MarkAndPanelFadeOnTheKitClock)
+{
+    MacSteppedAnimationClock clock;
+    controller->show();
+    MacQuickEntryPanel* panel = controller->panel();
+    EXPECT_DOUBLE_EQ(panel->windowOpacity(), 0);
+    clock.advanceBy(160);
+    EXPECT_DOUBLE_EQ(panel->windowOpacity(), 1);
+    const QImage ghost = panel->grab().toImage();
+    ghost.save(QStringLiteral("/tmp/quick-entry-ghost.png"));
+
+    MacQuickEntryMark* mark = panel->view()->mark();
+    model().setText(QStringLiteral("Buy milk, friday"));
+    EXPECT_TRUE(mark->isReady());
+    clock.advanceBy(75);
+    EXPECT_GT(mark->readyOpacity(), 0);
+    EXPECT_LT(mark->readyOpacity(), 1);
+    clock.advanceBy(100);
+    EXPECT_DOUBLE_EQ(mark->readyOpacity(), 1);
+    const QImage ready = panel->grab().toImage();
+    ready.save(QStringLiteral("/tmp/quick-entry-ready.png"));
+    // The mark's centre: faint ghost wash before, the filled tile after.
+    const QPoint centre = mark->mapTo(panel, QPoint(6, 16));
+    EXPECT_GT(qGray(ghost.pixel(centre)) - qGray(ready.pixel(centre)), 60);
+
+    controller->dismiss();
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_TransparentForMouseEvents));
+    clock.advanceBy(160);
+    EXPECT_TRUE(panel->isHidden());
 }
 
 } // namespace QuickEntryTests

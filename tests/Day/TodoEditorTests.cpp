@@ -271,3 +271,36 @@ TEST_F(TodoEditor, DeleteDeletesAndCloses)
 }
 
 } // namespace TodoEditorTests
+
+namespace TodoEditorTests {
+
+TEST_F(TodoEditor, OpensForTheHostsToDoRequestsAndLooksRight)
+{
+    MacPlanEditorRequest request;
+    request.kind = MacPlanEditorRequest::Kind::event;
+    EXPECT_EQ(MacTodoEditor::forRequest(MacPlanEditorPresentation::of(request), *actions, [] {}), nullptr);
+
+    request.kind = MacPlanEditorRequest::Kind::newTodo;
+    request.day = at(2025, 3, 7);
+    std::unique_ptr<MacTodoEditor> e(MacTodoEditor::forRequest(MacPlanEditorPresentation::of(request), *actions, [] {}));
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->state().isNew());
+    EXPECT_EQ(e->state().day, at(2025, 3, 7));
+
+    e->resize(e->sizeHint().expandedTo(QSize(560, 420)));
+    e->show();
+    e->nameField()->setPlainText(QStringLiteral("Buy milk"));
+    e->submitName();
+    e->nameField()->setPlainText(QStringLiteral("Call the bank"));
+    e->submitName();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const QImage shot = e->grab().toImage();
+    shot.save(QStringLiteral("/tmp/todo-editor.png"));
+    // The two made rows sit under the name field, inside the card.
+    const QRect rows = e->sittingList()->geometry();
+    EXPECT_GT(rows.height(), 30);
+    EXPECT_GT(e->sittingList()->mapTo(e.get(), QPoint(0, 0)).y(), e->nameField()->mapTo(e.get(), QPoint(0, 0)).y());
+}
+
+} // namespace TodoEditorTests
