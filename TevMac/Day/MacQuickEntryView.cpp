@@ -4,6 +4,7 @@
 #include "TevMac/Day/EntryLines.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacQuickEntryModel.h"
+#include "TevMac/Day/MacPopupPicker.h"
 #include "TevMac/Kit/MacInkButton.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
@@ -23,35 +24,6 @@
 #include <QVBoxLayout>
 
 namespace tev {
-
-namespace {
-
-// The popover's own small window: a popup, so a click elsewhere closes it.
-class QuickEntryPopoverWindow final : public QWidget {
-public:
-    QuickEntryPopoverWindow(QWidget* content, QWidget* anchor, std::function<void()> closed)
-        : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint)
-        , m_closed(std::move(closed))
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (auto closed = std::exchange(m_closed, nullptr))
-            closed();
-        QWidget::closeEvent(event);
-    }
-
-private:
-    std::function<void()> m_closed;
-};
-
-} // namespace
 
 MacQuickEntryMark::MacQuickEntryMark(QWidget* parent)
     : QWidget(parent)
@@ -208,11 +180,11 @@ void MacQuickEntryView::openPopover()
         m_model.setShowingDatePopover(false);
     };
     m_popover = new MacDatePopover(std::move(inputs));
-    auto* window = new QuickEntryPopoverWindow(m_popover, m_dayButton, [this] {
+    auto* window = new MacPopupPicker(m_popover, [this] {
         // Closed by the popup itself (a click elsewhere): the flag follows.
         m_popoverWindow = nullptr;
         m_model.setShowingDatePopover(false);
-    });
+    }, m_dayButton, 0);
     m_popoverWindow = window;
     window->adjustSize();
     // Arrow on the bottom edge: the popover stands above the day word.

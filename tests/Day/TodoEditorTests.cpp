@@ -304,3 +304,113 @@ TEST_F(TodoEditor, OpensForTheHostsToDoRequestsAndLooksRight)
 }
 
 } // namespace TodoEditorTests
+
+#include "TevMac/Day/TodoStreak.h"
+
+namespace TodoEditorTests {
+
+TEST_F(TodoEditor, StreaksShowOnlyForTheirOpenDay)
+{
+    const Uuid series = Uuid::create();
+    Todo carrier;
+    carrier.repeatSeries = series;
+    carrier.repeatRuleInBlob = TodoRepeat::weekly({4}, *TodoRepeatDay::make(2025, 3, 5));
+    const TodoRepeatPlan plan{{carrier}};
+    Todo repeating = carrier;
+    repeating.id = Uuid::create();
+    Todo other;
+    other.repeatSeries = Uuid::create(); // a series the plan does not carry
+    Todo single;
+    TodoRepeatRuns runs{*TodoRepeatDay::make(2025, 3, 4), {{series, 6}}};
+    TodoRepeatRuns missing{*TodoRepeatDay::make(2025, 3, 4), {{Uuid::create(), 2}}};
+
+    const Date at0130 = at(2025, 3, 5, 1, 30);
+    const struct {
+        const char* name;
+        const Todo& todo;
+        Date day;
+        const TodoRepeatRuns& runs;
+        Date now;
+        int hour;
+        std::optional<std::int64_t> streak;
+    } cases[] = {
+        {"before the boundary, yesterday's runs", repeating, at(2025, 3, 4), runs, at0130, 2, 6},
+        {"a future day shows the same run", repeating, at(2025, 3, 9), runs, at0130, 2, 6},
+        {"a past day shows none", repeating, at(2025, 3, 3), runs, at0130, 2, std::nullopt},
+        {"runs of another open day", repeating, at(2025, 3, 5), runs, at(2025, 3, 5, 10), 2, std::nullopt},
+        {"series without a run", repeating, at(2025, 3, 4), missing, at0130, 2, 0},
+        {"not repeating", single, at(2025, 3, 4), runs, at0130, 2, std::nullopt},
+        {"series not carried", other, at(2025, 3, 4), runs, at0130, 2, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(todoStreak(c.todo, c.day, c.runs, plan, c.now, c.hour), c.streak);
+    }
+}
+
+} // namespace TodoEditorTests
+
+#include "TevMac/Day/MacTodoRepeatMenu.h"
+
+#include <QMenu>
+
+namespace TodoEditorTests {
+
+TEST_F(TodoEditor, RepeatSubmenuChecks)
+{
+    using C = TodoRepeatChoice;
+    using P = MacTodoRepeatMenuPick;
+    const TodoRepeatDay wednesday = *TodoRepeatDay::make(2025, 3, 5);
+    const TodoRepeatDay thursday = *TodoRepeatDay::make(2025, 3, 6);
+    const TodoRepeatDay sunday = *TodoRepeatDay::make(2025, 3, 9);
+    const struct {
+        const char* name;
+        C current;
+        TodoRepeatDay due;
+        std::optional<P> inForce;
+    } cases[] = {
+        {"never", C::never(), wednesday, std::nullopt},
+        {"other", C::other(), wednesday, std::nullopt},
+        {"weekdays", C::weekly({2, 3, 4, 5, 6}), wednesday, P::weekdays},
+        {"every day", C::weekly({1, 2, 3, 4, 5, 6, 7}), wednesday, P::everyDay},
+        {"weekends on a Sunday", C::weekly({1, 7}), sunday, P::weekends},
+        {"Wednesday due Wednesday", C::weekly({4}), wednesday, P::everyWeek},
+        {"Wednesday due Thursday", C::weekly({4}), thursday, std::nullopt},
+        {"monthly on its day", C::monthly(5), wednesday, P::everyMonth},
+        {"monthly on another day", C::monthly(10), *TodoRepeatDay::make(2025, 3, 15), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MacTodoRepeatMenuPicks::inForce(c.current, c.due), c.inForce);
+    }
+    // Every Month keeps a monthly day; Every Week takes the due weekday.
+    EXPECT_EQ(MacTodoRepeatMenuPicks::choice(P::everyMonth, C::monthly(10), *TodoRepeatDay::make(2025, 3, 15)), C::monthly(10));
+    EXPECT_EQ(MacTodoRepeatMenuPicks::choice(P::everyMonth, C::never(), *TodoRepeatDay::make(2025, 3, 15)), C::monthly(15));
+    EXPECT_EQ(MacTodoRepeatMenuPicks::choice(P::everyWeek, C::weekly({4}), thursday), C::weekly({5}));
+
+    // The menu: checks, Pick Days… for an unnamed weekly set, Stop Repeating only when repeating.
+    const Todo todo = addTodo(QStringLiteral("Bins"), at(2025, 3, 6), 0);
+    QMenu menu;
+    std::vector<P> picked;
+    addTodoRepeatMenu(menu, todo, C::weekly({4}), at(2025, 3, 7), *actions, [&](P pick) { picked.push_back(pick); });
+    ASSERT_EQ(menu.actions().size(), 2);
+    const auto items = menu.actions().first()->menu()->actions();
+    ASSERT_EQ(items.size(), 7);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Every Day"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(items[i]->isChecked());
+    EXPECT_TRUE(items[6]->isChecked());
+    EXPECT_EQ(menu.actions().last()->text(), QStringLiteral("Stop Repeating"));
+    items[3]->trigger();
+    EXPECT_EQ(picked, std::vector<P>{P::everyWeek});
+    items[6]->trigger();
+    ASSERT_TRUE(actions->editor().has_value());
+    EXPECT_TRUE(actions->editor()->picksDays);
+    EXPECT_EQ(actions->editor()->day, at(2025, 3, 7));
+
+    QMenu single;
+    addTodoRepeatMenu(single, todo, C::never(), at(2025, 3, 6), *actions, {});
+    EXPECT_EQ(single.actions().size(), 1);
+}
+
+} // namespace TodoEditorTests
