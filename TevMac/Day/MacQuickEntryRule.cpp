@@ -1,6 +1,6 @@
 #include "TevMac/Day/MacQuickEntryRule.h"
 
-#include "TevMac/Day/MacEventDraft.h"
+#include "TevMac/Day/MacPlanActions.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/ModelText.h"
 
@@ -8,30 +8,13 @@
 
 namespace tev {
 
-namespace {
-
-// Trimmed of white space and line breaks, which QString::trimmed() counts as space except
-// the separators below.
-QString quickEntryTrimmed(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c.isSpace() || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x0085); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
-
 namespace MacQuickEntryRule {
 
 Reading read(const QString& text, Date openDay, const Calendar& calendar, const Locale& locale, int firstWeekday,
              const MacQuickEntryDayReader& readDay)
 {
-    const QString trimmed = quickEntryTrimmed(text);
+    // QString::trimmed() takes every line break too (U+2028, U+2029, U+0085 count as space).
+    const QString trimmed = text.trimmed();
     struct Candidate {
         QString title;
         QString phrase;
@@ -41,7 +24,7 @@ Reading read(const QString& text, Date openDay, const Calendar& calendar, const 
         const qsizetype at = trimmed.lastIndexOf(separator);
         if (at < 0)
             continue;
-        Candidate candidate{quickEntryTrimmed(trimmed.left(at)), quickEntryTrimmed(trimmed.mid(at + separator.size()))};
+        Candidate candidate{trimmed.left(at).trimmed(), trimmed.mid(at + separator.size()).trimmed()};
         if (!kept || candidate.phrase.size() < kept->phrase.size())
             kept = std::move(candidate);
     }
@@ -81,9 +64,6 @@ Date quickEntryOpenDay(Date now, const Calendar& calendar, int lateCheckoutHour)
     return today;
 }
 
-QString cleanTodoName(const QString& text)
-{
-    return normalizingLineBreaks(quickEntryTrimmed(text)).replace(u'\n', u' ');
-}
+QString cleanTodoName(const QString& text) { return MacPlanActions::lineTitle(text).value_or(QString()); }
 
 } // namespace tev

@@ -69,6 +69,7 @@ TEST_F(QuickEntry, ReadsATitleAndADayFromOneLine)
         {QStringLiteral("Milk,"), QStringLiteral("Milk,"), std::nullopt},
         {QStringLiteral(" \n Buy milk ,  tomorrow \n "), QStringLiteral("Buy milk"), tomorrow},
         {QStringLiteral("Plain words"), QStringLiteral("Plain words"), std::nullopt},
+        {QString(QChar(0x2028)) + QStringLiteral("Milk, tomorrow") + QChar(0x0085), QStringLiteral("Milk"), tomorrow},
         {QString(), QString(), std::nullopt},
     };
     for (const auto& c : cases) {
