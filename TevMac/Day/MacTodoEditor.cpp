@@ -19,6 +19,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -154,6 +155,11 @@ MacTodoEditor::MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* pa
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_sheet);
 
+    if (m_state.isNew()) {
+        // Ctrl+Return makes what the name holds and closes, from either text field.
+        m_name->installEventFilter(this);
+        m_notes->installEventFilter(this);
+    }
     connect(&m_actions, &MacPlanActions::mutationEpochChanged, this, &MacTodoEditor::storeChanged);
     refresh();
 }
@@ -185,6 +191,19 @@ void MacTodoEditor::showEvent(QShowEvent* event)
         if (name)
             name->setFocus(Qt::OtherFocusReason);
     });
+}
+
+bool MacTodoEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_name || watched == m_notes)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && key->modifiers().testFlag(Qt::ControlModifier)) {
+            createAndClose();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MacTodoEditor::refresh()

@@ -200,6 +200,13 @@ TEST_F(TodoEditor, BlankReturnInAFreshPopUpDoesNothingAndCreateCloses)
     e->confirmNew();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(titlesOn(at(2025, 3, 5)), QStringList{"Post the letter:0"});
+
+    // Ctrl+Return from the notes makes the name and closes.
+    auto other = editor(std::nullopt);
+    other->nameField()->setPlainText(QStringLiteral("Water plants"));
+    QTest::keyClick(other->notesPad(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Post the letter:0", "Water plants:1"}));
 }
 
 TEST_F(TodoEditor, SaveRenamesAndMovesInOneStep)
