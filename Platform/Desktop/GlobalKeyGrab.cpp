@@ -128,6 +128,7 @@ bool XcbKeyGrab::nativeEventFilter(const QByteArray& eventType, void* message, q
     const std::uint16_t relevant = DesktopKeys::xShift | DesktopKeys::xControl | DesktopKeys::xAlt | DesktopKeys::xSuper;
     if (press->detail != m_keycode || (press->state & relevant) != m_modifiers || press->event != m_root)
         return false;
+    m_lastPressTime = press->time;
     emit pressed();
     return true;
 }

@@ -22,9 +22,15 @@ public:
     virtual int grab(std::uint32_t keyCode, std::uint64_t modifierBits) = 0;
     // Releases the chord held, if any.
     virtual void release() = 0;
+    // The display server's time of the last press (0: none), for activating a window in
+    // answer to it.
+    std::uint32_t lastPressTime() const { return m_lastPressTime; }
 
 signals:
     void pressed();
+
+protected:
+    std::uint32_t m_lastPressTime = 0;
 };
 
 // The grab on X11: a passive key grab on the root window, once per Lock/NumLock variant, on

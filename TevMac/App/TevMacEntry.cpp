@@ -7,6 +7,7 @@
 #include "TevMac/App/MacLaunchGuardRule.h"
 #include "TevMac/App/MacMenuKeyGuard.h"
 #include "TevMac/App/MacQuickEntryHotKey.h"
+#include "TevMac/App/MacQuickEntryWiring.h"
 #include "TevMac/App/TevMacApp.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ int main(int argc, char** argv, const std::function<void(TevMacApp&)>& afterInit
     TevMacApp app({});
     app.installMenuKeyGuard = [] { MacMenuKeyGuard::install(); };
     app.installQuickEntryHotKey = [](std::function<void()> onPress) { installQuickEntryHotKey(std::move(onPress)); };
+    MacQuickEntryController quickEntry(macQuickEntryDependencies(app));
+    app.showQuickEntry = [&quickEntry] { quickEntry.show(); };
     app.init();
     if (afterInit)
         afterInit(app);

@@ -140,6 +140,9 @@ public:
     // ---- New to-dos
     std::vector<Todo> addTodos(const QStringList& lines, Date day, const QString& source = QStringLiteral("mac"));
     void createTodo(const Todo& todo, const QString& source);
+    // A new to-do at the end of `day` with its undo ("New To-Do"); none for a blank name.
+    std::optional<Todo> createTodo(const QString& title, const std::optional<QString>& notes, Date day,
+                                   const QString& source);
     void removeTodo(const Uuid& id);
     // False (and a beep) when there was nothing to bring back.
     bool restoreTodo(const Uuid& id);
@@ -236,7 +239,7 @@ private:
     void track(const QString& event, const QVariantMap& properties) const;
     void announce(const QString& text);
     void makeTodoFromLine(const QString& title, Date dayStart, const QString& source, const QString& undoName,
-                          std::vector<Todo>& made);
+                          std::vector<Todo>& made, const std::optional<QString>& notes = std::nullopt);
     // Removes an event this object made (the whole series when asked); beeps when it cannot.
     bool removeCreatedEvent(const EventOccurrenceRef& made, bool wholeSeries);
     Result<CalendarStoreEvent> stopSeries(const CalendarStoreEvent& occurrence, const CalendarEventFields& fields);

@@ -55,11 +55,12 @@ std::optional<QString> MacPlanActions::lineTitle(const QString& line)
 }
 
 void MacPlanActions::makeTodoFromLine(const QString& title, Date dayStart, const QString& source, const QString& undoName,
-                                      std::vector<Todo>& made)
+                                      std::vector<Todo>& made, const std::optional<QString>& notes)
 {
     Todo todo;
     todo.id = Uuid::create();
     todo.title = title;
+    todo.notes = planNotes(notes);
     todo.dueDate = dayStart;
     // Each line lands one past the one before it: reading the day's highest order again per
     // line gives the same number at the cost of fetching the whole day each time.
@@ -99,6 +100,18 @@ void MacPlanActions::createTodo(const Todo& todo, const QString& source)
 {
     m_deps.todos->insertTodo(todo);
     track(QStringLiteral("todo_created"), {{QStringLiteral("source"), source}});
+}
+
+std::optional<Todo> MacPlanActions::createTodo(const QString& title, const std::optional<QString>& notes, Date day,
+                                               const QString& source)
+{
+    const auto name = lineTitle(title);
+    if (!name)
+        return std::nullopt;
+    std::vector<Todo> made;
+    makeTodoFromLine(*name, Calendar::current().startOfDay(day), source, ModelText::localized(QStringLiteral("New To-Do")),
+                     made, notes);
+    return made.back();
 }
 
 void MacPlanActions::removeTodo(const Uuid& id)

@@ -1,5 +1,7 @@
 #include "TevMac/Day/MacPlanRow.h"
 
+#include "TevMac/Day/MacPopupPicker.h"
+
 #include "TevMac/Calendar/OpenDay.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Kit/MacTrailReporters.h"
@@ -33,30 +35,6 @@ QDate planRowQDate(Date day)
         {CalendarComponent::year, CalendarComponent::month, CalendarComponent::day}, day);
     return QDate(parts.year.value_or(1), parts.month.value_or(1), parts.day.value_or(1));
 }
-
-// The day picker shown under a row: a popup that reports when it closes.
-class MacPlanRowPicker final : public QWidget {
-public:
-    MacPlanRowPicker(QWidget* content, std::function<void()> closed)
-        : QWidget(nullptr, Qt::Popup), m_closed(std::move(closed))
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(6, 6, 6, 6);
-        layout->addWidget(content);
-    }
-
-protected:
-    void hideEvent(QHideEvent* event) override
-    {
-        QWidget::hideEvent(event);
-        if (auto closed = std::exchange(m_closed, nullptr))
-            closed();
-    }
-
-private:
-    std::function<void()> m_closed;
-};
 
 // The trailing ink is read when painting, so the row takes the paper of wherever it is shown
 // (it is made before it joins its list).
@@ -449,7 +427,7 @@ void MacPlanRow::moveRequestChanged()
         content = new MacDatePopover(std::move(inputs));
     }
     QPointer<MacPlanRow> self(this);
-    auto* picker = new MacPlanRowPicker(content, [self] {
+    auto* picker = new MacPopupPicker(content, [self] {
         // Closing the picker at the row it names withdraws the request.
         if (self && self->m_actions.isMoveTarget(self->m_item, self->m_day))
             self->m_actions.setMoveRequest(std::nullopt);

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "TevMac/Day/MacPlanEditorHost.h"
+#include "TevMac/Day/MacTodoEditorState.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace tev {
+
+class MacEditorDayStrip;
+class MacEditorFoot;
+class MacEditorNotesPad;
+class MacEditorSheet;
+class MacEditorTitleField;
+
+// The to-do pop-up: the card in which a new to-do is written (several in a row: Return makes
+// one and stays) or an existing one is renamed, moved, given notes, saved, deleted, completed
+// or reopened. Every write goes through the plan actions; every act that ends it calls
+// `onClose`.
+class MacTodoEditor final : public QWidget {
+    Q_OBJECT
+public:
+    struct Inputs {
+        std::optional<Todo> todo;
+        Date openedOn;
+        std::optional<MacKeptTodoWords> kept;
+        bool picksDays = false;
+        std::function<void()> onClose;
+        // The stored to-do by id (none: gone); default: none, so an open to-do never follows.
+        std::function<std::optional<Todo>(const Uuid&)> findTodo;
+        // The choice of the rule in force for a to-do's series.
+        std::function<TodoRepeatChoice(const Todo&)> storedChoice;
+        // Default: the plan actions' announcement.
+        std::function<void(const QString&)> announce;
+        // Default: the planner's open day.
+        std::function<Date()> openDay;
+    };
+
+    MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* parent = nullptr);
+
+    // The pop-up of an editor host's to-do or new-to-do request; none for an event request.
+    // `findTodo` as in Inputs.
+    static MacTodoEditor* forRequest(const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
+                                     std::function<void()> close,
+                                     std::function<std::optional<Todo>(const Uuid&)> findTodo = {});
+
+    const MacTodoEditorState& state() const { return m_state; }
+    MacEditorTitleField* nameField() const { return m_name; }
+    MacEditorNotesPad* notesPad() const { return m_notes; }
+    MacEditorDayStrip* dayStrip() const { return m_strip; }
+    MacEditorFoot* foot() const { return m_foot; }
+    MacEditorSheet* sheet() const { return m_sheet; }
+    QWidget* sittingList() const { return m_sittingList; }
+
+    // ---- Acts
+    void submitName();
+    void takeLines(const QStringList& lines);
+    void confirmNew();
+    void createAndClose();
+    void saveChanges();
+    void deleteTapped();
+    void toggleCompleted();
+    void setDay(Date day);
+    // The stored to-dos changed: follow the to-do or close when it is gone.
+    void storeChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void commitName();
+    void makeTodo();
+    void makeTodos(const QStringList& lines);
+    void addSittingRows(const std::vector<Todo>& made);
+    void refresh();
+    void close();
+
+    Inputs m_in;
+    MacPlanActions& m_actions;
+    MacTodoEditorState m_state;
+    MacEditorTitleField* m_name = nullptr;
+    QWidget* m_sittingList = nullptr;
+    QVBoxLayout* m_sittingRows = nullptr;
+    QLabel* m_dayLine = nullptr;
+    MacEditorDayStrip* m_strip = nullptr;
+    MacEditorNotesPad* m_notes = nullptr;
+    QLabel* m_finishedLine = nullptr;
+    MacEditorFoot* m_foot = nullptr;
+    MacEditorSheet* m_sheet = nullptr;
+    bool m_closed = false;
+};
+
+} // namespace tev
