@@ -3,6 +3,7 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/MacKeyEquivalents.h"
 #include "TevMac/App/MacNavModel.h"
+#include "TevMac/App/MacRailUpdateChip.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacPortraitDisc.h"
@@ -160,6 +161,8 @@ MacRail::MacRail(MacNavModel& model, AppCoordinator& coordinator, bool iconsOnly
     layout->addSpacing(24);
     if (m_hooks.makeUpdateChip) {
         m_chip = m_hooks.makeUpdateChip(this);
+        if (auto* chip = qobject_cast<MacRailUpdateChip*>(m_chip))
+            chip->setIconsOnly(iconsOnly);
         layout->addWidget(m_chip);
     }
     layout->addSpacing(12);
@@ -189,6 +192,8 @@ void MacRail::setIconsOnly(bool iconsOnly)
     for (MacRailPill* row : m_rows)
         row->setIconsOnly(iconsOnly);
     m_foot->setIconsOnly(iconsOnly);
+    if (auto* chip = qobject_cast<MacRailUpdateChip*>(m_chip))
+        chip->setIconsOnly(iconsOnly);
     m_foot->setTrailingSymbol(iconsOnly ? QString() : QStringLiteral("gearshape.fill"));
     layout()->setContentsMargins(12, 30, 12, 14);
     static_cast<QVBoxLayout*>(layout())->setAlignment(m_wordmark, iconsOnly ? Qt::AlignHCenter : Qt::AlignLeft);

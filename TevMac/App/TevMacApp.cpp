@@ -20,6 +20,7 @@
 #include "TevMac/App/MacObservability.h"
 #include "TevMac/App/MacPostAuthGate.h"
 #include "TevMac/App/MacQuitSheets.h"
+#include "TevMac/App/MacRailUpdateChip.h"
 #include "TevMac/App/MacShell.h"
 #include "TevMac/App/MacStoreUnavailableView.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
@@ -132,6 +133,7 @@ TevMacApp::~TevMacApp()
 {
     delete m_mainWindow.data();
     delete m_aboutWindow.data();
+    delete m_shortcutsWindow.data();
     delete m_acknowledgementsWindow.data();
     m_quit.reset();
     m_lifecycle.reset();
@@ -239,7 +241,9 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
     if (!hooks.makeShell)
         hooks.makeShell = [this](QWidget* host) -> QWidget* {
             MacNavigation& navigation = m_services->navigation();
-            return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(), m_shellPages, {}, host);
+            MacRail::Hooks railHooks;
+            railHooks.makeUpdateChip = [this](QWidget* rail) -> QWidget* { return new MacRailUpdateChip(m_updates, m_updateNotice, false, rail); };
+            return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(), m_shellPages, railHooks, host);
         };
     const std::function<bool()> isLocked = hooks.makeLock ? hooks.isLocked : std::function<bool()> {};
     auto* root = new MacRootView(m_services->coordinator(), appDefaults(), std::move(hooks), parent);
@@ -310,6 +314,26 @@ void TevMacApp::showAcknowledgements()
 {
     const bool fresh = !m_acknowledgementsWindow;
     MacAcknowledgementsWindow& window = acknowledgementsWindow();
+    if (fresh)
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            window.move(screen->availableGeometry().center() - window.rect().center());
+    present(&window);
+}
+
+MacShortcutsWindow& TevMacApp::shortcutsWindow()
+{
+    if (!m_shortcutsWindow) {
+        m_shortcutsWindow = new MacShortcutsWindow(&m_services->navigation().quickEntryChord());
+        m_shortcutsWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_shortcutsWindow->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    }
+    return *m_shortcutsWindow;
+}
+
+void TevMacApp::showShortcuts()
+{
+    const bool fresh = !m_shortcutsWindow;
+    MacShortcutsWindow& window = shortcutsWindow();
     if (fresh)
         if (QScreen* screen = QGuiApplication::primaryScreen())
             window.move(screen->availableGeometry().center() - window.rect().center());

@@ -4,6 +4,8 @@
 #include "TevMac/App/MacRootRouting.h"
 #include "TevMac/App/MacRootView.h"
 #include "TevMac/App/MacShellPages.h"
+#include "TevMac/App/MacShortcutsWindow.h"
+#include "TevMac/App/MacUpdateModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -103,6 +105,8 @@ public:
     void showAbout();
     MacAcknowledgementsWindow& acknowledgementsWindow();
     void showAcknowledgements();
+    MacShortcutsWindow& shortcutsWindow();
+    void showShortcuts();
 
     static constexpr QSize mainWindowDefaultSize {1240, 800};
     static constexpr QSize mainWindowMinimumSize {700, 540};
@@ -125,10 +129,14 @@ private:
     std::unique_ptr<MacAppDelegate> m_delegate;
     std::unique_ptr<MacQuitSheets> m_quit;
     MacShellPages m_shellPages;
+    // No updater is configured in this build: the state stays idle and the chip draws nothing.
+    MacUpdateModel m_updates;
+    MacUpdateNoticeModel m_updateNotice;
     QPointer<MacRootRouting> m_routing;
     QPointer<MacPaperWindow> m_mainWindow;
     QPointer<MacAboutWindow> m_aboutWindow;
     QPointer<MacAcknowledgementsWindow> m_acknowledgementsWindow;
+    QPointer<MacShortcutsWindow> m_shortcutsWindow;
 };
 
 } // namespace tev
