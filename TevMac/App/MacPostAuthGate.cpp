@@ -1,17 +1,22 @@
 #include "TevMac/App/MacPostAuthGate.h"
 
+#include "TevMac/App/MacRootView.h"
+#include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacAnnounce.h"
 #include "TevMac/Kit/MacGate.h"
 #include "TevMac/Kit/MacKitPainting.h"
+#include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacSpinner.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace tev {
@@ -92,7 +97,7 @@ void MacPostAuthGate::setFailed(bool failed)
     // The patience wait restarts with every change and never runs while failed.
     m_patience.stop();
     m_showsPatience = false;
-    m_line->setText(openingLine());
+    crossFadeLine();
     m_stack->setCurrentWidget(failed ? static_cast<QWidget*>(m_failure) : m_opening);
     if (!failed) {
         macAnnounce(this, openingLine());
@@ -105,8 +110,48 @@ void MacPostAuthGate::patienceElapsed()
     if (m_failed)
         return;
     m_showsPatience = true;
-    m_line->setText(openingLine());
+    crossFadeLine();
     macAnnounce(this, openingLine());
+}
+
+QVariantAnimation* MacPostAuthGate::lineFade() const
+{
+    return m_lineFade.data();
+}
+
+QLabel* MacPostAuthGate::leavingLine() const
+{
+    return m_leaving.data();
+}
+
+void MacPostAuthGate::crossFadeLine()
+{
+    const QString text = openingLine();
+    if (m_line->text() == text)
+        return;
+    const QString old = m_line->text();
+    m_line->setText(text);
+    if (old.isEmpty() || !m_opening->isVisible())
+        return;
+    const int ms = macReduceMotion(this) ? 150 : 220;
+    delete m_leaving.data();
+    auto* leaving = new QLabel(old, m_opening);
+    leaving->setFont(m_line->font());
+    leaving->setPalette(m_line->palette());
+    leaving->setAlignment(m_line->alignment());
+    leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+    leaving->setGeometry(m_line->geometry());
+    leaving->show();
+    m_leaving = leaving;
+    auto* effect = new QGraphicsOpacityEffect(leaving);
+    leaving->setGraphicsEffect(effect);
+    auto* out = new QVariantAnimation(leaving);
+    const MacAnimation curve = MacAnimation::ease(MacAnimation::Kind::easeOut, ms / 1000.0);
+    curve.apply(*out);
+    connect(out, &QVariantAnimation::valueChanged, effect, [effect, curve](const QVariant& value) { effect->setOpacity(1 - curve.progressAt(value.toDouble())); });
+    connect(out, &QVariantAnimation::finished, leaving, &QObject::deleteLater);
+    out->start(QAbstractAnimation::DeleteWhenStopped);
+    m_lineFade = macFadeIn(m_line, ms);
 }
 
 void MacPostAuthGate::retry()

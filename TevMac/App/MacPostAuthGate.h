@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
 class QStackedLayout;
+class QVariantAnimation;
 
 namespace tev {
 
@@ -37,11 +39,17 @@ public:
     static QString unsyncedMessage(qint64 count);
     // The wait ended: the patience line shows (not while failed).
     void patienceElapsed();
+    // While the opening line changes: the fading-in line's animation and the leaving line (a
+    // copy of the old text fading out over it); none once settled.
+    QVariantAnimation* lineFade() const;
+    QLabel* leavingLine() const;
+    QLabel* line() const { return m_line; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void crossFadeLine();
 
     bool m_failed = false;
     bool m_showsPatience = false;
@@ -51,6 +59,8 @@ private:
     QStackedLayout* m_stack;
     QWidget* m_opening;
     QLabel* m_line;
+    QPointer<QLabel> m_leaving;
+    QPointer<QVariantAnimation> m_lineFade;
     MacGate* m_failure;
 };
 

@@ -10,12 +10,15 @@
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacAnnounce.h"
+#include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "tests/App/RootTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsEffect>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantAnimation>
@@ -200,6 +203,34 @@ TEST_F(RootFixture, StoreScreenRetriesOnceOnReturnAndBeepsOnFailure)
     screen.openStorageSettings();
     EXPECT_EQ(beeps, 2);
     setMacAnnouncementObserver(previous);
+}
+
+TEST(RootPostAuthGate, TheLineChangeCrossFades)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        MacPostAuthGate gate(false, [] {}, [] {});
+        MacEnvironment::set<MacEnv::ReduceMotion>(&gate, reduce);
+        gate.resize(600, 400);
+        gate.show();
+        QApplication::processEvents();
+        // Before the gate is seen nothing fades; afterwards the old line leaves as the new one comes.
+        EXPECT_EQ(gate.lineFade(), nullptr);
+        gate.patienceElapsed();
+        ASSERT_NE(gate.lineFade(), nullptr);
+        ASSERT_NE(gate.leavingLine(), nullptr);
+        EXPECT_EQ(gate.lineFade()->duration(), reduce ? 150 : 220);
+        EXPECT_EQ(gate.leavingLine()->text(), QStringLiteral("Opening your planner…"));
+        EXPECT_EQ(gate.line()->text(), QStringLiteral("Still opening… a big planner takes a moment."));
+        EXPECT_EQ(gate.leavingLine()->geometry(), gate.line()->geometry());
+        gate.lineFade()->setCurrentTime(gate.lineFade()->duration());
+        EXPECT_EQ(gate.line()->graphicsEffect(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A failure and a retry bring the opening line back, again crossing.
+        gate.setFailed(true);
+        gate.setFailed(false);
+        EXPECT_EQ(gate.line()->text(), QStringLiteral("Opening your planner…"));
+    }
 }
 
 TEST(RootPostAuthGate, PatienceRetryAndSignOut)
