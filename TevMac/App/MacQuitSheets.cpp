@@ -317,8 +317,11 @@ QUuid presentMacSheet(QWidget* host, MacSheet* sheet, bool clickAwayCloses, std:
         if (state->done)
             return;
         state->done = true;
-        if (guardRef)
+        if (guardRef) {
             guardRef->forget(state->id);
+            if (guardRef->sheetClosed)
+                guardRef->sheetClosed(state->id);
+        }
         if (state->onDismiss)
             state->onDismiss();
     };

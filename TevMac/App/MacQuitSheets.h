@@ -43,6 +43,8 @@ public:
     std::function<bool()> terminate;
     // Runs `tick` after one wait of 0.05 seconds.
     std::function<void(std::function<void()> tick)> scheduleTick;
+    // A presented sheet closed, however it went: the analytics screens shown inside it end.
+    std::function<void(const QUuid& sheet)> sheetClosed;
 
     // ---- The registry.
     QUuid registerSheet(QWidget* overlay, std::function<void()> dismiss, bool clickAwayCloses);

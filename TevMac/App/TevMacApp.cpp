@@ -104,6 +104,7 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     m_delegate = std::make_unique<MacAppDelegate>();
     m_quit = std::make_unique<MacQuitSheets>();
     MacQuitSheets::setShared(m_quit.get());
+    m_quit->sheetClosed = [this](const QUuid& sheet) { m_services->plannerTrail().screens().closeScreens(sheet); };
     // The session's logout asks the quit guard before words are lost.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, m_quit.get(), [this](QSessionManager& manager) { m_quit->commitDataRequest(manager); });

@@ -4,6 +4,8 @@
 #include "TevMac/App/MacQuitRule.h"
 #include "TevMac/App/MacQuitSheets.h"
 #include "TevMac/Kit/MacSheet.h"
+#include "TevMac/Kit/PlannerTrail.h"
+#include "tests/App/RootTestSupport.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -287,6 +289,30 @@ TEST(RootQuitConfirmation, CtrlQInsideTheAskQuitsAnyway)
     EXPECT_TRUE(MacQuitSheets::runConfirmation());
     rootQuitPressInAsk(QKeyCombination(Qt::Key_Escape));
     EXPECT_FALSE(MacQuitSheets::runConfirmation());
+}
+
+// However a sheet goes, the analytics screens recorded inside it leave the screen trail.
+struct QuitTrailFixture : roottest::RootAppFixture {};
+
+TEST_F(QuitTrailFixture, AClosedSheetEndsItsAnalyticsScreens)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    ScreenTrail& screens = app->services().plannerTrail().screens();
+    const auto card = [] { return new MacSheet(MacSheetWidth::standard(), QStringLiteral("Card"), std::nullopt, new QWidget, nullptr); };
+
+    const QUuid first = presentMacSheet(&window, card(), false);
+    const QUuid second = presentMacSheet(&window, card(), false);
+    screens.opened(QStringLiteral("new_todo"), Uuid::create(), first);
+    screens.opened(QStringLiteral("settings"), Uuid::create(), second);
+    screens.opened(QStringLiteral("habit_page"), Uuid::create());
+    ASSERT_EQ(screens.entries().size(), 3u);
+
+    MacQuitSheets::shared()->dismissAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(screens.entries().size(), 1u);
+    EXPECT_EQ(screens.entries().front().second, QStringLiteral("habit_page"));
 }
 
 } // namespace RootQuitTests
