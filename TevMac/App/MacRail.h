@@ -52,6 +52,8 @@ struct MacRailHooks {
     std::function<std::function<void()>()> dayNavigation;
     // The update chip; none draws nothing.
     std::function<QWidget*(QWidget* parent)> makeUpdateChip;
+    // The chip standing alone while the rail is away; placed by its maker.
+    std::function<QWidget*(QWidget* parent)> makeAwayUpdateMark;
     MacProfilePhotoImages* photos = nullptr;
 };
 

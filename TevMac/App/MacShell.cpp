@@ -7,12 +7,18 @@
 #include "TevMac/App/MacShellPages.h"
 #include "TevMac/App/MacSidebarEdge.h"
 #include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Day/MacDayCompleteShower.h"
+#include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacKitPainting.h"
+#include "TevMac/Kit/MacPaperPanel.h"
+#include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Kit/TevFontMemo.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <algorithm>
 
@@ -23,11 +29,17 @@ namespace {
 const QString shellListWidthKey = QStringLiteral("macNotesListWidth");
 
 // The scrim over the main area while the rail peeks: a click ends the peek.
+// It also carries the peeking panel's ink shadow, which falls on the page beside the panel.
 class ShellPeekScrim : public QWidget {
 public:
     ShellPeekScrim(std::function<void()> onClick, QWidget* parent) : QWidget(parent), m_onClick(std::move(onClick))
     {
         setObjectName(QStringLiteral("peekScrim"));
+    }
+    void setPanelWidth(int width)
+    {
+        m_panelWidth = width;
+        update();
     }
 
 protected:
@@ -36,9 +48,19 @@ protected:
         event->accept();
         m_onClick();
     }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_panelWidth <= 0)
+            return;
+        QPainter painter(this);
+        QPainterPath panel;
+        panel.addRect(QRectF(0, 0, m_panelWidth, height()));
+        macPaintInkShadow(painter, ThemeEnvironmentValues::of(this), panel, 0.16, 22, 0);
+    }
 
 private:
     std::function<void()> m_onClick;
+    int m_panelWidth = 0;
 };
 
 // The notes columns row: lays its columns out again whenever it is resized.
@@ -161,7 +183,21 @@ MacShell::MacShell(AppCoordinator& coordinator, MacNavModel& model, MacWindowCol
     auto* mainLayout = new QHBoxLayout(m_main);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
-    m_layout->addWidget(m_main, 1);
+    // Completion bursts fly over the pages and the notes columns.
+    m_bursts = new MacTileBurstLayer(m_main, m_burstClock, this);
+    m_bursts->setObjectName(QStringLiteral("shellBursts"));
+    m_layout->addWidget(m_bursts, 1);
+    if (MacDayCompleteShower* shower = MacDayCompleteShower::shared()) {
+        auto* layer = new MacDayCompleteShowerLayer(*shower, this);
+        layer->setObjectName(QStringLiteral("dayCompleteShower"));
+        layer->setReduceMotion(macReduceMotion(this));
+        m_showerLayer = layer;
+    }
+    m_landing.setSingleShot(true);
+    connect(&m_landing, &QTimer::timeout, this, [this] {
+        if (m_columns.isLandingSidebarPeek())
+            m_columns.setLandingSidebarPeek(false);
+    });
 
     m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_escape->setContext(Qt::WindowShortcut);
@@ -177,6 +213,7 @@ MacShell::MacShell(AppCoordinator& coordinator, MacNavModel& model, MacWindowCol
     for (auto signal : {&MacWindowColumns::hiddenChanged, &MacWindowColumns::sidebarIsIconsOnlyChanged,
                         &MacWindowColumns::isPeekingSidebarChanged})
         connect(&m_columns, signal, this, &MacShell::refresh);
+    connect(&m_columns, &MacWindowColumns::isLandingSidebarPeekChanged, this, &MacShell::landingChanged);
     for (auto signal : {&AppCoordinator::isLoadingPostAuthContentChanged, &AppCoordinator::postAuthContentLoadFailedChanged})
         connect(&m_coordinator, signal, this, &MacShell::rebuildSlot);
     m_model.setShellIsUp(true);
@@ -188,6 +225,8 @@ MacShell::~MacShell()
     m_model.setShellIsUp(false);
     if (m_columns.isPeekingSidebar())
         m_columns.setPeekingSidebar(false);
+    if (m_columns.isLandingSidebarPeek())
+        m_columns.setLandingSidebarPeek(false);
 }
 
 bool MacShell::sidebarShows() const
@@ -252,6 +291,16 @@ void MacShell::refresh()
     if (shows && m_columns.isPeekingSidebar())
         m_columns.setPeekingSidebar(false);
     const bool peeking = !shows && m_columns.isPeekingSidebar();
+    const bool landing = m_columns.isLandingSidebarPeek();
+    // The away mark stands beside the edge while the rail is neither docked, peeking nor landing.
+    const bool away = !shows && !peeking && !landing;
+    if (away && !m_awayMark && m_railHooks.makeAwayUpdateMark) {
+        m_awayMark = m_railHooks.makeAwayUpdateMark(this);
+    } else if (!away && m_awayMark) {
+        m_awayMark->hide();
+        m_awayMark->deleteLater();
+        m_awayMark = nullptr;
+    }
     // Away: the edge strip listens; docked or peeking: it goes.
     if (!shows && !peeking && !m_edge) {
         m_edge = new MacSidebarEdgeView([this] { peek(); }, this);
@@ -264,27 +313,61 @@ void MacShell::refresh()
         m_edge->deleteLater();
         m_edge = nullptr;
     }
-    if (peeking && !m_peekRail) {
+    // The scrim (with the panel's shadow) only while peeking; the panel also while landing,
+    // drawn without shadow as the docked rail comes in beside it.
+    if (peeking && !m_scrim) {
         m_scrim = new ShellPeekScrim([this] { endPeek(); }, this);
         m_scrim->show();
+    } else if (!peeking && m_scrim) {
+        m_scrim->hide();
+        m_scrim->deleteLater();
+        m_scrim = nullptr;
+    }
+    const bool panel = peeking || landing;
+    if (panel && !m_peekRail) {
+        m_peekPaper = new MacWindowAlignedPaper(this);
+        m_peekPaper->setObjectName(QStringLiteral("peekPaper"));
+        m_peekPaper->show();
         m_peekRail = new MacRail(m_model, m_coordinator, false, [this] { endPeek(); }, m_railHooks, this);
         m_peekRail->setObjectName(QStringLiteral("peekRail"));
         m_peekRail->show();
-    } else if (!peeking && m_peekRail) {
-        for (QWidget* gone : {static_cast<QWidget*>(m_peekRail.data()), m_scrim.data()}) {
+    } else if (!panel && m_peekRail) {
+        for (QWidget* gone : {static_cast<QWidget*>(m_peekRail.data()), m_peekPaper.data()}) {
             if (!gone)
                 continue;
             gone->hide();
             gone->deleteLater();
         }
         m_peekRail = nullptr;
-        m_scrim = nullptr;
+        m_peekPaper = nullptr;
     }
     m_escape->setEnabled(peeking);
     if (!m_content)
         rebuildSlot();
+    applyPageInsets();
     layoutOverlays();
     layoutNotesColumns();
+}
+
+void MacShell::landingChanged()
+{
+    m_landing.stop();
+    if (m_columns.isLandingSidebarPeek()) {
+        // The flag clears itself even when the wait is cut short.
+        m_landing.setInterval(reduceMotion && reduceMotion() ? 0 : 270);
+        m_landing.start();
+    }
+    refresh();
+}
+
+void MacShell::applyPageInsets()
+{
+    // Pages keep an 8-point gutter beside a docked rail; the notes columns inset themselves.
+    const bool page = m_content && !m_notesList;
+    const int gutter = page && sidebarShows() ? 8 : 0;
+    m_main->layout()->setContentsMargins(gutter, 0, 0, 0);
+    if (m_content)
+        MacEnvironment::set<MacEnv::PageLeadingGutter>(m_content, page && sidebarShows() ? 8.0 : 0.0);
 }
 
 void MacShell::peek()
@@ -337,6 +420,7 @@ void MacShell::rebuildSlot()
     m_shown = key;
     m_shownSection = section;
     m_main->layout()->addWidget(content);
+    applyPageInsets();
     content->show();
     if (fades)
         macFadeIn(content, reduceMotion && reduceMotion() ? 150 : 180);
@@ -371,12 +455,19 @@ void MacShell::layoutOverlays()
     }
     if (m_scrim) {
         m_scrim->setGeometry(rect());
+        static_cast<ShellPeekScrim*>(m_scrim.data())->setPanelWidth(m_peekRail ? MacRail::fullWidth : 0);
         m_scrim->raise();
     }
-    if (m_peekRail) {
-        m_peekRail->setGeometry(0, 0, MacRail::fullWidth, height());
-        m_peekRail->raise();
+    if (m_awayMark)
+        m_awayMark->raise();
+    for (QWidget* panel : {m_peekPaper.data(), static_cast<QWidget*>(m_peekRail.data())}) {
+        if (!panel)
+            continue;
+        panel->setGeometry(0, 0, MacRail::fullWidth, height());
+        panel->raise();
     }
+    if (m_showerLayer)
+        m_showerLayer->raise();
 }
 
 void MacShell::resizeEvent(QResizeEvent* event)
@@ -396,6 +487,8 @@ void MacShell::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     endPeek();
+    if (m_columns.isLandingSidebarPeek())
+        m_columns.setLandingSidebarPeek(false);
 }
 
 } // namespace tev

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Platform/Async/SleepClock.h"
 #include "TevMac/App/MacPlace.h"
 #include "TevMac/App/MacRail.h"
 #include "TevMac/App/MacSidebarEdge.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
 #include <functional>
@@ -17,6 +19,7 @@ namespace tev {
 
 class AppCoordinator;
 class MacColumnDragHandle;
+class MacTileBurstLayer;
 class MacNavModel;
 class MacShellPages;
 class MacWindowColumns;
@@ -95,6 +98,13 @@ public:
     MacRail* dockedRail() const { return m_rail; }
     MacRail* peekRail() const { return m_peekRail; }
     QWidget* peekScrim() const { return m_scrim; }
+    // The window-aligned paper under the peeking rail.
+    QWidget* peekPaper() const { return m_peekPaper; }
+    QWidget* awayUpdateMark() const { return m_awayMark; }
+    MacTileBurstLayer* bursts() const { return m_bursts; }
+    QWidget* dayCompleteLayer() const { return m_showerLayer; }
+    // The wait after which a landing peek ends (0.27 s, none under reduce motion); tests fire it.
+    QTimer& landingTimer() { return m_landing; }
     MacSidebarEdgeView* edge() const { return m_edge; }
     QWidget* slotContent() const { return m_content; }
     MacColumnDragHandle* dragHandle() const { return m_handle; }
@@ -109,6 +119,9 @@ protected:
 
 private:
     void rebuildSlot();
+    void applyPageInsets();
+    void landingChanged();
+    bool peekPanelShows() const;
     void layoutOverlays();
     void layoutNotesColumns();
     bool placesAreNotes() const;
@@ -129,6 +142,13 @@ private:
     QPointer<MacColumnDragHandle> m_handle;
     QPointer<MacRail> m_peekRail;
     QPointer<QWidget> m_scrim;
+    QPointer<QWidget> m_peekPaper;
+    QPointer<QWidget> m_awayMark;
+    // The bursts' own clock: they only pace their flight.
+    SystemSleepClock m_burstClock;
+    MacTileBurstLayer* m_bursts = nullptr;
+    QPointer<QWidget> m_showerLayer;
+    QTimer m_landing;
     QPointer<MacSidebarEdgeView> m_edge;
     QShortcut* m_escape;
     // What the slot shows now: the slot and, for pages, the registration (its identity).

@@ -244,6 +244,7 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
             MacNavigation& navigation = m_services->navigation();
             MacRail::Hooks railHooks;
             railHooks.makeUpdateChip = [this](QWidget* rail) -> QWidget* { return new MacRailUpdateChip(m_updates, m_updateNotice, false, rail); };
+            railHooks.makeAwayUpdateMark = [this](QWidget* shell) -> QWidget* { return MacRailAwayUpdateMark::make(m_updates, m_updateNotice, shell); };
             return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(), m_shellPages, railHooks, host);
         };
     const std::function<bool()> isLocked = hooks.makeLock ? hooks.isLocked : std::function<bool()> {};

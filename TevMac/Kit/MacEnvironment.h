@@ -120,6 +120,8 @@ TEV_MAC_ENV_KEY(FirstRunHost, MacFirstRunHost, MacFirstRunHost::page)
 TEV_MAC_ENV_KEY(WelcomeViewport, std::optional<QSizeF>, std::nullopt)
 // A subtree's own reduce-motion setting (previews, tests); unset, the system's applies.
 TEV_MAC_ENV_KEY(ReduceMotion, std::optional<bool>, std::nullopt)
+// The leading gutter a page keeps beside a docked rail.
+TEV_MAC_ENV_KEY(PageLeadingGutter, double, 0.0)
 } // namespace MacEnv
 
 #undef TEV_MAC_ENV_KEY

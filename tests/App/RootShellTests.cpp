@@ -8,6 +8,8 @@
 #include "TevMac/App/MacShellPages.h"
 #include "TevMac/App/MacSidebarEdge.h"
 #include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacTileBurst.h"
 #include "tests/App/RootTestSupport.h"
 
 #include <QDir>
@@ -71,9 +73,9 @@ struct ShellFixture : roottest::RootAppFixture {
     MacWindowColumns& columns() { return app->services().navigation().columns(); }
 
     MacShell* shellWidget = nullptr;
-    MacShell& shell(int width, int height = 640)
+    MacShell& shell(int width, int height = 640, MacRail::Hooks hooks = {})
     {
-        shellWidget = new MacShell(app->services().coordinator(), model(), columns(), *defaults, pages, {}, &window);
+        shellWidget = new MacShell(app->services().coordinator(), model(), columns(), *defaults, pages, std::move(hooks), &window);
         window.resize(width, height);
         shellWidget->resize(width, height);
         window.show();
@@ -210,6 +212,86 @@ TEST_F(ShellFixture, AWindowAwayFromTheScreenEdgeIgnoresTheResizeBorder)
     edge->pointerMoved(QPointF(edge->mapToGlobal(QPointF(10, 100))), 2);
     edge->runRestCheck();
     EXPECT_FALSE(columns().isPeekingSidebar());
+}
+
+TEST_F(ShellFixture, ThePeekLiesOnWindowPaperWithAShadowAndLands)
+{
+    columns().setHidden(MacWindowColumns::Column::sidebar, true);
+    MacShell& s = shell(1000);
+    s.peek();
+    QApplication::processEvents();
+    ASSERT_NE(s.peekRail(), nullptr);
+    ASSERT_NE(s.peekPaper(), nullptr);
+    EXPECT_EQ(s.peekPaper()->geometry(), s.peekRail()->geometry());
+    EXPECT_EQ(s.peekRail()->width(), 220);
+    // The shadow darkens the page just beside the panel and fades out further away.
+    const QImage shot = s.grab().toImage();
+    grab(&s, QStringLiteral("rail-peek-shadow.png"));
+    const auto lightness = [&](int x) { return QColor(shot.pixel(x, 300)).lightness(); };
+    EXPECT_LT(lightness(222), lightness(600));
+    EXPECT_EQ(lightness(300), lightness(600));
+
+    // The View menu docks the rail while it peeks: the panel stays, shadowless, until the wait ends.
+    columns().setLandingSidebarPeek(true);
+    columns().setHidden(MacWindowColumns::Column::sidebar, false);
+    EXPECT_TRUE(s.dockedRail()->isVisible());
+    EXPECT_FALSE(columns().isPeekingSidebar());
+    EXPECT_NE(s.peekRail(), nullptr);
+    EXPECT_EQ(s.peekScrim(), nullptr);
+    ASSERT_TRUE(s.landingTimer().isActive());
+    EXPECT_EQ(s.landingTimer().interval(), 270);
+    s.landingTimer().start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !columns().isLandingSidebarPeek(); }));
+    EXPECT_EQ(s.peekRail(), nullptr);
+}
+
+TEST_F(ShellFixture, PagesKeepAGutterBesideTheDockedRail)
+{
+    columns().setHidden(MacWindowColumns::Column::sidebar, false);
+    columns().setSidebarIconsOnly(false);
+    model().go(MacPlace::journalToday);
+    MacShell& s = shell(1000);
+    QApplication::processEvents();
+    QWidget* page = s.slotContent();
+    EXPECT_EQ(page->x(), 8);
+    EXPECT_EQ(MacEnvironment::read<MacEnv::PageLeadingGutter>(page), 8.0);
+    columns().setHidden(MacWindowColumns::Column::sidebar, true);
+    QApplication::processEvents();
+    EXPECT_EQ(page->x(), 0);
+    EXPECT_EQ(MacEnvironment::read<MacEnv::PageLeadingGutter>(page), 0.0);
+    columns().setHidden(MacWindowColumns::Column::sidebar, false);
+
+    // The notes columns take their own inset, not the page gutter.
+    model().go(MacPlace::notes);
+    QApplication::processEvents();
+    EXPECT_EQ(s.slotContent()->x(), 0);
+
+    // Bursts fly over the slot; the day-complete shower covers the whole shell.
+    ASSERT_NE(s.bursts(), nullptr);
+    EXPECT_EQ(MacTileBurstLayer::enclosing(s.slotContent()), s.bursts());
+    ASSERT_NE(s.dayCompleteLayer(), nullptr);
+    EXPECT_EQ(s.dayCompleteLayer()->geometry(), s.rect());
+}
+
+TEST_F(ShellFixture, TheAwayMarkStandsOnlyWhileTheRailIsAway)
+{
+    columns().setHidden(MacWindowColumns::Column::sidebar, true);
+    MacRail::Hooks hooks;
+    hooks.makeAwayUpdateMark = [](QWidget* parent) {
+        auto* mark = new QWidget(parent);
+        mark->setGeometry(78, 3, 26, 26);
+        mark->show();
+        return mark;
+    };
+    MacShell& s = shell(1000, 640, hooks);
+    ASSERT_NE(s.awayUpdateMark(), nullptr);
+    EXPECT_EQ(s.awayUpdateMark()->geometry(), QRect(78, 3, 26, 26));
+    s.peek();
+    EXPECT_EQ(s.awayUpdateMark(), nullptr);
+    s.endPeek();
+    EXPECT_NE(s.awayUpdateMark(), nullptr);
+    columns().setHidden(MacWindowColumns::Column::sidebar, false);
+    EXPECT_EQ(s.awayUpdateMark(), nullptr);
 }
 
 } // namespace RootShellTests

@@ -6,6 +6,7 @@
 #include "TevMac/App/MacRailUpdateChip.h"
 #include "TevMac/App/MacShell.h"
 #include "TevMac/App/MacShellPages.h"
+#include "TevMac/App/MacWindowColumns.h"
 #include "TevMac/Kit/MacSpinner.h"
 #include "tests/App/RootTestSupport.h"
 
@@ -105,7 +106,14 @@ struct ChipFixture : roottest::RootAppFixture {
     QWidget window;
     MacShell* shell = nullptr;
 
-    ChipFixture() { app->services().navigation().model().mainWindowHoldsSheet = [] { return false; }; }
+    ChipFixture()
+    {
+        app->services().navigation().model().mainWindowHoldsSheet = [] { return false; };
+        // The columns' choices persist in the app's defaults: start docked and full.
+        MacWindowColumns& columns = app->services().navigation().columns();
+        columns.setHidden(MacWindowColumns::Column::sidebar, false);
+        columns.setSidebarIconsOnly(false);
+    }
     ~ChipFixture() override { delete shell; }
 
     MacRail& rail()
