@@ -223,6 +223,10 @@ MacPaperWindow& TevMacApp::mainWindow()
         auto* quit = new QShortcut(MacKeyEquivalents::keySequence(MacKeyEquivalents::quit()), m_mainWindow);
         quit->setContext(Qt::ApplicationShortcut);
         connect(quit, &QShortcut::activated, m_quit.get(), &MacQuitSheets::quitCommand);
+        // Ctrl+/ lists every shortcut (there is no Help menu to carry it).
+        auto* shortcuts = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash), m_mainWindow);
+        shortcuts->setContext(Qt::ApplicationShortcut);
+        connect(shortcuts, &QShortcut::activated, this, &TevMacApp::showShortcuts);
         // The navigation services learn which window is the main one and how to open it, and
         // the window follows the desktop's light or dark band.
         MacNavigation& navigation = m_services->navigation();

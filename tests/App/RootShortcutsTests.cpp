@@ -127,6 +127,14 @@ TEST_F(ShortcutsFixture, TheWindowFollowsItsWidthAndEscapeClosesIt)
     QTest::keyClick(window.data(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(window.isNull() || !window->isVisible());
+
+    // Ctrl+/ in the main window opens it again, a fresh one.
+    QWidget& main = app->mainWindow();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::keyClick(&main, Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_TRUE(app->shortcutsWindow().isVisible());
 }
 
 } // namespace RootShortcutsTests
