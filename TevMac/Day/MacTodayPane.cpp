@@ -8,12 +8,16 @@
 #include "TevMac/Day/MacScrollPaging.h"
 #include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacPageCarousel.h"
+#include "TevMac/Kit/MacPageHeadButtons.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacPageLayout.h"
+#include "TevMac/Kit/MacRowDragging.h"
+#include "TevMac/Kit/MacTileBurst.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QFrame>
-#include <QPushButton>
+#include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -105,6 +109,12 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
     const Date open = calendar.startOfDay(openDayNow());
     m_selectedDate = m_liveDay = m_knownOpenDay = open;
 
+    if (!m_deps.actions.burst)
+        m_deps.actions.burst = [this](const QString& itemId, Date day) {
+            // The burst goes to the tiles of the layer the pane stands in.
+            if (MacTileBurstLayer* layer = MacTileBurstLayer::enclosing(this))
+                layer->center().burst(MacTileBurstKey{itemId, todayPaneQDate(day)});
+        };
     m_model = std::make_unique<MacDayPlanModel>(true, m_deps.actions);
     m_companionPlan = std::make_unique<TodayPaneCompanionPlan>(*m_model);
     m_companion = std::make_unique<MacDayCompanion>(m_deps.events, m_deps.todoDueDates, m_companionPlan.get());
@@ -391,22 +401,21 @@ void MacTodayPane::rebuildHeader()
     config.actions = [self]() -> QList<QWidget*> {
         if (!self)
             return {};
-        auto* newTodo = new QPushButton(QCoreApplication::translate("MacTodayPane", "New to-do", "Calendar head button"));
-        auto* newEvent = new QPushButton(QCoreApplication::translate("MacTodayPane", "New event", "Calendar head button"));
-        newTodo->setFlat(true);
-        newEvent->setFlat(true);
-        connect(newTodo, &QPushButton::clicked, self, [self] {
+        MacPageHeadHooks hooks;
+        hooks.requestNewTodo = [self] {
             if (self)
                 self->m_deps.nav.requestNewTodo();
-        });
-        connect(newEvent, &QPushButton::clicked, self, [self] {
+        };
+        hooks.requestNewEvent = [self] {
             if (self)
                 self->m_deps.nav.requestNewEvent();
-        });
-        return {newTodo, newEvent};
+        };
+        return macCalendarCreators(hooks);
     };
     auto* header = new MacPageHeader(config);
+    // Plan rows dropped on the head go to the head of the list.
     header->setAcceptDrops(true);
+    header->installEventFilter(this);
     if (m_header) {
         m_layout->replaceWidget(m_header, header);
         m_header->deleteLater();
@@ -414,6 +423,56 @@ void MacTodayPane::rebuildHeader()
         m_layout->insertWidget(0, header);
     }
     m_header = header;
+}
+
+bool MacTodayPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_header)
+        return QWidget::eventFilter(watched, event);
+    const auto target = [this]() -> std::optional<MacRowDropTarget> {
+        if (const auto first = m_model->edgeDropKey(true))
+            return MacRowDropTarget{*first, true};
+        return std::nullopt;
+    };
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!drag->mimeData()->hasFormat(QString::fromLatin1(macPlanRowsMimeType)) || !drag->source())
+            return false;
+        const auto zone = target();
+        if (!zone) {
+            drag->ignore();
+            return true;
+        }
+        m_model->setRowDropTarget(zone);
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::DragLeave:
+        if (const auto zone = target(); zone && m_model->rowDropTarget() == zone)
+            m_model->setRowDropTarget(std::nullopt);
+        return false;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasFormat(QString::fromLatin1(macPlanRowsMimeType)))
+            return false;
+        const std::vector<QString> listed = m_model->listedKeys();
+        const auto dropped = MacRowDragging::droppedRow(*drop, [&](const QString& key) {
+            return std::find(listed.begin(), listed.end(), key) != listed.end();
+        });
+        if (!dropped || !target()) {
+            drop->ignore();
+            return true;
+        }
+        // The list acts on the request: the row and its group go to the top of the plan.
+        m_model->setHeadDropRequest(*dropped);
+        drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 } // namespace tev
