@@ -98,7 +98,9 @@ QAbstractButton* MacCalendarAskCard::dismissButton() const
 
 void MacCalendarAskCard::refresh()
 {
-    setVisible(shows());
+    // Not yet placed: only hide, so the card never shows as a window of its own.
+    if (parentWidget() || !shows())
+        setVisible(shows());
 }
 
 void MacCalendarAskCard::connectCalendar()

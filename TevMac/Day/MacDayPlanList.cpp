@@ -323,7 +323,8 @@ void MacDayPlanList::fillPaperMenu(QMenu* menu)
 void MacDayPlanList::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    const QPoint inColumn = m_column->mapFrom(this, event->pos());
+    // Menus on the paper and the rows reach the list through its viewport.
+    const QPoint inColumn = m_column->mapFrom(viewport(), event->pos());
     for (const auto& [key, row] : m_rows) {
         if (!row || !row->isVisible())
             continue;
@@ -446,7 +447,7 @@ void MacDayPlanList::rebuild()
     m_rows.clear();
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         // A rebuild can run inside a row's own callback: hide now, delete on the next turn.
-        if (QWidget* w = item->widget()) {
+        if (QWidget* w = item->widget(); w && w != m_ask) {
             w->hide();
             w->deleteLater();
         }
@@ -456,14 +457,15 @@ void MacDayPlanList::rebuild()
     const MacDayListedItems listed = m_model.listedItems();
     const bool showsNothing = listed.pinned.empty() && listed.plan.empty();
 
-    // The connect-calendar card decides by itself whether it shows.
+    // The connect-calendar card decides by itself whether it shows; one card stays for the
+    // list's life, so a request under way survives rebuilds.
     QPointer<MacDayPlanList> self(this);
-    auto* ask = new MacCalendarAskCard(m_calendar, m_config.defaults, [self] {
-        if (self)
-            self->m_driver->reloadEvents();
-    });
-    m_ask = ask;
-    m_layout->addWidget(ask);
+    if (!m_ask)
+        m_ask = new MacCalendarAskCard(m_calendar, m_config.defaults, [self] {
+            if (self)
+                self->m_driver->reloadEvents();
+        }, m_column);
+    m_layout->addWidget(m_ask);
 
     if (!tipIsHidden()) {
         auto* tip = new MacTipCard(dayListTipText(), 10, 0, 14, [self] {

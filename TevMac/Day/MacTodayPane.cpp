@@ -425,22 +425,34 @@ void MacTodayPane::rebuildHeader()
     m_header = header;
 }
 
+std::optional<MacRowDropTarget> MacTodayPane::headDropTarget() const
+{
+    if (const auto first = m_model->edgeDropKey(true))
+        return MacRowDropTarget{*first, true};
+    return std::nullopt;
+}
+
+bool MacTodayPane::dropRowOnHead(const QString& key)
+{
+    const std::vector<QString> listed = m_model->listedKeys();
+    if (!headDropTarget() || std::find(listed.begin(), listed.end(), key) == listed.end())
+        return false;
+    // The list acts on the request: the row and its group go to the top of the plan.
+    m_model->setHeadDropRequest(key);
+    return true;
+}
+
 bool MacTodayPane::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_header)
         return QWidget::eventFilter(watched, event);
-    const auto target = [this]() -> std::optional<MacRowDropTarget> {
-        if (const auto first = m_model->edgeDropKey(true))
-            return MacRowDropTarget{*first, true};
-        return std::nullopt;
-    };
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         if (!drag->mimeData()->hasFormat(QString::fromLatin1(macPlanRowsMimeType)) || !drag->source())
             return false;
-        const auto zone = target();
+        const auto zone = headDropTarget();
         if (!zone) {
             drag->ignore();
             return true;
@@ -450,24 +462,18 @@ bool MacTodayPane::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::DragLeave:
-        if (const auto zone = target(); zone && m_model->rowDropTarget() == zone)
+        if (const auto zone = headDropTarget(); zone && m_model->rowDropTarget() == zone)
             m_model->setRowDropTarget(std::nullopt);
         return false;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         if (!drop->mimeData()->hasFormat(QString::fromLatin1(macPlanRowsMimeType)))
             return false;
-        const std::vector<QString> listed = m_model->listedKeys();
-        const auto dropped = MacRowDragging::droppedRow(*drop, [&](const QString& key) {
-            return std::find(listed.begin(), listed.end(), key) != listed.end();
-        });
-        if (!dropped || !target()) {
+        const auto dropped = MacRowDragging::droppedRow(*drop, [](const QString&) { return true; });
+        if (dropped && dropRowOnHead(*dropped))
+            drop->acceptProposedAction();
+        else
             drop->ignore();
-            return true;
-        }
-        // The list acts on the request: the row and its group go to the top of the plan.
-        m_model->setHeadDropRequest(*dropped);
-        drop->acceptProposedAction();
         return true;
     }
     default:

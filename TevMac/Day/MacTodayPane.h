@@ -95,6 +95,10 @@ public:
     void takeNavigationRequests();
     // The Go to Date… command.
     void goToDate();
+    // The head as a drop zone for plan rows: the first row not dragged, none while no drag
+    // would change the order; a drop asks the list to move the row's group to the top.
+    std::optional<MacRowDropTarget> headDropTarget() const;
+    bool dropRowOnHead(const QString& key);
     // The carousel settled on `day`.
     void setLiveDay(Date day);
 
