@@ -111,9 +111,14 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
 
     if (!m_deps.actions.burst)
         m_deps.actions.burst = [this](const QString& itemId, Date day) {
-            // The burst goes to the tiles of the layer the pane stands in.
-            if (MacTileBurstLayer* layer = MacTileBurstLayer::enclosing(this))
-                layer->center().burst(MacTileBurstKey{itemId, todayPaneQDate(day)});
+            // The completion has just rebuilt the rows; their tiles are placed on the next turn,
+            // so the burst goes to the pane's layer then.
+            QPointer<MacTodayPane> self(this);
+            const MacTileBurstKey key{itemId, todayPaneQDate(day)};
+            QTimer::singleShot(0, this, [self, key] {
+                if (MacTileBurstLayer* layer = self ? MacTileBurstLayer::enclosing(self) : nullptr)
+                    layer->center().burst(key);
+            });
         };
     m_model = std::make_unique<MacDayPlanModel>(true, m_deps.actions);
     m_companionPlan = std::make_unique<TodayPaneCompanionPlan>(*m_model);
