@@ -1,10 +1,13 @@
 #include "TevMac/Day/MacTodayPane.h"
 
+#include "Platform/Foundation/Clock.h"
 #include "TevMac/Calendar/OpenDay.h"
 #include "TevMac/Day/DayPageTitle.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacDayCompanionView.h"
 #include "TevMac/Day/MacOpenDayClock.h"
+#include "TevMac/Day/MacPlanRow.h"
+#include "TevMac/Day/MacPlanSettle.h"
 #include "TevMac/Day/MacScrollPaging.h"
 #include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacPageCarousel.h"
@@ -12,7 +15,10 @@
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacPageLayout.h"
 #include "TevMac/Kit/MacRowDragging.h"
+#include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Kit/MacTileBurst.h"
+#include "TevMac/Store/DayOrderStore.h"
+#include "TevMac/Store/LateCheckoutHour.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -129,13 +135,23 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
 
+    // The day page reports itself to the trail as "day"; right-clicks select rows before their
+    // menus open (the pane keeps a selector when the window gives none).
+    if (!m_deps.listConfig.trail)
+        m_deps.listConfig.trail = m_deps.actions.trail;
+    if (!m_deps.listConfig.trailView)
+        m_deps.listConfig.trailView = QStringLiteral("day");
+    if (!m_deps.listConfig.rightClicks) {
+        m_rightClicks = std::make_unique<MacRightClickSelector>();
+        m_deps.listConfig.rightClicks = m_rightClicks.get();
+    }
     m_list = new MacDayPlanList(*m_model, m_deps.list, m_deps.listConfig);
     m_list->setDay(m_liveDay);
 
     MacPageCarousel::Config carousel;
     carousel.neighbour = [](QDate day, int step) { return std::optional<QDate>(day.addDays(step)); };
     carousel.onTurn = [this](int step) { shiftDay(step); };
-    carousel.still = [](QDate, int) { return new QWidget; };
+    carousel.still = [this](QDate page, int) { return makeStill(page); };
     if (m_deps.scrollPaging)
         carousel.installScrollPaging = macScrollPagingInstaller(*m_deps.scrollPaging);
     m_carousel = new MacPageCarousel(carousel, m_list, todayPaneQDate(m_selectedDate));
@@ -428,6 +444,43 @@ void MacTodayPane::rebuildHeader()
         m_layout->insertWidget(0, header);
     }
     m_header = header;
+}
+
+QWidget* MacTodayPane::makeStill(QDate page)
+{
+    // A still of a neighbouring day: its to-dos as numbered rows in the stored order, or its
+    // empty-day line; drawn like the live list, taking no input.
+    auto* still = new QWidget;
+    still->setObjectName(QStringLiteral("mac.calendar.today.still"));
+    still->setAttribute(Qt::WA_TransparentForMouseEvents);
+    still->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(still);
+    layout->setContentsMargins(36, 0, 36, 40);
+    layout->setSpacing(0);
+    const Calendar calendar = Calendar::current();
+    const std::optional<Date> day = todayPaneDate(page);
+    std::vector<DayItem> items;
+    if (day && m_deps.list.todos && m_deps.list.dayOrder) {
+        const std::vector<Todo> due = DayOrderStore::todos(*day, m_deps.list.todos(), calendar);
+        items = m_deps.list.dayOrder->orderedItems(*day, due, {}, std::nullopt, false);
+    }
+    int number = 0;
+    for (const DayItem& item : items) {
+        auto* row = new MacPlanRow(m_model->actions(), item, *day, still);
+        row->setNumber(++number);
+        if (const Todo* todo = item.asTodo())
+            row->setCompleted(todo->isCompleted);
+        layout->addWidget(row);
+    }
+    if (items.empty() && day)
+        layout->addWidget(new MacEmptyState(QStringLiteral("sun.max"),
+                                            emptyDayLine(*day, m_list->now(), calendar,
+                                                         m_deps.listConfig.boundaryHour
+                                                             ? m_deps.listConfig.boundaryHour()
+                                                             : lateCheckoutHour()),
+                                            std::nullopt, still));
+    layout->addStretch(1);
+    return still;
 }
 
 std::optional<MacRowDropTarget> MacTodayPane::headDropTarget() const

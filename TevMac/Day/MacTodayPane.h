@@ -116,9 +116,11 @@ private:
     void focusListSoon();
     void rebuildHeader();
     void passEntries();
+    QWidget* makeStill(QDate page);
     Date openDayNow() const { return m_deps.openDay(); }
 
     Dependencies m_deps;
+    std::unique_ptr<MacRightClickSelector> m_rightClicks;
     std::unique_ptr<MacDayPlanModel> m_model;
     std::unique_ptr<MacDayCompanionPlan> m_companionPlan;
     std::unique_ptr<MacDayCompanion> m_companion;

@@ -1,5 +1,6 @@
 #include "DayPlanTestSupport.h"
 
+#include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Day/MacTodayPane.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacTileBurst.h"
@@ -171,6 +172,27 @@ TEST_F(TodayPane, HeadTakesDroppedRowsCreatorsAskAndCompletionsBurst)
     EXPECT_TRUE(model.actions().complete(model.listedItems().plan[0], at(2025, 3, 5)));
     QApplication::processEvents();
     EXPECT_EQ(layer->center().deck().batches.size(), 1u);
+}
+
+TEST_F(TodayPane, StillsShowTheNeighbouringDaysRows)
+{
+    addTodo("Water plants", at(2025, 3, 6, 9), 0);
+    addTodo("Post the parcel", at(2025, 3, 6, 9), 1);
+    auto today = pane();
+    today->show();
+    QApplication::processEvents();
+    today->shiftDay(1);
+    QWidget* still = nullptr;
+    for (QWidget* w : today->findChildren<QWidget*>("mac.calendar.today.still"))
+        if (w->isVisible())
+            still = w;
+    ASSERT_TRUE(still) << "a turn slides past the next day's still";
+    QStringList rows;
+    for (MacPlanRow* row : still->findChildren<MacPlanRow*>())
+        rows.append(row->accessibleName());
+    EXPECT_EQ(rows, (QStringList{"1. Water plants", "2. Post the parcel"}));
+    EXPECT_TRUE(still->testAttribute(Qt::WA_TransparentForMouseEvents));
+    still->grab().save(QDir::temp().filePath("tev-daylist/today-still.png"));
 }
 
 } // namespace TodayPaneTests
