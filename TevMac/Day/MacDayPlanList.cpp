@@ -323,6 +323,18 @@ void MacDayPlanList::fillPaperMenu(QMenu* menu)
 void MacDayPlanList::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    // The menu key opens the lead row's menu under that row.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const auto& lead = m_model.selection().lead;
+        MacPlanRow* row = lead ? rowFor(*lead) : nullptr;
+        if (row)
+            fillRowMenu(&menu, row->item());
+        else
+            fillPaperMenu(&menu);
+        showMenu(&menu, row ? row->mapToGlobal(QPoint(0, row->height())) : event->globalPos());
+        event->accept();
+        return;
+    }
     // Menus on the paper and the rows reach the list through its viewport.
     const QPoint inColumn = m_column->mapFrom(viewport(), event->pos());
     for (const auto& [key, row] : m_rows) {

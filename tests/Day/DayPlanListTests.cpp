@@ -314,6 +314,11 @@ TEST_F(DayPlanListView, RightClicksSelectAndOpenTheRowOrPaperMenu)
     EXPECT_TRUE(shown.contains("New Event"));
     EXPECT_FALSE(shown.contains("Connect Calendar…")) << "access is granted";
 
+    // The menu key opens the selection's menu.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(10, 10), list->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(list.get(), &menuKey);
+    EXPECT_TRUE(shown.contains(planCompleteTitle(false)));
+
     list.reset();
     EXPECT_FALSE(selector.isMonitoring());
 }
