@@ -2,11 +2,18 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/Calendar/EventKitManager.h"
 #include "TevMac/Day/MacAllDayChips.h"
+#include "TevMac/Day/MacCalendarAccess.h"
+#include "TevMac/Day/MacCalendarAskCard.h"
 #include "TevMac/Day/MacPlanMenus.h"
 #include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Day/MacPlanSettle.h"
 #include "TevMac/Kit/MacRowClicks.h"
+#include "TevMac/Kit/MacRowDropArea.h"
+#include "TevMac/Kit/MacSurfaces.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Models/Goal.h"
 #include "TevMac/Store/LateCheckoutHour.h"
 
@@ -15,12 +22,12 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QEasingCurve>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 #include <QPropertyAnimation>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -41,30 +48,6 @@ QString dayListTipText()
                        "Calendar page tip card (Mac): how to order the day and finish a row. The number is the "
                        "numbered tile at the start of a row; a click on it completes the row.");
 }
-
-// The events kept apart sit on a card of ink reaching 10 points past the rows; a light wash of
-// it, so that the rows' own ink stays legible on it.
-class DayListInkCard final : public QWidget {
-public:
-    explicit DayListInkCard(QWidget* parent) : QWidget(parent)
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(10, 0, 10, 0);
-        layout->setSpacing(0);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        QColor ink = palette().color(QPalette::Text);
-        ink.setAlphaF(0.08);
-        painter.setBrush(ink);
-        painter.drawRoundedRect(rect(), 14, 14);
-    }
-};
 
 // A list that is not live reports itself invisible to assistive technology.
 class DayListAccessible final : public QAccessibleWidget {
@@ -91,7 +74,7 @@ QAccessibleInterface* dayListAccessibleFactory(const QString& className, QObject
 MacDayPlanList::MacDayPlanList(MacDayPlanModel& model, MacDayPlanDriver::Dependencies deps, Config config,
                                QWidget* parent)
     : QScrollArea(parent), m_model(model), m_config(std::move(config)),
-      m_driver(std::make_unique<MacDayPlanDriver>(model, std::move(deps))),
+      m_calendar(deps.calendar), m_driver(std::make_unique<MacDayPlanDriver>(model, std::move(deps))),
       m_lift(std::make_unique<MacRowDragLift>())
 {
     static const bool installed = [] {
@@ -102,6 +85,7 @@ MacDayPlanList::MacDayPlanList(MacDayPlanModel& model, MacDayPlanDriver::Depende
     if (!m_config.boundaryHour)
         m_config.boundaryHour = [] { return lateCheckoutHour(); };
     now = [] { return Clock::current().now(); };
+    showMenu = [](QMenu* menu, QPoint at) { menu->exec(at); };
     setObjectName(QStringLiteral("mac.plan.list"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -118,6 +102,20 @@ MacDayPlanList::MacDayPlanList(MacDayPlanModel& model, MacDayPlanDriver::Depende
     m_layout->setContentsMargins(36, 0, 36, 40);
     m_layout->setSpacing(0);
     setWidget(m_column);
+    m_dropLine = new MacDropIndicator(m_column);
+
+    // Right-clicks and modified clicks on rows reach the selection before any menu opens.
+    m_rowFrames.onHit = [this](const QVariant& id) { rowHit(id); };
+    m_rowFrames.onSetClick = [this](const QVariant& id, MacRowClick click) {
+        if (id.typeId() == QMetaType::QString)
+            selectRow(id.toString(), click);
+    };
+    if (m_config.rightClicks)
+        m_config.rightClicks->registerStore(&m_rowFrames);
+    if (m_config.trail && m_config.trailView)
+        m_trailReporter = new TabFactsReporter(this, *m_config.trail, AnalyticsTab::calendar, m_driver->isLive());
+    if (m_calendar)
+        connect(m_calendar, &EventKitManager::authorizationStatusChanged, this, &MacDayPlanList::publishTrailFacts);
 
     connect(&m_model, &MacDayPlanModel::revisionChanged, this, &MacDayPlanList::rebuild);
     connect(m_driver.get(), &MacDayPlanDriver::eventsChanged, this, &MacDayPlanList::rebuild);
@@ -136,6 +134,8 @@ MacDayPlanList::MacDayPlanList(MacDayPlanModel& model, MacDayPlanDriver::Depende
 
 MacDayPlanList::~MacDayPlanList()
 {
+    if (m_config.rightClicks)
+        m_config.rightClicks->unregisterStore(&m_rowFrames);
     for (auto& [key, row] : m_rows)
         if (row)
             row->setDragHandle(nullptr, std::nullopt);
@@ -153,6 +153,9 @@ void MacDayPlanList::setLive(bool live)
 {
     m_driver->setLive(live);
     publishItemActions();
+    if (m_trailReporter)
+        m_trailReporter->setSpeaks(live);
+    publishTrailFacts();
 }
 
 std::optional<MacItemActions> MacDayPlanList::itemActions()
@@ -205,6 +208,172 @@ void MacDayPlanList::publishItemActions()
     values.publish();
 }
 
+bool MacDayPlanList::showsNothing() const
+{
+    const MacDayListedItems listed = m_model.listedItems();
+    return listed.pinned.empty() && listed.plan.empty();
+}
+
+std::optional<TabFacts> MacDayPlanList::trailFacts() const
+{
+    if (!m_config.trailView || !m_config.hasLoadedInitialData() || !m_model.showsDay(m_driver->day()))
+        return std::nullopt;
+    TabFacts facts;
+    facts.view = *m_config.trailView;
+    facts.isEmpty = showsNothing();
+    if (facts.isEmpty)
+        facts.emptyState = QStringLiteral("nothing_planned");
+    if (!tipIsHidden())
+        facts.tip = QStringLiteral("calendar");
+    UserDefaults& defaults = m_config.defaults ? *m_config.defaults : UserDefaults::standard();
+    if (MacCalendarAskCard::shows(m_calendar, defaults))
+        facts.card = QStringLiteral("connect_calendar");
+    return facts;
+}
+
+void MacDayPlanList::publishTrailFacts()
+{
+    if (m_trailReporter)
+        m_trailReporter->setFacts(trailFacts());
+}
+
+MacCalendarAskCard* MacDayPlanList::askCard() const
+{
+    return m_ask;
+}
+
+QWidget* MacDayPlanList::textDropIndicator() const
+{
+    return m_dropLine;
+}
+
+void MacDayPlanList::rowHit(const QVariant& id)
+{
+    if (id.typeId() != QMetaType::QString)
+        return;
+    // A right-click on a selected row keeps a group selection for its menu.
+    if (!m_model.selection().contains(id.toString()))
+        selectKey(id.toString());
+    setFocus(Qt::MouseFocusReason);
+}
+
+void MacDayPlanList::selectKey(const QString& key)
+{
+    MacDayPlanSelection selection = m_model.selection();
+    selection.apply(MacRowClick::plain, key, m_driver->listedKeys());
+    m_model.setSelection(selection);
+}
+
+void MacDayPlanList::fillRowMenu(QMenu* menu, const DayItem& item)
+{
+    MacPlanActions& actions = m_model.actions();
+    const Date day = m_driver->day();
+    QPointer<MacDayPlanList> self(this);
+    const auto plan = [self] {
+        return self ? self->m_model.listedItems().plan : std::vector<DayItem>();
+    };
+    const bool completed = m_model.isDone(item);
+    const auto& selection = m_model.selection();
+    if (selection.ids.size() > 1 && selection.contains(item.id())) {
+        const std::vector<MacPlanSetRow> rows = m_model.selectedSetRows();
+        if (!rows.empty()) {
+            MacPlanSetRow clicked{item, completed, day};
+            MacPlanMenus::fillSetMenu(menu, actions, rows, clicked, [plan](Date) { return plan(); });
+            return;
+        }
+    }
+    MacPlanMenus::QuickMenuOptions options = MacPlanMenus::QuickMenuOptions::of(this);
+    options.teachesComplete = true;
+    MacPlanMenus::fillQuickMenu(menu, actions, item, completed, day, plan, options);
+}
+
+void MacDayPlanList::fillPaperMenu(QMenu* menu)
+{
+    QPointer<MacDayPlanList> self(this);
+    MacPlanPaperMenu paper;
+    paper.onNewTodo = [self] {
+        if (self)
+            self->startEntry();
+    };
+    paper.onNewEvent = [self] {
+        if (self)
+            self->startEventEntry();
+    };
+    paper.onAccessChange = [self] {
+        if (self)
+            self->m_driver->reloadEvents();
+    };
+    if (m_calendar) {
+        paper.fill(*menu, *m_calendar);
+        return;
+    }
+    // Without a calendar there is nothing to connect: only the two creators.
+    EventKitManager* shared = EventKitManager::shared();
+    if (shared) {
+        paper.fill(*menu, *shared);
+        return;
+    }
+    QAction* todo = menu->addAction(QCoreApplication::translate("MacDayPlanList", "New To-Do"));
+    connect(todo, &QAction::triggered, this, [self] {
+        if (self)
+            self->startEntry();
+    });
+}
+
+void MacDayPlanList::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    // The menu key opens the lead row's menu under that row.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const auto& lead = m_model.selection().lead;
+        MacPlanRow* row = lead ? rowFor(*lead) : nullptr;
+        if (row)
+            fillRowMenu(&menu, row->item());
+        else
+            fillPaperMenu(&menu);
+        showMenu(&menu, row ? row->mapToGlobal(QPoint(0, row->height())) : event->globalPos());
+        event->accept();
+        return;
+    }
+    // Menus on the paper and the rows reach the list through its viewport.
+    const QPoint inColumn = m_column->mapFrom(viewport(), event->pos());
+    for (const auto& [key, row] : m_rows) {
+        if (!row || !row->isVisible())
+            continue;
+        if (QRect(row->mapTo(m_column, QPoint(0, 0)), row->size()).contains(inColumn)) {
+            // A plain right-click (no selector in front) still selects the row first.
+            rowHit(QVariant(key));
+            fillRowMenu(&menu, row->item());
+            break;
+        }
+    }
+    if (menu.isEmpty())
+        fillPaperMenu(&menu);
+    showMenu(&menu, event->globalPos());
+    event->accept();
+}
+
+bool MacDayPlanList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dropStrip && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeTextDropLine();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void MacDayPlanList::placeTextDropLine()
+{
+    // The line is centred on the zero-height strip after the last plan row.
+    if (!m_textDropTargeted || !m_dropStrip) {
+        m_dropLine->hide();
+        return;
+    }
+    const QRect strip = m_dropStrip->geometry();
+    const int h = MacDropIndicator::height;
+    m_dropLine->setGeometry(strip.left(), strip.top() - h / 2, strip.width(), h);
+    m_dropLine->raise();
+    m_dropLine->show();
+}
+
 void MacDayPlanList::startEntry()
 {
     m_model.actions().requestNewTodo(m_driver->day());
@@ -237,6 +406,7 @@ void MacDayPlanList::dismissTip()
     UserDefaults& defaults = m_config.defaults ? *m_config.defaults : UserDefaults::standard();
     defaults.set(QString::fromLatin1(dayListTipKey), true);
     rebuild();
+    publishTrailFacts();
 }
 
 MacPlanRow* MacDayPlanList::rowFor(const QString& key) const
@@ -273,6 +443,7 @@ bool MacDayPlanList::refreshInPlace()
                     row->setNumber(numbers.contains(item.id()) ? std::optional<int>(numbers.value(item.id())) : std::nullopt);
             }
     refreshSelection();
+    publishTrailFacts();
     return true;
 }
 
@@ -283,10 +454,12 @@ void MacDayPlanList::rebuild()
     for (auto& [key, row] : m_rows)
         if (row)
             row->setDragHandle(nullptr, std::nullopt);
+    for (const auto& [key, row] : m_rows)
+        m_rowFrames.removeRow(QVariant(key));
     m_rows.clear();
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         // A rebuild can run inside a row's own callback: hide now, delete on the next turn.
-        if (QWidget* w = item->widget()) {
+        if (QWidget* w = item->widget(); w && w != m_ask) {
             w->hide();
             w->deleteLater();
         }
@@ -296,22 +469,23 @@ void MacDayPlanList::rebuild()
     const MacDayListedItems listed = m_model.listedItems();
     const bool showsNothing = listed.pinned.empty() && listed.plan.empty();
 
+    // The connect-calendar card decides by itself whether it shows; one card stays for the
+    // list's life, so a request under way survives rebuilds.
+    QPointer<MacDayPlanList> self(this);
+    if (!m_ask)
+        m_ask = new MacCalendarAskCard(m_calendar, m_config.defaults, [self] {
+            if (self)
+                self->m_driver->reloadEvents();
+        }, m_column);
+    m_layout->addWidget(m_ask);
+
     if (!tipIsHidden()) {
-        auto* tip = new QWidget;
+        auto* tip = new MacTipCard(dayListTipText(), 10, 0, 14, [self] {
+            if (self)
+                self->dismissTip();
+        });
         tip->setObjectName(QStringLiteral("mac.plan.tip"));
-        auto* row = new QHBoxLayout(tip);
-        row->setContentsMargins(0, 14, 0, 14);
-        auto* text = new QLabel(dayListTipText());
-        text->setWordWrap(true);
-        auto* close = new QPushButton(QStringLiteral("×"));
-        close->setFlat(true);
-        close->setAccessibleName(dayListText("Dismiss", "Calendar page tip card: close button"));
-        close->setFocusPolicy(Qt::NoFocus);
-        connect(close, &QPushButton::clicked, this, &MacDayPlanList::dismissTip);
-        row->addWidget(text, 1);
-        row->addWidget(close, 0, Qt::AlignTop);
         m_layout->addWidget(tip);
-        m_layout->addSpacing(12);
     }
 
     if (!m_driver->allDayEvents().empty()) {
@@ -333,14 +507,16 @@ void MacDayPlanList::rebuild()
         row->onOpen = [this, item] { m_driver->openRow(item); };
         row->onToggle = [this, item] { m_driver->toggleRow(item); };
         m_rows[key] = row;
+        m_rowFrames.setRow(QVariant(key), row);
         return row;
     };
 
     if (!listed.pinned.empty()) {
-        auto* card = new DayListInkCard(nullptr);
+        // The events kept apart stand on ink reaching 10 points past their rows.
+        auto* card = new MacInkGroup(14, 10, 0, false);
         card->setObjectName(QStringLiteral("mac.plan.pinned"));
         for (const DayItem& item : listed.pinned)
-            card->layout()->addWidget(makeRow(item, true));
+            card->contentLayout()->addWidget(makeRow(item, true));
         m_layout->addWidget(card);
         m_layout->addSpacing(18);
     }
@@ -349,42 +525,29 @@ void MacDayPlanList::rebuild()
 
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("mac.plan.textDrop"));
-    strip->setFixedHeight(m_textDropTargeted ? 2 : 0);
-    strip->setStyleSheet(QStringLiteral("background: palette(highlight);"));
+    strip->setFixedHeight(0);
+    strip->installEventFilter(this);
     m_dropStrip = strip;
     m_layout->addWidget(strip);
 
     m_empty = nullptr;
     if (showsNothing) {
-        auto* empty = new QWidget;
-        empty->setObjectName(QStringLiteral("mac.plan.empty"));
-        auto* lines = new QVBoxLayout(empty);
-        lines->setContentsMargins(0, 48, 0, 0);
         const Calendar calendar = Calendar::current();
         const int boundary = m_config.boundaryHour();
-        auto* title = new QLabel(emptyDayLine(day, now(), calendar, boundary));
-        title->setAlignment(Qt::AlignHCenter);
-        QFont font = title->font();
-        font.setPointSizeF(font.pointSizeF() * 1.3);
-        font.setWeight(QFont::DemiBold);
-        title->setFont(font);
-        lines->addWidget(title);
+        std::optional<QString> subtitle;
         if (tipIsHidden()) {
             const Date current = now();
             Date openDay = calendar.startOfDay(current);
             if (calendar.component(CalendarComponent::hour, current) < boundary)
                 openDay = calendar.date(CalendarComponent::day, -1, openDay).value_or(openDay);
-            if (calendarDaysBetween(openDay, day, calendar) >= 0) {
-                auto* subtitle = new QLabel(dayListText(
+            if (calendarDaysBetween(openDay, day, calendar) >= 0)
+                subtitle = dayListText(
                     "Drag and drop your to-dos and events to plan your day.",
                     "Calendar empty state, the line under the question 'What’s the plan for today?'. The Calendar "
-                    "tip card's first sentence, word for word; translate it the same way"));
-                subtitle->setAlignment(Qt::AlignHCenter);
-                subtitle->setWordWrap(true);
-                subtitle->setForegroundRole(QPalette::PlaceholderText);
-                lines->addWidget(subtitle);
-            }
+                    "tip card's first sentence, word for word; translate it the same way");
         }
+        auto* empty = new MacEmptyState(QStringLiteral("sun.max"), emptyDayLine(day, now(), calendar, boundary), subtitle);
+        empty->setObjectName(QStringLiteral("mac.plan.empty"));
         m_empty = empty;
         m_layout->addWidget(empty);
     }
@@ -393,6 +556,8 @@ void MacDayPlanList::rebuild()
     m_builtPlan = listed.plan;
     m_builtFacts = builtFacts();
     refreshSelection();
+    placeTextDropLine();
+    publishTrailFacts();
 }
 
 void MacDayPlanList::refreshSelection()
@@ -511,8 +676,7 @@ void MacDayPlanList::setTextDropTargeted(bool on)
     if (on == m_textDropTargeted)
         return;
     m_textDropTargeted = on;
-    if (m_dropStrip)
-        m_dropStrip->setFixedHeight(on ? 2 : 0);
+    placeTextDropLine();
 }
 
 void MacDayPlanList::dragEnterEvent(QDragEnterEvent* event)

@@ -4,6 +4,8 @@
 #include "TevMac/Day/MacDayPlanDriver.h"
 #include "TevMac/Day/MacDayPlanModel.h"
 #include "TevMac/Day/MacItemActions.h"
+#include "TevMac/Kit/MacRowClicks.h"
+#include "TevMac/Kit/PlannerTrail.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -12,14 +14,19 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QVBoxLayout;
 class QPropertyAnimation;
 
 namespace tev {
 
+class EventKitManager;
 class MacAllDayChips;
+class MacCalendarAskCard;
+class MacDropIndicator;
 class MacPlanRow;
 class MacRowDragLift;
+class TabFactsReporter;
 class UserDefaults;
 
 // The Day page's list: the day's to-dos and calendar occurrences as numbered rows in stored
@@ -38,6 +45,14 @@ public:
         // Whether the tip may show at all (the first-run flow's front door is the page).
         std::function<bool()> frontDoorIsPage = [] { return true; };
         bool reduceMotion = false;
+        // The trail the list's facts go to, under the view name ("day", "timeline"); no trail
+        // or no name: the list reports nothing.
+        PlannerTrail* trail = nullptr;
+        std::optional<QString> trailView;
+        // Whether the coordinator has loaded the planner content once.
+        std::function<bool()> hasLoadedInitialData = [] { return true; };
+        // The window's right-click selector; none: right-clicks select nothing first.
+        MacRightClickSelector* rightClicks = nullptr;
     };
 
     MacDayPlanList(MacDayPlanModel& model, MacDayPlanDriver::Dependencies deps, Config config, QWidget* parent = nullptr);
@@ -61,6 +76,17 @@ public:
 
     bool tipIsHidden() const;
     void dismissTip();
+    bool showsNothing() const;
+    // What the list shows, for the analytics trail; none when it reports nothing.
+    std::optional<TabFacts> trailFacts() const;
+    MacCalendarAskCard* askCard() const;
+    QWidget* textDropIndicator() const;
+    const MacRowFrameStore& rowFrames() const { return m_rowFrames; }
+    // The context menus: a row's (its selection's when it is in a group) and the paper's.
+    void fillRowMenu(QMenu* menu, const DayItem& item);
+    void fillPaperMenu(QMenu* menu);
+    // Shows a context menu at a global point; default: QMenu::exec. Tests replace it.
+    std::function<void(QMenu*, QPoint)> showMenu;
     MacPlanRow* rowFor(const QString& key) const;
     QWidget* emptyState() const;
     // Now, for the empty-day line; tests step it.
@@ -73,6 +99,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -87,9 +115,15 @@ private:
     void setTextDropTargeted(bool on);
     // While live, the window's Item menu acts on this list's selection.
     void publishItemActions();
+    void publishTrailFacts();
+    void placeTextDropLine();
+    // A click reaching the list through the right-click selector (a string key, else nothing).
+    void rowHit(const QVariant& id);
+    void selectKey(const QString& key);
 
     MacDayPlanModel& m_model;
     Config m_config;
+    EventKitManager* m_calendar = nullptr;
     std::unique_ptr<MacDayPlanDriver> m_driver;
     std::unique_ptr<MacRowDragLift> m_lift;
     QWidget* m_column = nullptr;
@@ -101,6 +135,10 @@ private:
     QString m_builtFacts;
     QPointer<QWidget> m_empty;
     QPointer<QWidget> m_dropStrip;
+    MacDropIndicator* m_dropLine = nullptr;
+    QPointer<MacCalendarAskCard> m_ask;
+    MacRowFrameStore m_rowFrames;
+    TabFactsReporter* m_trailReporter = nullptr;
     QPointer<QPropertyAnimation> m_scroll;
     bool m_rowsArePagesDay = true;
     bool m_textDropTargeted = false;

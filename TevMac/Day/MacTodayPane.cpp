@@ -1,19 +1,29 @@
 #include "TevMac/Day/MacTodayPane.h"
 
+#include "Platform/Foundation/Clock.h"
 #include "TevMac/Calendar/OpenDay.h"
 #include "TevMac/Day/DayPageTitle.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacDayCompanionView.h"
 #include "TevMac/Day/MacOpenDayClock.h"
+#include "TevMac/Day/MacPlanRow.h"
+#include "TevMac/Day/MacPlanSettle.h"
 #include "TevMac/Day/MacScrollPaging.h"
 #include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacPageCarousel.h"
+#include "TevMac/Kit/MacPageHeadButtons.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacPageLayout.h"
+#include "TevMac/Kit/MacRowDragging.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/MacTileBurst.h"
+#include "TevMac/Store/DayOrderStore.h"
+#include "TevMac/Store/LateCheckoutHour.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QFrame>
-#include <QPushButton>
+#include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -105,6 +115,17 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
     const Date open = calendar.startOfDay(openDayNow());
     m_selectedDate = m_liveDay = m_knownOpenDay = open;
 
+    if (!m_deps.actions.burst)
+        m_deps.actions.burst = [this](const QString& itemId, Date day) {
+            // The completion has just rebuilt the rows; their tiles are placed on the next turn,
+            // so the burst goes to the pane's layer then.
+            QPointer<MacTodayPane> self(this);
+            const MacTileBurstKey key{itemId, todayPaneQDate(day)};
+            QTimer::singleShot(0, this, [self, key] {
+                if (MacTileBurstLayer* layer = self ? MacTileBurstLayer::enclosing(self) : nullptr)
+                    layer->center().burst(key);
+            });
+        };
     m_model = std::make_unique<MacDayPlanModel>(true, m_deps.actions);
     m_companionPlan = std::make_unique<TodayPaneCompanionPlan>(*m_model);
     m_companion = std::make_unique<MacDayCompanion>(m_deps.events, m_deps.todoDueDates, m_companionPlan.get());
@@ -114,13 +135,23 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
 
+    // The day page reports itself to the trail as "day"; right-clicks select rows before their
+    // menus open (the pane keeps a selector when the window gives none).
+    if (!m_deps.listConfig.trail)
+        m_deps.listConfig.trail = m_deps.actions.trail;
+    if (!m_deps.listConfig.trailView)
+        m_deps.listConfig.trailView = QStringLiteral("day");
+    if (!m_deps.listConfig.rightClicks) {
+        m_rightClicks = std::make_unique<MacRightClickSelector>();
+        m_deps.listConfig.rightClicks = m_rightClicks.get();
+    }
     m_list = new MacDayPlanList(*m_model, m_deps.list, m_deps.listConfig);
     m_list->setDay(m_liveDay);
 
     MacPageCarousel::Config carousel;
     carousel.neighbour = [](QDate day, int step) { return std::optional<QDate>(day.addDays(step)); };
     carousel.onTurn = [this](int step) { shiftDay(step); };
-    carousel.still = [](QDate, int) { return new QWidget; };
+    carousel.still = [this](QDate page, int) { return makeStill(page); };
     if (m_deps.scrollPaging)
         carousel.installScrollPaging = macScrollPagingInstaller(*m_deps.scrollPaging);
     m_carousel = new MacPageCarousel(carousel, m_list, todayPaneQDate(m_selectedDate));
@@ -391,22 +422,21 @@ void MacTodayPane::rebuildHeader()
     config.actions = [self]() -> QList<QWidget*> {
         if (!self)
             return {};
-        auto* newTodo = new QPushButton(QCoreApplication::translate("MacTodayPane", "New to-do", "Calendar head button"));
-        auto* newEvent = new QPushButton(QCoreApplication::translate("MacTodayPane", "New event", "Calendar head button"));
-        newTodo->setFlat(true);
-        newEvent->setFlat(true);
-        connect(newTodo, &QPushButton::clicked, self, [self] {
+        MacPageHeadHooks hooks;
+        hooks.requestNewTodo = [self] {
             if (self)
                 self->m_deps.nav.requestNewTodo();
-        });
-        connect(newEvent, &QPushButton::clicked, self, [self] {
+        };
+        hooks.requestNewEvent = [self] {
             if (self)
                 self->m_deps.nav.requestNewEvent();
-        });
-        return {newTodo, newEvent};
+        };
+        return macCalendarCreators(hooks);
     };
     auto* header = new MacPageHeader(config);
+    // Plan rows dropped on the head go to the head of the list.
     header->setAcceptDrops(true);
+    header->installEventFilter(this);
     if (m_header) {
         m_layout->replaceWidget(m_header, header);
         m_header->deleteLater();
@@ -414,6 +444,99 @@ void MacTodayPane::rebuildHeader()
         m_layout->insertWidget(0, header);
     }
     m_header = header;
+}
+
+QWidget* MacTodayPane::makeStill(QDate page)
+{
+    // A still of a neighbouring day: its to-dos as numbered rows in the stored order, or its
+    // empty-day line; drawn like the live list, taking no input.
+    auto* still = new QWidget;
+    still->setObjectName(QStringLiteral("mac.calendar.today.still"));
+    still->setAttribute(Qt::WA_TransparentForMouseEvents);
+    still->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(still);
+    layout->setContentsMargins(36, 0, 36, 40);
+    layout->setSpacing(0);
+    const Calendar calendar = Calendar::current();
+    const std::optional<Date> day = todayPaneDate(page);
+    std::vector<DayItem> items;
+    if (day && m_deps.list.todos && m_deps.list.dayOrder) {
+        const std::vector<Todo> due = DayOrderStore::todos(*day, m_deps.list.todos(), calendar);
+        items = m_deps.list.dayOrder->orderedItems(*day, due, {}, std::nullopt, false);
+    }
+    int number = 0;
+    for (const DayItem& item : items) {
+        auto* row = new MacPlanRow(m_model->actions(), item, *day, still);
+        row->setNumber(++number);
+        if (const Todo* todo = item.asTodo())
+            row->setCompleted(todo->isCompleted);
+        layout->addWidget(row);
+    }
+    if (items.empty() && day)
+        layout->addWidget(new MacEmptyState(QStringLiteral("sun.max"),
+                                            emptyDayLine(*day, m_list->now(), calendar,
+                                                         m_deps.listConfig.boundaryHour
+                                                             ? m_deps.listConfig.boundaryHour()
+                                                             : lateCheckoutHour()),
+                                            std::nullopt, still));
+    layout->addStretch(1);
+    return still;
+}
+
+std::optional<MacRowDropTarget> MacTodayPane::headDropTarget() const
+{
+    if (const auto first = m_model->edgeDropKey(true))
+        return MacRowDropTarget{*first, true};
+    return std::nullopt;
+}
+
+bool MacTodayPane::dropRowOnHead(const QString& key)
+{
+    const std::vector<QString> listed = m_model->listedKeys();
+    if (!headDropTarget() || std::find(listed.begin(), listed.end(), key) == listed.end())
+        return false;
+    // The list acts on the request: the row and its group go to the top of the plan.
+    m_model->setHeadDropRequest(key);
+    return true;
+}
+
+bool MacTodayPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_header)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!drag->mimeData()->hasFormat(QString::fromLatin1(macPlanRowsMimeType)) || !drag->source())
+            return false;
+        const auto zone = headDropTarget();
+        if (!zone) {
+            drag->ignore();
+            return true;
+        }
+        m_model->setRowDropTarget(zone);
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::DragLeave:
+        if (const auto zone = headDropTarget(); zone && m_model->rowDropTarget() == zone)
+            m_model->setRowDropTarget(std::nullopt);
+        return false;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasFormat(QString::fromLatin1(macPlanRowsMimeType)))
+            return false;
+        const auto dropped = MacRowDragging::droppedRow(*drop, [](const QString&) { return true; });
+        if (dropped && dropRowOnHead(*dropped))
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 } // namespace tev

@@ -95,6 +95,10 @@ public:
     void takeNavigationRequests();
     // The Go to Date… command.
     void goToDate();
+    // The head as a drop zone for plan rows: the first row not dragged, none while no drag
+    // would change the order; a drop asks the list to move the row's group to the top.
+    std::optional<MacRowDropTarget> headDropTarget() const;
+    bool dropRowOnHead(const QString& key);
     // The carousel settled on `day`.
     void setLiveDay(Date day);
 
@@ -104,6 +108,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setSelectedDate(Date day);
@@ -111,9 +116,11 @@ private:
     void focusListSoon();
     void rebuildHeader();
     void passEntries();
+    QWidget* makeStill(QDate page);
     Date openDayNow() const { return m_deps.openDay(); }
 
     Dependencies m_deps;
+    std::unique_ptr<MacRightClickSelector> m_rightClicks;
     std::unique_ptr<MacDayPlanModel> m_model;
     std::unique_ptr<MacDayCompanionPlan> m_companionPlan;
     std::unique_ptr<MacDayCompanion> m_companion;

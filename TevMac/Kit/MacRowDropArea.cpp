@@ -11,25 +11,20 @@
 
 namespace tev {
 
+MacDropIndicator::MacDropIndicator(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    macSetAccessible(this, MacAccessibleDescription::hidden());
+    hide();
+}
+
+void MacDropIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), macColor(ThemeInkStyle{}.resolve(ThemeEnvironmentValues::of(this))));
+}
+
 namespace {
-// The insertion line: the theme's ink, 3 points high, as wide as the row.
-class MacDropIndicator : public QWidget {
-public:
-    explicit MacDropIndicator(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        macSetAccessible(this, MacAccessibleDescription::hidden());
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), macColor(ThemeInkStyle{}.resolve(ThemeEnvironmentValues::of(this))));
-    }
-};
-
 QRectF macRowRectIn(const QWidget* row, const QWidget* list)
 {
     return QRectF(QPointF(row->mapTo(list, QPoint(0, 0))), QSizeF(row->size()));

@@ -12,6 +12,17 @@
 
 namespace tev {
 
+// The insertion line: the theme's ink, 3 points high, as wide as the row; shown and hidden
+// without animation.
+class MacDropIndicator : public QWidget {
+public:
+    explicit MacDropIndicator(QWidget* parent = nullptr);
+    static constexpr int height = 3;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // The drop zones of a list of plan rows: each active row's upper and lower half (reaching
 // `dropOutset` beyond the row), a zone before the first row and one after the last, and the
 // 3-point ink line where a drop would land. Takes only plan rows dragged in this program.

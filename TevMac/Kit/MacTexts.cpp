@@ -129,40 +129,36 @@ MacEmptyState::MacEmptyState(const QString& glyph, const QString& title, const s
 namespace {
 
 // The X of a tip card: 0.55 ink at rest, full ink with a circular wash under the pointer.
-class KitTipDismissButton : public MacPlainButton {
-public:
-    explicit KitTipDismissButton(QWidget* parent) : MacPlainButton(parent), m_wash(this, 0), m_ink(this, 0.55)
-    {
-        const QString label = QObject::tr("Dismiss tip", "label and tooltip of the X on a first-run tip card");
-        setAccessibleName(label);
-        setToolTip(label);
-        setFixedSize(26, 26);
-    }
-    QPainterPath hitShape() const override { return macCapsule(QRectF(rect())); }
-    double inkOpacity() const { return m_ink.value(); }
-
-protected:
-    void stateChanged() override
-    {
-        const MacAnimation& motion = MacMotion::orReduced(this, MacMotion::hover());
-        m_wash.animateTo(hovering() ? 0.2 : 0, motion);
-        m_ink.animateTo(hovering() ? 1 : 0.55, motion);
-    }
-    void paintFace(QPainter& p) override
-    {
-        const ThemeEnvironmentValues env = themeEnvironment();
-        p.fillPath(hitShape(), macColor(MacWashStyle { m_wash.value() }.resolve(env)));
-        const double side = macSymbolSide(12) * 0.8;
-        macPaintSymbol(p, QStringLiteral("xmark"), QRectF((width() - side) / 2, (height() - side) / 2, side, side),
-            macColor(ThemeInkStyle {}.resolve(env).withOpacity(m_ink.value())));
-    }
-
-private:
-    MacAnimatedValue m_wash;
-    MacAnimatedValue m_ink;
-};
-
 } // namespace
+
+MacInkDismissButton::MacInkDismissButton(const QString& label, QWidget* parent)
+    : MacPlainButton(parent), m_wash(this, 0), m_ink(this, 0.55)
+{
+    setAccessibleName(label);
+    setToolTip(label);
+    setFixedSize(26, 26);
+}
+
+QPainterPath MacInkDismissButton::hitShape() const
+{
+    return macCapsule(QRectF(rect()));
+}
+
+void MacInkDismissButton::stateChanged()
+{
+    const MacAnimation& motion = MacMotion::orReduced(this, MacMotion::hover());
+    m_wash.animateTo(hovering() ? 0.2 : 0, motion);
+    m_ink.animateTo(hovering() ? 1 : 0.55, motion);
+}
+
+void MacInkDismissButton::paintFace(QPainter& p)
+{
+    const ThemeEnvironmentValues env = themeEnvironment();
+    p.fillPath(hitShape(), macColor(MacWashStyle { m_wash.value() }.resolve(env)));
+    const double side = macSymbolSide(12) * 0.8;
+    macPaintSymbol(p, QStringLiteral("xmark"), QRectF((width() - side) / 2, (height() - side) / 2, side, side),
+        macColor(ThemeInkStyle {}.resolve(env).withOpacity(m_ink.value())));
+}
 
 MacTipCard::MacTipCard(const QString& text, double outset, double contentInset, double verticalInset,
                        std::function<void()> onDismiss, QWidget* parent)
@@ -180,7 +176,8 @@ MacTipCard::MacTipCard(const QString& text, double outset, double contentInset, 
     m_tip->setLineSpacing(3);
     m_tip->setWraps(true);
     row->addWidget(m_tip, 1, Qt::AlignTop);
-    m_dismiss = new KitTipDismissButton(this);
+    m_dismiss = new MacInkDismissButton(
+        QObject::tr("Dismiss tip", "label and tooltip of the X on a first-run tip card"), this);
     row->addWidget(m_dismiss, 0, Qt::AlignTop);
     connect(m_dismiss, &QAbstractButton::clicked, this, [onDismiss = std::move(onDismiss)] {
         if (onDismiss)

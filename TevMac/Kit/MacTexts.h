@@ -75,6 +75,24 @@ private:
     MacTextView* m_subtitle = nullptr;
 };
 
+// The small × of a card on ink: a 26-point circle washed under the pointer, the mark at 0.55
+// ink at rest and full ink when hovered.
+class MacInkDismissButton : public MacPlainButton {
+    Q_OBJECT
+public:
+    MacInkDismissButton(const QString& label, QWidget* parent = nullptr);
+    QPainterPath hitShape() const override;
+    double inkOpacity() const { return m_ink.value(); }
+
+protected:
+    void stateChanged() override;
+    void paintFace(QPainter& painter) override;
+
+private:
+    MacAnimatedValue m_wash;
+    MacAnimatedValue m_ink;
+};
+
 // A dismissible first-run tip drawn as an ink card.
 class MacTipCard : public QWidget {
     Q_OBJECT

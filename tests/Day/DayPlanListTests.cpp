@@ -1,12 +1,17 @@
 #include "DayPlanTestSupport.h"
 
+#include "TevMac/Day/MacCalendarAskCard.h"
 #include "TevMac/Day/MacDayPlanList.h"
+#include "TevMac/Day/MacPlanMenus.h"
 #include "TevMac/Day/MacPlanRow.h"
+#include "TevMac/Kit/MacRowClicks.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -26,10 +31,19 @@ protected:
         separated = true;
         model = std::make_unique<MacDayPlanModel>(false, planDeps());
         model->actions().setUndoManager(&undo);
+        makeList(baseConfig());
+    }
+    MacDayPlanList::Config baseConfig()
+    {
         MacDayPlanList::Config config;
         config.defaults = fixture.defaults.get();
         config.boundaryHour = [] { return 0; };
         config.reduceMotion = true;
+        return config;
+    }
+    void makeList(const MacDayPlanList::Config& config)
+    {
+        list.reset();
         list = std::make_unique<MacDayPlanList>(*model, listDeps(), config);
         list->resize(480, 420);
         list->setDay(at(2025, 3, 5, 12));
@@ -176,6 +190,165 @@ TEST_F(DayPlanListView, DrawsRowsEmptyDayAndInk)
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list.get());
     ASSERT_TRUE(face);
     EXPECT_TRUE(face->state().invisible);
+}
+
+TEST_F(DayPlanListView, TrailFactsFollowTheTipTheAskCardAndTheDay)
+{
+    MacDayPlanList::Config config = baseConfig();
+    config.trail = &trail;
+    config.trailView = QStringLiteral("day");
+    bool loaded = false;
+    config.hasLoadedInitialData = [&loaded] { return loaded; };
+    makeList(config);
+    EXPECT_FALSE(trail.facts(AnalyticsTab::calendar)) << "nothing before the first content load";
+    loaded = true;
+    list->driver().reload();
+
+    TabFacts empty{QStringLiteral("day"), true, QStringLiteral("nothing_planned"), QStringLiteral("calendar"),
+                   std::nullopt, false};
+    EXPECT_EQ(trail.facts(AnalyticsTab::calendar), empty);
+    EXPECT_FALSE(list->askCard()->isVisible()) << "access granted: the ask card takes no room";
+
+    calendar->forgetAccessAnswer();
+    QApplication::processEvents();
+    empty.card = QStringLiteral("connect_calendar");
+    EXPECT_EQ(trail.facts(AnalyticsTab::calendar), empty);
+    EXPECT_TRUE(list->askCard()->isVisible());
+    grab("ask-and-tip");
+    EXPECT_EQ(list->findChildren<MacCalendarAskCard*>().size(), 1u) << "one card, kept across rebuilds";
+
+    list->dismissTip();
+    list->askCard()->dismissButton()->click();
+    list->driver().reload();
+    QApplication::processEvents();
+    EXPECT_TRUE(fixture.defaults->boolValue(MacCalendarAskCard::dismissedKey));
+    EXPECT_FALSE(list->askCard()->isVisible());
+    empty.tip.reset();
+    empty.card.reset();
+    EXPECT_EQ(trail.facts(AnalyticsTab::calendar), empty);
+
+    threeTodos();
+    const auto facts = trail.facts(AnalyticsTab::calendar);
+    ASSERT_TRUE(facts);
+    EXPECT_FALSE(facts->isEmpty);
+    EXPECT_FALSE(facts->emptyState);
+
+    // A list without a view name reports nothing; the facts leave with the list.
+    list.reset();
+    EXPECT_FALSE(trail.facts(AnalyticsTab::calendar));
+    makeList(baseConfig());
+    EXPECT_FALSE(list->trailFacts());
+}
+
+TEST_F(DayPlanListView, AskCardAsksOnceAndReadsTheDayAgain)
+{
+    calendar->forgetAccessAnswer();
+    list->driver().reload();
+    QApplication::processEvents();
+    MacCalendarAskCard* card = list->askCard();
+    ASSERT_TRUE(card && card->isVisible());
+    std::vector<std::function<void()>> asks;
+    card->requestAccess = [&asks](EventKitManager&, std::function<void()> then) { asks.push_back(std::move(then)); };
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(40, 20));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(40, 20));
+    ASSERT_EQ(asks.size(), 1u) << "a second click while asking starts no second request";
+    EXPECT_TRUE(card->isAsking());
+
+    // Granted: the card goes and the list reads the day's events.
+    event("Standup", at(2025, 3, 5, 8));
+    calendar->grantAccess(QStringLiteral("/tmp"));
+    asks.front()();
+    QApplication::processEvents();
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_FALSE(card->isAsking());
+    EXPECT_EQ(model->rows().size(), 1u);
+}
+
+TEST_F(DayPlanListView, RightClicksSelectAndOpenTheRowOrPaperMenu)
+{
+    MacRightClickSelector selector;
+    MacDayPlanList::Config config = baseConfig();
+    config.rightClicks = &selector;
+    makeList(config);
+    threeTodos();
+    EXPECT_TRUE(selector.isMonitoring());
+    QStringList shown;
+    list->showMenu = [&shown](QMenu* menu, QPoint) {
+        shown.clear();
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                shown.append(action->text());
+    };
+    const auto rows = model->rows();
+    // The press goes to the window, where the selector looks; the menu event then reaches
+    // the list through its viewport, as the row passes it on.
+    const auto rightClick = [&](QWidget* on, QPoint at) {
+        QWindow* window = list->window()->windowHandle();
+        ASSERT_TRUE(window);
+        const QPoint inWindow = on->mapTo(list->window(), at);
+        QTest::mousePress(window, Qt::RightButton, {}, inWindow);
+        QTest::mouseRelease(window, Qt::RightButton, {}, inWindow);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, on->mapTo(list->viewport(), at), on->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &menu);
+    };
+
+    // A right-click on an unselected row selects it alone before its quick menu opens.
+    MacPlanRow* third = list->rowFor(rows[2].id());
+    list->clearFocus();
+    QTest::mousePress(list->window()->windowHandle(), Qt::RightButton, {}, third->mapTo(list->window(), QPoint(60, 10)));
+    EXPECT_EQ(selected(), QStringList{"Unpack boxes"}) << "the selector selects on the press";
+    EXPECT_TRUE(list->hasFocus());
+    rightClick(third, QPoint(60, third->height() / 2));
+    EXPECT_TRUE(shown.contains(planCompleteTitle(false))) << shown.join(u'|').toStdString();
+    const QStringList quick = shown;
+
+    // A right-click on a row of a group keeps the group, and its menu is the group's.
+    key(Qt::Key_Up, Qt::ShiftModifier);
+    rightClick(third, QPoint(60, third->height() / 2));
+    EXPECT_EQ(selected(), (QStringList{"Call the florist", "Unpack boxes"}));
+    EXPECT_NE(shown, quick);
+
+    // Below the rows lies the paper: its menu makes things on the day.
+    rightClick(list->viewport(), QPoint(100, list->viewport()->height() - 10));
+    EXPECT_TRUE(shown.contains("New To-Do"));
+    EXPECT_TRUE(shown.contains("New Event"));
+    EXPECT_FALSE(shown.contains("Connect Calendar…")) << "access is granted";
+
+    // The menu key opens the selection's menu.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(10, 10), list->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(list.get(), &menuKey);
+    EXPECT_TRUE(shown.contains(planCompleteTitle(false)));
+
+    list.reset();
+    EXPECT_FALSE(selector.isMonitoring());
+}
+
+TEST_F(DayPlanListView, TextOverTheListDrawsTheInkLineAfterTheLastRow)
+{
+    threeTodos();
+    QWidget* line = list->textDropIndicator();
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->isVisible());
+    QMimeData mime;
+    mime.setText("Water plants");
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &enter);
+    QApplication::processEvents();
+    ASSERT_TRUE(line->isVisible());
+    MacPlanRow* last = list->rowFor(model->rows()[2].id());
+    const QRect lastRow(last->mapTo(line->parentWidget(), QPoint(0, 0)), last->size());
+    EXPECT_EQ(line->height(), 3);
+    EXPECT_EQ(line->width(), lastRow.width());
+    EXPECT_EQ(line->x(), lastRow.x());
+    EXPECT_NEAR(line->geometry().center().y(), lastRow.bottom(), 2);
+    grab("text-drop");
+    const QImage image = list->grab().toImage();
+    const QPoint onLine = line->mapTo(list.get(), QPoint(line->width() / 2, 1));
+    EXPECT_NE(image.pixelColor(onLine), image.pixelColor(onLine + QPoint(0, 8))) << "the line is drawn";
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(list->viewport(), &leave);
+    EXPECT_FALSE(line->isVisible());
 }
 
 } // namespace DayPlanListTests

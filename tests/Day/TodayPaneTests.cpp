@@ -1,6 +1,9 @@
 #include "DayPlanTestSupport.h"
 
+#include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Day/MacTodayPane.h"
+#include "TevMac/Kit/MacActionButton.h"
+#include "TevMac/Kit/MacTileBurst.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +19,8 @@ protected:
     bool quickAdd = false;
     std::optional<std::pair<Date, Date>> lens;
     std::vector<std::function<void()>> posted;
+    int newTodos = 0;
+    int newEvents = 0;
 
     std::unique_ptr<MacTodayPane> pane()
     {
@@ -31,6 +36,10 @@ protected:
         deps.nav.takeQuickAddTodoRequest = [this] { return std::exchange(quickAdd, false); };
         deps.nav.setOneDayLensDay = [this](Date day, Date open) { lens = std::make_pair(day, open); };
         deps.post = [this](std::function<void()> step) { posted.push_back(std::move(step)); };
+        deps.nav.requestNewTodo = [this] { ++newTodos; };
+        deps.nav.requestNewEvent = [this] { ++newEvents; };
+        deps.actions.burst = nullptr; // the pane's own: its layer's tiles
+        deps.sleepClock = &sleepClock;
         auto made = std::make_unique<MacTodayPane>(deps);
         made->resize(1000, 700);
         return made;
@@ -102,6 +111,88 @@ TEST_F(TodayPane, TakesDayRequestsAndNewTodos)
     EXPECT_FALSE(today->entryRequested());
     ASSERT_TRUE(today->planModel().actions().editor());
     EXPECT_EQ(today->planModel().actions().editor()->kind, MacPlanEditorRequest::Kind::newTodo);
+}
+
+TEST_F(TodayPane, HeadTakesDroppedRowsCreatorsAskAndCompletionsBurst)
+{
+    addTodo("Buy bread", at(2025, 3, 5, 9), 0);
+    addTodo("Call the florist", at(2025, 3, 5, 9), 1);
+    addTodo("Unpack boxes", at(2025, 3, 5, 9), 2);
+    QWidget window;
+    auto* content = new QWidget;
+    auto* layer = new MacTileBurstLayer(content, sleepClock, &window);
+    auto made = pane();
+    MacTodayPane* today = made.release();
+    today->setParent(content);
+    window.resize(1000, 700);
+    layer->setGeometry(0, 0, 1000, 700);
+    today->setGeometry(0, 0, 1000, 700);
+    window.show();
+    QApplication::processEvents();
+    MacDayPlanModel& model = today->planModel();
+    const auto titles = [&model] {
+        QStringList out;
+        for (const DayItem& item : model.listedItems().plan)
+            out.append(planItemTitle(item));
+        return out;
+    };
+    ASSERT_EQ(titles(), (QStringList{"Buy bread", "Call the florist", "Unpack boxes"}));
+    const QString first = model.listedItems().plan[0].id();
+    const QString third = model.listedItems().plan[2].id();
+
+    // No drag under way: the head offers nothing.
+    EXPECT_FALSE(today->headDropTarget());
+    EXPECT_FALSE(today->dropRowOnHead(third));
+    // The first row dragged onto the head would change nothing.
+    model.setDraggingRowId(first);
+    EXPECT_FALSE(today->headDropTarget());
+    EXPECT_FALSE(today->dropRowOnHead(first));
+    // The third row goes to the top, and the drag ends.
+    model.setDraggingRowId(third);
+    EXPECT_EQ(today->headDropTarget(), (MacRowDropTarget{first, true}));
+    EXPECT_TRUE(today->dropRowOnHead(third));
+    QApplication::processEvents();
+    EXPECT_EQ(titles(), (QStringList{"Unpack boxes", "Buy bread", "Call the florist"}));
+    EXPECT_FALSE(model.draggingRowId());
+    EXPECT_FALSE(model.headDropRequest());
+
+    // The head's creators: "New to-do" first, "New event" the primary one last.
+    QStringList creators;
+    for (MacActionButton* button : today->header()->findChildren<MacActionButton*>()) {
+        if (!button->isVisibleTo(today->header()))
+            continue;
+        creators.append(button->text());
+        button->click();
+    }
+    EXPECT_EQ(creators, (QStringList{"New to-do", "New event"}));
+    EXPECT_EQ(newTodos, 1);
+    EXPECT_EQ(newEvents, 1);
+
+    // Completing a row bursts on its tile in the pane's layer.
+    EXPECT_TRUE(model.actions().complete(model.listedItems().plan[0], at(2025, 3, 5)));
+    QApplication::processEvents();
+    EXPECT_EQ(layer->center().deck().batches.size(), 1u);
+}
+
+TEST_F(TodayPane, StillsShowTheNeighbouringDaysRows)
+{
+    addTodo("Water plants", at(2025, 3, 6, 9), 0);
+    addTodo("Post the parcel", at(2025, 3, 6, 9), 1);
+    auto today = pane();
+    today->show();
+    QApplication::processEvents();
+    today->shiftDay(1);
+    QWidget* still = nullptr;
+    for (QWidget* w : today->findChildren<QWidget*>("mac.calendar.today.still"))
+        if (w->isVisible())
+            still = w;
+    ASSERT_TRUE(still) << "a turn slides past the next day's still";
+    QStringList rows;
+    for (MacPlanRow* row : still->findChildren<MacPlanRow*>())
+        rows.append(row->accessibleName());
+    EXPECT_EQ(rows, (QStringList{"1. Water plants", "2. Post the parcel"}));
+    EXPECT_TRUE(still->testAttribute(Qt::WA_TransparentForMouseEvents));
+    still->grab().save(QDir::temp().filePath("tev-daylist/today-still.png"));
 }
 
 } // namespace TodayPaneTests
