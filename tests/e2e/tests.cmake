@@ -69,7 +69,8 @@ if(TARGET TevMac AND TARGET tev-test-backend)
   tev_test_backend_configuration(${tev_e2e_configuration})
 
   add_executable(TevMacTestBackendBuild ${CMAKE_CURRENT_LIST_DIR}/TestBackendBuildMain.cpp
-                                        ${CMAKE_CURRENT_LIST_DIR}/TestBackendBuildConfiguration.cpp)
+                                        ${CMAKE_CURRENT_LIST_DIR}/TestBackendBuildConfiguration.cpp
+                                        ${CMAKE_CURRENT_LIST_DIR}/TestBackendBuildControl.cpp)
   set_target_properties(TevMacTestBackendBuild PROPERTIES UNITY_BUILD OFF)
   target_compile_definitions(TevMacTestBackendBuild PRIVATE TEV_TEST_BUILD_CONFIGURATION_FILE="${tev_e2e_configuration}")
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/TestBackendBuildConfiguration.cpp PROPERTIES OBJECT_DEPENDS ${tev_e2e_configuration})
