@@ -24,6 +24,7 @@
 #include "TevMac/App/MacStoreUnavailableView.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
 #include "TevMac/App/MacWindowBand.h"
+#include "TevMac/Calendar/CalendarAccessDialog.h"
 #include "TevMac/Calendar/EventKitManager.h"
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Store/CoreDataModels.h"
@@ -76,6 +77,9 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
         store->setRoot(folder);
         store->setAccess(access);
     };
+    // The access question is asked over the main window, once there is one.
+    m_calendarPrompt = std::make_unique<CalendarAccessDialog>([this]() -> QWidget* { return m_mainWindow.data(); });
+    calendar.prompt = m_calendarPrompt.get();
     m_calendar = std::make_unique<EventKitManager>(calendar);
     EventKitManager::setShared(m_calendar.get());
 

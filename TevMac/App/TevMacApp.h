@@ -14,6 +14,7 @@ class QWidget;
 
 namespace tev {
 
+class CalendarAccessDialog;
 class ClockChangeWatcher;
 class EventKitManager;
 class MacAboutWindow;
@@ -116,6 +117,7 @@ private:
     bool* m_didStartServices = nullptr;
     std::unique_ptr<VdirCalendarStore> m_calendarStore;
     std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<CalendarAccessDialog> m_calendarPrompt;
     std::unique_ptr<EventKitManager> m_calendar;
     std::unique_ptr<MacAccessibilitySource> m_accessibility;
     std::unique_ptr<NetworkMonitor> m_network;
