@@ -4,6 +4,7 @@
 #include "Platform/Calendar/VdirCalendarStore.h"
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/BuildConfiguration.h"
+#include "Platform/Foundation/UndoManager.h"
 #include "Platform/Lifecycle/ClockChangeWatcher.h"
 #include "Platform/Lifecycle/SystemEventSource.h"
 #include "Platform/Network/NetworkMonitor.h"
@@ -22,10 +23,12 @@
 #include "TevMac/App/MacQuitSheets.h"
 #include "TevMac/App/MacShell.h"
 #include "TevMac/App/MacStoreUnavailableView.h"
+#include "TevMac/App/MacTodayPage.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
 #include "TevMac/App/MacWindowBand.h"
 #include "TevMac/Calendar/CalendarAccessDialog.h"
 #include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Day/MacTodayPane.h"
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Store/CoreDataModels.h"
 #include "TevMac/Theme/ThemeEnvironment.h"
@@ -110,7 +113,14 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     // The session's logout asks the quit guard before words are lost.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, m_quit.get(), [this](QSessionManager& manager) { m_quit->commitDataRequest(manager); });
+    m_undo = std::make_unique<UndoManager>();
     wireDelegate();
+    m_shellPages.registerPage({MacPlace::calendarToday}, [this](QWidget* parent) {
+        MacTodayPane* pane = nullptr;
+        QWidget* page = makeMacTodayPage(*this, parent, &pane);
+        m_todayPane = pane;
+        return page;
+    });
     m_shellPages.registerPostAuthGate([this](QWidget* parent) -> QWidget* {
         AppCoordinator& coordinator = m_services->coordinator();
         QPointer<AppCoordinator> owner(&coordinator);
@@ -146,6 +156,13 @@ TevMacApp::~TevMacApp()
     m_services.reset();
 }
 
+std::function<void()> TevMacApp::dayNavigation() const
+{
+    if (!m_todayPane || !m_todayPane->isVisible())
+        return {};
+    return m_todayPane->dayNavigation().goToToday;
+}
+
 void TevMacApp::wireDelegate()
 {
     MacAppDelegate::Hooks& hooks = m_delegate->hooks();
@@ -160,7 +177,7 @@ void TevMacApp::wireDelegate()
     hooks.openURL = [this](const QString& url) {
         // Links go through the root's routing once the main window stands.
         if (m_routing)
-            m_routing->openURL(QUrl(url));
+            m_routing->openURL(url);
         else
             m_services->coordinator().handleDeepLink(url);
     };
@@ -224,6 +241,21 @@ MacPaperWindow& TevMacApp::mainWindow()
         auto* quit = new QShortcut(MacKeyEquivalents::keySequence(MacKeyEquivalents::quit()), m_mainWindow);
         quit->setContext(Qt::ApplicationShortcut);
         connect(quit, &QShortcut::activated, m_quit.get(), &MacQuitSheets::quitCommand);
+        // Undo and Redo of the window's steps; a focused text field keeps its own.
+        auto* undo = new QShortcut(QKeySequence::Undo, m_mainWindow);
+        connect(undo, &QShortcut::activated, m_undo.get(), [this] {
+            if (m_undo->canUndo())
+                m_undo->undo();
+            else
+                QApplication::beep();
+        });
+        auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), m_mainWindow);
+        connect(redo, &QShortcut::activated, m_undo.get(), [this] {
+            if (m_undo->canRedo())
+                m_undo->redo();
+            else
+                QApplication::beep();
+        });
         // The navigation services learn which window is the main one and how to open it, and
         // the window follows the desktop's light or dark band.
         MacNavigation& navigation = m_services->navigation();
@@ -243,7 +275,10 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
     if (!hooks.makeShell)
         hooks.makeShell = [this](QWidget* host) -> QWidget* {
             MacNavigation& navigation = m_services->navigation();
-            return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(), m_shellPages, {}, host);
+            MacRail::Hooks rail;
+            rail.dayNavigation = [this] { return dayNavigation(); };
+            return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(), m_shellPages,
+                                std::move(rail), host);
         };
     const std::function<bool()> isLocked = hooks.makeLock ? hooks.isLocked : std::function<bool()> {};
     auto* root = new MacRootView(m_services->coordinator(), appDefaults(), std::move(hooks), parent);
@@ -253,6 +288,9 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
     routing.claimPlaceRestore = [this] { return m_lifecycle->placeRestoreLatch().claim(); };
     routing.wasOpenedByADoor = [this] { return m_services->navigation().mainWindow().wasOpenedByADoor(); };
     routing.restoresPlaces = [this] { return !m_underUnitTests; };
+    if (!routing.dayNavigation)
+        routing.dayNavigation = [this] { return dayNavigation(); };
+
     m_routing = new MacRootRouting(m_services->coordinator(), m_services->navigation().model(), appDefaults(), m_quit.get(),
                                    root, std::move(routing), root);
     return root;

@@ -26,8 +26,10 @@ class MacApplicationEvents;
 class MacPaperWindow;
 class MacQuitSheets;
 class MacServicesLifecycleTarget;
+class MacTodayPane;
 class NetworkMonitor;
 class SystemEventSource;
+class UndoManager;
 class VdirCalendarStore;
 
 // The application: builds the composition root once, wires the process-wide services in a
@@ -95,6 +97,12 @@ public:
     // The walls, links and saved place of the root view, once it is made.
     MacRootRouting* rootRouting() const { return m_routing; }
     EventKitManager& calendar() const { return *m_calendar; }
+    const VdirCalendarStore& calendarStore() const { return *m_calendarStore; }
+    // The main window's undo manager: the plan actions and Quick Entry register their steps
+    // here; Ctrl+Z and Ctrl+Shift+Z in the main window undo and redo them.
+    UndoManager& undoManager() const { return *m_undo; }
+    // The shown day page's go-to-today; none while no day page is up.
+    std::function<void()> dayNavigation() const;
 
     // The windows, made on first use; showing brings an open one forward.
     MacPaperWindow& mainWindow();
@@ -126,6 +134,8 @@ private:
     std::unique_ptr<MacAppLifecycle> m_lifecycle;
     std::unique_ptr<MacAppDelegate> m_delegate;
     std::unique_ptr<MacQuitSheets> m_quit;
+    std::unique_ptr<UndoManager> m_undo;
+    QPointer<MacTodayPane> m_todayPane;
     MacShellPages m_shellPages;
     QPointer<MacRootRouting> m_routing;
     QPointer<MacPaperWindow> m_mainWindow;
