@@ -9,6 +9,7 @@
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Day/MacPlanEditorHost.h"
 #include "TevMac/Day/MacTodayPane.h"
 #include "TevMac/Day/MacTodoEditor.h"
@@ -86,6 +87,10 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
     MacTodayPane::Dependencies deps;
     deps.actions = planActionsDependencies(services);
     deps.actions.calendar = &app.calendar();
+    // A new event without calendar access asks for it first (or sends the person to Settings).
+    deps.actions.requestCalendarAccess = [eventKit = &app.calendar()](std::function<void()> then) {
+        requestCalendarAccess(*eventKit, std::move(then));
+    };
     deps.actions.burst = [burstLayer](const QString& itemId, Date day) {
         MacTileBurstLayer* layer = *burstLayer;
         if (!layer)
@@ -133,6 +138,9 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
         else if (field == F::goToDateTick && nav->place() == MacPlace::calendarToday)
             pane->goToDate();
     });
+    // The coordinator's to-dos changed (a content load after a sync, another page's edit): the
+    // list rebuilds from them.
+    QObject::connect(coordinator, &AppCoordinator::todosChanged, pane, [pane] { pane->list().driver().reload(); });
     if (paneOut)
         *paneOut = pane;
     return layer;

@@ -109,8 +109,11 @@ void MacPlanDialogs::editorChanged()
             actions->setEditor(std::nullopt);
     };
     QWidget* editor = m_factory(presentation, m_actions, close);
-    if (!editor)
+    if (!editor) {
+        // A request no pop-up here can show is dropped, or it would hold off every later one.
+        close();
         return;
+    }
     m_layer = new MacPlanEditorLayer(m_host, editor, close);
     if (enterScreen)
         enterScreen(presentation.screen);

@@ -98,6 +98,23 @@ TEST_F(PlanEditorHost, OneEditorAtATimeAndItsFollowUpRunsOnce)
     EXPECT_EQ(followed, 1);
 }
 
+TEST_F(PlanEditorHost, ARequestWithoutAPopUpDoesNotHoldOffTheNext)
+{
+    MacPlanDialogs todosOnly(*actions, &host, [](const MacPlanEditorPresentation& presentation, MacPlanActions&,
+                                                 std::function<void()>) -> QWidget* {
+        return presentation.request.kind == MacPlanEditorRequest::Kind::newTodo ? new QWidget : nullptr;
+    });
+    dialogs.reset();
+    MacPlanEditorRequest event;
+    event.kind = MacPlanEditorRequest::Kind::newEvent;
+    actions->setEditor(event);
+    EXPECT_FALSE(actions->editor());
+    EXPECT_FALSE(todosOnly.editorLayer());
+    actions->requestNewTodo(at(2025, 3, 6));
+    EXPECT_TRUE(actions->editor());
+    EXPECT_TRUE(todosOnly.editorLayer());
+}
+
 TEST_F(PlanEditorHost, DeleteConfirmationsAfterTheEditorCloses)
 {
     const auto weekly = event(QStringLiteral("weekly"), at(2025, 3, 5, 9), 1, true, true);

@@ -37,13 +37,12 @@ e2e_run_in "$first" 30 probe "$program" --probe-backend || e2e_fail "the test-ba
 # takes commands on a pipe of its own (the test build's control channel: there is no notes
 # screen to drive yet).
 email=ada@example.com password="correct horse battery"
-for label in first second; do mkfifo "$e2e_work/$label.control"; done
-e2e_launch first "$first" "$program" --test-control "$e2e_work/first.control" --test-sign-up "$email" "$password"
+e2e_launch first "$first" "$program" --test-control "$(e2e_control_pipe first)" --test-sign-up "$email" "$password"
 first_session=$e2e_pid
 e2e_painted first
 e2e_wait_for 60 grep -q '^sign' "$e2e_work/logs/first.log" || e2e_fail "the first instance did not finish signing in"
 grep -q '^signed in ' "$e2e_work/logs/first.log" || e2e_fail "the first instance: $(grep '^sign' "$e2e_work/logs/first.log")"
-e2e_launch second "$second" "$program" --test-control "$e2e_work/second.control" --test-sign-in "$email" "$password"
+e2e_launch second "$second" "$program" --test-control "$(e2e_control_pipe second)" --test-sign-in "$email" "$password"
 second_session=$e2e_pid
 e2e_wait_for 60 grep -q '^sign' "$e2e_work/logs/second.log" || e2e_fail "the second instance did not finish signing in"
 grep -q '^signed in ' "$e2e_work/logs/second.log" || e2e_fail "the second instance: $(grep '^sign' "$e2e_work/logs/second.log")"
@@ -53,19 +52,8 @@ e2e_wait_for 30 bash -c '[ "$(xdotool search --onlyvisible --name "^Tev$" | wc -
   || e2e_fail "the two instances do not both show a window"
 e2e_shot both
 
-# control <label> <command>: sends one command to an instance.
-control() { printf '%s\n' "$2" >"$e2e_work/$1.control"; }
-# answered <label> <line>: the instance has printed that exact line.
-answered() { grep -qxF -- "$2" "$e2e_work/logs/$1.log"; }
-# listed <label> <todos|notes> <line>: asks for the list and waits for its end; true when
-# the line is in the latest answer.
-listed() {
-  local label=$1 what=$2 line=$3 log="$e2e_work/logs/$1.log" before
-  before=$(grep -c -xF "end $what" "$log" || true)
-  control "$label" "$what"
-  e2e_wait_for 10 bash -c '[ "$(grep -c -xF "end $0" "$1")" -gt "$2" ]' "$what" "$log" "$before" || return 1
-  tac "$log" | sed -n "/^end $what\$/,/^end $what\$/p" | sed '1d;/^end /,$d' | grep -qxF -- "$line"
-}
+# listed <label> <todos|notes> <line>: the instance's latest list holds the line.
+listed() { e2e_ask "$1" "$2" "end $2" | grep -qxF -- "$3"; }
 
 # Both push channels must be open before the first change, so the second hears of it.
 e2e_wait_for 30 bash -c '[ "$(grep -c " welcome$" "$0")" -ge 2 ]' "$e2e_work/logs/backend.log" \
@@ -73,8 +61,8 @@ e2e_wait_for 30 bash -c '[ "$(grep -c " welcome$" "$0")" -ge 2 ]' "$e2e_work/log
 
 # A to-do added on the first reaches the second through the push channel, well within the
 # periodic fallback (300 s).
-control first "add-todo Water the plants"
-e2e_wait_for 10 answered first "added todo Water the plants" || e2e_fail "the first instance did not add the to-do"
+e2e_control first "add-todo Water the plants"
+e2e_wait_for 10 e2e_answered first "added todo Water the plants" || e2e_fail "the first instance did not add the to-do"
 start=$SECONDS
 until listed second todos "todo Water the plants"; do
   [ $((SECONDS - start)) -lt 8 ] || e2e_fail "the to-do added on the first did not reach the second within 8 s"
@@ -86,18 +74,18 @@ e2e_shot todo-synced
 # One note, synced to both; then the second goes offline (its sync and push channel stop),
 # both change the note's words, and the second comes back: its words are forked into a
 # conflicted copy, the first's stay in the note, and nothing typed is lost.
-control first "note Trip|Pack the tent"
-e2e_wait_for 10 answered first "saved note Trip" || e2e_fail "the first instance did not save the note"
+e2e_control first "note Trip|Pack the tent"
+e2e_wait_for 10 e2e_answered first "saved note Trip" || e2e_fail "the first instance did not save the note"
 e2e_wait_for 15 listed second notes "note Trip|Pack the tent" || e2e_fail "the note did not reach the second instance"
-control second offline
-e2e_wait_for 10 answered second offline || e2e_fail "the second instance did not go offline"
-control second "note Trip|Pack the tent and the stove"
-e2e_wait_for 10 answered second "saved note Trip" || e2e_fail "the second instance did not save its words"
-control first "note Trip|Pack the tent and the maps"
+e2e_control second offline
+e2e_wait_for 10 e2e_answered second offline || e2e_fail "the second instance did not go offline"
+e2e_control second "note Trip|Pack the tent and the stove"
+e2e_wait_for 10 e2e_answered second "saved note Trip" || e2e_fail "the second instance did not save its words"
+e2e_control first "note Trip|Pack the tent and the maps"
 e2e_wait_for 10 bash -c '[ "$(grep -c -xF "saved note Trip" "$0")" -ge 2 ]' "$e2e_work/logs/first.log" \
   || e2e_fail "the first instance did not save its words"
 sleep 2 # the first's words reach the backend (debounced sync) before the second comes back
-control second online
+e2e_control second online
 for label in first second; do
   e2e_wait_for 20 listed "$label" notes "note Trip (Conflicted copy)|Pack the tent and the stove" \
     || e2e_fail "$label: no conflicted copy holding the offline words"

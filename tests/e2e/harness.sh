@@ -192,3 +192,36 @@ e2e_window() {
 e2e_sql() {
   sqlite3 -readonly -batch -noheader "$1/data/$2/Tev.sqlite" "$3"
 }
+
+# The test-backend build's control channel (its --test-control pipe, see
+# TestBackendBuildControl.h). e2e_control_pipe <label> makes the pipe and prints its path.
+e2e_control_pipe() {
+  mkfifo "$e2e_work/$1.control"
+  echo "$e2e_work/$1.control"
+}
+
+# e2e_control <label> <command>: sends one command line to the instance.
+e2e_control() { printf '%s\n' "$2" >"$e2e_work/$1.control"; }
+
+# e2e_answered <label> <line>: the instance has printed exactly that line.
+e2e_answered() { grep -qxF -- "$2" "$e2e_work/logs/$1.log"; }
+
+# e2e_ask <label> <command> <last line>: sends the command and prints its answer, the lines
+# the instance printed after it up to (without) the last line, waiting up to 10 s for it.
+e2e_ask() {
+  local log="$e2e_work/logs/$1.log" from
+  from=$(($(wc -l <"$log") + 1))
+  e2e_control "$1" "$2"
+  e2e_wait_for 10 bash -c 'tail -n +"$0" "$1" | grep -qxF -- "$2"' "$from" "$log" "$3" || return 1
+  tail -n +"$from" "$log" | awk -v last="$3" '$0 == last { exit } { print }'
+}
+
+# e2e_click_button <label> <text>: clicks the visible button showing that text.
+e2e_click_button() {
+  local where
+  where=$(e2e_ask "$1" "where $2" "end where" | grep '^at ' | head -n1) || true
+  [ -n "$where" ] || return 1
+  # shellcheck disable=SC2086 # "at x y" splits into the two numbers
+  set -- ${where#at }
+  xdotool mousemove --sync "$1" "$2" click 1
+}
