@@ -128,6 +128,10 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
         });
     dialogs->setUndoManager(&app.undoManager());
 
+    // The planner content is loaded with the launch and changed by others (Quick Entry, sync):
+    // the list reads it again whenever it changes.
+    QObject::connect(coordinator, &AppCoordinator::todosChanged, pane, [pane] { pane->list().driver().reload(); });
+
     // Requests raised while the page is up reach it at once; otherwise it takes them on showing.
     QObject::connect(&model, &MacNavModel::changed, pane, [pane, nav = &model](MacNavModel::Field field) {
         using F = MacNavModel::Field;
@@ -138,9 +142,6 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
         else if (field == F::goToDateTick && nav->place() == MacPlace::calendarToday)
             pane->goToDate();
     });
-    // The coordinator's to-dos changed (a content load after a sync, another page's edit): the
-    // list rebuilds from them.
-    QObject::connect(coordinator, &AppCoordinator::todosChanged, pane, [pane] { pane->list().driver().reload(); });
     if (paneOut)
         *paneOut = pane;
     return layer;

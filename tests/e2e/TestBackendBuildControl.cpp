@@ -7,22 +7,15 @@
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/App/TevMacApp.h"
-#include "TevMac/Day/MacDayPlanDriver.h"
-#include "TevMac/Day/MacDayPlanList.h"
-#include "TevMac/Day/MacDayPlanModel.h"
-#include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Notes/NotesStore.h"
 #include "TevMac/Store/NoteRepository.h"
 #include "TevMac/Store/TodoStore.h"
 #include "TevMac/Sync/SyncServices.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
 
-#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -81,53 +74,6 @@ void controlSetNote(AppServices& services, const QString& title, const QString& 
                                                                      : QStringLiteral("note not saved"));
 }
 
-// What the Day list shows, top to bottom: each all-day chip, then each row that is on
-// screen with its trailing text, whether it is done, and the centre of its tile in screen
-// coordinates (where a click completes or reopens it).
-void controlPrintDayList()
-{
-    MacDayPlanList* list = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (MacDayPlanList* candidate : top->findChildren<MacDayPlanList*>())
-            if (candidate->isVisible() && candidate->isLive())
-                list = candidate;
-    if (list) {
-        for (const CalendarEvent& event : list->driver().allDayEvents())
-            controlAnswer(QStringLiteral("chip ") + event.title);
-        std::vector<std::pair<int, MacPlanRow*>> shown;
-        for (MacPlanRow* row : list->findChildren<MacPlanRow*>())
-            if (row->isVisible())
-                shown.emplace_back(row->mapToGlobal(QPoint(0, 0)).y(), row);
-        std::sort(shown.begin(), shown.end());
-        for (const auto& [y, row] : shown) {
-            const DayItem& item = row->item();
-            const QString title = item.isTodo() ? item.asTodo()->title : item.asEvent()->event.title;
-            const QPoint tile = row->tile()->mapToGlobal(row->tile()->rect().center());
-            controlAnswer(QStringLiteral("row %1|%2|%3|%4 %5")
-                              .arg(title, row->trailingText(),
-                                   list->driver().model().isDone(item) ? QStringLiteral("done") : QStringLiteral("open"))
-                              .arg(tile.x())
-                              .arg(tile.y()));
-        }
-    }
-    controlAnswer(QStringLiteral("end rows"));
-}
-
-// The centre on the screen of the visible button whose text is `text` (a scenario clicks
-// there), or "nowhere".
-void controlPrintButton(const QString& text)
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
-            if (button->isVisible() && button->text() == text) {
-                const QPoint centre = button->mapToGlobal(button->rect().center());
-                controlAnswer(QStringLiteral("at %1 %2").arg(centre.x()).arg(centre.y()));
-                controlAnswer(QStringLiteral("end where"));
-                return;
-            }
-    controlAnswer(QStringLiteral("end where"));
-}
-
 void controlRun(AppServices& services, const QString& line)
 {
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
@@ -139,10 +85,6 @@ void controlRun(AppServices& services, const QString& line)
         for (const Todo& todo : services.todos().fetchTodos())
             controlAnswer(QStringLiteral("todo ") + todo.title);
         controlAnswer(QStringLiteral("end todos"));
-    } else if (verb == QLatin1String("where")) {
-        controlPrintButton(rest);
-    } else if (verb == QLatin1String("rows")) {
-        controlPrintDayList();
     } else if (verb == QLatin1String("note")) {
         controlSetNote(services, rest.section(QLatin1Char('|'), 0, 0), rest.section(QLatin1Char('|'), 1));
     } else if (verb == QLatin1String("notes")) {

@@ -21,6 +21,8 @@ e2e_wait_for 20 grep -q '^listening on' "$e2e_work/logs/backend.log" \
 [ -s "$ca_file" ] || e2e_fail "the test backend wrote no CA certificate"
 
 e2e_start_x
+e2e_noon_zone
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 first=$(e2e_home first)
 second=$(e2e_home second)
 # Trust comes from the configured file alone: without the backend's CA in it the same
@@ -64,11 +66,10 @@ e2e_wait_for 30 bash -c '[ "$(grep -c " welcome$" "$0")" -ge 2 ]' "$e2e_work/log
 e2e_control first "add-todo Water the plants"
 e2e_wait_for 10 e2e_answered first "added todo Water the plants" || e2e_fail "the first instance did not add the to-do"
 start=$SECONDS
-until listed second todos "todo Water the plants"; do
-  [ $((SECONDS - start)) -lt 8 ] || e2e_fail "the to-do added on the first did not reach the second within 8 s"
-  sleep 0.5
-done
-echo "the to-do reached the second instance after $((SECONDS - start)) s"
+e2e_a11y_wait second '^[0-9]+ push button \| 1\. Water the plants \|' 8 >/dev/null \
+  || e2e_fail "the to-do added on the first is not row 1 on the second after 8 s"
+echo "the to-do showed on the second instance after $((SECONDS - start)) s"
+listed second todos "todo Water the plants" || e2e_fail "the second's store does not hold the to-do"
 e2e_shot todo-synced
 
 # One note, synced to both; then the second goes offline (its sync and push channel stop),

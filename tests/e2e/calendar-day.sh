@@ -3,14 +3,16 @@
 # series with one moved occurrence, all on today, in the default calendar root
 # ($XDG_DATA_HOME/calendars). The program starts on it, survives an outside edit of an
 # .ics file while running, quits cleanly and leaves the folder's files as they were. On a
-# first launch the person grants calendar access from the Day page's "New event" button;
-# the Day list is read through the test build's control channel ("rows").
+# first launch the person grants calendar access from the Day page's "New event" button.
+# What is on screen is read through the accessibility tree (AT-SPI).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
-artifacts=$1 _build_dir=$2 e2e_screenshot_tool=$3 _bundle=$4 program=$5
+artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
 e2e_begin calendar_day "$artifacts"
 e2e_start_x
+e2e_noon_zone
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 home=$(e2e_home home)
 
 calendar="$home/data/calendars/personal"
@@ -38,49 +40,58 @@ ics weekly BEGIN:VEVENT UID:weekly "DTSTAMP:$stamp" "DTSTART:${week_ago}T120000"
   "DTEND:${today}T160000" "SUMMARY:Choir (moved)" END:VEVENT
 before=$(cd "$calendar" && md5sum timed.ics allday.ics)
 
-# rows: the Day list as the instance shows it now ("chip <title>" and "row <title>|<time>|<state>").
-rows() { e2e_ask tev rows "end rows" | sed -E 's/^(row [^|]*\|[^|]*\|[a-z]+)\|.*/\1/'; }
-# shows <text>: the Day list shows exactly these lines, in this order.
-shows() { [ "$(rows)" = "$1" ]; }
-# tile <title>: where the row's tile is on the screen.
-tile() { e2e_ask tev rows "end rows" | awk -F'|' -v row="row $1" '$1 == row { print $4 }'; }
+# rows: the Day list's rows as read aloud ("<n>. <title>"), top to bottom.
+rows() { e2e_a11y tev | grep -E '^[0-9]+ push button \| [0-9]+\. ' | sed -E 's/^[0-9]+ push button \| ([^|]*) \|.*/\1/'; }
+expect_rows() {
+  local want=$1 got=""
+  local deadline=$((SECONDS + 15))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    got=$(rows || true)
+    [ "$got" = "$want" ] && return 0
+    sleep 0.3
+  done
+  e2e_fail "the Day list shows [$got], not [$want] ($2)"
+}
 
-e2e_launch tev "$home" "$program" --test-control "$(e2e_control_pipe tev)"
+e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted calendar-day
+e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
+
 # First launch: no access yet, so no events. "New event" asks; Allow grants the default
 # folder of calendars (no event pop-up exists yet, so none follows).
-e2e_wait_for 20 e2e_click_button tev "New event" || e2e_fail "no New event button on the Day page"
-e2e_wait_for 10 e2e_click_button tev "Allow" || e2e_fail "calendar access was not asked for"
-e2e_click_button tev "New to-do" || e2e_fail "no New to-do button on the Day page"
-sleep 0.5
-xdotool type --delay 20 "Buy stamps"
+expect_rows "" "before calendar access"
+e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
+e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
+e2e_a11y_click tev '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
+e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "the new-to-do pop-up did not open"
+xdotool type --delay 15 "Buy stamps"
 xdotool key Return
-# The pop-up stays open for the next to-do; Escape closes it.
-sleep 0.3
+e2e_a11y_wait tev '\| [0-9]\. Buy stamps \|' >/dev/null || e2e_fail "the to-do was not added"
 xdotool key Escape
+e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
 
-expected="chip Market day
-row Dentist|9am|open
-row Choir (moved)|3pm|open
-row Buy stamps||open"
-e2e_wait_for 10 shows "$expected" || e2e_fail "the day shows: $(rows)"
+# The day's events beside the to-do: the all-day event as a chip above the plan, the timed
+# ones by their times, the series' occurrence at its moved time and none at noon.
+expected=$'1. Dentist\n2. Choir (moved)\n3. Buy stamps'
+expect_rows "$expected" "with calendar access"
+e2e_a11y_wait tev '\| Market day \|' >/dev/null || e2e_fail "the all-day event is not shown"
 e2e_shot events
 
-# Completing the event (a click on its tile) is kept in the store and survives a relaunch.
-# shellcheck disable=SC2046 # "x y"
-xdotool mousemove --sync $(tile Dentist) click 1
-e2e_wait_for 10 shows "${expected/Dentist|9am|open/Dentist|9am|done}" || e2e_fail "Dentist was not completed: $(rows)"
+# Completing the event (a click on its tile) is kept and survives a relaunch.
+e2e_a11y_click tev '\| Complete Dentist \|' || e2e_fail "Dentist has no completion tile"
+e2e_a11y_wait tev '\| Mark Dentist not done \|' >/dev/null || e2e_fail "Dentist did not complete"
 e2e_quit_cleanly tev "$tev"
-e2e_launch tev "$home" "$program" --test-control "$e2e_work/tev.control"
+e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted relaunched
-expected=${expected/Dentist|9am|open/Dentist|9am|done}
-e2e_wait_for 20 shows "$expected" || e2e_fail "after a relaunch the day shows: $(rows)"
+expect_rows "$expected" "after the relaunch"
+e2e_a11y_wait tev '\| Mark Dentist not done \|' >/dev/null || e2e_fail "Dentist is not completed after the relaunch"
 
 # An outside edit of the event's file shows without a restart, the completion kept.
 sed -i 's/^SUMMARY:Dentist\r$/SUMMARY:Dentist (rebooked)\r/' "$calendar/timed.ics"
-e2e_wait_for 10 shows "${expected/Dentist|/Dentist (rebooked)|}" || e2e_fail "the outside edit does not show: $(rows)"
+expect_rows "${expected/Dentist/Dentist (rebooked)}" "after the outside edit"
+e2e_a11y_wait tev '\| Mark Dentist \(rebooked\) not done \|' >/dev/null || e2e_fail "the edited event lost its completion"
 e2e_shot after-outside-edit
 
 e2e_quit_cleanly tev "$tev"

@@ -41,7 +41,8 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   tev_e2e_scenario(e2e_launch launch-under-xvfb.sh ${tev_e2e_common} ${CMAKE_SOURCE_DIR})
   set_tests_properties(e2e_launch PROPERTIES TIMEOUT 600)
   tev_e2e_scenario(e2e_first_launch first-launch.sh ${tev_e2e_common})
-  tev_e2e_scenario(e2e_plan_todos plan-todos.sh)
+  tev_e2e_scenario(e2e_plan_todos plan-todos.sh ${tev_e2e_common})
+  tev_e2e_scenario(e2e_calendar_day calendar-day.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_quick_entry quick-entry-hotkey.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_x>)
 endif()
 
@@ -81,8 +82,6 @@ if(TARGET TevMac AND TARGET tev-test-backend)
     tev_e2e_scenario(e2e_backend_sync backend-sync.sh ${tev_e2e_common}
       $<TARGET_FILE:TevMacTestBackendBuild> $<TARGET_FILE:tev-test-backend> ${TEV_E2E_BACKEND_PORT}
       ${TEV_E2E_CA_FILE} ${TEV_E2E_BUNDLE_IDENTIFIER})
-    # Read through the test build's control channel, which the shipped program lacks.
-    tev_e2e_scenario(e2e_calendar_day calendar-day.sh ${tev_e2e_common} $<TARGET_FILE:TevMacTestBackendBuild>)
   endif()
 endif()
 
