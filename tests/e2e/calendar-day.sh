@@ -40,19 +40,6 @@ ics weekly BEGIN:VEVENT UID:weekly "DTSTAMP:$stamp" "DTSTART:${week_ago}T120000"
   "DTEND:${today}T160000" "SUMMARY:Choir (moved)" END:VEVENT
 before=$(cd "$calendar" && md5sum timed.ics allday.ics)
 
-# rows: the Day list's rows as read aloud ("<n>. <title>"), top to bottom.
-rows() { e2e_a11y tev | grep -E '^[0-9]+ push button \| [0-9]+\. ' | sed -E 's/^[0-9]+ push button \| ([^|]*) \|.*/\1/'; }
-expect_rows() {
-  local want=$1 got=""
-  local deadline=$((SECONDS + 15))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    got=$(rows || true)
-    [ "$got" = "$want" ] && return 0
-    sleep 0.3
-  done
-  e2e_fail "the Day list shows [$got], not [$want] ($2)"
-}
-
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted calendar-day
@@ -60,7 +47,7 @@ e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day 
 
 # First launch: no access yet, so no events. "New event" asks; Allow grants the default
 # folder of calendars (no event pop-up exists yet, so none follows).
-expect_rows "" "before calendar access"
+e2e_expect_rows tev "" "before calendar access"
 e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
 e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
 e2e_a11y_click tev '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
@@ -74,7 +61,7 @@ e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the
 # The day's events beside the to-do: the all-day event as a chip above the plan, the timed
 # ones by their times, the series' occurrence at its moved time and none at noon.
 expected=$'1. Dentist\n2. Choir (moved)\n3. Buy stamps'
-expect_rows "$expected" "with calendar access"
+e2e_expect_rows tev "$expected" "with calendar access"
 e2e_a11y_wait tev '\| Market day \|' >/dev/null || e2e_fail "the all-day event is not shown"
 e2e_shot events
 
@@ -85,12 +72,12 @@ e2e_quit_cleanly tev "$tev"
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted relaunched
-expect_rows "$expected" "after the relaunch"
+e2e_expect_rows tev "$expected" "after the relaunch"
 e2e_a11y_wait tev '\| Mark Dentist not done \|' >/dev/null || e2e_fail "Dentist is not completed after the relaunch"
 
 # An outside edit of the event's file shows without a restart, the completion kept.
 sed -i 's/^SUMMARY:Dentist\r$/SUMMARY:Dentist (rebooked)\r/' "$calendar/timed.ics"
-expect_rows "${expected/Dentist/Dentist (rebooked)}" "after the outside edit"
+e2e_expect_rows tev "${expected/Dentist/Dentist (rebooked)}" "after the outside edit"
 e2e_a11y_wait tev '\| Mark Dentist \(rebooked\) not done \|' >/dev/null || e2e_fail "the edited event lost its completion"
 e2e_shot after-outside-edit
 

@@ -240,6 +240,24 @@ e2e_a11y_gone() {
   done
 }
 
+# The Day list's rows of <label> as read aloud ("<n>. <title>"), top to bottom.
+e2e_plan_rows() {
+  e2e_a11y "$1" | grep -E '^[0-9]+ push button \| [0-9]+\. ' | sed -E 's/^[0-9]+ push button \| ([^|]*) \|.*/\1/'
+}
+
+# e2e_expect_rows <label> <rows> <when>: waits up to 15 s for the Day list to show exactly
+# these rows (newline-separated), else fails naming <when>.
+e2e_expect_rows() {
+  local got=""
+  local deadline=$((SECONDS + 15))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    got=$(e2e_plan_rows "$1" || true)
+    [ "$got" = "$2" ] && return 0
+    sleep 0.3
+  done
+  e2e_fail "the Day list shows [$got], not [$2] ($3)"
+}
+
 # The test-backend build's control channel (its --test-control pipe, see
 # TestBackendBuildControl.h). e2e_control_pipe <label> makes the pipe and prints its path.
 e2e_control_pipe() {
