@@ -140,4 +140,11 @@ void AnalyticsIdentity::refresh()
     registerPersonProperties();
 }
 
+void AnalyticsIdentity::identifyPerson(const QString& userId)
+{
+    if (m_client.identify)
+        m_client.identify(userId.toUpper());
+    registerPersonProperties(true);
+}
+
 } // namespace tev

@@ -40,6 +40,8 @@ public:
     // `assertsFullAccount`: the caller knows the person now holds a full account.
     void registerPersonProperties(bool assertsFullAccount = false);
     void refresh();
+    // A new full account was made: events are keyed to it from now on.
+    void identifyPerson(const QString& userId);
 
     // The anonymous flag of the latest account status the backend reported; none until one arrived.
     void setLatestAccountIsAnonymous(std::optional<bool> anonymous) { m_latestAccountIsAnonymous = anonymous; }

@@ -189,6 +189,10 @@ public:
 
     // ---- Sign-in hand-off, sign-out and walls
     void enterPlanner(bool fromOnboarding);
+    // A program built without the onboarding flow passes it as a returning person has: the
+    // profile is marked onboarded and the content loads as at a returning launch. Nothing
+    // when the store is unavailable or the profile is already onboarded.
+    void passMissingOnboarding();
     void handleSignOut();
     void clearDeepLinkRequests();
     void requestMEKReauth();
@@ -339,6 +343,7 @@ private:
     bool m_contentLoadInFlight = false;
 
     std::unique_ptr<AnalyticsIdentity> m_analyticsIdentity;
+    bool m_passingMissingOnboarding = false;
     PlannerTrail& m_plannerTrail;
     std::unique_ptr<AppSession> m_appSession;
     LaunchOnce<InstallContinuity::Decision> m_launchOnce;

@@ -3,6 +3,7 @@
 #include "TevMac/App/AppCoordinator.h"
 
 #include "Platform/Async/RunDetached.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionManager.h"
 #include "TevMac/Account/AccountSession.h"
@@ -34,6 +35,35 @@ void AppCoordinator::startSessionJob()
         auto pass = (*alive)->runLaunchSessionPass(false);
         alive.reset();
         co_await std::move(pass);
+    });
+}
+
+void AppCoordinator::passMissingOnboarding()
+{
+    if (m_passingMissingOnboarding)
+        return;
+    m_passingMissingOnboarding = true;
+    // After the launch: a fresh install's cleanup resets the profile.
+    startOnNextTurn([](std::weak_ptr<AppCoordinator*> self) -> QCoro::Task<> {
+        auto launched = living(self)->awaitLaunchTask();
+        co_await std::move(launched);
+        AppCoordinator* coordinator = living(self);
+        if (!coordinator)
+            co_return;
+        coordinator->m_passingMissingOnboarding = false;
+        if (coordinator->m_storeUnavailable || coordinator->m_services.store().storeLoadFailure())
+            co_return;
+        CoreDataManager& store = coordinator->m_services.store();
+        const auto profile = store.userProfile();
+        if (!profile || profile->hasCompletedOnboarding())
+            co_return;
+        profile->setHasCompletedOnboarding(true);
+        profile->setUpdatedAt(Clock::current().now());
+        store.save(SaveOrigin::local);
+        coordinator->setCdUserProfile(profile);
+        coordinator->loadAllData();
+        coordinator->m_links.reloadLockConfiguration();
+        coordinator->bumpProfileRevision();
     });
 }
 

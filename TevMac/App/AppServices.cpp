@@ -82,6 +82,10 @@ AppServices::AppServices(Options options, QObject* parent)
             const auto profile = store->userProfile();
             return AccountCalendarChoiceKeys::stored(profile ? profile->id() : std::nullopt, store->defaults());
         };
+    if (!accountOptions.identifyPerson)
+        accountOptions.identifyPerson = [this](const Uuid& userId) {
+            coordinator().analyticsIdentity().identifyPerson(userId.uuidString());
+        };
     if (!accountOptions.refreshWidgets)
         accountOptions.refreshWidgets = [this] { emit widgetsNeedRefresh(); };
     m_accountServices = std::make_unique<AccountServices>(std::move(options.accountServices), *m_account, *m_store,

@@ -22,6 +22,8 @@ MacQuickEntryController::Dependencies macQuickEntryDependencies(TevMacApp& app)
     deps.plan.dayOrder = &services.dayOrder();
     deps.plan.calendar = &app.calendar();
     deps.plan.reloadContent = [&services] { services.coordinator().reloadContent(); };
+    // Its new to-dos undo from the main window, like the page's own.
+    deps.mainUndoManager = [&app] { return &app.undoManager(); };
     MacNavigation* navigation = &services.navigation();
     deps.isRefused = [navigation] {
         const MacNavContext& context = navigation->model().context();

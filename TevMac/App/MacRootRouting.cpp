@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/AppLinkRouter.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacQuitSheets.h"
 #include "TevMac/Kit/MacSheet.h"
@@ -18,9 +19,9 @@ namespace {
 
 const QString routingPlaceKey = QStringLiteral("macSelectedPlace");
 
-std::optional<LockableTab> routingTabOf(MacPlace place)
+std::optional<LockableTab> routingTabOfItem(MacRailItem item)
 {
-    switch (MacPlaces::railItem(place).value_or(MacRailItem::calendar)) {
+    switch (item) {
     case MacRailItem::habits: return LockableTab::habits;
     case MacRailItem::goals: return LockableTab::goals;
     case MacRailItem::notes: return LockableTab::notes;
@@ -30,52 +31,12 @@ std::optional<LockableTab> routingTabOf(MacPlace place)
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<MacWidgetLinkRoute> MacWidgetLinkRoute::parse(const QUrl& url, const QString& scheme, Date openDay)
+std::optional<LockableTab> routingTabOf(MacPlace place)
 {
-    const QString urlScheme = url.scheme().toLower();
-    if (urlScheme != scheme.toLower() && urlScheme != QStringLiteral("tev"))
-        return std::nullopt;
-    const QString host = url.host().toLower();
-    const QStringList path = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const QString first = path.value(0);
-    using K = Kind;
-    if (host == QStringLiteral("todos") && first == QStringLiteral("day")) {
-        Date day = openDay;
-        if (path.size() > 1) {
-            const QDate date = QDate::fromString(path[1], Qt::ISODate);
-            if (!date.isValid())
-                return std::nullopt;
-            const auto parsed = Calendar::current().date(date.year(), date.month(), date.day());
-            if (!parsed)
-                return std::nullopt;
-            day = *parsed;
-        }
-        return MacWidgetLinkRoute {K::calendarDay, day, {}};
-    }
-    if (host == QStringLiteral("habits")) {
-        if (path.isEmpty())
-            return MacWidgetLinkRoute {K::habitsToday, {}, {}};
-        if (first == QStringLiteral("new"))
-            return MacWidgetLinkRoute {K::newHabit, {}, {}};
-        if (const auto id = Uuid::fromString(first))
-            return MacWidgetLinkRoute {K::habit, {}, id};
-        return std::nullopt;
-    }
-    if (host == QStringLiteral("goal")) {
-        if (const auto id = Uuid::fromString(first))
-            return MacWidgetLinkRoute {K::goal, {}, id};
-        return std::nullopt;
-    }
-    if (host == QStringLiteral("goals") && first == QStringLiteral("new"))
-        return MacWidgetLinkRoute {K::newGoal, {}, {}};
-    if (host == QStringLiteral("countdowns") && first == QStringLiteral("new"))
-        return MacWidgetLinkRoute {K::newCountdown, {}, {}};
-    if (host == QStringLiteral("notes") && path.isEmpty())
-        return MacWidgetLinkRoute {K::notes, {}, {}};
-    return std::nullopt;
+    return routingTabOfItem(MacPlaces::railItem(place).value_or(MacRailItem::calendar));
 }
+
+} // namespace
 
 std::optional<MacAccountWall> MacRootRoutingRule::wall(const WallFacts& facts)
 {
@@ -112,6 +73,26 @@ MacRootRouting::MacRootRouting(AppCoordinator& coordinator, MacNavModel& model, 
 {
     if (!m_hooks.beep)
         m_hooks.beep = [] { QApplication::beep(); };
+    AppLinkRouter::Hooks links;
+    links.updaterCanCheck = [this] { return bool(m_hooks.checkForUpdates); };
+    links.checkForUpdates = [this] { m_hooks.checkForUpdates(); };
+    links.beep = m_hooks.beep;
+    links.isSectionLocked = [this](MacRailItem item) {
+        const auto tab = routingTabOfItem(item);
+        return tab && tabLocked(*tab);
+    };
+    links.dayNavigation = m_hooks.dayNavigation;
+    if (m_hooks.today)
+        links.openDay = [this] {
+            // The open day: before the day-boundary hour it is still yesterday.
+            const Calendar calendar = Calendar::current();
+            const Date now = m_hooks.today();
+            const Date start = calendar.startOfDay(now);
+            if (calendar.component(CalendarComponent::hour, now) < lateCheckoutHour())
+                return calendar.date(CalendarComponent::day, -1, start).value_or(start);
+            return start;
+        };
+    m_links = std::make_unique<AppLinkRouter>(m_coordinator, m_model, std::move(links));
     const auto mekRequested = [this] {
         if (!m_coordinator.mekReauthRequested())
             return;
@@ -145,6 +126,8 @@ MacRootRouting::MacRootRouting(AppCoordinator& coordinator, MacNavModel& model, 
     syncStoredPlace();
     refresh();
 }
+
+MacRootRouting::~MacRootRouting() = default;
 
 bool MacRootRouting::mayMove() const
 {
@@ -258,93 +241,14 @@ void MacRootRouting::presentWall()
     m_wallOverlay = sheet->parentWidget();
 }
 
-void MacRootRouting::openURL(const QUrl& url)
+void MacRootRouting::openURL(const QString& link)
 {
-    const QString scheme = customURLScheme();
-    if (isUpdateURL(url, scheme)) {
-        if (m_hooks.checkForUpdates)
-            m_hooks.checkForUpdates();
-        return;
-    }
-    if (!isAppNavigationURL(url, scheme)) {
-        m_coordinator.handleDeepLink(url.toString());
-        return;
-    }
-    if (!m_model.shellCommandsAreLive())
-        return;
-    if (m_model.mainWindowHoldsSheet && m_model.mainWindowHoldsSheet()) {
-        m_hooks.beep();
-        return;
-    }
-    m_model.leaveSettings();
-    // The open day: before the day-boundary hour it is still yesterday.
-    const Calendar calendar = Calendar::current();
-    const Date now = m_hooks.today ? m_hooks.today() : Clock::current().now();
-    Date openDay = calendar.startOfDay(now);
-    if (calendar.component(CalendarComponent::hour, now) < lateCheckoutHour())
-        openDay = calendar.date(CalendarComponent::day, -1, openDay).value_or(openDay);
-    if (const auto route = MacWidgetLinkRoute::parse(url, scheme, openDay))
-        applyWidgetRoute(*route);
-    else
-        m_coordinator.handleDeepLink(url.toString());
+    m_links->openURL(link);
 }
 
-void MacRootRouting::applyWidgetRoute(const MacWidgetLinkRoute& route)
+void MacRootRouting::openURL(const QUrl& url)
 {
-    // Content loads with the launch; the coordinator's own wait for it lives in its link
-    // handling, so the route acts on what is loaded now.
-    if (!mayMove())
-        return;
-    using K = MacWidgetLinkRoute::Kind;
-    switch (route.kind) {
-    case K::calendarDay:
-        m_model.openCalendarDay(*route.day);
-        break;
-    case K::habit: {
-        const auto& habits = m_coordinator.habits();
-        const auto found = std::find_if(habits.begin(), habits.end(), [&](const Habit& h) { return h.id == *route.id; });
-        if (found == habits.end()) {
-            m_model.go(MacPlace::habitsToday);
-            break;
-        }
-        m_model.go(found->isArchived || !found->isQuitHabit() ? MacPlace::habitsArchived : MacPlace::habitsToday);
-        if (!tabLocked(LockableTab::habits))
-            m_model.setHabitSelectionRequest(found->id.toQUuid());
-        break;
-    }
-    case K::goal: {
-        const auto& goals = m_coordinator.goals();
-        const auto found = std::find_if(goals.begin(), goals.end(), [&](const Goal& g) { return g.id == *route.id; });
-        if (found == goals.end()) {
-            m_model.go(MacPlace::goals);
-            break;
-        }
-        m_model.go(found->completedAt ? MacPlace::goalsCompleted : MacPlace::goals);
-        if (!tabLocked(LockableTab::goals)) {
-            m_model.setGoalsColumnRequest(found->kind);
-            m_model.setGoalSelectionRequest(found->id.toQUuid());
-        }
-        break;
-    }
-    case K::habitsToday:
-        if (m_model.place() == MacPlace::habitsToday)
-            m_model.goToRailItem(MacRailItem::habits, m_hooks.dayNavigation ? m_hooks.dayNavigation() : std::function<void()> {});
-        else
-            m_model.go(MacPlace::habitsToday);
-        break;
-    case K::notes:
-        m_model.go(MacPlace::notes);
-        break;
-    case K::newHabit:
-        m_model.requestNewHabit();
-        break;
-    case K::newGoal:
-        m_model.requestNewGoal();
-        break;
-    case K::newCountdown:
-        m_model.requestNewCountdown();
-        break;
-    }
+    m_links->openURL(url.toString());
 }
 
 void MacRootRouting::syncStoredPlace()

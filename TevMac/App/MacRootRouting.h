@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -17,6 +18,7 @@ class QWidget;
 namespace tev {
 
 class AppCoordinator;
+class AppLinkRouter;
 class MacNavModel;
 class MacQuitSheets;
 class MacSheet;
@@ -24,19 +26,6 @@ class UserDefaults;
 
 // The account wall the window shows.
 enum class MacAccountWall { sessionEnded, encryptionKey };
-
-// A parsed widget link of the app's scheme: host "todos" (path "day" and an optional
-// yyyy-MM-dd: that day, else the open day), "habits" (none: today's habits; "new"; or a
-// habit id), "goal/<id>", "goals/new", "countdowns/new" and "notes".
-struct MacWidgetLinkRoute {
-    enum class Kind { calendarDay, habit, goal, habitsToday, notes, newHabit, newGoal, newCountdown };
-    Kind kind = Kind::notes;
-    std::optional<Date> day;
-    std::optional<Uuid> id;
-    bool operator==(const MacWidgetLinkRoute&) const = default;
-
-    static std::optional<MacWidgetLinkRoute> parse(const QUrl& url, const QString& scheme, Date openDay);
-};
 
 namespace MacRootRoutingRule {
 struct WallFacts {
@@ -74,6 +63,7 @@ public:
 
     MacRootRouting(AppCoordinator& coordinator, MacNavModel& model, UserDefaults& defaults, MacQuitSheets* quit,
                    QWidget* host, Hooks hooks, QObject* parent = nullptr);
+    ~MacRootRouting() override;
 
     std::optional<MacAccountWall> wall() const;
     std::optional<MacAccountWall> shownWall() const { return m_shown; }
@@ -82,8 +72,9 @@ public:
     // Re-reads the walls (the lock's owner calls it when the lock changes).
     void refresh();
 
+    // Opened links go through the app's link router; `link` as received (its host as written).
+    void openURL(const QString& link);
     void openURL(const QUrl& url);
-    void applyWidgetRoute(const MacWidgetLinkRoute& route);
     void syncStoredPlace();
     void restoreStoredPlace();
 
@@ -104,6 +95,7 @@ private:
     std::optional<MacAccountWall> m_shown;
     QPointer<QWidget> m_wallOverlay;
     bool m_takingWallDown = false;
+    std::unique_ptr<AppLinkRouter> m_links;
 };
 
 } // namespace tev

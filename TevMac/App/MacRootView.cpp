@@ -66,7 +66,7 @@ MacRootView::MacRootView(AppCoordinator& coordinator, UserDefaults& defaults, Ho
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (auto signal : {&AppCoordinator::storeUnavailableChanged, &AppCoordinator::profileRevisionChanged,
-                        &AppCoordinator::isLoadingPostAuthContentChanged})
+                        &AppCoordinator::isLoadingPostAuthContentChanged, &AppCoordinator::cdUserProfileChanged})
         connect(&m_coordinator, signal, this, &MacRootView::refresh);
     refresh();
 }
@@ -90,6 +90,13 @@ MacRootFacts MacRootView::facts() const
 void MacRootView::refresh()
 {
     const MacRootBranch now = branch();
+    // Without the tour or the questionnaire a first launch passes them as a returning person
+    // has, so the planner's content, Quick Entry and the session treat the person as onboarded.
+    if (now == MacRootBranch::shell && (!m_hooks.makeTour || !m_hooks.makeOnboarding)) {
+        const auto& profile = m_coordinator.cdUserProfile();
+        if (profile && !profile->hasCompletedOnboarding())
+            m_coordinator.passMissingOnboarding();
+    }
     if (!m_content || m_drawn != now)
         showBranch(now);
     syncRootSheets();

@@ -4,6 +4,7 @@
 #include "Platform/Calendar/VdirCalendarStore.h"
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/BuildConfiguration.h"
+#include "Platform/Foundation/UndoManager.h"
 #include "Platform/Lifecycle/ClockChangeWatcher.h"
 #include "Platform/Lifecycle/SystemEventSource.h"
 #include "Platform/Network/NetworkMonitor.h"
@@ -23,9 +24,12 @@
 #include "TevMac/App/MacRailUpdateChip.h"
 #include "TevMac/App/MacShell.h"
 #include "TevMac/App/MacStoreUnavailableView.h"
+#include "TevMac/App/MacTodayPage.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
 #include "TevMac/App/MacWindowBand.h"
+#include "TevMac/Calendar/CalendarAccessDialog.h"
 #include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Day/MacTodayPane.h"
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Store/CoreDataModels.h"
 #include "TevMac/Theme/ThemeEnvironment.h"
@@ -77,6 +81,9 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
         store->setRoot(folder);
         store->setAccess(access);
     };
+    // The access question is asked over the main window, once there is one.
+    m_calendarPrompt = std::make_unique<CalendarAccessDialog>([this]() -> QWidget* { return m_mainWindow.data(); });
+    calendar.prompt = m_calendarPrompt.get();
     m_calendar = std::make_unique<EventKitManager>(calendar);
     EventKitManager::setShared(m_calendar.get());
 
@@ -108,7 +115,14 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     // The session's logout asks the quit guard before words are lost.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, m_quit.get(), [this](QSessionManager& manager) { m_quit->commitDataRequest(manager); });
+    m_undo = std::make_unique<UndoManager>();
     wireDelegate();
+    m_shellPages.registerPage({MacPlace::calendarToday}, [this](QWidget* parent) {
+        MacTodayPane* pane = nullptr;
+        QWidget* page = makeMacTodayPage(*this, parent, &pane);
+        m_todayPane = pane;
+        return page;
+    });
     m_shellPages.registerPostAuthGate([this](QWidget* parent) -> QWidget* {
         AppCoordinator& coordinator = m_services->coordinator();
         QPointer<AppCoordinator> owner(&coordinator);
@@ -145,6 +159,13 @@ TevMacApp::~TevMacApp()
     m_services.reset();
 }
 
+std::function<void()> TevMacApp::dayNavigation() const
+{
+    if (!m_todayPane || !m_todayPane->isVisible())
+        return {};
+    return m_todayPane->dayNavigation().goToToday;
+}
+
 void TevMacApp::wireDelegate()
 {
     MacAppDelegate::Hooks& hooks = m_delegate->hooks();
@@ -159,7 +180,7 @@ void TevMacApp::wireDelegate()
     hooks.openURL = [this](const QString& url) {
         // Links go through the root's routing once the main window stands.
         if (m_routing)
-            m_routing->openURL(QUrl(url));
+            m_routing->openURL(url);
         else
             m_services->coordinator().handleDeepLink(url);
     };
@@ -227,6 +248,21 @@ MacPaperWindow& TevMacApp::mainWindow()
         auto* shortcuts = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash), m_mainWindow);
         shortcuts->setContext(Qt::ApplicationShortcut);
         connect(shortcuts, &QShortcut::activated, this, &TevMacApp::showShortcuts);
+        // Undo and Redo of the window's steps; a focused text field keeps its own.
+        auto* undo = new QShortcut(QKeySequence::Undo, m_mainWindow);
+        connect(undo, &QShortcut::activated, m_undo.get(), [this] {
+            if (m_undo->canUndo())
+                m_undo->undo();
+            else
+                QApplication::beep();
+        });
+        auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), m_mainWindow);
+        connect(redo, &QShortcut::activated, m_undo.get(), [this] {
+            if (m_undo->canRedo())
+                m_undo->redo();
+            else
+                QApplication::beep();
+        });
         // The navigation services learn which window is the main one and how to open it, and
         // the window follows the desktop's light or dark band.
         MacNavigation& navigation = m_services->navigation();
@@ -249,7 +285,9 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
             MacRail::Hooks railHooks;
             railHooks.makeUpdateChip = [this](QWidget* rail) -> QWidget* { return new MacRailUpdateChip(m_updates, m_updateNotice, false, rail); };
             railHooks.makeAwayUpdateMark = [this](QWidget* shell) -> QWidget* { return MacRailAwayUpdateMark::make(m_updates, m_updateNotice, shell); };
-            return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(), m_shellPages, railHooks, host);
+            railHooks.dayNavigation = [this] { return dayNavigation(); };
+            return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(), m_shellPages,
+                                std::move(railHooks), host);
         };
     const std::function<bool()> isLocked = hooks.makeLock ? hooks.isLocked : std::function<bool()> {};
     auto* root = new MacRootView(m_services->coordinator(), appDefaults(), std::move(hooks), parent);
@@ -259,6 +297,9 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
     routing.claimPlaceRestore = [this] { return m_lifecycle->placeRestoreLatch().claim(); };
     routing.wasOpenedByADoor = [this] { return m_services->navigation().mainWindow().wasOpenedByADoor(); };
     routing.restoresPlaces = [this] { return !m_underUnitTests; };
+    if (!routing.dayNavigation)
+        routing.dayNavigation = [this] { return dayNavigation(); };
+
     m_routing = new MacRootRouting(m_services->coordinator(), m_services->navigation().model(), appDefaults(), m_quit.get(),
                                    root, std::move(routing), root);
     return root;

@@ -16,6 +16,7 @@ class QWidget;
 
 namespace tev {
 
+class CalendarAccessDialog;
 class ClockChangeWatcher;
 class EventKitManager;
 class MacAboutWindow;
@@ -27,8 +28,10 @@ class MacApplicationEvents;
 class MacPaperWindow;
 class MacQuitSheets;
 class MacServicesLifecycleTarget;
+class MacTodayPane;
 class NetworkMonitor;
 class SystemEventSource;
+class UndoManager;
 class VdirCalendarStore;
 
 // The application: builds the composition root once, wires the process-wide services in a
@@ -96,6 +99,12 @@ public:
     // The walls, links and saved place of the root view, once it is made.
     MacRootRouting* rootRouting() const { return m_routing; }
     EventKitManager& calendar() const { return *m_calendar; }
+    const VdirCalendarStore& calendarStore() const { return *m_calendarStore; }
+    // The main window's undo manager: the plan actions and Quick Entry register their steps
+    // here; Ctrl+Z and Ctrl+Shift+Z in the main window undo and redo them.
+    UndoManager& undoManager() const { return *m_undo; }
+    // The shown day page's go-to-today; none while no day page is up.
+    std::function<void()> dayNavigation() const;
 
     // The windows, made on first use; showing brings an open one forward.
     MacPaperWindow& mainWindow();
@@ -120,6 +129,7 @@ private:
     bool* m_didStartServices = nullptr;
     std::unique_ptr<VdirCalendarStore> m_calendarStore;
     std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<CalendarAccessDialog> m_calendarPrompt;
     std::unique_ptr<EventKitManager> m_calendar;
     std::unique_ptr<MacAccessibilitySource> m_accessibility;
     std::unique_ptr<NetworkMonitor> m_network;
@@ -128,6 +138,8 @@ private:
     std::unique_ptr<MacAppLifecycle> m_lifecycle;
     std::unique_ptr<MacAppDelegate> m_delegate;
     std::unique_ptr<MacQuitSheets> m_quit;
+    std::unique_ptr<UndoManager> m_undo;
+    QPointer<MacTodayPane> m_todayPane;
     MacShellPages m_shellPages;
     // No updater is configured in this build: the state stays idle and the chip draws nothing.
     MacUpdateModel m_updates;

@@ -1,7 +1,9 @@
 #include "TevMac/App/TevMacEntry.h"
 
 #include "Platform/Foundation/BuildConfiguration.h"
+#include "Platform/Lifecycle/ClockChangeWatcher.h"
 #include "Platform/Lifecycle/SingleInstance.h"
+#include "Platform/Lifecycle/SystemEventSource.h"
 #include "TevMac/App/MacAppDelegate.h"
 #include "TevMac/App/MacInstallMover.h"
 #include "TevMac/App/MacLaunchGuardRule.h"

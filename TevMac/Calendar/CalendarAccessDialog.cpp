@@ -10,6 +10,8 @@ namespace tev {
 
 std::optional<QString> CalendarAccessDialog::askForCalendarFolder(const QString& proposedFolder)
 {
+    if (m_windowOf)
+        m_window = m_windowOf();
     for (;;) {
         QMessageBox box(m_window);
         box.setWindowModality(Qt::WindowModal);

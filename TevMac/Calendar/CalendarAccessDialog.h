@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 
 namespace tev {
@@ -13,10 +15,13 @@ namespace tev {
 class CalendarAccessDialog final : public CalendarAccessPrompt {
 public:
     explicit CalendarAccessDialog(QWidget* window) : m_window(window) {}
+    // Over whichever window `window` answers when asked (the main window is made later).
+    explicit CalendarAccessDialog(std::function<QWidget*()> window) : m_windowOf(std::move(window)) {}
     std::optional<QString> askForCalendarFolder(const QString& proposedFolder) override;
 
 private:
     QPointer<QWidget> m_window;
+    std::function<QWidget*()> m_windowOf;
 };
 
 } // namespace tev

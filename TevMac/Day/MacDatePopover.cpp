@@ -1,5 +1,7 @@
 #include "TevMac/Day/MacDatePopover.h"
 
+#include "TevMac/Day/MacTypedDateRule.h"
+
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/TextFolding.h"
 #include "TevMac/Day/MacDayNavigationActions.h"
@@ -37,102 +39,13 @@ QString popoverMonthTitle(Date month)
     return macFormattedDate(month, QStringLiteral("MMMMyyyy"), Locale::current());
 }
 
-QString popoverFolded(const QString& text)
-{
-    QString folded = foldedForComparison(text).simplified();
-    while (folded.startsWith(QLatin1Char('.')))
-        folded.remove(0, 1);
-    while (folded.endsWith(QLatin1Char('.')))
-        folded.chop(1);
-    return folded;
-}
-
-std::optional<int> popoverWeekday(const QString& phrase, const Calendar& calendar)
-{
-    QStringList full = calendar.weekdaySymbols();
-    QStringList shortNames = calendar.shortWeekdaySymbols();
-    for (QString& name : full)
-        name = popoverFolded(name);
-    for (QString& name : shortNames)
-        name = popoverFolded(name);
-    if (const auto i = full.indexOf(phrase); i >= 0)
-        return int(i) + 1;
-    if (const auto i = shortNames.indexOf(phrase); i >= 0)
-        return int(i) + 1;
-    if (phrase.size() < 2)
-        return std::nullopt;
-    std::optional<int> found;
-    for (int i = 0; i < full.size(); ++i) {
-        if (full[i].startsWith(phrase)) {
-            if (found)
-                return std::nullopt;
-            found = i + 1;
-        }
-    }
-    return found;
-}
-
-std::optional<Date> popoverMonthDay(const QString& phrase, Date todayStart, const Calendar& calendar)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\p{L}+) (\\d{1,2})$"));
-    const auto match = pattern.match(phrase);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QString word = match.captured(1);
-    int month = 0;
-    const QStringList full = calendar.monthSymbols();
-    const QStringList shortNames = calendar.shortMonthSymbols();
-    for (int i = 0; i < 12 && month == 0; ++i) {
-        const QString f = popoverFolded(full[i]);
-        const QString s = popoverFolded(shortNames[i]);
-        if (word == f || word == s || (word.size() >= 3 && f.startsWith(word)))
-            month = i + 1;
-    }
-    if (month == 0)
-        return std::nullopt;
-    const int day = match.captured(2).toInt();
-    const int year = calendar.component(CalendarComponent::year, todayStart);
-    for (int y : {year, year + 1}) {
-        const auto date = calendar.date(y, month, day);
-        if (!date || calendar.component(CalendarComponent::day, *date) != day)
-            return std::nullopt;
-        if (*date >= todayStart)
-            return date;
-    }
-    return std::nullopt;
-}
 } // namespace
 
 std::optional<Date> macReadTypedDay(const MacDatePopover::DayQuery& q)
 {
-    const QString trimmed = q.text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const Calendar& calendar = q.calendar;
-    const Date todayStart = calendar.startOfDay(q.today);
-    const QString phrase = popoverFolded(trimmed);
-    std::optional<Date> candidate;
-    const std::pair<QString, int> labels[] = {
-        {popoverTr("Today"), 0}, {popoverTr("Tomorrow"), 1}, {popoverTr("Yesterday"), -1}};
-    for (const auto& [label, offset] : labels)
-        if (!candidate && popoverFolded(label) == phrase)
-            candidate = calendar.date(CalendarComponent::day, offset, todayStart);
-    if (!candidate) {
-        if (const auto w = popoverWeekday(phrase, calendar)) {
-            int d = (*w - calendar.component(CalendarComponent::weekday, todayStart) + 7) % 7;
-            candidate = calendar.date(CalendarComponent::day, d == 0 ? 7 : d, todayStart);
-        }
-    }
-    if (!candidate)
-        candidate = popoverMonthDay(phrase, todayStart, calendar);
-    if (!candidate)
-        return std::nullopt;
-    const Date result = calendar.startOfDay(*candidate);
-    if (q.firstSelectableDay && result < calendar.startOfDay(*q.firstSelectableDay))
-        return std::nullopt;
-    if (q.lastSelectableDay && result > calendar.startOfDay(*q.lastSelectableDay))
-        return std::nullopt;
-    return result;
+    // One reader of typed days for the popover and Quick Entry.
+    return MacTypedDateRule::day(q.text, q.today, q.calendar, q.locale, MacTypedDateRule::dayLabels(), q.firstSelectableDay,
+                                 q.lastSelectableDay, q.firstWeekday);
 }
 
 // ---- Month head -----------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Telemetry/Analytics.h"
 #include "TevMac/Calendar/CalendarEventValues.h"
@@ -87,6 +89,19 @@ MacDayPlanDriver::MacDayPlanDriver(MacDayPlanModel& model, Dependencies deps, QO
                 Analytics::shared().capture(event, properties);
         };
     connect(&m_model.actions(), &MacPlanActions::mutationEpochChanged, this, [this] { refreshStateMaps(); });
+    // What changes outside the planner's own edits: the calendar folder (an outside edit or a
+    // grant of access), stored event states and what sync brought in.
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    for (const char* name : {NotificationNames::CalendarEventsChanged, NotificationNames::EventStatesChanged})
+        m_observers.push_back(center.addObserver(QString::fromLatin1(name), this, [this](const Notification&) { reloadEvents(); }));
+    m_observers.push_back(center.addObserver(QString::fromLatin1(NotificationNames::SyncEntitiesChanged), this,
+                                             [this](const Notification&) { refreshStateMaps(); }));
+}
+
+MacDayPlanDriver::~MacDayPlanDriver()
+{
+    for (const quint64 token : m_observers)
+        NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 void MacDayPlanDriver::setDay(Date day)

@@ -55,6 +55,7 @@ public:
     };
 
     MacDayPlanDriver(MacDayPlanModel& model, Dependencies deps, QObject* parent = nullptr);
+    ~MacDayPlanDriver() override;
 
     MacDayPlanModel& model() const { return m_model; }
     Date day() const { return m_day; }
@@ -125,6 +126,7 @@ private:
 
     MacDayPlanModel& m_model;
     Dependencies m_deps;
+    std::vector<quint64> m_observers;
     Date m_day;
     bool m_live = true;
     MacDayPlanOwed m_owed;

@@ -22,6 +22,8 @@ public:
         setProperty(macSheetOverlayProperty, true);
         editor->setParent(this);
         host->installEventFilter(this);
+        // The pop-up grows as it gains rows (the to-dos made while it stays open).
+        editor->installEventFilter(this);
         fit();
         show();
         raise();
@@ -33,7 +35,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == parent() && event->type() == QEvent::Resize)
+        if ((watched == parent() && event->type() == QEvent::Resize)
+            || (watched == m_editor && event->type() == QEvent::LayoutRequest))
             fit();
         return false;
     }
@@ -109,8 +112,11 @@ void MacPlanDialogs::editorChanged()
             actions->setEditor(std::nullopt);
     };
     QWidget* editor = m_factory(presentation, m_actions, close);
-    if (!editor)
+    if (!editor) {
+        // A request no pop-up here can show is dropped, or it would hold off every later one.
+        close();
         return;
+    }
     m_layer = new MacPlanEditorLayer(m_host, editor, close);
     if (enterScreen)
         enterScreen(presentation.screen);

@@ -2,6 +2,7 @@
 
 #include "TevMac/Calendar/OpenDay.h"
 #include "TevMac/Day/MacDatePopover.h"
+#include "TevMac/Day/MacTypedDateRule.h"
 #include "TevMac/Models/CapitalizingFirstLetter.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/WeekStart.h"
@@ -14,8 +15,8 @@ MacQuickEntryModel::MacQuickEntryModel(QObject* parent)
     , m_openDay(m_day)
 {
     readDay = [](const QString& phrase, Date today, const Calendar& calendar, const Locale& locale, int weekStart) {
-        MacDatePopover::DayQuery query{phrase, today, calendar, locale, std::nullopt, std::nullopt, weekStart};
-        return macReadTypedDay(query);
+        return MacTypedDateRule::day(phrase, today, calendar, locale, MacTypedDateRule::dayLabels(), std::nullopt,
+                                     std::nullopt, weekStart);
     };
     firstWeekday = [] { return WeekStarts::firstWeekday(WeekStarts::current()); };
 }

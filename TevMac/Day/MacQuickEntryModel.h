@@ -32,7 +32,7 @@ public:
     std::function<void(const QStringList&)> onLines = [](const QStringList&) {};
     std::function<void(bool fromInside)> onDatePopoverClosed = [](bool) {};
 
-    // The day grammar and the week start the reading uses; defaults: the date popover's reader
+    // The day grammar and the week start the reading uses; defaults: the typed-day rule
     // and the planner's week-start setting.
     MacQuickEntryDayReader readDay;
     std::function<int()> firstWeekday;

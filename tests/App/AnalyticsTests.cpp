@@ -128,6 +128,18 @@ TEST_F(Analytics, IdentityFollowsTheSignedInProfile)
     EXPECT_EQ(identifies, 2);
 }
 
+TEST_F(Analytics, ANewFullAccountIsIdentifiedAndRegisteredAsFull)
+{
+    AppCoordinator& c = make();
+    distinctId = anonymousId;
+    const Uuid id = Uuid::create();
+    c.analyticsIdentity().identifyPerson(id.uuidString().toLower());
+    EXPECT_EQ(identifies, 1);
+    EXPECT_EQ(distinctId, id.uuidString().toUpper()); // keyed as a refresh keys it
+    ASSERT_FALSE(registered.empty());
+    EXPECT_EQ(registered.front().value(QStringLiteral("has_full_account")), true);
+}
+
 TEST_F(Analytics, RegisteredProperties)
 {
     AppCoordinator& c = make();

@@ -54,36 +54,6 @@ TEST(RootRoutingRule, RestoredPlace)
         EXPECT_EQ(MacRootRoutingRule::restoredPlace(c.stored, notesLocked), c.place) << c.stored.value_or("-").toStdString();
 }
 
-TEST(RootRoutingRule, WidgetLinks)
-{
-    using K = MacWidgetLinkRoute::Kind;
-    const Date day = Date::fromSecondsSince2001(800000000);
-    const Uuid id = Uuid::create();
-    const QString scheme = QStringLiteral("tevapp");
-    struct Case {
-        QString url;
-        std::optional<K> kind;
-    };
-    const QList<Case> cases {
-        {QStringLiteral("tev://todos/day"), K::calendarDay},
-        {QStringLiteral("tevapp://habits"), K::habitsToday},
-        {QStringLiteral("tev://habits/new"), K::newHabit},
-        {QStringLiteral("tev://habits/") + id.uuidString(), K::habit},
-        {QStringLiteral("tev://goal/") + id.uuidString(), K::goal},
-        {QStringLiteral("tev://goals/new"), K::newGoal},
-        {QStringLiteral("tev://countdowns/new"), K::newCountdown},
-        {QStringLiteral("tev://notes"), K::notes},
-        {QStringLiteral("tev://journal/today"), std::nullopt}, // a deep link, not a widget route
-        {QStringLiteral("other://notes"), std::nullopt},
-        {QStringLiteral("tev://goal/not-an-id"), std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const auto route = MacWidgetLinkRoute::parse(QUrl(c.url), scheme, day);
-        EXPECT_EQ(route ? std::optional<K>(route->kind) : std::nullopt, c.kind) << c.url.toStdString();
-    }
-    EXPECT_EQ(MacWidgetLinkRoute::parse(QUrl(QStringLiteral("tev://todos/day")), scheme, day)->day, day);
-}
-
 struct RoutingFixture : roottest::RootAppFixture {
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(folder.filePath(QStringLiteral("d.json")));
     QWidget host;

@@ -12,8 +12,12 @@
 #include "TevMac/Calendar/EventKitManager.h"
 #include "Platform/Network/NetworkMonitor.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace TevMacAppTests {
@@ -119,6 +123,28 @@ TEST_F(TevMacAppTest, TheNavigationServicesKnowTheMainWindowOnceShownAndReopenIt
     // A command that needs the window opens it through the app.
     holder.reveal(holder.opener());
     EXPECT_TRUE(app->mainWindow().isVisible());
+}
+
+TEST_F(TevMacAppTest, AskingForCalendarAccessAsksOverTheMainWindow)
+{
+    auto app = makeApp(true);
+    app->init();
+    app->showMainWindow();
+    EventKitManager& calendar = app->calendar();
+    calendar.forgetAccessAnswer();
+    QWidget* askedOver = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no question was asked";
+        askedOver = box->parentWidget();
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                button->click();
+    });
+    EXPECT_TRUE(calendar.requestAccess());
+    EXPECT_EQ(askedOver, &app->mainWindow());
+    EXPECT_EQ(calendar.authorizationStatus(), CalendarAccess::fullAccess);
+    calendar.forgetAccessAnswer();
 }
 
 } // namespace TevMacAppTests

@@ -1,5 +1,7 @@
 #include "DayPlanTestSupport.h"
 
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationNames.h"
 #include "TevMac/Day/MacDayPlanDriver.h"
 #include "TevMac/Day/MacDayPlanModel.h"
 
@@ -127,6 +129,30 @@ TEST_F(DayPlanDriver, ReadsTheDaysTodosAndEvents)
     EXPECT_FALSE(list->eventsReadable());
     EXPECT_TRUE(list->allDayEvents().empty());
     EXPECT_EQ(titles(), QStringList{"Late"});
+}
+
+TEST_F(DayPlanDriver, OutsideChangesReachTheList)
+{
+    // An outside edit of the calendar folder: the notice re-reads the events.
+    event("Standup", at(2025, 3, 5, 9));
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::CalendarEventsChanged));
+    EXPECT_EQ(titles(), QStringList{"Standup"});
+
+    // While not live each notice is owed, and paid once when the list is live again.
+    list->setLive(false);
+    addTodo("Synced", at(2025, 3, 5, 10), 0);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::SyncEntitiesChanged));
+    EXPECT_EQ(list->owed().rawValue, MacDayPlanOwed::stateMaps);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::EventStatesChanged));
+    EXPECT_EQ(list->owed().rawValue, MacDayPlanOwed::stateMaps | MacDayPlanOwed::events);
+    EXPECT_EQ(titles(), QStringList{"Standup"});
+    list->setLive(true);
+    EXPECT_TRUE(list->owed().isEmpty());
+    EXPECT_EQ(titles(), (QStringList{"Synced", "Standup"}));
+
+    // A driver that is gone hears nothing more.
+    list.reset();
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::CalendarEventsChanged));
 }
 
 TEST_F(DayPlanDriver, MoveRequestEndsWhenItsItemLeaves)

@@ -2,7 +2,9 @@
 
 #include "TevMac/Day/MacPlanEditorHost.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 
 namespace PlanEditorHostTests {
@@ -96,6 +98,51 @@ TEST_F(PlanEditorHost, OneEditorAtATimeAndItsFollowUpRunsOnce)
     QTest::mouseClick(dialogs->editorLayer(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(actions->editor());
     EXPECT_EQ(followed, 1);
+}
+
+TEST_F(PlanEditorHost, ARequestWithoutAPopUpDoesNotHoldOffTheNext)
+{
+    MacPlanDialogs todosOnly(*actions, &host, [](const MacPlanEditorPresentation& presentation, MacPlanActions&,
+                                                 std::function<void()>) -> QWidget* {
+        return presentation.request.kind == MacPlanEditorRequest::Kind::newTodo ? new QWidget : nullptr;
+    });
+    dialogs.reset();
+    MacPlanEditorRequest event;
+    event.kind = MacPlanEditorRequest::Kind::newEvent;
+    actions->setEditor(event);
+    EXPECT_FALSE(actions->editor());
+    EXPECT_FALSE(todosOnly.editorLayer());
+    actions->requestNewTodo(at(2025, 3, 6));
+    EXPECT_TRUE(actions->editor());
+    EXPECT_TRUE(todosOnly.editorLayer());
+}
+
+TEST_F(PlanEditorHost, ThePopUpKeepsItsSizeAsItGrows)
+{
+    dialogs.reset();
+    QWidget* editor = nullptr;
+    dialogs = std::make_unique<MacPlanDialogs>(
+        *actions, &host, [&editor](const MacPlanEditorPresentation&, MacPlanActions&, std::function<void()>) {
+            editor = new QWidget;
+            auto* column = new QVBoxLayout(editor);
+            auto* line = new QWidget;
+            line->setFixedSize(200, 60);
+            column->addWidget(line);
+            return editor;
+        });
+    actions->requestNewTodo(at(2025, 3, 5));
+    ASSERT_TRUE(editor);
+    const int before = editor->height();
+    // A row made while the pop-up stays open: the card grows with it instead of scrolling.
+    auto* row = new QWidget;
+    row->setFixedSize(200, 60);
+    editor->layout()->addWidget(row);
+    // The row shows on the next turn of the loop; its layout request follows.
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(editor->height(), editor->sizeHint().height());
+    EXPECT_GT(editor->height(), before);
+    EXPECT_EQ(editor->geometry().center().y(), dialogs->editorLayer()->rect().center().y());
 }
 
 TEST_F(PlanEditorHost, DeleteConfirmationsAfterTheEditorCloses)

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
+#include "TevMac/Day/MacDatePopover.h"
+#include "TevMac/Day/MacQuickEntryModel.h"
 #include "TevMac/Day/MacTypedDateRule.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,24 @@ protected:
                                      labels, first, last, firstWeekday);
     }
 };
+
+// The date popover and Quick Entry read typed days with this rule, bounds included.
+TEST_F(TypedDateRule, PopoverAndQuickEntryReadWithTheRule)
+{
+    const Date wed = d(2025, 3, 5);
+    const Date now = wed.addingSeconds(15 * 3600);
+    const Locale locale(QStringLiteral("en_US"));
+    MacQuickEntryModel quickEntry;
+    for (const char* phrase : {"in 3 days", "next week", "fri", "Oct 4", "tomorrow", "nonsense"}) {
+        const QString text = QString::fromLatin1(phrase);
+        const MacDatePopover::DayQuery query {text, now, cal, locale, std::nullopt, std::nullopt, 1};
+        EXPECT_EQ(macReadTypedDay(query), read(text, wed)) << phrase;
+        EXPECT_EQ(quickEntry.readDay(text, now, cal, locale, 1), read(text, wed)) << phrase;
+    }
+    EXPECT_EQ(read("in 3 days", wed), d(2025, 3, 8));
+    const MacDatePopover::DayQuery bounded {QStringLiteral("in 3 days"), now, cal, locale, std::nullopt, d(2025, 3, 7), 1};
+    EXPECT_EQ(macReadTypedDay(bounded), std::nullopt);
+}
 
 TEST_F(TypedDateRule, Phrases)
 {

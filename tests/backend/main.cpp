@@ -8,6 +8,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -42,5 +44,10 @@ int main(int argc, char** argv)
         return 1;
     }
     QTextStream(stdout) << "listening on " << backend.port() << "\n" << Qt::flush;
+    // What a scenario waits on: every push message sent ("push <user> <kind>").
+    QObject::connect(&backend, &tev::testbackend::TestBackend::pushed, &app, [](const QString& userId, const QByteArray& message) {
+        const QString kind = QJsonDocument::fromJson(message).object().value(QStringLiteral("kind")).toString();
+        QTextStream(stdout) << "push " << userId << ' ' << kind << "\n" << Qt::flush;
+    });
     return app.exec();
 }

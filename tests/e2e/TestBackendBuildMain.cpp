@@ -11,6 +11,8 @@
 //                     recovery key) and signs in, or only signs in; prints "signed in <id>"
 //                     or "sign-in failed: <why>" on standard output. There is no sign-in
 //                     screen yet; the password on the command line is a loopback test's.
+//   --test-control <fifo>
+//                     commands from a named pipe (TestBackendBuildControl.h).
 
 #include <QSize> // before TevMacApp.h, which uses it without including it
 
@@ -21,6 +23,7 @@
 #include "TevMac/App/AppServices.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/App/TevMacEntry.h"
+#include "tests/e2e/TestBackendBuildControl.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -99,9 +102,12 @@ QCoro::Task<> testSignIn(tev::AccountSession* session, QString email, QString pa
 int main(int argc, char** argv)
 {
     std::function<void(tev::TevMacApp&)> afterInit;
+    QString controlPipe;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--probe-backend") == 0)
             return probeBackend(argc, argv);
+        if (std::strcmp(argv[i], "--test-control") == 0 && i + 1 < argc)
+            controlPipe = QString::fromLocal8Bit(argv[i + 1]);
         const bool signUp = std::strcmp(argv[i], "--test-sign-up") == 0;
         if ((signUp || std::strcmp(argv[i], "--test-sign-in") == 0) && i + 2 < argc) {
             const QString email = QString::fromLocal8Bit(argv[i + 1]);
@@ -112,5 +118,10 @@ int main(int argc, char** argv)
             };
         }
     }
-    return tev::TevMacEntry::main(argc, argv, afterInit);
+    return tev::TevMacEntry::main(argc, argv, [afterInit, controlPipe](tev::TevMacApp& app) {
+        if (!controlPipe.isEmpty())
+            tev::openTestControl(app, controlPipe);
+        if (afterInit)
+            afterInit(app);
+    });
 }

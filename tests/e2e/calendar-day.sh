@@ -2,13 +2,17 @@
 # A vdir calendar folder beside the to-dos: a timed event, an all-day event and a weekly
 # series with one moved occurrence, all on today, in the default calendar root
 # ($XDG_DATA_HOME/calendars). The program starts on it, survives an outside edit of an
-# .ics file while running, quits cleanly and leaves the folder's files as they were.
+# .ics file while running, quits cleanly and leaves the folder's files as they were. On a
+# first launch the person grants calendar access from the Day page's "New event" button.
+# What is on screen is read through the accessibility tree (AT-SPI).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
-artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 _bundle=$4
+artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
 e2e_begin calendar_day "$artifacts"
 e2e_start_x
+e2e_noon_zone
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 home=$(e2e_home home)
 
 calendar="$home/data/calendars/personal"
@@ -39,13 +43,42 @@ before=$(cd "$calendar" && md5sum timed.ics allday.ics)
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted calendar-day
-e2e_todo "the Day page lists, beside the to-dos and in the day's order: Market day (all-day), Dentist 09:00, Choir (moved) 15:00, and no Choir at 12:00 (waits for the Day plan list and calendar access on a first launch)"
-e2e_todo "completing Dentist, quitting and relaunching shows it completed (waits for the Day plan list)"
+e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
 
+# First launch: no access yet, so no events. "New event" asks; Allow grants the default
+# folder of calendars (no event pop-up exists yet, so none follows).
+e2e_expect_rows tev "" "before calendar access"
+e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
+e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
+e2e_a11y_click tev '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
+e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "the new-to-do pop-up did not open"
+xdotool type --delay 15 "Buy stamps"
+xdotool key Return
+e2e_a11y_wait tev '\| [0-9]\. Buy stamps \|' >/dev/null || e2e_fail "the to-do was not added"
+xdotool key Escape
+e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
+
+# The day's events beside the to-do: the all-day event as a chip above the plan, the timed
+# ones by their times, the series' occurrence at its moved time and none at noon.
+expected=$'1. Dentist\n2. Choir (moved)\n3. Buy stamps'
+e2e_expect_rows tev "$expected" "with calendar access"
+e2e_a11y_wait tev '\| Market day \|' >/dev/null || e2e_fail "the all-day event is not shown"
+e2e_shot events
+
+# Completing the event (a click on its tile) is kept and survives a relaunch.
+e2e_a11y_click tev '\| Complete Dentist \|' || e2e_fail "Dentist has no completion tile"
+e2e_a11y_wait tev '\| Mark Dentist not done \|' >/dev/null || e2e_fail "Dentist did not complete"
+e2e_quit_cleanly tev "$tev"
+e2e_launch tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_painted relaunched
+e2e_expect_rows tev "$expected" "after the relaunch"
+e2e_a11y_wait tev '\| Mark Dentist not done \|' >/dev/null || e2e_fail "Dentist is not completed after the relaunch"
+
+# An outside edit of the event's file shows without a restart, the completion kept.
 sed -i 's/^SUMMARY:Dentist\r$/SUMMARY:Dentist (rebooked)\r/' "$calendar/timed.ics"
-e2e_todo "the outside edit shows as 'Dentist (rebooked)' without a restart (waits for the Day plan list)"
-sleep 1
-kill -0 "$(e2e_program_pid tev)" 2>/dev/null || e2e_fail "an outside edit of the calendar folder ended the program"
+e2e_expect_rows tev "${expected/Dentist/Dentist (rebooked)}" "after the outside edit"
+e2e_a11y_wait tev '\| Mark Dentist \(rebooked\) not done \|' >/dev/null || e2e_fail "the edited event lost its completion"
 e2e_shot after-outside-edit
 
 e2e_quit_cleanly tev "$tev"

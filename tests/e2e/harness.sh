@@ -192,3 +192,91 @@ e2e_window() {
 e2e_sql() {
   sqlite3 -readonly -batch -noheader "$1/data/$2/Tev.sqlite" "$3"
 }
+
+# Prints the accessibility tree of the program started as <label> (see a11y-tree.py); the
+# program must have been launched with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
+e2e_a11y() {
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$e2e_work/$1.pid.bus") timeout 20 /usr/bin/python3 "$e2e_here/a11y-tree.py"
+}
+
+# Waits up to $3 seconds for a line of <label>'s accessibility tree to match the extended
+# regular expression $2; prints the matching lines.
+e2e_a11y_wait() {
+  local label=$1 pattern=$2 seconds=${3:-15} tree
+  local deadline=$((SECONDS + seconds))
+  while true; do
+    tree=$(e2e_a11y "$label" 2>>"$e2e_work/logs/a11y.log" || true)
+    if grep -E -- "$pattern" <<<"$tree"; then return 0; fi
+    [ "$SECONDS" -lt "$deadline" ] || { printf '%s\n' "$tree" >"$e2e_work/logs/a11y-last.txt"; return 1; }
+    sleep 0.3
+  done
+}
+
+# Clicks the middle of the first showing object of <label> whose line matches $2.
+e2e_a11y_click() {
+  local line x y w h
+  line=$(e2e_a11y_wait "$1" "$2" "${3:-15}" | head -n1) || return 1
+  IFS=, read -r x y w h <<<"${line##*| }"
+  [ -n "$h" ] || return 1
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}
+
+# Exports TZ so that the local time of now is around noon: the open day is then the calendar
+# day whatever hour the scenario runs at (the day boundary is an early-morning hour).
+e2e_noon_zone() {
+  local hour offset
+  hour=$((10#$(date -u +%H)))
+  offset=$((hour - 12))
+  if [ "$offset" -ge 0 ]; then export TZ="Etc/GMT+$offset"; else export TZ="Etc/GMT$offset"; fi
+}
+
+# Waits up to $3 seconds until no line of <label>'s accessibility tree matches $2.
+e2e_a11y_gone() {
+  local label=$1 pattern=$2 seconds=${3:-15}
+  local deadline=$((SECONDS + seconds))
+  while e2e_a11y "$label" 2>>"$e2e_work/logs/a11y.log" | grep -qE -- "$pattern"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.3
+  done
+}
+
+# The Day list's rows of <label> as read aloud ("<n>. <title>"), top to bottom.
+e2e_plan_rows() {
+  e2e_a11y "$1" | grep -E '^[0-9]+ push button \| [0-9]+\. ' | sed -E 's/^[0-9]+ push button \| ([^|]*) \|.*/\1/'
+}
+
+# e2e_expect_rows <label> <rows> <when>: waits up to 15 s for the Day list to show exactly
+# these rows (newline-separated), else fails naming <when>.
+e2e_expect_rows() {
+  local got=""
+  local deadline=$((SECONDS + 15))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    got=$(e2e_plan_rows "$1" || true)
+    [ "$got" = "$2" ] && return 0
+    sleep 0.3
+  done
+  e2e_fail "the Day list shows [$got], not [$2] ($3)"
+}
+
+# The test-backend build's control channel (its --test-control pipe, see
+# TestBackendBuildControl.h). e2e_control_pipe <label> makes the pipe and prints its path.
+e2e_control_pipe() {
+  mkfifo "$e2e_work/$1.control"
+  echo "$e2e_work/$1.control"
+}
+
+# e2e_control <label> <command>: sends one command line to the instance.
+e2e_control() { printf '%s\n' "$2" >"$e2e_work/$1.control"; }
+
+# e2e_answered <label> <line>: the instance has printed exactly that line.
+e2e_answered() { grep -qxF -- "$2" "$e2e_work/logs/$1.log"; }
+
+# e2e_ask <label> <command> <last line>: sends the command and prints its answer, the lines
+# the instance printed after it up to (without) the last line, waiting up to 10 s for it.
+e2e_ask() {
+  local log="$e2e_work/logs/$1.log" from
+  from=$(($(wc -l <"$log") + 1))
+  e2e_control "$1" "$2"
+  e2e_wait_for 10 bash -c 'tail -n +"$0" "$1" | grep -qxF -- "$2"' "$from" "$log" "$3" || return 1
+  tail -n +"$from" "$log" | awk -v last="$3" '$0 == last { exit } { print }'
+}

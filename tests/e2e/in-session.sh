@@ -17,6 +17,8 @@ if ! timeout 15 gdbus wait --session org.freedesktop.secrets; then
   exit 70
 fi
 
+# The scenario reads the program's accessibility tree over this session's bus.
+echo "$DBUS_SESSION_BUS_ADDRESS" >"$E2E_PID_FILE.bus"
 "$@" &
 program=$!
 echo "$program" >"$E2E_PID_FILE"

@@ -41,7 +41,7 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   tev_e2e_scenario(e2e_launch launch-under-xvfb.sh ${tev_e2e_common} ${CMAKE_SOURCE_DIR})
   set_tests_properties(e2e_launch PROPERTIES TIMEOUT 600)
   tev_e2e_scenario(e2e_first_launch first-launch.sh ${tev_e2e_common})
-  tev_e2e_scenario(e2e_plan_todos plan-todos.sh)
+  tev_e2e_scenario(e2e_plan_todos plan-todos.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_calendar_day calendar-day.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_quick_entry quick-entry-hotkey.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_x>)
 endif()
@@ -69,7 +69,8 @@ if(TARGET TevMac AND TARGET tev-test-backend)
   tev_test_backend_configuration(${tev_e2e_configuration})
 
   add_executable(TevMacTestBackendBuild ${CMAKE_CURRENT_LIST_DIR}/TestBackendBuildMain.cpp
-                                        ${CMAKE_CURRENT_LIST_DIR}/TestBackendBuildConfiguration.cpp)
+                                        ${CMAKE_CURRENT_LIST_DIR}/TestBackendBuildConfiguration.cpp
+                                        ${CMAKE_CURRENT_LIST_DIR}/TestBackendBuildControl.cpp)
   set_target_properties(TevMacTestBackendBuild PROPERTIES UNITY_BUILD OFF)
   target_compile_definitions(TevMacTestBackendBuild PRIVATE TEV_TEST_BUILD_CONFIGURATION_FILE="${tev_e2e_configuration}")
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/TestBackendBuildConfiguration.cpp PROPERTIES OBJECT_DEPENDS ${tev_e2e_configuration})

@@ -1,0 +1,150 @@
+#include "TevMac/App/MacTodayPage.h"
+
+#include "Platform/Async/SleepClock.h"
+#include "Platform/Calendar/VdirCalendarStore.h"
+#include "Platform/Foundation/AppDefaults.h"
+#include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/AppPlanActions.h"
+#include "TevMac/App/MacNavModel.h"
+#include "TevMac/App/MacNavigation.h"
+#include "TevMac/App/TevMacApp.h"
+#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Day/MacCalendarAccess.h"
+#include "TevMac/Day/MacPlanEditorHost.h"
+#include "TevMac/Day/MacTodayPane.h"
+#include "TevMac/Day/MacTodoEditor.h"
+#include "TevMac/Kit/MacTileBurst.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace tev {
+
+namespace {
+
+MacTodayPaneNav todayPageNav(MacNavModel& model)
+{
+    QPointer<MacNavModel> nav(&model);
+    MacTodayPaneNav out;
+    out.takeCalendarDayRequest = [nav]() -> std::optional<Date> {
+        if (!nav)
+            return std::nullopt;
+        const auto day = nav->calendarDayRequest();
+        nav->setCalendarDayRequest(std::nullopt);
+        return day;
+    };
+    out.takeCalendarSelectionRequest = [nav]() -> std::optional<Uuid> {
+        if (!nav || !nav->calendarSelectionRequest())
+            return std::nullopt;
+        const QUuid id = *nav->calendarSelectionRequest();
+        nav->setCalendarSelectionRequest(std::nullopt);
+        return Uuid::fromQUuid(id);
+    };
+    out.takeQuickAddTodoRequest = [nav] {
+        if (!nav || !nav->quickAddTodoRequested())
+            return false;
+        nav->setQuickAddTodoRequested(false);
+        return true;
+    };
+    out.takeNewEventRequest = [nav] {
+        if (!nav || !nav->newEventRequested())
+            return false;
+        nav->setNewEventRequested(false);
+        return true;
+    };
+    out.takeOneDayHandoff = [nav]() -> std::optional<std::pair<Date, Date>> {
+        if (!nav || !nav->oneDayHandoff)
+            return std::nullopt;
+        const MacOneDayLensDay handoff = *std::exchange(nav->oneDayHandoff, std::nullopt);
+        return std::make_pair(handoff.day, handoff.openDay);
+    };
+    out.setOneDayLensDay = [nav](Date day, Date openDay) {
+        if (nav)
+            nav->oneDayLensDay = MacOneDayLensDay {day, openDay};
+    };
+    out.requestNewTodo = [nav] {
+        if (nav)
+            nav->requestNewTodo();
+    };
+    out.requestNewEvent = [nav] {
+        if (nav)
+            nav->requestNewEvent();
+    };
+    return out;
+}
+
+} // namespace
+
+QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOut)
+{
+    AppServices& services = app.services();
+    AppCoordinator* coordinator = &services.coordinator();
+    MacNavModel& model = services.navigation().model();
+
+    // The burst layer wraps the pane, so it is known once the pane is made.
+    auto burstLayer = std::make_shared<QPointer<MacTileBurstLayer>>();
+
+    MacTodayPane::Dependencies deps;
+    deps.actions = planActionsDependencies(services);
+    deps.actions.calendar = &app.calendar();
+    // A new event without calendar access asks for it first (or sends the person to Settings).
+    deps.actions.requestCalendarAccess = [eventKit = &app.calendar()](std::function<void()> then) {
+        requestCalendarAccess(*eventKit, std::move(then));
+    };
+    deps.actions.burst = [burstLayer](const QString& itemId, Date day) {
+        MacTileBurstLayer* layer = *burstLayer;
+        if (!layer)
+            return;
+        const Calendar calendar = Calendar::current();
+        const QDate shown(calendar.component(CalendarComponent::year, day), calendar.component(CalendarComponent::month, day),
+                          calendar.component(CalendarComponent::day, day));
+        layer->center().burst(MacTileBurstKey {itemId, shown});
+    };
+    deps.list.dayOrder = &services.dayOrder();
+    deps.list.eventStates = &services.eventStates();
+    deps.list.calendar = &app.calendar();
+    deps.list.todos = [coordinator] { return coordinator->todos(); };
+    deps.list.appDefaults = &appDefaults();
+    deps.listConfig.defaults = &appDefaults();
+    deps.events = MacDayEventSource::of(app.calendar(), app.calendarStore());
+    deps.todoDueDates = [coordinator] {
+        std::vector<Date> days;
+        for (const Todo& todo : coordinator->todos())
+            days.push_back(todo.dueDate);
+        return days;
+    };
+    deps.nav = todayPageNav(model);
+    deps.openDayClock = &services.openDayClock();
+
+    auto* pane = new MacTodayPane(std::move(deps));
+    auto* layer = new MacTileBurstLayer(pane, defaultSleepClock(), parent);
+    *burstLayer = layer;
+
+    // The to-do pop-up opens over the page; its steps go on the main window's undo manager.
+    auto* dialogs = new MacPlanDialogs(
+        pane->planModel().actions(), pane,
+        [](const MacPlanEditorPresentation& presentation, MacPlanActions& actions, std::function<void()> close) -> QWidget* {
+            return MacTodoEditor::forRequest(presentation, actions, std::move(close));
+        });
+    dialogs->setUndoManager(&app.undoManager());
+
+    // The planner content is loaded with the launch and changed by others (Quick Entry, sync):
+    // the list reads it again whenever it changes.
+    QObject::connect(coordinator, &AppCoordinator::todosChanged, pane, [pane] { pane->list().driver().reload(); });
+
+    // Requests raised while the page is up reach it at once; otherwise it takes them on showing.
+    QObject::connect(&model, &MacNavModel::changed, pane, [pane, nav = &model](MacNavModel::Field field) {
+        using F = MacNavModel::Field;
+        if (!pane->isVisible())
+            return;
+        if (field == F::calendarDayRequest || field == F::quickAddTodoRequested || field == F::newEventRequested)
+            pane->takeNavigationRequests();
+        else if (field == F::goToDateTick && nav->place() == MacPlace::calendarToday)
+            pane->goToDate();
+    });
+    if (paneOut)
+        *paneOut = pane;
+    return layer;
+}
+
+} // namespace tev

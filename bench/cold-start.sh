@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Cold start to the first painted Day page with 2,000 to-dos, against opening that store alone:
+# five of each, alternating, in a private X server on one fresh home; prints each run and the
+# medians. Not run by CI. Usage: bench/cold-start.sh <build folder> [to-dos]
+set -euo pipefail
+build_dir=$(cd "${1:?build folder}" && pwd)
+count=${2:-2000}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR
+source "$here/../tests/e2e/harness.sh"
+e2e_screenshot_tool="$build_dir/tests/tev_window_screenshot"
+bench="$build_dir/bench/bench_cold_start"
+[ -x "$bench" ] || bench="$build_dir/bench_cold_start"
+e2e_begin cold_start "$build_dir/Testing/Temporary/bench-cold-start"
+e2e_start_x
+e2e_noon_zone
+home=$(e2e_home home)
+store="$home/data/$(grep -o 'TEV_BUNDLE_IDENTIFIER:[A-Z]*=.*' "$build_dir/CMakeCache.txt" | cut -d= -f2)"
+
+in_home() {
+  env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+    XDG_RUNTIME_DIR="$home/run" "$@"
+}
+
+# A first launch makes the store and passes onboarding; then the to-dos go in.
+e2e_launch first "$home" "$build_dir/TevMac"
+e2e_painted first
+e2e_quit_cleanly first "$e2e_pid"
+in_home "$bench" seed "$store" "$count" 2>/dev/null
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+opens=() launches=()
+for run in 1 2 3 4 5; do
+  opens+=("$(in_home "$bench" open "$store" 2>/dev/null | awk '/^open/ { print $2 }')")
+  e2e_launch "launch$run" "$home" "$bench" launch
+  leader=$e2e_pid
+  e2e_wait_for 60 bash -c '! kill -0 "$0" 2>/dev/null' "$leader" || e2e_fail "launch $run did not paint its Day page"
+  wait "$leader" || e2e_fail "launch $run ended with $?"
+  launches+=("$(awk '/^launch/ { print $2 }' "$e2e_work/logs/launch$run.log")")
+  echo "run $run: open ${opens[-1]} ms, first painted Day page ${launches[-1]} ms"
+done
+open_median=$(printf '%s\n' "${opens[@]}" | median)
+launch_median=$(printf '%s\n' "${launches[@]}" | median)
+echo "median open $open_median ms, median first painted Day page $launch_median ms," \
+  "ratio $(awk -v a="$launch_median" -v b="$open_median" 'BEGIN { printf "%.1f", a / b }')"
+e2e_pass

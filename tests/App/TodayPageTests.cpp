@@ -1,0 +1,124 @@
+// The Calendar day page as the app wires it: registered for its place, its to-do pop-up and
+// undo on the main window's undo manager, and rereading planner content others change; a
+// program without the onboarding flow passes it once the launch has settled.
+
+#include "Platform/Foundation/UndoManager.h"
+#include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/MacNavModel.h"
+#include "TevMac/App/MacNavigation.h"
+#include "TevMac/App/MacQuickEntryWiring.h"
+#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Day/MacTodayPane.h"
+#include "TevMac/Day/MacTodoEditor.h"
+#include "TevMac/Store/CoreDataManager.h"
+#include "TevMac/Store/TodoStore.h"
+#include "tests/App/RootTestSupport.h"
+
+#include <QApplication>
+
+namespace TodayPageTests {
+using namespace tev;
+
+struct TodayPage : roottest::RootAppFixture {
+    QWidget window;
+    MacTodayPane* pane = nullptr;
+
+    MacTodayPane& show()
+    {
+        window.resize(1100, 760);
+        QWidget* page = app->shellPages().makePage(MacPlace::calendarToday, &window);
+        page->resize(window.size());
+        window.show();
+        QApplication::processEvents();
+        pane = page->findChild<MacTodayPane*>();
+        EXPECT_NE(pane, nullptr);
+        return *pane;
+    }
+    std::vector<QString> listedTitles()
+    {
+        std::vector<QString> titles;
+        for (const DayItem& item : pane->planModel().listedItems().plan)
+            if (const Todo* todo = item.asTodo())
+                titles.push_back(todo->title);
+        return titles;
+    }
+    void settle(const std::function<bool()>& done)
+    {
+        for (int turn = 0; turn < 50 && !done(); ++turn)
+            QApplication::processEvents();
+    }
+};
+
+TEST_F(TodayPage, NewTodoPopUpAndUndoOnTheMainWindow)
+{
+    ASSERT_GE(app->shellPages().registrationFor(MacPlace::calendarToday), 0);
+    MacTodayPane& today = show();
+    UndoManager& undo = app->undoManager();
+    EXPECT_EQ(today.planModel().actions().undoManager(), &undo);
+    EXPECT_EQ(macQuickEntryDependencies(*app).mainUndoManager(), &undo) << "Quick Entry shares the window's undo";
+
+    // The navigation model's quick-add request reaches the shown page: the pop-up opens over it.
+    app->services().navigation().model().setQuickAddTodoRequested(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(app->services().navigation().model().quickAddTodoRequested()) << "the page took the request";
+    EXPECT_NE(today.findChild<MacTodoEditor*>(), nullptr);
+
+    // A to-do made through the page's actions is row 1, and the window's Undo takes it away.
+    const Date open = currentOpenDay();
+    ASSERT_TRUE(today.planModel().actions().createTodo(QStringLiteral("Water the plants"), std::nullopt, open,
+                                                       QStringLiteral("mac")));
+    QApplication::processEvents();
+    EXPECT_EQ(listedTitles(), std::vector<QString>{QStringLiteral("Water the plants")});
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    QApplication::processEvents();
+    EXPECT_TRUE(listedTitles().empty());
+    EXPECT_TRUE(undo.canRedo());
+}
+
+TEST_F(TodayPage, RereadsContentOthersChange)
+{
+    MacTodayPane& today = show();
+    // As Quick Entry or a sync pull: written elsewhere, then the planner content reloads.
+    Todo todo;
+    todo.id = Uuid::create();
+    todo.title = QStringLiteral("Buy milk");
+    todo.dueDate = Calendar::current().startOfDay(currentOpenDay());
+    todo.createdAt = todo.lastModified = Date::now();
+    app->services().todos().insertTodo(todo);
+    app->services().coordinator().reloadContent();
+    QApplication::processEvents();
+    EXPECT_EQ(listedTitles(), std::vector<QString>{QStringLiteral("Buy milk")});
+    EXPECT_NE(today.dayNavigation().goToToday, nullptr);
+}
+
+TEST_F(TodayPage, MissingOnboardingIsPassedOnceAndTheContentLoads)
+{
+    CoreDataManager& store = app->services().store();
+    AppCoordinator& coordinator = app->services().coordinator();
+    auto profile = store.userProfile();
+    ASSERT_TRUE(profile);
+    ASSERT_FALSE(profile->hasCompletedOnboarding());
+    Todo todo;
+    todo.id = Uuid::create();
+    todo.title = QStringLiteral("Kept from before");
+    todo.dueDate = Calendar::current().startOfDay(currentOpenDay());
+    todo.createdAt = todo.lastModified = Date::now();
+    app->services().todos().insertTodo(todo);
+
+    coordinator.passMissingOnboarding();
+    coordinator.passMissingOnboarding(); // a second ask while the first waits is the same pass
+    settle([&] { return store.userProfile()->hasCompletedOnboarding(); });
+    EXPECT_TRUE(store.userProfile()->hasCompletedOnboarding());
+    ASSERT_EQ(coordinator.todos().size(), 1u);
+    EXPECT_EQ(coordinator.todos().front().title, QStringLiteral("Kept from before"));
+
+    // Not for an unavailable store's stand-in profile, nor again once onboarded.
+    store.userProfile()->setHasCompletedOnboarding(false);
+    coordinator.setStoreUnavailable(true);
+    coordinator.passMissingOnboarding();
+    settle([] { return false; });
+    EXPECT_FALSE(store.userProfile()->hasCompletedOnboarding());
+}
+
+} // namespace TodayPageTests

@@ -1,0 +1,140 @@
+#include "tests/e2e/TestBackendBuildControl.h"
+
+#include <QSize> // before TevMacApp.h, which uses it without including it
+
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Uuid.h"
+#include "TevMac/App/AppServices.h"
+#include "TevMac/App/TevMacApp.h"
+#include "TevMac/Notes/NotesStore.h"
+#include "TevMac/Store/NoteRepository.h"
+#include "TevMac/Store/TodoStore.h"
+#include "TevMac/Sync/SyncServices.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tev {
+namespace {
+
+void controlAnswer(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+RichTextDocument controlDocument(const QString& words)
+{
+    RichTextDocument document = RichTextDocument::empty();
+    document.blocks.clear();
+    for (const QString& line : words.split(QLatin1Char('\n')))
+        document.blocks.append(Block::make(BlockType::paragraph, {InlineSpan(line)}));
+    return document;
+}
+
+void controlAddTodo(AppServices& services, const QString& title)
+{
+    const Date now = Date::now();
+    const Date day = Calendar::current().startOfDay(now);
+    Todo todo;
+    todo.id = Uuid::create();
+    todo.title = title;
+    todo.dueDate = day;
+    todo.createdAt = now;
+    todo.lastModified = now;
+    todo.sortOrder = services.todos().nextSortOrder(day);
+    services.todos().insertTodo(todo);
+    controlAnswer(QStringLiteral("added todo ") + title);
+}
+
+void controlSetNote(AppServices& services, const QString& title, const QString& words)
+{
+    NotesStore& notes = services.notesStore();
+    for (const auto& row : notes.repository().activeNoteRowsByTitle()) {
+        Note note = NoteRowSnapshot(*row).toNote().note;
+        if (note.title != title)
+            continue;
+        note.document = controlDocument(words);
+        note.lastModified = Date::now();
+        controlAnswer(notes.save(note, false) ? QStringLiteral("saved note ") + title : QStringLiteral("note not saved"));
+        return;
+    }
+    Note note;
+    note.id = Uuid::create();
+    note.title = title;
+    note.document = controlDocument(words);
+    note.createdAt = note.lastModified = Date::now();
+    controlAnswer(notes.createNote(note, false, false, std::nullopt) ? QStringLiteral("saved note ") + title
+                                                                     : QStringLiteral("note not saved"));
+}
+
+void controlRun(AppServices& services, const QString& line)
+{
+    const QString verb = line.section(QLatin1Char(' '), 0, 0);
+    const QString rest = line.section(QLatin1Char(' '), 1);
+    SyncServices& sync = services.sync();
+    if (verb == QLatin1String("add-todo")) {
+        controlAddTodo(services, rest);
+    } else if (verb == QLatin1String("todos")) {
+        for (const Todo& todo : services.todos().fetchTodos())
+            controlAnswer(QStringLiteral("todo ") + todo.title);
+        controlAnswer(QStringLiteral("end todos"));
+    } else if (verb == QLatin1String("note")) {
+        controlSetNote(services, rest.section(QLatin1Char('|'), 0, 0), rest.section(QLatin1Char('|'), 1));
+    } else if (verb == QLatin1String("notes")) {
+        for (const auto& row : services.notesStore().repository().activeNoteRowsByTitle()) {
+            const Note note = NoteRowSnapshot(*row).toNote().note;
+            controlAnswer(QStringLiteral("note ") + note.title + QLatin1Char('|') +
+                          note.document.plainText().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        }
+        controlAnswer(QStringLiteral("end notes"));
+    } else if (verb == QLatin1String("offline")) {
+        if (SyncPushListener* push = sync.pushListener())
+            push->stop();
+        sync.coordinator().shutDown();
+        controlAnswer(QStringLiteral("offline"));
+    } else if (verb == QLatin1String("online")) {
+        sync.coordinator().start();
+        if (SyncPushListener* push = sync.pushListener())
+            push->start();
+        sync.coordinator().requestSync(SyncPullForce::notForced());
+        controlAnswer(QStringLiteral("online"));
+    } else if (!verb.isEmpty()) {
+        controlAnswer(QStringLiteral("unknown command ") + verb);
+    }
+}
+
+} // namespace
+
+void openTestControl(TevMacApp& app, const QString& fifoPath)
+{
+    // Read and write, so the pipe never reports its end between two writers.
+    const int fd = ::open(QFile::encodeName(fifoPath).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        controlAnswer(QStringLiteral("no control pipe at ") + fifoPath);
+        return;
+    }
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+    auto pending = std::make_shared<QByteArray>();
+    AppServices* services = &app.services();
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd, pending, services] {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+            pending->append(buffer, qsizetype(got));
+        qsizetype end = 0;
+        while ((end = pending->indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending->left(end)).trimmed();
+            pending->remove(0, end + 1);
+            controlRun(*services, line);
+        }
+    });
+}
+
+} // namespace tev

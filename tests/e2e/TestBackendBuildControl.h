@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace tev {
+class TevMacApp;
+
+// The test-backend build's control channel: a named pipe the scenario writes one command a
+// line into, answered on standard output (no notes screen exists to drive yet).
+//   add-todo <title>        a to-do on today, saved as a local edit (sync hears of it)
+//   todos                   "todo <title>" for each live to-do, then "end todos"
+//   note <title>|<text>     makes the note titled <title>, or replaces its words
+//   notes                   "note <title>|<words>" for each active note, then "end notes"
+//   offline / online        stops sync and the push channel / starts them and syncs
+void openTestControl(TevMacApp& app, const QString& fifoPath);
+
+} // namespace tev

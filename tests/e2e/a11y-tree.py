@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""Prints what a program shows through the accessibility bus (AT-SPI): one line per showing
+object, "<depth> <role> | <name> | <description> | <x>,<y>,<w>,<h>", screen coordinates.
+Run with DBUS_SESSION_BUS_ADDRESS set to the program's session bus. Exit status 1 when the
+bus holds no application yet."""
+import sys
+
+import dbus
+
+ACCESSIBLE = "org.a11y.atspi.Accessible"
+COMPONENT = "org.a11y.atspi.Component"
+PROPERTIES = "org.freedesktop.DBus.Properties"
+STATE_SHOWING = 25  # AtspiStateType
+
+
+def a11y_bus():
+    session = dbus.SessionBus()
+    launcher = session.get_object("org.a11y.Bus", "/org/a11y/bus")
+    address = dbus.Interface(launcher, "org.a11y.Bus").GetAddress()
+    return dbus.bus.BusConnection(address)
+
+
+def has_state(states, state):
+    return bool(states[state // 32] & (1 << (state % 32)))
+
+
+def walk(bus, name, path, depth, out, seen):
+    if (name, path) in seen or depth > 60:
+        return
+    seen.add((name, path))
+    obj = bus.get_object(name, path, introspect=False)
+    acc = dbus.Interface(obj, ACCESSIBLE)
+    props = dbus.Interface(obj, PROPERTIES)
+    try:
+        states = acc.GetState()
+        if depth > 1 and not has_state(states, STATE_SHOWING):
+            return
+        role = str(acc.GetRoleName())
+        label = str(props.Get(ACCESSIBLE, "Name"))
+        description = str(props.Get(ACCESSIBLE, "Description"))
+        extents = ""
+        try:
+            x, y, w, h = dbus.Interface(obj, COMPONENT).GetExtents(dbus.UInt32(0))
+            extents = f"{x},{y},{w},{h}"
+        except dbus.DBusException:
+            pass
+        flat = lambda text: text.replace("\n", " ").replace("|", "/")
+        out.append(f"{depth} {role} | {flat(label)} | {flat(description)} | {extents}")
+        for child_name, child_path in acc.GetChildren():
+            walk(bus, str(child_name), str(child_path), depth + 1, out, seen)
+    except dbus.DBusException:
+        return
+
+
+def main():
+    bus = a11y_bus()
+    root = dbus.Interface(bus.get_object("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"), ACCESSIBLE)
+    apps = list(root.GetChildren())
+    if not apps:
+        return 1
+    out = []
+    for name, path in apps:
+        walk(bus, str(name), str(path), 0, out, set())
+    print("\n".join(out))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
