@@ -235,6 +235,8 @@ public:
                        Date day, const TodoRepeatChoice& choice, const QString& setSource, const QString& stopSource,
                        const QString& undoName);
     void applyRepeatPick(MacTodoRepeatMenuPick pick, const Uuid& todoId);
+    // The choice of the rule in force for the to-do's series; never without one.
+    TodoRepeatChoice repeatChoice(const Uuid& todoId) const;
     // The to-do and the open rows of its series after it (from the planner's today); the
     // series stops.
     void deleteTodoAndFuture(const Todo& todo);

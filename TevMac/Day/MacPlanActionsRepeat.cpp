@@ -201,6 +201,11 @@ void MacPlanActions::stopRepeating(const Todo& todo, const std::optional<QString
         writes);
 }
 
+TodoRepeatChoice MacPlanActions::repeatChoice(const Uuid& todoId) const
+{
+    return MacTodoRepeatWrites::seriesChoice(*m_deps.todos, todoId);
+}
+
 void MacPlanActions::applyRepeatPick(MacTodoRepeatMenuPick pick, const Uuid& todoId)
 {
     auto& store = *m_deps.todos;

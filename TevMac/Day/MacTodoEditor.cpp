@@ -8,6 +8,7 @@
 #include "TevMac/Day/MacEditorSheet.h"
 #include "TevMac/Day/MacEntryUndo.h"
 #include "TevMac/Day/MacQuickEntryRule.h"
+#include "TevMac/Day/MacTodoRepeatControl.h"
 #include "TevMac/Day/TodoDetailsDayLines.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacAnnounce.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -78,6 +80,8 @@ MacTodoEditor::MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* pa
 {
     const Calendar calendar = Calendar::current();
     const Date open = m_in.openDay ? m_in.openDay() : currentOpenDay();
+    if (!m_in.storedChoice)
+        m_in.storedChoice = [&actions](const Todo& todo) { return actions.repeatChoice(todo.id); };
     const TodoRepeatChoice stored =
         m_in.todo && m_in.storedChoice ? m_in.storedChoice(*m_in.todo) : TodoRepeatChoice::never();
     m_state = MacTodoEditorState::open(m_in.todo, m_in.openedOn, m_in.kept, stored, open, calendar);
@@ -136,6 +140,14 @@ MacTodoEditor::MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* pa
         card->addRow(m_strip);
     }
     column->addWidget(card);
+
+    m_repeat = new MacTodoRepeatControl(m_state.repeatChoice, m_state.day, m_in.picksDays,
+                                        [this](const TodoRepeatChoice& choice) {
+                                            m_state.repeatChoice = choice;
+                                            refresh();
+                                        },
+                                        content);
+    column->addWidget(m_repeat);
 
     m_notes = new MacEditorNotesPad(ModelText::localized(QStringLiteral("Add notes...")), content);
     m_notes->setPlainText(m_state.notes);
@@ -253,6 +265,8 @@ void MacTodoEditor::close()
 void MacTodoEditor::setDay(Date day)
 {
     m_state.setDay(day, Calendar::current());
+    m_repeat->setDay(m_state.day);
+    m_repeat->setChoice(m_state.repeatChoice);
     refresh();
 }
 
@@ -298,10 +312,12 @@ void MacTodoEditor::addSittingRows(const std::vector<Todo>& made)
 
 void MacTodoEditor::makeTodo()
 {
-    const auto made = m_actions.createTodo(m_state.title, m_state.notes, m_state.day, QStringLiteral("mac"));
+    const auto made = m_actions.createTodo(m_state.title, m_state.notes, m_state.day, m_state.repeatChoice);
     if (!made)
         return;
     addSittingRows({*made});
+    resetRepeat(m_state.repeatChoice.kind == TodoRepeatChoice::Kind::weekly
+                || m_state.repeatChoice.kind == TodoRepeatChoice::Kind::monthly);
     const QString oldNotes = m_state.notes;
     m_state.title.clear();
     m_state.notes.clear();
@@ -314,8 +330,10 @@ void MacTodoEditor::makeTodo()
 
 void MacTodoEditor::makeTodos(const QStringList& lines)
 {
-    const auto made = m_actions.addTodos(lines, m_state.day);
+    const auto added = m_actions.addTodos(lines, m_state.day, m_state.repeatChoice);
+    const auto& made = added.made;
     addSittingRows(made);
+    resetRepeat(added.repeated);
     m_state.title.clear();
     if (!made.empty())
         m_name->setText(QString());
@@ -354,16 +372,52 @@ void MacTodoEditor::saveChanges()
     std::optional<Date> day;
     if (!calendar.isDate(m_state.day, todo.dueDate))
         day = calendar.startOfDay(m_state.day);
-    m_actions.applyTodoEdits(todo, title, notes, day);
+    // The repeat goes through the series writes only when it changed here and the store does
+    // not hold it already.
+    const bool repeatChanged = !(m_state.repeatChoice == m_state.openedRepeat)
+                               && !(m_actions.repeatChoice(todo.id) == m_state.repeatChoice);
+    const auto fresh = repeatChanged && m_in.findTodo ? m_in.findTodo(todo.id) : std::optional<Todo>(todo);
+    if (!repeatChanged || !fresh) {
+        m_actions.applyTodoEdits(todo, title, notes, day);
+    } else {
+        const QString edit = QStringLiteral("edit");
+        m_actions.stopRepeating(*fresh, title, notes, day.value_or(fresh->dueDate), m_state.repeatChoice, edit, edit,
+                                ModelText::localized(QStringLiteral("Edit To-Do")));
+    }
     close();
 }
 
 void MacTodoEditor::deleteTapped()
 {
-    if (!m_state.current)
+    if (!m_state.current || m_question)
         return;
+    if (m_actions.repeatChoice(m_state.current->id).kind != TodoRepeatChoice::Kind::never) {
+        // The pop-up stays while the question is up.
+        m_question = askTodoRepeatDelete(this, [this](MacTodoRepeatDeleteScope scope) { deleteRepeating(scope); });
+        return;
+    }
     m_actions.deleteTodo(*m_state.current);
     close();
+}
+
+void MacTodoEditor::deleteRepeating(MacTodoRepeatDeleteScope scope)
+{
+    if (!m_state.current)
+        return;
+    if (scope == MacTodoRepeatDeleteScope::thisAndFuture)
+        m_actions.deleteTodoAndFuture(*m_state.current);
+    else
+        m_actions.deleteTodo(*m_state.current);
+    close();
+}
+
+void MacTodoEditor::resetRepeat(bool applied)
+{
+    // The next to-do starts without a repeat.
+    if (!applied)
+        return;
+    m_state.repeatChoice = TodoRepeatChoice::never();
+    m_repeat->setChoice(m_state.repeatChoice);
 }
 
 void MacTodoEditor::toggleCompleted()
@@ -397,8 +451,8 @@ void MacTodoEditor::storeChanged()
     const QString title = m_state.title;
     const QString notes = m_state.notes;
     m_state.follow(*stored, calendar);
-    if (m_in.storedChoice)
-        m_state.followStoredChoice(m_in.storedChoice(*stored));
+    m_state.followStoredChoice(m_in.storedChoice(*stored));
+    m_repeat->setChoice(m_state.repeatChoice);
     if (m_state.title != title)
         m_name->setText(m_state.title);
     if (m_state.notes != notes)

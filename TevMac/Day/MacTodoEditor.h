@@ -3,6 +3,7 @@
 #include "TevMac/Day/MacPlanEditorHost.h"
 #include "TevMac/Day/MacTodoEditorState.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -16,6 +17,8 @@ class MacEditorFoot;
 class MacEditorNotesPad;
 class MacEditorSheet;
 class MacEditorTitleField;
+class MacTodoRepeatControl;
+enum class MacTodoRepeatDeleteScope;
 
 // The to-do pop-up: the card in which a new to-do is written (several in a row: Return makes
 // one and stays) or an existing one is renamed, moved, given notes, saved, deleted, completed
@@ -32,7 +35,7 @@ public:
         std::function<void()> onClose;
         // The stored to-do by id (none: gone); default: none, so an open to-do never follows.
         std::function<std::optional<Todo>(const Uuid&)> findTodo;
-        // The choice of the rule in force for a to-do's series.
+        // The choice of the rule in force for a to-do's series; default: the store's.
         std::function<TodoRepeatChoice(const Todo&)> storedChoice;
         // Default: the plan actions' announcement.
         std::function<void(const QString&)> announce;
@@ -52,6 +55,9 @@ public:
     MacEditorTitleField* nameField() const { return m_name; }
     MacEditorNotesPad* notesPad() const { return m_notes; }
     MacEditorDayStrip* dayStrip() const { return m_strip; }
+    MacTodoRepeatControl* repeatControl() const { return m_repeat; }
+    // The repeat delete question while it is up.
+    QWidget* repeatDeleteQuestion() const { return m_question; }
     MacEditorFoot* foot() const { return m_foot; }
     MacEditorSheet* sheet() const { return m_sheet; }
     QWidget* sittingList() const { return m_sittingList; }
@@ -63,6 +69,7 @@ public:
     void createAndClose();
     void saveChanges();
     void deleteTapped();
+    void deleteRepeating(MacTodoRepeatDeleteScope scope);
     void toggleCompleted();
     void setDay(Date day);
     // The stored to-dos changed: follow the to-do or close when it is gone.
@@ -77,6 +84,7 @@ private:
     void makeTodo();
     void makeTodos(const QStringList& lines);
     void addSittingRows(const std::vector<Todo>& made);
+    void resetRepeat(bool applied);
     void refresh();
     void close();
 
@@ -89,6 +97,8 @@ private:
     QLabel* m_dayLine = nullptr;
     MacEditorDayStrip* m_strip = nullptr;
     MacEditorNotesPad* m_notes = nullptr;
+    MacTodoRepeatControl* m_repeat = nullptr;
+    QPointer<QWidget> m_question;
     QLabel* m_finishedLine = nullptr;
     MacEditorFoot* m_foot = nullptr;
     MacEditorSheet* m_sheet = nullptr;
