@@ -237,6 +237,8 @@ public:
     void applyRepeatPick(MacTodoRepeatMenuPick pick, const Uuid& todoId);
     // The choice of the rule in force for the to-do's series; never without one.
     TodoRepeatChoice repeatChoice(const Uuid& todoId) const;
+    // How many to-dos the person made (laid-down occurrences do not count).
+    qint64 todosMadeCount() const;
     // The to-do and the open rows of its series after it (from the planner's today); the
     // series stops.
     void deleteTodoAndFuture(const Todo& todo);

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Store/Predicate.h"
 #include "TevMac/Day/MacTodoRepeatMenu.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
@@ -204,6 +205,13 @@ void MacPlanActions::stopRepeating(const Todo& todo, const std::optional<QString
 TodoRepeatChoice MacPlanActions::repeatChoice(const Uuid& todoId) const
 {
     return MacTodoRepeatWrites::seriesChoice(*m_deps.todos, todoId);
+}
+
+qint64 MacPlanActions::todosMadeCount() const
+{
+    const auto count = m_deps.todos->context().count(
+        CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("isRecurrenceCopy"), false)));
+    return count ? count.value() : 0;
 }
 
 void MacPlanActions::applyRepeatPick(MacTodoRepeatMenuPick pick, const Uuid& todoId)

@@ -7,12 +7,17 @@
 #include "TevMac/Day/MacEditorElements.h"
 #include "TevMac/Day/MacEditorSheet.h"
 #include "TevMac/Day/MacEntryUndo.h"
+#include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Day/MacQuickEntryRule.h"
 #include "TevMac/Day/MacTodoRepeatControl.h"
 #include "TevMac/Day/TodoDetailsDayLines.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacAnnounce.h"
 #include "TevMac/Kit/MacKitPainting.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/PlannerTrail.h"
+#include "Platform/Foundation/AppDefaults.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/DayItem.h"
 #include "TevMac/Models/ModelText.h"
@@ -105,6 +110,15 @@ MacTodoEditor::MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* pa
     });
     column->addWidget(m_name);
 
+    if (m_state.isNew()) {
+        m_tip = new MacTipCard(ModelText::localized(QStringLiteral(
+                                   "Add your whole list in one go. Press return after each to-do to start the next, "
+                                   "or say “new line” while dictating.")),
+                               0, 18, 14, [this] { dismissTip(); }, content);
+        m_tip->hide();
+        column->addWidget(m_tip);
+    }
+
     m_sittingList = new QWidget(content);
     m_sittingRows = new QVBoxLayout(m_sittingList);
     m_sittingRows->setContentsMargins(0, 0, 0, 0);
@@ -173,6 +187,8 @@ MacTodoEditor::MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* pa
         m_notes->installEventFilter(this);
     }
     connect(&m_actions, &MacPlanActions::mutationEpochChanged, this, &MacTodoEditor::storeChanged);
+    if (m_in.openDayClock)
+        new MacOpenDayObserver([this] { openDayChanged(); }, this, m_in.openDayClock, m_in.sleepClock);
     refresh();
 }
 
@@ -199,6 +215,12 @@ void MacTodoEditor::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_state.isNew())
         return;
+    // Decided once, when the card first comes on screen.
+    if (!std::exchange(m_tipDecided, true)) {
+        const qint64 made = m_in.todosMade ? m_in.todosMade() : m_actions.todosMadeCount();
+        m_tipIsDue = made > 8;
+        refreshTip();
+    }
     QTimer::singleShot(0, m_name, [name = QPointer<MacEditorTitleField>(m_name)] {
         if (name)
             name->setFocus(Qt::OtherFocusReason);
@@ -237,6 +259,7 @@ void MacTodoEditor::refresh()
     m_finishedLine->setText(finished.value_or(QString()));
     m_finishedLine->setVisible(finished.has_value());
     m_sheet->setHoldsUnsavedWords(m_state.holdsUnsavedWords(calendar));
+    m_sheet->setKeptAcrossLock(MacKeptCardWords{m_state.keptWords(calendar)});
 
     const MacTodoEditorFoot words = m_state.foot(calendar);
     std::optional<MacEditorFoot::Act> leading;
@@ -303,6 +326,11 @@ void MacTodoEditor::commitName()
 
 void MacTodoEditor::addSittingRows(const std::vector<Todo>& made)
 {
+    // Rapid entry used: the tip is done with for good.
+    if (!made.empty() && m_tip) {
+        appDefaults().set(rapidEntryTipKey, true);
+        refreshTip();
+    }
     for (const Todo& todo : made) {
         m_state.sitting.push_back(todo);
         m_sittingRows->addWidget(new TodoEditorSittingRow(todo.title, m_sittingList));
@@ -409,6 +437,39 @@ void MacTodoEditor::deleteRepeating(MacTodoRepeatDeleteScope scope)
     else
         m_actions.deleteTodo(*m_state.current);
     close();
+}
+
+bool MacTodoEditor::showsRapidEntryTip() const
+{
+    return m_state.isNew() && m_tipIsDue && m_state.sitting.empty()
+           && !appDefaults().boolValue(rapidEntryTipKey);
+}
+
+void MacTodoEditor::dismissTip()
+{
+    appDefaults().set(rapidEntryTipKey, true);
+    refreshTip();
+}
+
+void MacTodoEditor::refreshTip()
+{
+    if (!m_tip)
+        return;
+    const bool shows = showsRapidEntryTip();
+    m_tip->setVisible(shows);
+    if (shows && !m_tipShowing) {
+        if (m_in.trackTip)
+            m_in.trackTip(QStringLiteral("rapid_entry"));
+        else if (m_actions.trail())
+            m_actions.trail()->trackTipShown(QStringLiteral("rapid_entry"));
+    }
+    m_tipShowing = shows;
+}
+
+void MacTodoEditor::openDayChanged()
+{
+    m_state.openDay = m_in.openDay ? m_in.openDay() : currentOpenDay();
+    refresh();
 }
 
 void MacTodoEditor::resetRepeat(bool applied)

@@ -17,6 +17,9 @@ class MacEditorFoot;
 class MacEditorNotesPad;
 class MacEditorSheet;
 class MacEditorTitleField;
+class MacOpenDayClock;
+class MacTipCard;
+class SleepClock;
 class MacTodoRepeatControl;
 enum class MacTodoRepeatDeleteScope;
 
@@ -41,7 +44,17 @@ public:
         std::function<void(const QString&)> announce;
         // Default: the planner's open day.
         std::function<Date()> openDay;
+        // Followed while open (the boundary hour, a day change, a wake); none: not followed.
+        MacOpenDayClock* openDayClock = nullptr;
+        SleepClock* sleepClock = nullptr; // none: the process's
+        // How many to-dos the person has made (the rapid-entry tip shows from 9); default: the
+        // store's count.
+        std::function<qint64()> todosMade;
+        // "tip_shown"; default: the plan actions' trail.
+        std::function<void(const QString& tip)> trackTip;
     };
+    // The standard defaults key that remembers the rapid-entry tip was dismissed or used.
+    static inline const QString rapidEntryTipKey = QStringLiteral("TevTipCard.dismissed.rapidEntry");
 
     MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* parent = nullptr);
 
@@ -61,6 +74,9 @@ public:
     MacEditorFoot* foot() const { return m_foot; }
     MacEditorSheet* sheet() const { return m_sheet; }
     QWidget* sittingList() const { return m_sittingList; }
+    bool showsRapidEntryTip() const;
+    MacTipCard* tipCard() const { return m_tip; }
+    void dismissTip();
 
     // ---- Acts
     void submitName();
@@ -85,6 +101,8 @@ private:
     void makeTodos(const QStringList& lines);
     void addSittingRows(const std::vector<Todo>& made);
     void resetRepeat(bool applied);
+    void refreshTip();
+    void openDayChanged();
     void refresh();
     void close();
 
@@ -99,6 +117,10 @@ private:
     MacEditorNotesPad* m_notes = nullptr;
     MacTodoRepeatControl* m_repeat = nullptr;
     QPointer<QWidget> m_question;
+    MacTipCard* m_tip = nullptr;
+    bool m_tipDecided = false;
+    bool m_tipIsDue = false;
+    bool m_tipShowing = false;
     QLabel* m_finishedLine = nullptr;
     MacEditorFoot* m_foot = nullptr;
     MacEditorSheet* m_sheet = nullptr;

@@ -116,6 +116,7 @@ MacTodoRepeatControl::MacTodoRepeatControl(const TodoRepeatChoice& choice, Date 
     m_everyMonth = repeatControlButton(ModelText::localized(QStringLiteral("Every month")), m_tray);
     m_monthDetail = new QLabel(m_tray);
     m_monthDetail->setFont(TevFontMemo::system(12, TevFontMemo::Weight::regular));
+    m_monthDetail->setIndent(8);
     m_never = repeatControlButton(ModelText::localized(QStringLiteral("Never")), m_tray);
     connect(m_everyMonth, &QAbstractButton::clicked, this, [this] { tapEveryMonth(); });
     connect(m_never, &QAbstractButton::clicked, this, [this] { tapNever(); });

@@ -203,3 +203,105 @@ TEST_F(RepeatEditor, DeletingARepeatingTodoAsksFirst)
 }
 
 } // namespace RepeatControlTests
+
+namespace RepeatControlTests {
+
+TEST_F(RepeatEditor, OpenTrayGrab)
+{
+    const Todo todo = addTodo(QStringLiteral("Stretch"), at(2025, 3, 5), 0);
+    actions->applyRepeatPick(MacTodoRepeatMenuPick::weekdays, todo.id);
+    MacTodoEditor::Inputs in;
+    in.todo = stored(todo.id);
+    in.openedOn = at(2025, 3, 5);
+    in.picksDays = true;
+    in.openDay = [this] { return at(2025, 3, 5); };
+    MacTodoEditor e(std::move(in), *actions);
+    e.resize(e.sizeHint().expandedTo(QSize(560, 420)));
+    e.show();
+    QCoreApplication::processEvents();
+    e.grab().toImage().save(QStringLiteral("/tmp/todo-repeat-tray.png"));
+    QWidget* tray = e.repeatControl()->tray();
+    EXPECT_TRUE(tray->isVisible());
+    EXPECT_EQ(e.repeatControl()->chipTitle(), QStringLiteral("Weekdays"));
+    // The tray lies inside the card, under the day strip.
+    const QRect area = QRect(tray->mapTo(&e, QPoint(0, 0)), tray->size());
+    EXPECT_TRUE(e.rect().contains(area));
+    EXPECT_GT(area.top(), e.dayStrip()->mapTo(&e, QPoint(0, 0)).y());
+}
+
+} // namespace RepeatControlTests
+
+#include "TevMac/Day/MacEditorSheet.h"
+#include "TevMac/Day/MacOpenDayClock.h"
+#include "TevMac/Kit/MacTexts.h"
+
+namespace RepeatControlTests {
+
+class RapidEntryTip : public RepeatEditor {
+protected:
+    QStringList tips;
+    void SetUp() override
+    {
+        RepeatEditor::SetUp();
+        appDefaults().removeObject(MacTodoEditor::rapidEntryTipKey);
+    }
+    void TearDown() override { appDefaults().removeObject(MacTodoEditor::rapidEntryTipKey); }
+    std::unique_ptr<MacTodoEditor> fresh(qint64 made)
+    {
+        MacTodoEditor::Inputs in;
+        in.openedOn = at(2025, 3, 5);
+        in.openDay = [this] { return at(2025, 3, 5); };
+        in.todosMade = [made] { return made; };
+        in.trackTip = [this](const QString& tip) { tips.append(tip); };
+        auto e = std::make_unique<MacTodoEditor>(std::move(in), *actions);
+        e->show();
+        return e;
+    }
+};
+
+TEST_F(RapidEntryTip, ShowsFromTheNinthTodoUntilUsedOrDismissed)
+{
+    EXPECT_FALSE(fresh(8)->showsRapidEntryTip());
+    EXPECT_TRUE(tips.isEmpty());
+
+    auto shown = fresh(9);
+    EXPECT_TRUE(shown->showsRapidEntryTip());
+    EXPECT_TRUE(shown->tipCard()->isVisible());
+    EXPECT_EQ(tips, QStringList{"rapid_entry"});
+    shown->nameField()->setPlainText(QStringLiteral("Milk"));
+    shown->submitName();
+    EXPECT_FALSE(shown->showsRapidEntryTip());
+    EXPECT_TRUE(appDefaults().boolValue(MacTodoEditor::rapidEntryTipKey));
+    EXPECT_FALSE(fresh(20)->showsRapidEntryTip());
+
+    appDefaults().removeObject(MacTodoEditor::rapidEntryTipKey);
+    auto dismissed = fresh(9);
+    dismissed->dismissTip();
+    EXPECT_FALSE(dismissed->tipCard()->isVisible());
+    EXPECT_EQ(tips.size(), 2);
+}
+
+TEST_F(RepeatEditor, HandsItsWordsToTheLockAndFollowsTheOpenDay)
+{
+    MacOpenDayClock dayClock;
+    dayClock.setBoundaryHour(0);
+    Date open = at(2025, 3, 5);
+    MacTodoEditor::Inputs in;
+    in.openedOn = at(2025, 3, 5);
+    in.openDay = [&open] { return open; };
+    in.openDayClock = &dayClock;
+    in.sleepClock = &sleepClock;
+    MacTodoEditor e(std::move(in), *actions);
+    e.nameField()->setPlainText(QStringLiteral("Call Ana"));
+    e.repeatControl()->tapDay(4);
+    const auto kept = e.sheet()->keptWords();
+    ASSERT_TRUE(kept && std::holds_alternative<MacKeptTodoWords>(*kept));
+    EXPECT_EQ(std::get<MacKeptTodoWords>(*kept).title, QStringLiteral("Call Ana"));
+    EXPECT_EQ(std::get<MacKeptTodoWords>(*kept).repeating, C::weekly({4}));
+
+    open = at(2025, 3, 4);
+    dayClock.setBoundaryHour(2);
+    EXPECT_EQ(e.state().openDay, at(2025, 3, 4));
+}
+
+} // namespace RepeatControlTests
