@@ -99,6 +99,14 @@ void BM_WeeklyAppliedAndUndone(benchmark::State& state)
         fixture.actions->stopRepeating(todo, std::nullopt, std::nullopt, todo.dueDate, TodoRepeatChoice::weekly({4}),
                                        QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Edit To-Do"));
         fixture.undo.undo();
+        // The round leaves tombstones of the copies it replaced; cleared outside the timing so
+        // that every round meets the same year-long series.
+        state.PauseTiming();
+        for (const auto& row : MacTodoRepeatWrites::seriesRows(*fixture.store, todo.id))
+            if (row.isDeleted)
+                fixture.store->purgeTodo(row.id, true);
+        fixture.store->manager().save(SaveOrigin::local);
+        state.ResumeTiming();
     }
     state.counters["rows"] = double(MacTodoRepeatWrites::seriesRows(*fixture.store, todo.id).size());
 }
@@ -116,4 +124,4 @@ BENCHMARK(BM_SeriesFetch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return tev::bench::runWithApplication(argc, argv); }
+int main(int argc, char** argv) { return tev::bench::runWithWidgetApplication(argc, argv); }
