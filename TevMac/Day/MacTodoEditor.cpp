@@ -7,6 +7,7 @@
 #include "TevMac/Day/MacEditorElements.h"
 #include "TevMac/Day/MacEditorSheet.h"
 #include "TevMac/Day/MacEntryUndo.h"
+#include "TevMac/Day/MacKeyboardReturns.h"
 #include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Day/MacQuickEntryRule.h"
 #include "TevMac/Day/MacTodoRepeatControl.h"
@@ -186,10 +187,24 @@ MacTodoEditor::MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* pa
         m_name->installEventFilter(this);
         m_notes->installEventFilter(this);
     }
+    // Focus that a closing month popover drops on the name field goes back where it was.
+    enum TodoEditorField { nameField, notesField };
+    m_returns = new MacKeyboardReturns(this, nameField, m_state.openedOnHeldWords);
+    m_returns->addField(nameField, m_name);
+    m_returns->addField(notesField, m_notes);
+    if (m_strip)
+        connect(m_strip, &MacEditorDayStrip::showsMonthChanged, m_returns, &MacKeyboardReturns::setPopoverIsUp);
     connect(&m_actions, &MacPlanActions::mutationEpochChanged, this, &MacTodoEditor::storeChanged);
     if (m_in.openDayClock)
         new MacOpenDayObserver([this] { openDayChanged(); }, this, m_in.openDayClock, m_in.sleepClock);
     refresh();
+}
+
+MacTodoEditor::~MacTodoEditor()
+{
+    // Focus moves while the fields go; nothing may answer it any more.
+    delete m_returns;
+    m_returns = nullptr;
 }
 
 MacTodoEditor* MacTodoEditor::forRequest(const MacPlanEditorPresentation& presentation, MacPlanActions& actions,

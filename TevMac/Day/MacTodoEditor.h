@@ -17,6 +17,7 @@ class MacEditorFoot;
 class MacEditorNotesPad;
 class MacEditorSheet;
 class MacEditorTitleField;
+class MacKeyboardReturns;
 class MacOpenDayClock;
 class MacTipCard;
 class SleepClock;
@@ -57,6 +58,7 @@ public:
     static inline const QString rapidEntryTipKey = QStringLiteral("TevTipCard.dismissed.rapidEntry");
 
     MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* parent = nullptr);
+    ~MacTodoEditor() override;
 
     // The pop-up of an editor host's to-do or new-to-do request; none for an event request.
     // `findTodo` as in Inputs.
@@ -76,6 +78,7 @@ public:
     QWidget* sittingList() const { return m_sittingList; }
     bool showsRapidEntryTip() const;
     MacTipCard* tipCard() const { return m_tip; }
+    MacKeyboardReturns* keyboardReturns() const { return m_returns; }
     void dismissTip();
 
     // ---- Acts
@@ -118,6 +121,7 @@ private:
     MacTodoRepeatControl* m_repeat = nullptr;
     QPointer<QWidget> m_question;
     MacTipCard* m_tip = nullptr;
+    MacKeyboardReturns* m_returns = nullptr;
     bool m_tipDecided = false;
     bool m_tipIsDue = false;
     bool m_tipShowing = false;

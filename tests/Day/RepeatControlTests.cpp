@@ -305,3 +305,24 @@ TEST_F(RepeatEditor, HandsItsWordsToTheLockAndFollowsTheOpenDay)
 }
 
 } // namespace RepeatControlTests
+
+#include "TevMac/Day/MacEditorDayStrip.h"
+#include "TevMac/Day/MacKeyboardReturns.h"
+
+namespace RepeatControlTests {
+
+TEST_F(RepeatEditor, MonthPopoverIsATripOfTheKeyboardReturns)
+{
+    auto e = editor(std::nullopt);
+    e->show();
+    ASSERT_TRUE(e->keyboardReturns());
+    EXPECT_FALSE(e->keyboardReturns()->trip());
+    e->dayStrip()->setShowsMonth(true);
+    ASSERT_TRUE(e->keyboardReturns()->trip());
+    EXPECT_FALSE(e->keyboardReturns()->trip()->ended);
+    e->dayStrip()->setShowsMonth(false);
+    ASSERT_TRUE(e->keyboardReturns()->trip());
+    EXPECT_TRUE(e->keyboardReturns()->trip()->ended);
+}
+
+} // namespace RepeatControlTests
