@@ -256,15 +256,8 @@ void MacPlanActions::deleteTodoAndFuture(const Todo& todo)
         [this, choice, id](const MacTodoRepeatWrites& last) {
             auto& todos = *m_deps.todos;
             const auto before = MacTodoRepeatWrites::seriesRows(todos, id);
-            for (const Uuid& taken : last.taken) {
-                auto row = todos.todoRowIncludingDeleted(taken);
-                if (!row || !row->markedAsDeleted())
-                    continue;
-                row->setMarkedAsDeleted(false);
-                row->setNeedsSync(true);
-                stampEdited(*row, Clock::current().now());
-                todos.manager().save(SaveOrigin::local);
-            }
+            for (const Uuid& taken : last.taken)
+                MacTodoRepeatWrites::revive(todos, taken);
             const auto row = todos.todoRow(id);
             const auto day = row && row->dueDate() ? civilDayInCurrentZone(*row->dueDate()) : std::nullopt;
             if (!day)

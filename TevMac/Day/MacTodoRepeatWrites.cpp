@@ -21,7 +21,9 @@ MacTodoSeriesRow repeatWritesSnapshot(const CDTodo& row)
             row.markedAsDeleted()};
 }
 
-void repeatWritesRevive(TodoStore& store, const Uuid& id)
+} // namespace
+
+void MacTodoRepeatWrites::revive(TodoStore& store, const Uuid& id)
 {
     auto row = store.todoRowIncludingDeleted(id);
     if (!row || !row->markedAsDeleted())
@@ -31,6 +33,8 @@ void repeatWritesRevive(TodoStore& store, const Uuid& id)
     stampEdited(*row, Clock::current().now());
     store.manager().save(SaveOrigin::local);
 }
+
+namespace {
 
 // Takes back the copies earlier writes laid down. A completed copy, a row that is no copy and a
 // copy somebody edited since (here or on another device) keep their work.
@@ -122,7 +126,7 @@ MacTodoRepeatWrites MacTodoRepeatWrites::apply(TodoStore& store, const TodoRepea
         if (undoing) {
             repeatWritesRemoveLaid(store, *undoing);
             for (const Uuid& id : undoing->taken)
-                repeatWritesRevive(store, id);
+                revive(store, id);
         }
         break;
     case TodoRepeatChoice::Kind::weekly:
@@ -143,7 +147,7 @@ MacTodoRepeatWrites MacTodoRepeatWrites::apply(TodoStore& store, const TodoRepea
             const auto was = std::find_if(before.begin(), before.end(),
                                           [&id](const MacTodoSeriesRow& r) { return r.id == id; });
             if (was != before.end() && was->dueDate <= due)
-                repeatWritesRevive(store, id);
+                revive(store, id);
         }
         break;
     }

@@ -55,6 +55,9 @@ struct MacTodoRepeatWrites {
     static MacTodoRepeatWrites apply(TodoStore& store, const TodoRepeatChoice& choice, const Uuid& todoId,
                                      const std::optional<MacTodoRepeatWrites>& undoing);
 
+    // Brings back a soft-deleted row as a local edit (saved); nothing for a live or missing row.
+    static void revive(TodoStore& store, const Uuid& id);
+
     // The titles to put back: entries whose live row still shows `expecting`, paired with the
     // `writing` side. Rows renamed again since are left alone.
     static std::vector<std::pair<Uuid, QString>> titlesToWrite(TodoStore& store, const std::vector<Renamed>& renamed,

@@ -296,3 +296,35 @@ TEST_F(RepeatWrites, SubmenuPicksAndStopGoThroughTheWrites)
 }
 
 } // namespace RepeatWritesTests
+
+namespace RepeatWritesTests {
+
+// A series rename undoes on the rows that still show it; followers move their clock on by a
+// millisecond, not to now.
+TEST_F(RepeatWrites, SeriesRenameUndoesWhereRowsStillShowIt)
+{
+    const Todo todo = repeating(QStringLiteral("Run"), everyDay);
+    const auto laid = copies(todo.id);
+    ASSERT_GE(laid.size(), 2u);
+    const Date followerStamp = laid[1].lastModified;
+    clock.advance(600);
+    actions->renameTodo(todo, QStringLiteral("Run 5k"));
+    EXPECT_EQ(stored(laid[0].id).title, QStringLiteral("Run 5k"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename"));
+    {
+        auto mine = todos.todoRow(laid[0].id);
+        mine->setTitle(QStringLiteral("Run 10k"));
+        todos.manager().save(SaveOrigin::local);
+    }
+    undo.undo();
+    EXPECT_EQ(stored(todo.id).title, QStringLiteral("Run"));
+    EXPECT_EQ(stored(laid[0].id).title, QStringLiteral("Run 10k"));
+    EXPECT_EQ(stored(laid[1].id).title, QStringLiteral("Run"));
+    EXPECT_LT(stored(laid[1].id).lastModified, followerStamp.addingSeconds(1));
+    EXPECT_GE(stored(todo.id).lastModified, clock.now());
+    undo.redo();
+    EXPECT_EQ(stored(laid[1].id).title, QStringLiteral("Run 5k"));
+    EXPECT_EQ(beeps, 0);
+}
+
+} // namespace RepeatWritesTests
