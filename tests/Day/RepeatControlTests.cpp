@@ -123,7 +123,9 @@ TEST_F(RepeatControl, DeleteQuestionReturnPicksCancel)
     EXPECT_EQ(destructive, 2);
     EXPECT_EQ(box->defaultButton(), box->escapeButton());
     // Return from a focused answer still cancels.
+    QApplication::setActiveWindow(box);
     answer->setFocus();
+    ASSERT_TRUE(answer->hasFocus());
     QTest::keyClick(box, Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(answers.empty());
