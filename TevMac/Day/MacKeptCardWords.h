@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TevMac/Day/MacEventDraft.h"
+#include "TevMac/Day/MacTodoEditorState.h"
 #include "TevMac/Models/CalendarEvent.h"
 
 #include <QString>
@@ -21,6 +22,6 @@ struct MacKeptEventWords {
 };
 
 // A pop-up card's words kept across the app lock, by kind of card.
-using MacKeptCardWords = std::variant<MacKeptEventWords>;
+using MacKeptCardWords = std::variant<MacKeptEventWords, MacKeptTodoWords>;
 
 } // namespace tev

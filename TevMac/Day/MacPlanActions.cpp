@@ -156,8 +156,15 @@ void MacPlanActions::editorDidClose()
 void MacPlanActions::stopRepeating(const Uuid& todoId)
 {
     const auto row = m_deps.todos->todoRow(todoId);
-    if (row && m_deps.stopRepeating)
-        m_deps.stopRepeating(TodoStore::todoValue(*row));
+    if (!row)
+        return;
+    const Todo todo = TodoStore::todoValue(*row);
+    if (m_deps.stopRepeating) {
+        m_deps.stopRepeating(todo);
+        return;
+    }
+    stopRepeating(todo, std::nullopt, std::nullopt, todo.dueDate, TodoRepeatChoice::never(), QStringLiteral("edit"),
+                  QStringLiteral("menu"), ModelText::localized(QStringLiteral("Stop Repeating")));
 }
 
 void MacPlanActions::openEventInCalendar(const CalendarEvent& event)

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Day/MacPlanOccurrence.h"
+#include "TevMac/Day/MacTodoRepeatWrites.h"
 #include "TevMac/Models/CalendarEvent.h"
 #include "TevMac/Models/DayItem.h"
 #include "TevMac/Models/Todo.h"
@@ -24,6 +25,7 @@ class DayOrderStore;
 class EventKitManager;
 class PlannerTrail;
 class TodoStore;
+enum class MacTodoRepeatMenuPick;
 
 // A request to open the to-do or event pop-up. Every request has its own id, so two requests
 // for one item are two presentations.
@@ -212,8 +214,34 @@ public:
                    const std::optional<CalendarEventFields>& original, bool futureEvents);
 
     bool isRepeating(const Todo& todo) const { return m_deps.isRepeating && m_deps.isRepeating(todo); }
-    // Stops the series of the to-do's live row; nothing when the row is gone.
+    // Stops the series of the to-do's live row ("Stop Repeating"); nothing when the row is gone.
     void stopRepeating(const Uuid& todoId);
+
+    // ---- Repeat writes: each change of a series is one undo step. Undo and redo carry what the
+    // step before changed; a step that finds the series changed elsewhere beeps and changes
+    // nothing, and still registers its opposite.
+    // A new to-do with a repeat; the repeat and the to-do undo together ("New To-Do").
+    std::optional<Todo> createTodo(const QString& title, const std::optional<QString>& notes, Date day,
+                                   const TodoRepeatChoice& choice);
+    struct AddedTodos {
+        std::vector<Todo> made;
+        bool repeated = false;
+    };
+    // One to-do per line; only the last one made takes a repeating choice.
+    AddedTodos addTodos(const QStringList& lines, Date day, const TodoRepeatChoice& choice);
+    void applyRepeat(const TodoRepeatChoice& choice, const Todo& newTodo, const QString& undoName);
+    // Every repeat change of an existing to-do, with its title, notes (nil: unchanged) and day.
+    void stopRepeating(const Todo& todo, const std::optional<QString>& title, const std::optional<QString>& notes,
+                       Date day, const TodoRepeatChoice& choice, const QString& setSource, const QString& stopSource,
+                       const QString& undoName);
+    void applyRepeatPick(MacTodoRepeatMenuPick pick, const Uuid& todoId);
+    // The choice of the rule in force for the to-do's series; never without one.
+    TodoRepeatChoice repeatChoice(const Uuid& todoId) const;
+    // How many to-dos the person made (laid-down occurrences do not count).
+    qint64 todosMadeCount() const;
+    // The to-do and the open rows of its series after it (from the planner's today); the
+    // series stops.
+    void deleteTodoAndFuture(const Todo& todo);
     void openEventInCalendar(const CalendarEvent& event);
 
     // ---- Undo plumbing shared by the families above
@@ -246,6 +274,15 @@ private:
     std::optional<Todo> liveTodoForEdit(const Uuid& id, bool quiet);
     bool moveTodoRow(const Uuid& id, Date day, const QString& actionName, bool registers);
     void recordEventCreated();
+    using WritesStep = std::function<MacTodoRepeatWrites(const MacTodoRepeatWrites&)>;
+    // Registers `step` over `writes`; its run registers `opposite` over what the step wrote.
+    void registerRepeatPair(const QString& name, WritesStep step, WritesStep opposite, MacTodoRepeatWrites writes);
+    // The series' guard: beeps when the to-do is gone or its series holds another choice.
+    bool repeatHolds(const TodoRepeatChoice& expected, const Uuid& id);
+    void trackRepeatChange(const TodoRepeatChoice& choice, Date day, const QString& setSource,
+                           const QString& stopSource);
+    // Moves the to-do's row to `day` as a person's edit; beeps when it is gone.
+    bool shiftTodoDay(const Uuid& id, Date day);
 
     Dependencies m_deps;
     std::optional<MacPlanEditorRequest> m_editor;

@@ -2,12 +2,10 @@
 
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Clock.h"
-#include "Platform/Store/Predicate.h"
 #include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Store/DayOrderStore.h"
-#include "TevMac/Store/RepositoryRows.h"
 #include "TevMac/Store/TodoStamps.h"
 #include "TevMac/Store/TodoStore.h"
 
@@ -179,39 +177,25 @@ void MacPlanActions::renameTodo(const Todo& todo, const QString& title, bool qui
 void MacPlanActions::renameSeries(const Todo& todo, const QString& title, const QString& actionName)
 {
     auto& store = *m_deps.todos;
-    const Uuid series = *todo.repeatSeries;
-    const auto titles = [&store, series] {
-        std::vector<std::pair<Uuid, QString>> result;
-        for (const auto& row : repository::rowsOf<CDTodo>(store.context(),
-                                              CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("repeatSeries"), series))))
-            result.emplace_back(*row->id(), row->title().value_or(QString()));
-        return result;
-    };
-    const auto before = titles();
+    const auto before = MacTodoRepeatWrites::seriesRows(store, todo.id);
+    // The store gives the title to the series' open rows that still carried the old one.
     store.updateTodo(todo.id, title, todo.notes, todo.dueDate);
-    const auto after = titles();
+    const MacTodoRepeatWrites writes(before, MacTodoRepeatWrites::seriesRows(store, todo.id));
     noteMutation(false);
-    const auto write = [this](const std::vector<std::pair<Uuid, QString>>& wanted) {
+    using Side = MacTodoRepeatWrites::Side;
+    const auto put = [this, id = todo.id, renamed = writes.renamed](Side expecting, Side writing) {
         auto& todos = *m_deps.todos;
-        bool changed = false;
-        for (const auto& [id, text] : wanted) {
-            auto row = todos.todoRowIncludingDeleted(id);
-            if (!row || row->title().value_or(QString()) == text)
-                continue;
-            row->setTitle(text);
-            stampEdited(*row, Clock::current().now());
-            row->setNeedsSync(true);
-            changed = true;
-        }
-        if (!changed) {
+        if (!todos.todoRow(id)) {
             beep();
             return;
         }
-        todos.manager().save(SaveOrigin::local);
+        // Rows renamed again since keep their newer title.
+        MacTodoRepeatWrites::writeTitles(todos, MacTodoRepeatWrites::titlesToWrite(todos, renamed, expecting, writing),
+                                         id);
         noteMutation(false);
     };
     registerReversible(actionName.isEmpty() ? ModelText::localized(QStringLiteral("Rename")) : actionName,
-                       [write, before] { write(before); }, [write, after] { write(after); });
+                       [put] { put(Side::now, Side::was); }, [put] { put(Side::was, Side::now); });
 }
 
 void MacPlanActions::editTodoNotes(const Todo& todo, const std::optional<QString>& notes, bool quiet,

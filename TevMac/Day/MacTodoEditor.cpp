@@ -7,11 +7,18 @@
 #include "TevMac/Day/MacEditorElements.h"
 #include "TevMac/Day/MacEditorSheet.h"
 #include "TevMac/Day/MacEntryUndo.h"
+#include "TevMac/Day/MacKeyboardReturns.h"
+#include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Day/MacQuickEntryRule.h"
+#include "TevMac/Day/MacTodoRepeatControl.h"
 #include "TevMac/Day/TodoDetailsDayLines.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacAnnounce.h"
 #include "TevMac/Kit/MacKitPainting.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/PlannerTrail.h"
+#include "Platform/Foundation/AppDefaults.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/DayItem.h"
 #include "TevMac/Models/ModelText.h"
@@ -20,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -78,6 +86,8 @@ MacTodoEditor::MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* pa
 {
     const Calendar calendar = Calendar::current();
     const Date open = m_in.openDay ? m_in.openDay() : currentOpenDay();
+    if (!m_in.storedChoice)
+        m_in.storedChoice = [&actions](const Todo& todo) { return actions.repeatChoice(todo.id); };
     const TodoRepeatChoice stored =
         m_in.todo && m_in.storedChoice ? m_in.storedChoice(*m_in.todo) : TodoRepeatChoice::never();
     m_state = MacTodoEditorState::open(m_in.todo, m_in.openedOn, m_in.kept, stored, open, calendar);
@@ -100,6 +110,15 @@ MacTodoEditor::MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* pa
         refresh();
     });
     column->addWidget(m_name);
+
+    if (m_state.isNew()) {
+        m_tip = new MacTipCard(ModelText::localized(QStringLiteral(
+                                   "Add your whole list in one go. Press return after each to-do to start the next, "
+                                   "or say “new line” while dictating.")),
+                               0, 18, 14, [this] { dismissTip(); }, content);
+        m_tip->hide();
+        column->addWidget(m_tip);
+    }
 
     m_sittingList = new QWidget(content);
     m_sittingRows = new QVBoxLayout(m_sittingList);
@@ -137,6 +156,14 @@ MacTodoEditor::MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* pa
     }
     column->addWidget(card);
 
+    m_repeat = new MacTodoRepeatControl(m_state.repeatChoice, m_state.day, m_in.picksDays,
+                                        [this](const TodoRepeatChoice& choice) {
+                                            m_state.repeatChoice = choice;
+                                            refresh();
+                                        },
+                                        content);
+    column->addWidget(m_repeat);
+
     m_notes = new MacEditorNotesPad(ModelText::localized(QStringLiteral("Add notes...")), content);
     m_notes->setPlainText(m_state.notes);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
@@ -160,8 +187,24 @@ MacTodoEditor::MacTodoEditor(Inputs inputs, MacPlanActions& actions, QWidget* pa
         m_name->installEventFilter(this);
         m_notes->installEventFilter(this);
     }
+    // Focus that a closing month popover drops on the name field goes back where it was.
+    enum TodoEditorField { nameField, notesField };
+    m_returns = new MacKeyboardReturns(this, nameField, m_state.openedOnHeldWords);
+    m_returns->addField(nameField, m_name);
+    m_returns->addField(notesField, m_notes);
+    if (m_strip)
+        connect(m_strip, &MacEditorDayStrip::showsMonthChanged, m_returns, &MacKeyboardReturns::setPopoverIsUp);
     connect(&m_actions, &MacPlanActions::mutationEpochChanged, this, &MacTodoEditor::storeChanged);
+    if (m_in.openDayClock)
+        new MacOpenDayObserver([this] { openDayChanged(); }, this, m_in.openDayClock, m_in.sleepClock);
     refresh();
+}
+
+MacTodoEditor::~MacTodoEditor()
+{
+    // Focus moves while the fields go; nothing may answer it any more.
+    delete m_returns;
+    m_returns = nullptr;
 }
 
 MacTodoEditor* MacTodoEditor::forRequest(const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
@@ -187,6 +230,12 @@ void MacTodoEditor::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_state.isNew())
         return;
+    // Decided once, when the card first comes on screen.
+    if (!std::exchange(m_tipDecided, true)) {
+        const qint64 made = m_in.todosMade ? m_in.todosMade() : m_actions.todosMadeCount();
+        m_tipIsDue = made > 8;
+        refreshTip();
+    }
     QTimer::singleShot(0, m_name, [name = QPointer<MacEditorTitleField>(m_name)] {
         if (name)
             name->setFocus(Qt::OtherFocusReason);
@@ -225,6 +274,7 @@ void MacTodoEditor::refresh()
     m_finishedLine->setText(finished.value_or(QString()));
     m_finishedLine->setVisible(finished.has_value());
     m_sheet->setHoldsUnsavedWords(m_state.holdsUnsavedWords(calendar));
+    m_sheet->setKeptAcrossLock(MacKeptCardWords{m_state.keptWords(calendar)});
 
     const MacTodoEditorFoot words = m_state.foot(calendar);
     std::optional<MacEditorFoot::Act> leading;
@@ -253,6 +303,8 @@ void MacTodoEditor::close()
 void MacTodoEditor::setDay(Date day)
 {
     m_state.setDay(day, Calendar::current());
+    m_repeat->setDay(m_state.day);
+    m_repeat->setChoice(m_state.repeatChoice);
     refresh();
 }
 
@@ -289,6 +341,11 @@ void MacTodoEditor::commitName()
 
 void MacTodoEditor::addSittingRows(const std::vector<Todo>& made)
 {
+    // Rapid entry used: the tip is done with for good.
+    if (!made.empty() && m_tip) {
+        appDefaults().set(rapidEntryTipKey, true);
+        refreshTip();
+    }
     for (const Todo& todo : made) {
         m_state.sitting.push_back(todo);
         m_sittingRows->addWidget(new TodoEditorSittingRow(todo.title, m_sittingList));
@@ -298,10 +355,12 @@ void MacTodoEditor::addSittingRows(const std::vector<Todo>& made)
 
 void MacTodoEditor::makeTodo()
 {
-    const auto made = m_actions.createTodo(m_state.title, m_state.notes, m_state.day, QStringLiteral("mac"));
+    const auto made = m_actions.createTodo(m_state.title, m_state.notes, m_state.day, m_state.repeatChoice);
     if (!made)
         return;
     addSittingRows({*made});
+    resetRepeat(m_state.repeatChoice.kind == TodoRepeatChoice::Kind::weekly
+                || m_state.repeatChoice.kind == TodoRepeatChoice::Kind::monthly);
     const QString oldNotes = m_state.notes;
     m_state.title.clear();
     m_state.notes.clear();
@@ -314,8 +373,10 @@ void MacTodoEditor::makeTodo()
 
 void MacTodoEditor::makeTodos(const QStringList& lines)
 {
-    const auto made = m_actions.addTodos(lines, m_state.day);
+    const auto added = m_actions.addTodos(lines, m_state.day, m_state.repeatChoice);
+    const auto& made = added.made;
     addSittingRows(made);
+    resetRepeat(added.repeated);
     m_state.title.clear();
     if (!made.empty())
         m_name->setText(QString());
@@ -354,16 +415,85 @@ void MacTodoEditor::saveChanges()
     std::optional<Date> day;
     if (!calendar.isDate(m_state.day, todo.dueDate))
         day = calendar.startOfDay(m_state.day);
-    m_actions.applyTodoEdits(todo, title, notes, day);
+    // The repeat goes through the series writes only when it changed here and the store does
+    // not hold it already.
+    const bool repeatChanged = !(m_state.repeatChoice == m_state.openedRepeat)
+                               && !(m_actions.repeatChoice(todo.id) == m_state.repeatChoice);
+    const auto fresh = repeatChanged && m_in.findTodo ? m_in.findTodo(todo.id) : std::optional<Todo>(todo);
+    if (!repeatChanged || !fresh) {
+        m_actions.applyTodoEdits(todo, title, notes, day);
+    } else {
+        const QString edit = QStringLiteral("edit");
+        m_actions.stopRepeating(*fresh, title, notes, day.value_or(fresh->dueDate), m_state.repeatChoice, edit, edit,
+                                ModelText::localized(QStringLiteral("Edit To-Do")));
+    }
     close();
 }
 
 void MacTodoEditor::deleteTapped()
 {
-    if (!m_state.current)
+    if (!m_state.current || m_question)
         return;
+    if (m_actions.repeatChoice(m_state.current->id).kind != TodoRepeatChoice::Kind::never) {
+        // The pop-up stays while the question is up.
+        m_question = askTodoRepeatDelete(this, [this](MacTodoRepeatDeleteScope scope) { deleteRepeating(scope); });
+        return;
+    }
     m_actions.deleteTodo(*m_state.current);
     close();
+}
+
+void MacTodoEditor::deleteRepeating(MacTodoRepeatDeleteScope scope)
+{
+    if (!m_state.current)
+        return;
+    if (scope == MacTodoRepeatDeleteScope::thisAndFuture)
+        m_actions.deleteTodoAndFuture(*m_state.current);
+    else
+        m_actions.deleteTodo(*m_state.current);
+    close();
+}
+
+bool MacTodoEditor::showsRapidEntryTip() const
+{
+    return m_state.isNew() && m_tipIsDue && m_state.sitting.empty()
+           && !appDefaults().boolValue(rapidEntryTipKey);
+}
+
+void MacTodoEditor::dismissTip()
+{
+    appDefaults().set(rapidEntryTipKey, true);
+    refreshTip();
+}
+
+void MacTodoEditor::refreshTip()
+{
+    if (!m_tip)
+        return;
+    const bool shows = showsRapidEntryTip();
+    m_tip->setVisible(shows);
+    if (shows && !m_tipShowing) {
+        if (m_in.trackTip)
+            m_in.trackTip(QStringLiteral("rapid_entry"));
+        else if (m_actions.trail())
+            m_actions.trail()->trackTipShown(QStringLiteral("rapid_entry"));
+    }
+    m_tipShowing = shows;
+}
+
+void MacTodoEditor::openDayChanged()
+{
+    m_state.openDay = m_in.openDay ? m_in.openDay() : currentOpenDay();
+    refresh();
+}
+
+void MacTodoEditor::resetRepeat(bool applied)
+{
+    // The next to-do starts without a repeat.
+    if (!applied)
+        return;
+    m_state.repeatChoice = TodoRepeatChoice::never();
+    m_repeat->setChoice(m_state.repeatChoice);
 }
 
 void MacTodoEditor::toggleCompleted()
@@ -397,8 +527,8 @@ void MacTodoEditor::storeChanged()
     const QString title = m_state.title;
     const QString notes = m_state.notes;
     m_state.follow(*stored, calendar);
-    if (m_in.storedChoice)
-        m_state.followStoredChoice(m_in.storedChoice(*stored));
+    m_state.followStoredChoice(m_in.storedChoice(*stored));
+    m_repeat->setChoice(m_state.repeatChoice);
     if (m_state.title != title)
         m_name->setText(m_state.title);
     if (m_state.notes != notes)

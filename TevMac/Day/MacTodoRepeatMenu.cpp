@@ -69,9 +69,12 @@ void addTodoRepeatMenu(QMenu& menu, const Todo& todo, const TodoRepeatChoice& cu
         QAction* item = repeat->addAction(MacTodoRepeatMenuPicks::title(pick));
         item->setCheckable(true);
         item->setChecked(inForce == pick);
-        QObject::connect(item, &QAction::triggered, repeat, [onPick, pick] {
+        QObject::connect(item, &QAction::triggered, repeat, [onPick, pick, plan = QPointer<MacPlanActions>(&actions),
+                                                             id = todo.id] {
             if (onPick)
                 onPick(pick);
+            else if (plan)
+                plan->applyRepeatPick(pick, id);
         });
     }
     repeat->addSeparator();

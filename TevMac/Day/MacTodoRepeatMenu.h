@@ -31,9 +31,10 @@ std::optional<MacTodoRepeatMenuPick> inForce(const TodoRepeatChoice& current, co
 
 // Adds a to-do row's Repeat submenu (quick picks, "Pick Days…") and, for a repeating to-do,
 // "Stop Repeating" to `menu`. `current` is the choice of the rule in force for the to-do's
-// series. A quick pick goes to `onPick`; "Pick Days…" opens the pop-up on `day` with its repeat
+// series. A quick pick goes to `onPick`, or without one to the plan actions' repeat writes
+// (one undo step named after the pick); "Pick Days…" opens the pop-up on `day` with its repeat
 // days showing; "Stop Repeating" stops the series through the plan actions.
 void addTodoRepeatMenu(QMenu& menu, const Todo& todo, const TodoRepeatChoice& current, Date day,
-                       MacPlanActions& actions, std::function<void(MacTodoRepeatMenuPick)> onPick);
+                       MacPlanActions& actions, std::function<void(MacTodoRepeatMenuPick)> onPick = {});
 
 } // namespace tev

@@ -1,0 +1,282 @@
+#include "TevMac/Day/MacPlanActions.h"
+
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Store/Predicate.h"
+#include "TevMac/Day/MacTodoRepeatMenu.h"
+#include "TevMac/Models/ModelText.h"
+#include "TevMac/Store/TodoRepeatBookkeeping.h"
+#include "TevMac/Store/TodoStamps.h"
+#include "TevMac/Store/TodoStore.h"
+
+namespace tev {
+
+namespace {
+
+bool repeatActionsRepeats(const TodoRepeatChoice& choice)
+{
+    return choice.kind == TodoRepeatChoice::Kind::weekly || choice.kind == TodoRepeatChoice::Kind::monthly;
+}
+
+} // namespace
+
+void MacPlanActions::registerRepeatPair(const QString& name, WritesStep step, WritesStep opposite,
+                                        MacTodoRepeatWrites writes)
+{
+    registerOneShot(name, [this, name, step, opposite, writes] {
+        registerRepeatPair(name, opposite, step, step(writes));
+    });
+}
+
+bool MacPlanActions::repeatHolds(const TodoRepeatChoice& expected, const Uuid& id)
+{
+    if (MacTodoRepeatWrites::seriesHolds(*m_deps.todos, expected, id))
+        return true;
+    beep();
+    return false;
+}
+
+void MacPlanActions::trackRepeatChange(const TodoRepeatChoice& choice, Date day, const QString& setSource,
+                                       const QString& stopSource)
+{
+    if (const auto record = repeatSetRecord(choice, day)) {
+        track(QStringLiteral("todo_repeat_set"), {{QStringLiteral("cadence"), record->first},
+                                                  {QStringLiteral("choice"), record->second},
+                                                  {QStringLiteral("source"), setSource}});
+    } else if (choice.kind == TodoRepeatChoice::Kind::never) {
+        track(QStringLiteral("todo_repeat_stopped"), {{QStringLiteral("source"), stopSource}});
+    }
+}
+
+bool MacPlanActions::shiftTodoDay(const Uuid& id, Date day)
+{
+    auto row = m_deps.todos->todoRow(id);
+    if (!row) {
+        beep();
+        return false;
+    }
+    if (row->dueDate() && Calendar::current().isDate(*row->dueDate(), day))
+        return false;
+    m_deps.todos->moveTodo(*row, day);
+    stampEdited(*row, Clock::current().now());
+    row->setNeedsSync(true);
+    m_deps.todos->manager().save(SaveOrigin::local);
+    return true;
+}
+
+std::optional<Todo> MacPlanActions::createTodo(const QString& title, const std::optional<QString>& notes, Date day,
+                                               const TodoRepeatChoice& choice)
+{
+    const QString name = ModelText::localized(QStringLiteral("New To-Do"));
+    std::optional<Todo> made;
+    const auto body = [&] {
+        made = createTodo(title, notes, day, QStringLiteral("mac"));
+        if (!made || !repeatActionsRepeats(choice))
+            return;
+        applyRepeat(choice, *made, name);
+        if (const auto row = m_deps.todos->todoRow(made->id))
+            made = TodoStore::todoValue(*row);
+    };
+    if (repeatActionsRepeats(choice))
+        grouped(name, body);
+    else
+        body();
+    return made;
+}
+
+MacPlanActions::AddedTodos MacPlanActions::addTodos(const QStringList& lines, Date day, const TodoRepeatChoice& choice)
+{
+    AddedTodos added;
+    if (!repeatActionsRepeats(choice)) {
+        added.made = addTodos(lines, day, QStringLiteral("mac"));
+        return added;
+    }
+    const QString name = ModelText::localized(lines.size() < 2 ? QStringLiteral("New To-Do") : QStringLiteral("New To-Dos"));
+    grouped(name, [&] {
+        added.made = addTodos(lines, day, QStringLiteral("mac"));
+        if (added.made.empty())
+            return;
+        applyRepeat(choice, added.made.back(), name);
+        added.repeated = true;
+    });
+    return added;
+}
+
+void MacPlanActions::applyRepeat(const TodoRepeatChoice& choice, const Todo& newTodo, const QString& undoName)
+{
+    auto& store = *m_deps.todos;
+    const auto writes = MacTodoRepeatWrites::apply(store, choice, newTodo.id, std::nullopt);
+    noteMutation(false);
+    trackRepeatChange(choice, newTodo.dueDate, QStringLiteral("create"), {});
+    const Uuid id = newTodo.id;
+    registerRepeatPair(
+        undoName,
+        [this, choice, id](const MacTodoRepeatWrites& last) {
+            if (!repeatHolds(choice, id))
+                return last;
+            auto next = MacTodoRepeatWrites::apply(*m_deps.todos, TodoRepeatChoice::never(), id, last);
+            noteMutation(false);
+            return next;
+        },
+        [this, choice, id](const MacTodoRepeatWrites& last) {
+            if (!repeatHolds(TodoRepeatChoice::never(), id))
+                return last;
+            auto next = MacTodoRepeatWrites::apply(*m_deps.todos, choice, id, last);
+            noteMutation(false);
+            return next;
+        },
+        writes);
+}
+
+void MacPlanActions::stopRepeating(const Todo& todo, const std::optional<QString>& title,
+                                   const std::optional<QString>& notes, Date day, const TodoRepeatChoice& choice,
+                                   const QString& setSource, const QString& stopSource, const QString& undoName)
+{
+    auto& store = *m_deps.todos;
+    const auto row = store.todoRow(todo.id);
+    if (!row)
+        return;
+    const Todo current = TodoStore::todoValue(*row);
+    const Uuid id = current.id;
+    const TodoRepeatChoice was = MacTodoRepeatWrites::seriesChoice(store, id);
+    const Calendar calendar = Calendar::current();
+    const bool sameDay = calendar.isDate(current.dueDate, day);
+    const Date oldDay = calendar.startOfDay(current.dueDate);
+    const Date newDay = calendar.startOfDay(day);
+    const std::optional<Date> move = sameDay ? std::nullopt : std::optional<Date>(newDay);
+
+    if (was == choice || choice.kind == TodoRepeatChoice::Kind::other) {
+        applyTodoEdits(current, title, notes, move);
+        return;
+    }
+    if (was.kind == TodoRepeatChoice::Kind::other) {
+        // A rule this program cannot show again has no undo to give back.
+        applyTodoEdits(current, title, notes, move);
+        MacTodoRepeatWrites::apply(store, choice, id, std::nullopt);
+        noteMutation(false);
+        trackRepeatChange(choice, day, setSource, stopSource);
+        return;
+    }
+
+    std::vector<Uuid> order;
+    for (const Todo& sibling : planTodos(oldDay))
+        order.push_back(sibling.id);
+    const std::int64_t oldSortOrder = current.sortOrder;
+    const WordsWritten words = WordsWritten::write(store, title, notes, id);
+    if (move && shiftTodoDay(id, newDay))
+        noteMutation(false);
+    const auto writes = MacTodoRepeatWrites::apply(store, choice, id, std::nullopt);
+    noteMutation(false);
+    trackRepeatChange(choice, day, setSource, stopSource);
+
+    using Side = MacTodoRepeatWrites::Side;
+    registerRepeatPair(
+        undoName,
+        [this, was, choice, id, words, sameDay, oldDay, order, oldSortOrder](const MacTodoRepeatWrites& last) {
+            auto& todos = *m_deps.todos;
+            if (!repeatHolds(choice, id))
+                return last;
+            WordsWritten::restore(todos, words, true, id);
+            if (!sameDay && shiftTodoDay(id, oldDay))
+                placeTodo(id, oldDay, order, oldSortOrder);
+            auto next = MacTodoRepeatWrites::apply(todos, was, id, last);
+            // The old choice may have revived rows that still show the new title.
+            MacTodoRepeatWrites::writeTitles(todos, MacTodoRepeatWrites::titlesToWrite(todos, words.renamed, Side::now, Side::was),
+                                             id);
+            noteMutation(false);
+            return next;
+        },
+        [this, was, choice, id, words, sameDay, newDay](const MacTodoRepeatWrites& last) {
+            auto& todos = *m_deps.todos;
+            if (!repeatHolds(was, id))
+                return last;
+            WordsWritten::restore(todos, words, false, id);
+            if (!sameDay)
+                shiftTodoDay(id, newDay);
+            auto next = MacTodoRepeatWrites::apply(todos, choice, id, last);
+            MacTodoRepeatWrites::writeTitles(todos, MacTodoRepeatWrites::titlesToWrite(todos, words.renamed, Side::was, Side::now),
+                                             id);
+            noteMutation(false);
+            return next;
+        },
+        writes);
+}
+
+TodoRepeatChoice MacPlanActions::repeatChoice(const Uuid& todoId) const
+{
+    return MacTodoRepeatWrites::seriesChoice(*m_deps.todos, todoId);
+}
+
+qint64 MacPlanActions::todosMadeCount() const
+{
+    const auto count = m_deps.todos->context().count(
+        CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("isRecurrenceCopy"), false)));
+    return count ? count.value() : 0;
+}
+
+void MacPlanActions::applyRepeatPick(MacTodoRepeatMenuPick pick, const Uuid& todoId)
+{
+    auto& store = *m_deps.todos;
+    const auto row = store.todoRow(todoId);
+    if (!row)
+        return;
+    const Todo todo = TodoStore::todoValue(*row);
+    const auto dueDay = civilDayInCurrentZone(todo.dueDate);
+    if (!dueDay)
+        return;
+    const TodoRepeatChoice current = MacTodoRepeatWrites::seriesChoice(store, todoId);
+    const TodoRepeatChoice next = MacTodoRepeatMenuPicks::choice(pick, current, *dueDay);
+    if (next == current)
+        return;
+    stopRepeating(todo, std::nullopt, std::nullopt, todo.dueDate, next, QStringLiteral("menu"), QStringLiteral("menu"),
+                  MacTodoRepeatMenuPicks::title(pick));
+}
+
+void MacPlanActions::deleteTodoAndFuture(const Todo& todo)
+{
+    auto& store = *m_deps.todos;
+    if (!store.todoRow(todo.id))
+        return;
+    const Uuid id = todo.id;
+    const TodoRepeatChoice choice = MacTodoRepeatWrites::seriesChoice(store, id);
+    const auto deleting = [this, id] {
+        auto& todos = *m_deps.todos;
+        const auto before = MacTodoRepeatWrites::seriesRows(todos, id);
+        todos.deleteOccurrenceAndFuture(id);
+        return MacTodoRepeatWrites(before, MacTodoRepeatWrites::seriesRows(todos, id));
+    };
+    const auto writes = deleting();
+    noteMutation(false);
+    if (choice.kind != TodoRepeatChoice::Kind::never)
+        track(QStringLiteral("todo_repeat_stopped"), {{QStringLiteral("source"), QStringLiteral("delete")}});
+    if (choice.kind == TodoRepeatChoice::Kind::other)
+        return;
+    registerRepeatPair(
+        ModelText::localized(QStringLiteral("Delete")),
+        [this, choice, id](const MacTodoRepeatWrites& last) {
+            auto& todos = *m_deps.todos;
+            const auto before = MacTodoRepeatWrites::seriesRows(todos, id);
+            for (const Uuid& taken : last.taken)
+                MacTodoRepeatWrites::revive(todos, taken);
+            const auto row = todos.todoRow(id);
+            const auto day = row && row->dueDate() ? civilDayInCurrentZone(*row->dueDate()) : std::nullopt;
+            if (!day)
+                beep();
+            else if (const auto rule = choice.rule(*day))
+                todos.setRepeatRule(*rule, id);
+            noteMutation(false);
+            return MacTodoRepeatWrites(before, MacTodoRepeatWrites::seriesRows(todos, id));
+        },
+        [this, id, deleting](const MacTodoRepeatWrites& last) {
+            if (!m_deps.todos->todoRow(id)) {
+                beep();
+                return last;
+            }
+            auto next = deleting();
+            noteMutation(false);
+            return next;
+        },
+        writes);
+}
+
+} // namespace tev

@@ -1,0 +1,269 @@
+#include "TevMac/Day/MacTodoRepeatControl.h"
+
+#include "TevMac/Day/MacEditorElements.h"
+#include "TevMac/Kit/TevFontMemo.h"
+#include "TevMac/Models/ModelText.h"
+#include "TevMac/Models/WeekStart.h"
+#include "TevMac/Store/TodoRepeatBookkeeping.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tev {
+
+namespace {
+
+QToolButton* repeatControlButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+} // namespace
+
+std::set<std::int64_t> validWeekdays(const std::set<std::int64_t>& days)
+{
+    std::set<std::int64_t> valid;
+    for (const auto d : days)
+        if (d >= 1 && d <= 7)
+            valid.insert(d);
+    return valid;
+}
+
+QString todoRepeatTrayHeadline(const TodoRepeatChoice& choice, int firstWeekday)
+{
+    switch (choice.kind) {
+    case TodoRepeatChoice::Kind::weekly:
+        return choice.controlLabel(firstWeekday);
+    case TodoRepeatChoice::Kind::other:
+        return ModelText::localized(QStringLiteral("Custom"));
+    case TodoRepeatChoice::Kind::monthly:
+    case TodoRepeatChoice::Kind::never:
+        break;
+    }
+    return ModelText::localized(QStringLiteral("Which days?"));
+}
+
+QString todoRepeatMonthlyRowDetail(const TodoRepeatChoice& choice, const TodoRepeatDay& startDay)
+{
+    const std::int64_t day = choice.kind == TodoRepeatChoice::Kind::monthly ? choice.dayOfMonth : startDay.day();
+    QString detail = TodoRepeatChoice::monthlyControlLabel(day);
+    if (day >= 29)
+        detail += u'\n' + ModelText::localized(QStringLiteral("In shorter months, on the last day."));
+    return detail;
+}
+
+MacTodoRepeatControl::MacTodoRepeatControl(const TodoRepeatChoice& choice, Date day, bool isOpen,
+                                           std::function<void(const TodoRepeatChoice&)> onChange, QWidget* parent)
+    : QWidget(parent)
+    , m_choice(choice)
+    , m_day(day)
+    , m_open(isOpen)
+    , m_onChange(std::move(onChange))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* panel = new MacEditorPanel(this);
+    const QString help = ModelText::localized(QStringLiteral("Choose how this to-do repeats"));
+    m_chip = new MacEditorChip(QString(), true, help, [this] { toggleOpen(); });
+    m_chip->setAccessibleDescription(help);
+    panel->addRow(new MacEditorPanelRow(ModelText::localized(QStringLiteral("Repeat")), std::nullopt,
+                                        Qt::AlignTop, m_chip));
+
+    m_tray = new QWidget(panel);
+    auto* tray = new QVBoxLayout(m_tray);
+    tray->setContentsMargins(0, 8, 0, 12);
+    tray->setSpacing(12);
+    m_headline = new QLabel(m_tray);
+    m_headline->setFont(TevFontMemo::system(14, TevFontMemo::Weight::semibold));
+    tray->addWidget(m_headline);
+
+    auto* presets = new QHBoxLayout;
+    presets->setSpacing(6);
+    for (const auto preset : MacHabitDaysPresets::allCases) {
+        auto* button = repeatControlButton(MacHabitDaysPresets::trayLabel(preset), m_tray);
+        connect(button, &QAbstractButton::clicked, this, [this, preset] { tapPreset(preset); });
+        presets->addWidget(button);
+        m_presets.push_back(button);
+    }
+    presets->addStretch(1);
+    tray->addLayout(presets);
+
+    // Day buttons are made once in Sunday order and laid out from the week start on redraw.
+    auto* days = new QHBoxLayout;
+    days->setSpacing(6);
+    for (int i = 0; i < 7; ++i) {
+        auto* button = repeatControlButton(QString(), m_tray);
+        button->setMinimumHeight(36);
+        days->addWidget(button);
+        m_days.push_back(button);
+    }
+    tray->addLayout(days);
+
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 8, 0, 0);
+    rows->setSpacing(0);
+    m_everyMonth = repeatControlButton(ModelText::localized(QStringLiteral("Every month")), m_tray);
+    m_monthDetail = new QLabel(m_tray);
+    m_monthDetail->setFont(TevFontMemo::system(12, TevFontMemo::Weight::regular));
+    m_monthDetail->setIndent(8);
+    m_never = repeatControlButton(ModelText::localized(QStringLiteral("Never")), m_tray);
+    connect(m_everyMonth, &QAbstractButton::clicked, this, [this] { tapEveryMonth(); });
+    connect(m_never, &QAbstractButton::clicked, this, [this] { tapNever(); });
+    rows->addWidget(m_everyMonth, 0, Qt::AlignLeft);
+    rows->addWidget(m_monthDetail);
+    rows->addWidget(m_never, 0, Qt::AlignLeft);
+    tray->addLayout(rows);
+    panel->addRow(m_tray);
+    column->addWidget(panel);
+    refresh();
+}
+
+int MacTodoRepeatControl::firstWeekday() { return WeekStarts::firstWeekday(WeekStarts::current()); }
+
+std::optional<TodoRepeatDay> MacTodoRepeatControl::startDay() const { return civilDayInCurrentZone(m_day); }
+
+void MacTodoRepeatControl::setChoice(const TodoRepeatChoice& choice)
+{
+    if (choice == m_choice)
+        return;
+    m_choice = choice;
+    refresh();
+}
+
+void MacTodoRepeatControl::setDay(Date day)
+{
+    if (day == m_day)
+        return;
+    m_day = day;
+    refresh();
+}
+
+void MacTodoRepeatControl::toggleOpen()
+{
+    m_open = !m_open;
+    refresh();
+}
+
+QString MacTodoRepeatControl::chipTitle() const
+{
+    const auto start = startDay();
+    return start ? m_choice.controlLabel(*start, firstWeekday()) : m_choice.controlLabel(firstWeekday());
+}
+
+QString MacTodoRepeatControl::headline() const { return todoRepeatTrayHeadline(m_choice, firstWeekday()); }
+
+void MacTodoRepeatControl::change(const TodoRepeatChoice& choice)
+{
+    const bool changed = !(choice == m_choice);
+    m_choice = choice;
+    refresh();
+    if (changed && m_onChange)
+        m_onChange(m_choice);
+}
+
+void MacTodoRepeatControl::tapDay(std::int64_t weekday)
+{
+    // Through the chosen-days set: a day toggles in a weekly choice and starts one otherwise;
+    // no day left means no repeat.
+    std::set<std::int64_t> days = m_choice.kind == TodoRepeatChoice::Kind::weekly ? m_choice.weekdays
+                                                                                   : std::set<std::int64_t>{};
+    if (!days.erase(weekday))
+        days.insert(weekday);
+    days = validWeekdays(days);
+    change(days.empty() ? TodoRepeatChoice::never() : TodoRepeatChoice::weekly(days));
+}
+
+void MacTodoRepeatControl::tapPreset(MacHabitDaysPreset preset)
+{
+    change(TodoRepeatChoice::weekly(MacHabitDaysPresets::days(preset)));
+}
+
+void MacTodoRepeatControl::tapEveryMonth()
+{
+    const auto start = startDay();
+    if (!start)
+        return;
+    m_open = false;
+    change(m_choice.applying(TodoRepeatTrayPick::monthlyRow(), *start));
+}
+
+void MacTodoRepeatControl::tapNever()
+{
+    m_open = false;
+    change(TodoRepeatChoice::never());
+}
+
+void MacTodoRepeatControl::refresh()
+{
+    const QString title = chipTitle();
+    m_chip->setTitle(title);
+    m_chip->setAccessibleName(ModelText::localized(QStringLiteral("Repeat")) + u' ' + title);
+    const auto start = startDay();
+    m_tray->setVisible(m_open && start.has_value());
+    if (!start)
+        return;
+    m_headline->setText(headline());
+    const std::set<std::int64_t> chosen =
+        m_choice.kind == TodoRepeatChoice::Kind::weekly ? m_choice.weekdays : std::set<std::int64_t>{};
+    const int first = firstWeekday();
+    const QLocale locale;
+    for (int i = 0; i < 7; ++i) {
+        const int weekday = (first - 1 + i) % 7 + 1;
+        QAbstractButton* button = m_days[i];
+        button->disconnect(this);
+        button->setText(locale.dayName(weekday == 1 ? 7 : weekday - 1, QLocale::ShortFormat));
+        button->setChecked(chosen.contains(weekday));
+        connect(button, &QAbstractButton::clicked, this, [this, weekday] { tapDay(weekday); });
+    }
+    const auto preset = m_choice.preset();
+    for (std::size_t i = 0; i < m_presets.size(); ++i)
+        m_presets[i]->setChecked(preset == MacHabitDaysPresets::allCases[i]);
+    m_everyMonth->setChecked(m_choice.kind == TodoRepeatChoice::Kind::monthly);
+    m_monthDetail->setText(todoRepeatMonthlyRowDetail(m_choice, *start));
+    m_never->setChecked(m_choice.kind == TodoRepeatChoice::Kind::never);
+}
+
+QMessageBox* askTodoRepeatDelete(QWidget* parent, std::function<void(MacTodoRepeatDeleteScope)> onDelete)
+{
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(ModelText::localized(QStringLiteral("This to-do repeats.")));
+    QPushButton* one = box->addButton(ModelText::localized(QStringLiteral("Delete This To-do Only")),
+                                      QMessageBox::DestructiveRole);
+    QPushButton* future = box->addButton(ModelText::localized(QStringLiteral("Delete All Future To-dos")),
+                                         QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    // Return must never delete, not even from a focused answer: Cancel is the default as well
+    // as the escape, and the answers never take the default over.
+    one->setAutoDefault(false);
+    future->setAutoDefault(false);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [box, one, future, onDelete](QAbstractButton* clicked) {
+        std::optional<MacTodoRepeatDeleteScope> scope;
+        if (clicked == one)
+            scope = MacTodoRepeatDeleteScope::thisOne;
+        else if (clicked == future)
+            scope = MacTodoRepeatDeleteScope::thisAndFuture;
+        box->close();
+        if (scope && onDelete)
+            onDelete(*scope);
+    });
+    box->open();
+    return box;
+}
+
+} // namespace tev
