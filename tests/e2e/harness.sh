@@ -239,3 +239,9 @@ e2e_a11y_gone() {
     sleep 0.3
   done
 }
+
+# What the scenarios that read the planner need: local noon and the accessibility bridge on.
+e2e_planner_session() {
+  e2e_noon_zone
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
