@@ -42,6 +42,16 @@ struct TodayPage : roottest::RootAppFixture {
                 titles.push_back(todo->title);
         return titles;
     }
+    // A to-do written straight to the store, as Quick Entry or a sync pull writes one.
+    void storeTodoForToday(const QString& title)
+    {
+        Todo todo;
+        todo.id = Uuid::create();
+        todo.title = title;
+        todo.dueDate = Calendar::current().startOfDay(currentOpenDay());
+        todo.createdAt = todo.lastModified = Date::now();
+        app->services().todos().insertTodo(todo);
+    }
     void settle(const std::function<bool()>& done)
     {
         for (int turn = 0; turn < 50 && !done(); ++turn)
@@ -79,13 +89,8 @@ TEST_F(TodayPage, NewTodoPopUpAndUndoOnTheMainWindow)
 TEST_F(TodayPage, RereadsContentOthersChange)
 {
     MacTodayPane& today = show();
-    // As Quick Entry or a sync pull: written elsewhere, then the planner content reloads.
-    Todo todo;
-    todo.id = Uuid::create();
-    todo.title = QStringLiteral("Buy milk");
-    todo.dueDate = Calendar::current().startOfDay(currentOpenDay());
-    todo.createdAt = todo.lastModified = Date::now();
-    app->services().todos().insertTodo(todo);
+    // Written elsewhere, then the planner content reloads.
+    storeTodoForToday(QStringLiteral("Buy milk"));
     app->services().coordinator().reloadContent();
     QApplication::processEvents();
     EXPECT_EQ(listedTitles(), std::vector<QString>{QStringLiteral("Buy milk")});
@@ -99,12 +104,7 @@ TEST_F(TodayPage, MissingOnboardingIsPassedOnceAndTheContentLoads)
     auto profile = store.userProfile();
     ASSERT_TRUE(profile);
     ASSERT_FALSE(profile->hasCompletedOnboarding());
-    Todo todo;
-    todo.id = Uuid::create();
-    todo.title = QStringLiteral("Kept from before");
-    todo.dueDate = Calendar::current().startOfDay(currentOpenDay());
-    todo.createdAt = todo.lastModified = Date::now();
-    app->services().todos().insertTodo(todo);
+    storeTodoForToday(QStringLiteral("Kept from before"));
 
     coordinator.passMissingOnboarding();
     coordinator.passMissingOnboarding(); // a second ask while the first waits is the same pass

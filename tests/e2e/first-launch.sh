@@ -9,8 +9,7 @@ source "$(dirname "$0")/harness.sh"
 artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
 e2e_begin first_launch "$artifacts"
 e2e_start_x
-e2e_noon_zone
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_planner_session
 home=$(e2e_home home)
 
 e2e_launch tev "$home" "$build_dir/TevMac"

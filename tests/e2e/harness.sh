@@ -280,3 +280,9 @@ e2e_ask() {
   e2e_wait_for 10 bash -c 'tail -n +"$0" "$1" | grep -qxF -- "$2"' "$from" "$log" "$3" || return 1
   tail -n +"$from" "$log" | awk -v last="$3" '$0 == last { exit } { print }'
 }
+
+# What the scenarios that read the planner need: local noon and the accessibility bridge on.
+e2e_planner_session() {
+  e2e_noon_zone
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
