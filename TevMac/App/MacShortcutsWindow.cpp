@@ -310,7 +310,6 @@ MacShortcutsWindow::MacShortcutsWindow(MacQuickEntryChord* quickEntry, QWidget* 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(scroll);
-    content->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(22, 22, 22, 46);
     stack->setSpacing(18);
@@ -320,6 +319,8 @@ MacShortcutsWindow::MacShortcutsWindow(MacQuickEntryChord* quickEntry, QWidget* 
     stack->addWidget(m_columns);
     stack->addStretch(1);
     scroll->setWidget(content);
+    // setWidget turns the content's background fill on; the paper must show through.
+    content->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

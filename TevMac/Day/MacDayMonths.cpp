@@ -51,8 +51,9 @@ MacDayMonths::MacDayMonths(Date day, Date openDay, MacDayMonthRange months, std:
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
     m_scroll->setWidget(m_content);
+    // setWidget turns the content's background fill on; the card must show through.
+    m_content->setAutoFillBackground(false);
     m_idle = new QTimer(this);
     m_idle->setSingleShot(true);
     m_idle->setInterval(monthsIdleMs);

@@ -97,11 +97,12 @@ MacDayPlanList::MacDayPlanList(MacDayPlanModel& model, MacDayPlanDriver::Depende
     viewport()->setAutoFillBackground(false);
 
     m_column = new QWidget;
-    m_column->setAutoFillBackground(false);
     m_layout = new QVBoxLayout(m_column);
     m_layout->setContentsMargins(36, 0, 36, 40);
     m_layout->setSpacing(0);
     setWidget(m_column);
+    // setWidget turns the column's background fill on; the paper must show through.
+    m_column->setAutoFillBackground(false);
     m_dropLine = new MacDropIndicator(m_column);
 
     // Right-clicks and modified clicks on rows reach the selection before any menu opens.

@@ -148,3 +148,22 @@ TEST_F(TevMacAppTest, AskingForCalendarAccessAsksOverTheMainWindow)
 }
 
 } // namespace TevMacAppTests
+namespace TevMacAppTests {
+// A scroll area turns its content's background fill on when handed the content; on the Day
+// page that painted a plain box over the window's paper behind the list.
+TEST_F(TevMacAppTest, TheDayPageLetsThePaperShowThrough)
+{
+    auto app = makeApp(true);
+    app->init();
+    app->showMainWindow();
+    QCoreApplication::processEvents();
+    auto* page = app->mainWindow().findChild<QWidget*>(QStringLiteral("mac.calendar.today"));
+    ASSERT_NE(page, nullptr);
+    QStringList filling;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->autoFillBackground())
+            filling << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() + QStringLiteral(" in ")
+                    + QString::fromLatin1(w->parentWidget()->parentWidget()->metaObject()->className());
+    EXPECT_TRUE(filling.isEmpty()) << qPrintable(filling.join(QStringLiteral(", ")));
+}
+}
