@@ -1,3 +1,4 @@
+#include "Platform/Foundation/AppDefaults.h"
 #include "PlanActionsTestSupport.h"
 
 #include "TevMac/Day/MacEditorElements.h"
@@ -283,6 +284,7 @@ namespace TodoEditorTests {
 
 TEST_F(TodoEditor, ForRequestKeepsTheProgramsServicesAndTakesTheRequestsOwnFields)
 {
+    appDefaults().removeObject(MacTodoEditor::rapidEntryTipKey); // left dismissed by an earlier test
     MacTodoEditor::Inputs services;
     services.todo = addTodo(QStringLiteral("Stale"), at(2025, 3, 5), 0); // a new-to-do request ignores it
     services.todosMade = [] { return qint64(9); };
