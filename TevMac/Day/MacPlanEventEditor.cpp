@@ -2,6 +2,7 @@
 
 #include "TevMac/Calendar/EventKitManager.h"
 #include "TevMac/Day/MacEventEditor.h"
+#include "TevMac/Day/MacEventWrites.h"
 #include "TevMac/Day/MacPlanActions.h"
 #include "TevMac/Day/MacPlanEditorHost.h"
 #include "TevMac/Models/DayItem.h"
@@ -18,12 +19,8 @@ MacPlanEventEditorActions::MacPlanEventEditorActions(MacPlanActions& actions, QO
 
 std::vector<CalendarInfo> MacPlanEventEditorActions::writableCalendars() const
 {
-    std::vector<CalendarInfo> calendars;
-    if (EventKitManager* calendar = m_actions.calendar())
-        for (const CalendarInfo& info : calendar->eventCalendars())
-            if (info.allowsModifications)
-                calendars.push_back(info);
-    return calendars;
+    EventKitManager* calendar = m_actions.calendar();
+    return calendar ? MacEventWrites::writesTakingEvents(*calendar) : std::vector<CalendarInfo>();
 }
 
 std::optional<CalendarStoreEvent> MacPlanEventEditorActions::createEvent(const MacEventDraft& draft)
