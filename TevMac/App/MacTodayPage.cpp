@@ -5,15 +5,19 @@
 #include "Platform/Foundation/AppDefaults.h"
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppPlanActions.h"
+#include "TevMac/App/AppServices.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Calendar/EventKitManager.h"
 #include "TevMac/Day/MacCalendarAccess.h"
+#include "TevMac/Day/MacEventEditor.h"
 #include "TevMac/Day/MacPlanEditorHost.h"
+#include "TevMac/Day/MacPlanEventEditor.h"
 #include "TevMac/Day/MacTodayPane.h"
 #include "TevMac/Day/MacTodoEditor.h"
 #include "TevMac/Kit/MacTileBurst.h"
+#include "TevMac/Kit/PlannerTrail.h"
 
 #include <QPointer>
 #include <memory>
@@ -120,11 +124,27 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
     auto* layer = new MacTileBurstLayer(pane, defaultSleepClock(), parent);
     *burstLayer = layer;
 
-    // The to-do pop-up opens over the page; its steps go on the main window's undo manager.
+    // The to-do and event pop-ups open over the page; their steps go on the main window's undo
+    // manager.
+    MacTodoEditor::Inputs todoServices;
+    todoServices.findTodo = [coordinator](const Uuid& id) -> std::optional<Todo> {
+        for (const Todo& todo : coordinator->todos())
+            if (todo.id == id)
+                return todo;
+        return std::nullopt;
+    };
+    todoServices.openDayClock = &services.openDayClock();
+    todoServices.sleepClock = &defaultSleepClock();
+    todoServices.todosMade = [actions = &pane->planModel().actions()] { return actions->todosMadeCount(); };
+    todoServices.trackTip = [trail = &services.plannerTrail()](const QString& tip) { trail->trackTipShown(tip); };
     auto* dialogs = new MacPlanDialogs(
         pane->planModel().actions(), pane,
-        [](const MacPlanEditorPresentation& presentation, MacPlanActions& actions, std::function<void()> close) -> QWidget* {
-            return MacTodoEditor::forRequest(presentation, actions, std::move(close));
+        [todoServices](const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
+                       std::function<void()> close) -> QWidget* {
+            if (QWidget* todo = MacTodoEditor::forRequest(presentation, actions, close, todoServices))
+                return todo;
+            return macEventEditorForRequest(presentation, actions, std::move(close),
+                                            MacEventDefaultAlert::stored(appDefaults()));
         });
     dialogs->setUndoManager(&app.undoManager());
 

@@ -16,6 +16,7 @@
 #include "TevMac/App/MacAppLifecycle.h"
 #include "TevMac/App/MacApplicationEvents.h"
 #include "TevMac/App/MacKeyEquivalents.h"
+#include "TevMac/App/MacNewItemKey.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacObservability.h"
@@ -244,6 +245,8 @@ MacPaperWindow& TevMacApp::mainWindow()
         auto* quit = new QShortcut(MacKeyEquivalents::keySequence(MacKeyEquivalents::quit()), m_mainWindow);
         quit->setContext(Qt::ApplicationShortcut);
         connect(quit, &QShortcut::activated, m_quit.get(), &MacQuitSheets::quitCommand);
+        // Ctrl+N makes the showing page's own kind of item, as the New menu would.
+        MacNewItemKey::install(m_mainWindow, m_services->navigation().model());
         // Ctrl+/ lists every shortcut (there is no Help menu to carry it).
         auto* shortcuts = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash), m_mainWindow);
         shortcuts->setContext(Qt::ApplicationShortcut);

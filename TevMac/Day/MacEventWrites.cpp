@@ -4,8 +4,6 @@
 
 namespace tev::MacEventWrites {
 
-namespace {
-
 std::vector<CalendarInfo> writesTakingEvents(const EventKitManager& manager)
 {
     std::vector<CalendarInfo> calendars;
@@ -14,8 +12,6 @@ std::vector<CalendarInfo> writesTakingEvents(const EventKitManager& manager)
             calendars.push_back(info);
     return calendars;
 }
-
-} // namespace
 
 Result<CalendarStoreEvent> createEvent(EventKitManager& manager, const MacEventDraft& draft)
 {

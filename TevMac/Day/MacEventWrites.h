@@ -5,6 +5,7 @@
 #include "TevMac/Day/MacEventDraft.h"
 
 #include <optional>
+#include <vector>
 
 namespace tev {
 
@@ -13,6 +14,9 @@ class EventKitManager;
 // A draft written through the calendar door: only the fields the person changed, into a
 // calendar that takes events.
 namespace MacEventWrites {
+
+// The calendars that take events.
+std::vector<CalendarInfo> writesTakingEvents(const EventKitManager& manager);
 
 // A new event from the draft, in its calendar (the default calendar when it names none that
 // takes events).

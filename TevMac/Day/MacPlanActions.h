@@ -107,6 +107,7 @@ public:
     ~MacPlanActions() override;
 
     PlannerTrail* trail() const { return m_deps.trail; }
+    EventKitManager* calendar() const { return m_deps.calendar; }
 
     // ---- State
     const std::optional<MacPlanEditorRequest>& editor() const { return m_editor; }

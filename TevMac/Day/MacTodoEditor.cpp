@@ -208,21 +208,24 @@ MacTodoEditor::~MacTodoEditor()
 }
 
 MacTodoEditor* MacTodoEditor::forRequest(const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
-                                         std::function<void()> close,
-                                         std::function<std::optional<Todo>(const Uuid&)> findTodo)
+                                         std::function<void()> close, Inputs services)
 {
     using Kind = MacPlanEditorRequest::Kind;
     const MacPlanEditorRequest& request = presentation.request;
     if (request.kind != Kind::todo && request.kind != Kind::newTodo)
         return nullptr;
-    Inputs in;
-    if (request.kind == Kind::todo)
-        in.todo = request.todo;
+    Inputs in = std::move(services);
+    in.todo = request.kind == Kind::todo ? request.todo : std::nullopt;
     in.openedOn = request.day;
     in.picksDays = request.kind == Kind::todo && presentation.picksDays;
     in.onClose = std::move(close);
-    in.findTodo = std::move(findTodo);
     return new MacTodoEditor(std::move(in), actions);
+}
+
+MacTodoEditor* MacTodoEditor::forRequest(const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
+                                         std::function<void()> close)
+{
+    return forRequest(presentation, actions, std::move(close), Inputs());
 }
 
 void MacTodoEditor::showEvent(QShowEvent* event)

@@ -61,10 +61,12 @@ public:
     ~MacTodoEditor() override;
 
     // The pop-up of an editor host's to-do or new-to-do request; none for an event request.
-    // `findTodo` as in Inputs.
+    // `services` carries what the program supplies (the stored to-dos, clocks, counts, trail);
+    // the request's own fields are taken from the request.
     static MacTodoEditor* forRequest(const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
-                                     std::function<void()> close,
-                                     std::function<std::optional<Todo>(const Uuid&)> findTodo = {});
+                                     std::function<void()> close, Inputs services);
+    static MacTodoEditor* forRequest(const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
+                                     std::function<void()> close);
 
     const MacTodoEditorState& state() const { return m_state; }
     MacEditorTitleField* nameField() const { return m_name; }

@@ -1,3 +1,4 @@
+#include "Platform/Foundation/AppDefaults.h"
 #include "PlanActionsTestSupport.h"
 
 #include "TevMac/Day/MacEditorElements.h"
@@ -280,6 +281,28 @@ TEST_F(TodoEditor, DeleteDeletesAndCloses)
 } // namespace TodoEditorTests
 
 namespace TodoEditorTests {
+
+TEST_F(TodoEditor, ForRequestKeepsTheProgramsServicesAndTakesTheRequestsOwnFields)
+{
+    appDefaults().removeObject(MacTodoEditor::rapidEntryTipKey); // left dismissed by an earlier test
+    MacTodoEditor::Inputs services;
+    services.todo = addTodo(QStringLiteral("Stale"), at(2025, 3, 5), 0); // a new-to-do request ignores it
+    services.todosMade = [] { return qint64(9); };
+    QStringList tips;
+    services.trackTip = [&tips](const QString& tip) { tips.append(tip); };
+    MacPlanEditorRequest request;
+    request.kind = MacPlanEditorRequest::Kind::newTodo;
+    request.day = at(2025, 3, 7);
+    std::unique_ptr<MacTodoEditor> e(
+        MacTodoEditor::forRequest(MacPlanEditorPresentation::of(request), *actions, [] {}, services));
+    ASSERT_NE(e, nullptr);
+    e->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(e->state().isNew());
+    EXPECT_EQ(e->state().day, at(2025, 3, 7));
+    EXPECT_TRUE(e->showsRapidEntryTip()) << "the program's count of to-dos made";
+    EXPECT_EQ(tips, QStringList{QStringLiteral("rapid_entry")});
+}
 
 TEST_F(TodoEditor, OpensForTheHostsToDoRequestsAndLooksRight)
 {

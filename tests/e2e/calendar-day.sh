@@ -46,10 +46,17 @@ e2e_painted calendar-day
 e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
 
 # First launch: no access yet, so no events. "New event" asks; Allow grants the default
-# folder of calendars (no event pop-up exists yet, so none follows).
+# folder of calendars and the new-event pop-up follows: the event starts at the next whole
+# hour (early afternoon here) and is written into the folder.
 e2e_expect_rows tev "" "before calendar access"
 e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
 e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
+e2e_a11y_wait tev '\| Event name \|' >/dev/null || e2e_fail "the new-event pop-up did not open"
+e2e_shot new-event
+xdotool type --delay 15 "Swim"
+xdotool key Return
+e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Return did not add the event"
+grep -lq 'SUMMARY:Swim' "$calendar"/*.ics || e2e_fail "the new event was not written into the calendar folder"
 e2e_a11y_click tev '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
 e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "the new-to-do pop-up did not open"
 xdotool type --delay 15 "Buy stamps"
@@ -59,8 +66,8 @@ xdotool key Escape
 e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
 
 # The day's events beside the to-do: the all-day event as a chip above the plan, the timed
-# ones by their times, the series' occurrence at its moved time and none at noon.
-expected=$'1. Dentist\n2. Choir (moved)\n3. Buy stamps'
+# ones (the new one too) by their times, the series' occurrence at its moved time and none at noon.
+expected=$'1. Dentist\n2. Swim\n3. Choir (moved)\n4. Buy stamps'
 e2e_expect_rows tev "$expected" "with calendar access"
 e2e_a11y_wait tev '\| Market day \|' >/dev/null || e2e_fail "the all-day event is not shown"
 e2e_shot events
