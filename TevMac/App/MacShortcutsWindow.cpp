@@ -7,6 +7,7 @@
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
+#include <QResizeEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
