@@ -14,6 +14,7 @@
 #include "tests/App/RootTestSupport.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace ShellFootNoticeTests {
@@ -87,6 +88,9 @@ TEST_F(FootFixture, AMessageShowsAndGoesWhenDismissed)
     ASSERT_TRUE(card);
     EXPECT_EQ(card->content().title, QStringLiteral("New: shared lists"));
     EXPECT_LT(page->height(), band()->height()) << "the page ends above the card";
+    const QString dir = QDir::temp().filePath(QStringLiteral("tev-root-grabs"));
+    QDir().mkpath(dir);
+    window.grab().save(QDir(dir).filePath(QStringLiteral("shell-app-message.png")));
 
     ASSERT_FALSE(card->content().acts.empty());
     card->content().acts.front().action(); // "Got it"
