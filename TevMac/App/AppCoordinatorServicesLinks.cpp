@@ -2,6 +2,7 @@
 
 #include "Platform/Network/NetworkMonitor.h"
 #include "TevMac/Account/AccountSession.h"
+#include "TevMac/Account/AppMessageManager.h"
 #include "TevMac/Account/SessionMarkers.h"
 #include "TevMac/Account/SignOutReason.h"
 #include "TevMac/App/AppCoordinator.h"
@@ -125,6 +126,16 @@ bool AppCoordinatorNavContext::isLoadingPostAuthContent() const
 void AppCoordinatorNavContext::setSelectedTab(int tab)
 {
     m_coordinator.setSelectedTab(tab);
+}
+
+QCoro::Task<> AppCoordinatorServicesLinks::refreshAppMessages()
+{
+    co_await m_services.appMessages().refresh();
+}
+
+bool AppCoordinatorServicesLinks::showsAppMessage() const
+{
+    return m_services.appMessages().showingMessage();
 }
 
 } // namespace tev

@@ -36,6 +36,8 @@ public:
     QCoro::Task<> settlePendingRecoveryRotation() override;
     QCoro::Task<> signOut() override;
     bool startServicesOnce() override;
+    QCoro::Task<> refreshAppMessages() override;
+    bool showsAppMessage() const override;
 
 private:
     AppServices& m_services;

@@ -11,6 +11,7 @@
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/Account/AccountSession.h"
+#include "TevMac/Account/AppMessageManager.h"
 #include "TevMac/Calendar/AccountCalendarChoiceKeys.h"
 #include "TevMac/Day/MacEventChoices.h"
 #include "TevMac/Habits/QuitHabitActions.h"
@@ -90,6 +91,10 @@ AppServices::AppServices(Options options, QObject* parent)
         accountOptions.refreshWidgets = [this] { emit widgetsNeedRefresh(); };
     m_accountServices = std::make_unique<AccountServices>(std::move(options.accountServices), *m_account, *m_store,
                                                           *m_encryption, m_store->defaults());
+    AppMessageManager::Environment messages;
+    messages.fetch = [account = m_account.get()] { return account->client().fetchAppMessages(); };
+    messages.defaults = &m_store->defaults();
+    m_appMessages = std::make_unique<AppMessageManager>(std::move(messages));
 
     if (m_crashReports)
         CrashReporter::shared().setSink(m_crashReports);

@@ -11,6 +11,7 @@
 namespace tev {
 
 class AccountSession;
+class AppMessageManager;
 class AppCoordinator;
 class AppCoordinatorServicesLinks;
 class AppCoordinatorNavContext;
@@ -93,6 +94,8 @@ public:
     AccountSession& account() const { return *m_account; }
     // The profile service and the passkey flows.
     AccountServices& accountServices() const { return *m_accountServices; }
+    // The backend's in-app messages, shown at the foot of the shell's pages.
+    AppMessageManager& appMessages() const { return *m_appMessages; }
     // The planner's late-checkout hour as observers see it, and the day-complete confetti.
     MacOpenDayClock& openDayClock() const { return *m_openDayClock; }
     MacDayCompleteShower& dayCompleteShower() const { return *m_dayCompleteShower; }
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<SyncServices> m_sync;
     std::unique_ptr<AccountSession> m_account;
     std::unique_ptr<AccountServices> m_accountServices;
+    std::unique_ptr<AppMessageManager> m_appMessages;
     std::unique_ptr<MacOpenDayClock> m_openDayClock;
     std::unique_ptr<MacDayCompleteShower> m_dayCompleteShower;
     std::unique_ptr<PlannerTrail> m_plannerTrail;

@@ -2,12 +2,14 @@
 
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
+#include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacSpinner.h"
 #include "TevMac/Kit/MacSymbols.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QLocale>
 #include <QPainter>
 #include <algorithm>
@@ -150,7 +152,10 @@ MacRailUpdateChip::MacRailUpdateChip(MacUpdateModel& model, MacUpdateNoticeModel
     connect(&model, &MacUpdateModel::changed, this, &MacRailUpdateChip::refresh);
     connect(&notice, &MacUpdateNoticeModel::changed, this, &MacRailUpdateChip::refresh);
     connect(this, &QAbstractButton::clicked, this, &MacRailUpdateChip::open);
+    m_presence.onChange = [this](double presence) { presenceChanged(presence); };
     refresh();
+    // What the chip first shows stands at once; later changes fade.
+    m_settled = true;
 }
 
 void MacRailUpdateChip::setStandIn(std::optional<MacUpdateStatus> standIn)
@@ -186,10 +191,10 @@ void MacRailUpdateChip::refresh()
     const std::optional<QString> whatsNew = m_standIn ? std::nullopt : m_notice.unreadWhatsNew();
     m_content = MacRailUpdateChipRule::content(state, whatsNew);
     if (!m_content) {
-        // Hidden widgets take no room in the rail's layout.
-        hide();
+        fadeTo(0);
         return;
     }
+    m_drawn = m_content;
     const QString value = MacRailUpdateChipRule::spokenValue(*m_content);
     if (glyphOnly()) {
         setAccessibleName(m_content->title);
@@ -203,23 +208,64 @@ void MacRailUpdateChip::refresh()
     m_progress->setVisible(m_content->showsProgress && !glyphOnly());
     if (m_content->showsProgress)
         m_progress->setFraction(m_content->progress);
+    // A chip coming back from nothing starts transparent.
+    presenceChanged(m_presence.value());
     show();
     updateGeometry();
     placeProgress();
     update();
+    fadeTo(1);
+}
+
+void MacRailUpdateChip::fadeTo(double presence)
+{
+    const bool fades = m_settled && parentWidget() && parentWidget()->isVisible() && !macReduceMotion(this);
+    // Already there (a fade in that never got under way): nothing to animate.
+    if (!fades || m_presence.value() == presence) {
+        m_presence.jumpTo(presence);
+        presenceChanged(presence);
+        return;
+    }
+    m_presence.animateTo(presence, MacMotion::fade());
+}
+
+void MacRailUpdateChip::presenceChanged(double presence)
+{
+    if (presence >= 1 || (presence <= 0 && !m_content)) {
+        setGraphicsEffect(nullptr);
+    } else {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(presence);
+    }
+    if (presence <= 0 && !m_content) {
+        // Hidden widgets take no room in the rail's layout.
+        m_drawn.reset();
+        hide();
+        updateGeometry();
+    }
+}
+
+void MacRailUpdateChip::stateChanged()
+{
+    // The kit's hover ease-out, the same under reduce motion.
+    m_wash.animateTo(isHot() ? 1 : 0, MacMotion::hover());
 }
 
 int MacRailUpdateChip::titleHeight(int faceWidth) const
 {
     const QFontMetrics metrics(chipTitleFont());
     const int textWidth = std::max(1, faceWidth - 2 * chipInsetH - chipGlyphW - chipSpacing);
-    const int wrapped = metrics.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, m_content ? m_content->title : QString()).height();
+    const int wrapped = metrics.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, m_drawn ? m_drawn->title : QString()).height();
     return std::min(wrapped, 3 * metrics.lineSpacing());
 }
 
 int MacRailUpdateChip::heightForWidth(int width) const
 {
-    if (!m_content)
+    if (!m_drawn)
         return 0;
     if (m_standsAway)
         return 26;
@@ -230,7 +276,7 @@ int MacRailUpdateChip::heightForWidth(int width) const
 
 QSize MacRailUpdateChip::sizeHint() const
 {
-    if (!m_content)
+    if (!m_drawn)
         return {0, 0};
     if (m_standsAway)
         return {26, 26};
@@ -268,39 +314,39 @@ void MacRailUpdateChip::placeProgress()
 
 void MacRailUpdateChip::paintFace(QPainter& painter)
 {
-    if (!m_content)
+    if (!m_drawn)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF f = face();
     const QColor ink = macResolve(this, ThemeInkStyle {});
     const double side = macSymbolSide(14);
     if (m_standsAway) {
-        if (isHot())
-            painter.fillPath(macRoundedRect(f, 7), macResolve(this, MacWashStyle {0.2}));
-        macPaintSymbol(painter, m_content->glyph, QRectF(f.center().x() - side / 2, f.center().y() - side / 2, side, side), ink);
+        if (m_wash.value() > 0)
+            painter.fillPath(macRoundedRect(f, 7), macResolve(this, MacWashStyle {0.2 * m_wash.value()}));
+        macPaintSymbol(painter, m_drawn->glyph, QRectF(f.center().x() - side / 2, f.center().y() - side / 2, side, side), ink);
         return;
     }
     macPaintChosenPaper(painter, this, f, 9.0);
-    if (isHot())
-        painter.fillPath(macRoundedRect(f, 9), macResolve(this, MacWashStyle {0.28}));
+    if (m_wash.value() > 0)
+        painter.fillPath(macRoundedRect(f, 9), macResolve(this, MacWashStyle {0.28 * m_wash.value()}));
     if (m_iconsOnly) {
-        macPaintSymbol(painter, m_content->glyph, QRectF(f.center().x() - side / 2, f.center().y() - side / 2, side, side), ink);
+        macPaintSymbol(painter, m_drawn->glyph, QRectF(f.center().x() - side / 2, f.center().y() - side / 2, side, side), ink);
         return;
     }
     const double top = f.top() + chipInsetV;
-    macPaintSymbol(painter, m_content->glyph, QRectF(f.left() + chipInsetH + (chipGlyphW - side) / 2, top + (16 - side) / 2, side, side), ink);
+    macPaintSymbol(painter, m_drawn->glyph, QRectF(f.left() + chipInsetH + (chipGlyphW - side) / 2, top + (16 - side) / 2, side, side), ink);
     const double textLeft = f.left() + chipInsetH + chipGlyphW + chipSpacing;
     const double textWidth = std::max(0.0, f.right() - chipInsetH - textLeft);
     const int titleH = titleHeight(width());
     painter.setFont(chipTitleFont());
     painter.setPen(ink);
-    painter.drawText(QRectF(textLeft, top, textWidth, titleH), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_content->title);
-    if (m_content->line && !m_content->showsProgress) {
+    painter.drawText(QRectF(textLeft, top, textWidth, titleH), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_drawn->title);
+    if (m_drawn->line && !m_drawn->showsProgress) {
         const QFont lineFont = chipLineFont();
         painter.setFont(lineFont);
         painter.setPen(macResolve(this, ThemeInkMetaStyle {}));
         const QRectF lineRect(textLeft, top + titleH + chipLineGap, textWidth, QFontMetrics(lineFont).height());
-        painter.drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(lineFont).elidedText(*m_content->line, Qt::ElideRight, int(textWidth)));
+        painter.drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(lineFont).elidedText(*m_drawn->line, Qt::ElideRight, int(textWidth)));
     }
 }
 

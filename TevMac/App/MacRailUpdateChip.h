@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TevMac/App/MacUpdateModel.h"
+#include "TevMac/Kit/MacAnimatedValue.h"
 #include "TevMac/Kit/MacPlainButton.h"
 
 #include <optional>
@@ -45,6 +46,10 @@ public:
     void setIconsOnly(bool iconsOnly);
     bool standsAway() const { return m_standsAway; }
     const std::optional<MacRailUpdateChipRule::Content>& content() const { return m_content; }
+    // The chip fades in as its content comes and out as it goes (it keeps its room and last
+    // words until faded); none under reduce motion. The hover wash eases in and out.
+    double presence() const { return m_presence.value(); }
+    double hoverWash() const { return m_wash.value(); }
     MacProgressFill* progressFill() const { return m_progress; }
 
     void open();
@@ -58,9 +63,12 @@ public:
 protected:
     void paintFace(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
+    void stateChanged() override;
 
 private:
     void refresh();
+    void fadeTo(double presence);
+    void presenceChanged(double presence);
     void placeProgress();
     bool glyphOnly() const { return m_standsAway || m_iconsOnly; }
     double topInset() const { return m_standsAway ? 0 : 12; }
@@ -73,7 +81,12 @@ private:
     bool m_iconsOnly = false;
     std::optional<MacUpdateStatus> m_standIn;
     std::optional<MacRailUpdateChipRule::Content> m_content;
+    // What the face draws: the content, kept while the chip fades out after it went.
+    std::optional<MacRailUpdateChipRule::Content> m_drawn;
     MacProgressFill* m_progress;
+    MacAnimatedValue m_presence {this, 0};
+    MacAnimatedValue m_wash {this, 0};
+    bool m_settled = false;
 };
 
 // The chip standing on its own while the rail is away: 3 from the top, 78 from the leading

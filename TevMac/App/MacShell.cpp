@@ -409,12 +409,13 @@ void MacShell::rebuildSlot()
         m_notesList = m_pages.notesList() ? m_pages.notesList()(content) : nullptr;
         if (!m_notesList)
             m_notesList = MacShellPages::makeEmptyPage(content);
-        m_notesDetail = m_pages.notesDetail() ? m_pages.notesDetail()(content) : nullptr;
-        if (!m_notesDetail)
-            m_notesDetail = MacShellPages::makeEmptyPage(content);
+        QWidget* detail = m_pages.notesDetail() ? m_pages.notesDetail()(content) : nullptr;
+        if (!detail)
+            detail = MacShellPages::makeEmptyPage(content);
+        m_notesDetail = withFootNotices(detail, content);
         m_handle = new MacColumnDragHandle([this] { return notesListWidth(); }, [this](double w) { setNotesListWidth(w); }, content);
     } else {
-        content = m_pages.makePage(m_model.place(), m_main);
+        content = withFootNotices(m_pages.makePage(m_model.place(), m_main), m_main);
     }
     m_content = content;
     m_shown = key;
@@ -426,6 +427,19 @@ void MacShell::rebuildSlot()
         macFadeIn(content, reduceMotion && reduceMotion() ? 150 : 180);
     layoutOverlays();
     layoutNotesColumns();
+}
+
+QWidget* MacShell::withFootNotices(QWidget* page, QWidget* parent) const
+{
+    return m_footNotices ? m_footNotices(page, parent) : page;
+}
+
+void MacShell::setFootNotices(FootNotices footNotices)
+{
+    m_footNotices = std::move(footNotices);
+    m_shown.reset();
+    delete m_content.data();
+    rebuildSlot();
 }
 
 void MacShell::layoutNotesColumns()

@@ -109,6 +109,12 @@ public:
     QWidget* slotContent() const { return m_content; }
     MacColumnDragHandle* dragHandle() const { return m_handle; }
 
+    // Wraps a page (the page slot's, or the notes detail) in the foot notices, inner to outer,
+    // and returns the outermost; the wrapper is made under `parent`. Unset: the page as it is.
+    using FootNotices = std::function<QWidget*(QWidget* page, QWidget* parent)>;
+    // Rebuilds the slot so the shown page carries them.
+    void setFootNotices(FootNotices footNotices);
+
     void peek();
     void endPeek();
     void refresh();
@@ -125,6 +131,7 @@ private:
     void layoutOverlays();
     void layoutNotesColumns();
     bool placesAreNotes() const;
+    QWidget* withFootNotices(QWidget* page, QWidget* parent) const;
 
     AppCoordinator& m_coordinator;
     MacNavModel& m_model;
@@ -132,6 +139,7 @@ private:
     UserDefaults& m_defaults;
     const MacShellPages& m_pages;
     MacRail::Hooks m_railHooks;
+    FootNotices m_footNotices;
     std::optional<double> m_windowWidth;
     QHBoxLayout* m_layout;
     MacRail* m_rail;

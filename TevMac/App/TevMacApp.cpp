@@ -24,6 +24,7 @@
 #include "TevMac/App/MacQuitSheets.h"
 #include "TevMac/App/MacRailUpdateChip.h"
 #include "TevMac/App/MacShell.h"
+#include "TevMac/App/MacShellFootNotices.h"
 #include "TevMac/App/MacStoreUnavailableView.h"
 #include "TevMac/App/MacTodayPage.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
@@ -289,8 +290,10 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
             railHooks.makeUpdateChip = [this](QWidget* rail) -> QWidget* { return new MacRailUpdateChip(m_updates, m_updateNotice, false, rail); };
             railHooks.makeAwayUpdateMark = [this](QWidget* shell) -> QWidget* { return MacRailAwayUpdateMark::make(m_updates, m_updateNotice, shell); };
             railHooks.dayNavigation = [this] { return dayNavigation(); };
-            return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(), m_shellPages,
-                                std::move(railHooks), host);
+            auto* shell = new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(),
+                                       m_shellPages, std::move(railHooks), host);
+            shell->setFootNotices(macShellFootNotices(m_services->appMessages(), rootHooks.isLocked));
+            return shell;
         };
     const std::function<bool()> isLocked = hooks.makeLock ? hooks.isLocked : std::function<bool()> {};
     auto* root = new MacRootView(m_services->coordinator(), appDefaults(), std::move(hooks), parent);

@@ -1,4 +1,5 @@
 #include "TevMac/Day/MacDayPlanList.h"
+#include "TevMac/Day/MacPlanListFade.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -458,17 +459,30 @@ void MacDayPlanList::rebuild()
     for (const auto& [key, row] : m_rows)
         m_rowFrames.removeRow(QVariant(key));
     m_rows.clear();
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
-        // A rebuild can run inside a row's own callback: hide now, delete on the next turn.
-        if (QWidget* w = item->widget(); w && w != m_ask) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
     const Date day = m_driver->day();
     const MacDayListedItems listed = m_model.listedItems();
     const bool showsNothing = listed.pinned.empty() && listed.plan.empty();
+    // The tip card and the empty-day state fade in as they come and out as they go (a first
+    // build, a hidden list and reduce motion show them at once).
+    const bool fades = !m_config.reduceMotion && isVisible() && !m_builtFacts.isEmpty();
+    const bool hadTip = m_tip, hadEmpty = m_empty;
+    const bool tipGoes = hadTip && tipIsHidden(), emptyGoes = hadEmpty && !showsNothing;
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        QWidget* w = item->widget();
+        delete item;
+        if (!w || w == m_ask)
+            continue;
+        if (fades && ((w == m_tip && tipGoes) || (w == m_empty && emptyGoes))) {
+            // Out of the layout it keeps its place, over what moves in, until it has faded.
+            w->raise();
+            macPlanListFade(w, 1, 0, [w] { w->deleteLater(); });
+            continue;
+        }
+        // A rebuild can run inside a row's own callback: hide now, delete on the next turn.
+        w->hide();
+        w->deleteLater();
+    }
+    m_tip = nullptr;
 
     // The connect-calendar card decides by itself whether it shows; one card stays for the
     // list's life, so a request under way survives rebuilds.
@@ -486,7 +500,10 @@ void MacDayPlanList::rebuild()
                 self->dismissTip();
         });
         tip->setObjectName(QStringLiteral("mac.plan.tip"));
+        m_tip = tip;
         m_layout->addWidget(tip);
+        if (fades && !hadTip)
+            macPlanListFade(tip, 0, 1);
     }
 
     if (!m_driver->allDayEvents().empty()) {
@@ -507,6 +524,7 @@ void MacDayPlanList::rebuild()
         row->onSelect = [this, key](MacRowClick click) { selectRow(key, click); };
         row->onOpen = [this, item] { m_driver->openRow(item); };
         row->onToggle = [this, item] { m_driver->toggleRow(item); };
+        row->fillMenu = [this, item](QMenu* menu) { fillRowMenu(menu, item); };
         m_rows[key] = row;
         m_rowFrames.setRow(QVariant(key), row);
         return row;
@@ -551,6 +569,8 @@ void MacDayPlanList::rebuild()
         empty->setObjectName(QStringLiteral("mac.plan.empty"));
         m_empty = empty;
         m_layout->addWidget(empty);
+        if (fades && !hadEmpty)
+            macPlanListFade(empty, 0, 1);
     }
     m_layout->addStretch(1);
     m_builtPinned = listed.pinned;

@@ -89,6 +89,7 @@ public:
     std::function<void(QMenu*, QPoint)> showMenu;
     MacPlanRow* rowFor(const QString& key) const;
     QWidget* emptyState() const;
+    QWidget* tipCard() const { return m_tip; }
     // Now, for the empty-day line; tests step it.
     std::function<Date()> now;
 
@@ -134,6 +135,7 @@ private:
     std::vector<DayItem> m_builtPlan;
     QString m_builtFacts;
     QPointer<QWidget> m_empty;
+    QPointer<QWidget> m_tip;
     QPointer<QWidget> m_dropStrip;
     MacDropIndicator* m_dropLine = nullptr;
     QPointer<MacCalendarAskCard> m_ask;

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -323,16 +324,60 @@ QString MacPlanRow::planAccessibleValue() const
     return accessibilityValue(m_item.isEvent(), time, m_completed, m_run);
 }
 
-QStringList MacPlanRow::planActionNames() const { return {QAccessibleActionInterface::pressAction()}; }
+namespace {
+
+// The enabled commands of a menu, submenus' under "Menu › Command", mnemonics dropped.
+void planRowMenuCommands(const QMenu* menu, const QString& prefix, std::vector<std::pair<QString, QAction*>>& out)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isEnabled() || !action->isVisible())
+            continue;
+        const QString title = prefix + QString(action->text()).remove(QLatin1Char('&'));
+        if (action->menu())
+            planRowMenuCommands(action->menu(), title + QStringLiteral(" › "), out);
+        else if (!title.isEmpty())
+            out.emplace_back(title, action);
+    }
+}
+
+} // namespace
+
+QStringList MacPlanRow::planActionNames() const
+{
+    QStringList names {QAccessibleActionInterface::pressAction()};
+    if (!fillMenu)
+        return names;
+    QMenu menu;
+    fillMenu(&menu);
+    std::vector<std::pair<QString, QAction*>> commands;
+    planRowMenuCommands(&menu, {}, commands);
+    for (const auto& [title, action] : commands)
+        if (!names.contains(title))
+            names << title;
+    return names;
+}
 
 void MacPlanRow::planDoAction(const QString& name)
 {
-    if (name != QAccessibleActionInterface::pressAction())
+    if (name == QAccessibleActionInterface::pressAction()) {
+        if (onSelect)
+            onSelect(MacRowClick::plain);
+        if (onOpen)
+            onOpen();
         return;
-    if (onSelect)
-        onSelect(MacRowClick::plain);
-    if (onOpen)
-        onOpen();
+    }
+    if (!fillMenu)
+        return;
+    // The menu is built afresh, as a right-click would, and the named command runs.
+    QMenu menu;
+    fillMenu(&menu);
+    std::vector<std::pair<QString, QAction*>> commands;
+    planRowMenuCommands(&menu, {}, commands);
+    for (const auto& [title, action] : commands)
+        if (title == name) {
+            action->trigger();
+            return;
+        }
 }
 
 QString MacPlanRow::accessibilityLabel(std::optional<int> number, const QString& title)

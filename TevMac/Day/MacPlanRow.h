@@ -16,6 +16,8 @@
 class QLabel;
 class QPainter;
 
+class QMenu;
+
 namespace tev {
 
 class MacDoneSweep;
@@ -77,6 +79,8 @@ public:
     std::function<void(MacRowClick)> onSelect;
     std::function<void()> onToggle;
     std::function<void()> onOpen;
+    // Fills the row's context menu; its commands are also the row's accessibility actions.
+    std::function<void(QMenu*)> fillMenu;
     // The list's drag handle for this row (none: the row is no drag source), registered with
     // the list's lift while the row lives.
     void setDragHandle(MacRowDragLift* lift, std::optional<MacRowDragHandle> handle);

@@ -7,6 +7,8 @@
 #include "TevMac/App/MacShell.h"
 #include "TevMac/App/MacShellPages.h"
 #include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacSpinner.h"
 #include "tests/App/RootTestSupport.h"
 
@@ -99,6 +101,7 @@ struct FakeDriver : MacUpdateDriver {
 };
 
 struct ChipFixture : roottest::RootAppFixture {
+    MacSteppedAnimationClock clock;
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(folder.filePath(QStringLiteral("d.json")));
     MacShellPages pages;
     MacUpdateModel updates;
@@ -147,6 +150,7 @@ TEST_F(ChipFixture, IdleTakesNoRoomAndAStateBringsTheChip)
     EXPECT_EQ(c->sizeHint().height(), 0);
 
     updates.setState(MacUpdateStatus::downloading(QStringLiteral("1.1"), 50, 100));
+    clock.advanceBy(2000);
     QApplication::processEvents();
     ASSERT_TRUE(c->isVisible());
     EXPECT_GT(c->height(), 12);
@@ -164,8 +168,46 @@ TEST_F(ChipFixture, IdleTakesNoRoomAndAStateBringsTheChip)
 
     updates.setState(MacUpdateStatus::idle());
     QApplication::processEvents();
+    EXPECT_TRUE(c->isVisible()) << "the chip fades out before it gives up its room";
+    clock.advanceBy(2000);
+    QApplication::processEvents();
     EXPECT_FALSE(c->isVisible());
     EXPECT_EQ(r.layout()->minimumSize().height(), idleFloor);
+}
+
+TEST_F(ChipFixture, FadesInAndOutAndEasesItsHoverButNoFadeUnderReduceMotion)
+{
+    MacRailUpdateChip& c = chip();
+    EXPECT_DOUBLE_EQ(c.presence(), 0);
+    updates.setState(MacUpdateStatus::available(QStringLiteral("1.1")));
+    clock.advanceBy(50);
+    EXPECT_GT(c.presence(), 0);
+    EXPECT_LT(c.presence(), 1);
+    clock.advanceBy(2000);
+    EXPECT_DOUBLE_EQ(c.presence(), 1);
+    EXPECT_FALSE(c.graphicsEffect()) << "no effect left on a settled chip";
+
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(20, 30), QPointF(20, 30), QPointF(-1, -1));
+    QApplication::sendEvent(&c, &enter);
+    clock.advanceBy(50);
+    EXPECT_GT(c.hoverWash(), 0);
+    EXPECT_LT(c.hoverWash(), 1);
+    clock.advanceBy(150);
+    EXPECT_DOUBLE_EQ(c.hoverWash(), 1) << "0.15 s";
+
+    // Reduce motion: the chip comes and goes at once; the hover keeps its ease.
+    MacEnvironment::set<MacEnv::ReduceMotion>(&window, true);
+    updates.setState(MacUpdateStatus::idle());
+    EXPECT_FALSE(c.isVisible());
+    updates.setState(MacUpdateStatus::ready(QStringLiteral("1.1")));
+    EXPECT_TRUE(c.isVisible());
+    EXPECT_DOUBLE_EQ(c.presence(), 1);
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(20, 30));
+    QApplication::sendEvent(&c, &leave);
+    clock.advanceBy(50);
+    EXPECT_GT(c.hoverWash(), 0);
+    clock.advanceBy(150);
+    EXPECT_DOUBLE_EQ(c.hoverWash(), 0);
 }
 
 TEST_F(ChipFixture, AClickAsksTheDriverAndAStandInHidesTheReleaseNotes)

@@ -4,12 +4,14 @@
 #include "TevMac/Day/MacDayPlanList.h"
 #include "TevMac/Day/MacPlanMenus.h"
 #include "TevMac/Day/MacPlanRow.h"
+#include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacRowClicks.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QContextMenuEvent>
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -321,6 +323,89 @@ TEST_F(DayPlanListView, RightClicksSelectAndOpenTheRowOrPaperMenu)
 
     list.reset();
     EXPECT_FALSE(selector.isMonitoring());
+}
+
+TEST_F(DayPlanListView, TipAndEmptyDayFadeInAndOutButNotUnderReduceMotion)
+{
+    MacSteppedAnimationClock clock;
+    MacDayPlanList::Config config = baseConfig();
+    config.reduceMotion = false;
+    makeList(config);
+    const auto settle = [&clock] {
+        clock.advanceBy(2000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QPointer<QWidget> tip = list->tipCard(), empty = list->emptyState();
+    ASSERT_TRUE(tip && empty);
+    EXPECT_FALSE(tip->graphicsEffect()) << "the first build shows them at once";
+    EXPECT_FALSE(empty->graphicsEffect());
+
+    // Rows come: the empty state fades out over them, then goes.
+    threeTodos();
+    EXPECT_NE(list->emptyState(), empty.data());
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_TRUE(empty->graphicsEffect());
+    settle();
+    EXPECT_FALSE(empty);
+
+    // The tip's dismissal fades the card out.
+    tip = list->tipCard();
+    list->dismissTip();
+    EXPECT_FALSE(list->tipCard());
+    ASSERT_TRUE(tip);
+    clock.advanceBy(60);
+    auto* fading = qobject_cast<QGraphicsOpacityEffect*>(tip->graphicsEffect());
+    ASSERT_TRUE(fading);
+    EXPECT_GT(fading->opacity(), 0);
+    EXPECT_LT(fading->opacity(), 1);
+    settle();
+    EXPECT_FALSE(tip);
+
+    // An empty day fades its state in.
+    list->setDay(at(2025, 3, 9, 12));
+    QApplication::processEvents();
+    ASSERT_TRUE(list->emptyState());
+    EXPECT_TRUE(list->emptyState()->graphicsEffect());
+    settle();
+    EXPECT_FALSE(list->emptyState()->graphicsEffect());
+
+    // Reduce motion: the tip goes at once.
+    fixture.defaults->set(QStringLiteral("TevTipCard.dismissed.today.v3"), false);
+    makeList(baseConfig());
+    tip = list->tipCard();
+    ASSERT_TRUE(tip);
+    list->dismissTip();
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_FALSE(tip->graphicsEffect());
+}
+
+TEST_F(DayPlanListView, RowAccessibilityActionsAreTheRowMenu)
+{
+    threeTodos();
+    const auto rows = model->rows();
+    MacPlanRow* first = list->rowFor(rows[0].id());
+    ASSERT_TRUE(first);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(first);
+    ASSERT_TRUE(face && face->actionInterface());
+    const QStringList names = face->actionInterface()->actionNames();
+    EXPECT_EQ(names.value(0), QAccessibleActionInterface::pressAction());
+    QMenu menu;
+    list->fillRowMenu(&menu, rows[0]);
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator() && !action->menu() && action->isEnabled()) {
+            EXPECT_TRUE(names.contains(QString(action->text()).remove(u'&'))) << action->text().toStdString();
+        }
+    }
+    ASSERT_TRUE(names.contains(planCompleteTitle(false)));
+    face->actionInterface()->doAction(planCompleteTitle(false));
+    list->driver().reload();
+    QApplication::processEvents();
+    const auto now = model->rows();
+    const auto done = std::find_if(now.begin(), now.end(), [&](const DayItem& item) { return item.id() == rows[0].id(); });
+    ASSERT_NE(done, now.end());
+    EXPECT_TRUE(model->isDone(*done));
+    face->actionInterface()->doAction(QStringLiteral("No such command")); // nothing happens
 }
 
 TEST_F(DayPlanListView, TextOverTheListDrawsTheInkLineAfterTheLastRow)

@@ -1,0 +1,61 @@
+#include "TevMac/App/MacShellFootNotices.h"
+
+#include "TevMac/Account/AppMessageManager.h"
+#include "TevMac/Kit/MacAppMessageNotice.h"
+#include "TevMac/Kit/MacFootNoticeBand.h"
+#include "TevMac/Kit/MacPageLayout.h"
+
+namespace tev {
+
+namespace {
+
+MacAppMessage shellNoticeMessage(const AppMessage& message)
+{
+    MacAppMessage shown;
+    shown.id = message.id;
+    shown.title = message.title;
+    shown.body = message.body;
+    shown.buttonText = message.buttonText;
+    shown.buttonUrl = message.buttonUrl;
+    if (message.secondaryLink)
+        shown.secondaryLink = MacAppMessage::Link {message.secondaryLink->title, message.secondaryLink->url};
+    return shown;
+}
+
+QWidget* shellAppMessageNotice(AppMessageManager& messages, const std::function<bool()>& isLocked, QWidget* page, QWidget* parent)
+{
+    MacAppMessageFacts facts;
+    facts.currentMessage = [&messages]() -> std::optional<MacAppMessage> {
+        if (!messages.currentMessage())
+            return std::nullopt;
+        return shellNoticeMessage(*messages.currentMessage());
+    };
+    facts.showingMessage = [&messages] { return messages.showingMessage(); };
+    if (isLocked)
+        facts.isLocked = isLocked;
+    facts.dismiss = [&messages](const QString& id) { messages.dismiss(id); };
+    facts.recordViewIfNew = [&messages](const QString& id) { messages.reportView(id); };
+    auto* host = new MacAppMessageNoticeHost(page, std::move(facts), parent);
+    // The host lives and dies with its band (the page is rebuilt on section changes).
+    host->setParent(host->band());
+    QObject::connect(&messages, &AppMessageManager::currentMessageChanged, host, &MacAppMessageNoticeHost::refresh);
+    QObject::connect(&messages, &AppMessageManager::showingMessageChanged, host, &MacAppMessageNoticeHost::refresh);
+    // Lined up with the page's list where the page is (or holds) a page layout.
+    auto* layout = qobject_cast<MacPageLayout*>(page);
+    if (!layout)
+        layout = page->findChild<MacPageLayout*>();
+    if (layout)
+        host->followPage(layout);
+    return host->band();
+}
+
+} // namespace
+
+MacShell::FootNotices macShellFootNotices(AppMessageManager& messages, std::function<bool()> isLocked)
+{
+    return [&messages, isLocked = std::move(isLocked)](QWidget* page, QWidget* parent) -> QWidget* {
+        return shellAppMessageNotice(messages, isLocked, page, parent);
+    };
+}
+
+} // namespace tev
