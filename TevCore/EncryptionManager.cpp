@@ -148,6 +148,13 @@ void EncryptionManager::clearMEK()
     postMEKDidChange();
 }
 
+std::shared_ptr<EncryptionManager> EncryptionManager::retained()
+{
+    if (auto owned = weak_from_this().lock())
+        return owned;
+    return std::shared_ptr<EncryptionManager>(std::shared_ptr<void>(), this);
+}
+
 bool EncryptionManager::hasMEK()
 {
     std::optional<bool> cached;

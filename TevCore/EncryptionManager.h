@@ -22,7 +22,7 @@ namespace tev {
 // recovery-key operations. The stateless operations are static and safe on any thread; the
 // instance guards its two cached values with two separate locks, never held across a
 // keychain call, a telemetry call or the other lock.
-class EncryptionManager {
+class EncryptionManager : public std::enable_shared_from_this<EncryptionManager> {
 public:
     enum class MEKPresence { present, absent, unknown };
     static MEKPresence presenceFromStatus(KeychainStatus status);
@@ -86,6 +86,10 @@ public:
     bool hasMEK();
     bool probeHasMEK() { return probeMEKPresence() == MEKPresence::present; }
     MEKPresence probeMEKPresence();
+
+    // This manager for work on another thread: it keeps a manager owned by a shared_ptr alive
+    // until the work is done, even when its owner goes away first (a quit, a closing test).
+    std::shared_ptr<EncryptionManager> retained();
 
     // ---- Password-derived keys and MEK wrapping
     static SecureBytes generateMEK();

@@ -289,7 +289,7 @@ QCoro::Task<SessionResult<void>> AccountSession::storeKeyAfterInstall(SecureByte
     Result<void> stored;
     if (detached) {
         // Off the main thread, so that a keyring prompt cannot freeze a window already shown.
-        EncryptionManager* manager = &encryption();
+        std::shared_ptr<EncryptionManager> manager = encryption().retained();
         auto storing = runDetached([manager, mek] { return manager->storeMEK(mek.view()); });
         stored = co_await std::move(storing);
     } else {

@@ -36,7 +36,7 @@ QCoro::Task<bool> AccountSession::finishInterruptedCommit(std::optional<BackendC
     }
     const InterruptedSessionCommit::Plan plan = *decision;
     if (plan.clearsStoredKey) {
-        EncryptionManager* manager = &encryption();
+        std::shared_ptr<EncryptionManager> manager = encryption().retained();
         auto clearing = runDetached([manager] { manager->clearMEK(); });
         co_await std::move(clearing);
         if (m_committedSubject)

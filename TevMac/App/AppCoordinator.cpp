@@ -293,10 +293,13 @@ QCoro::Task<> AppCoordinator::recheckMEKReauth()
 {
     if (!m_mekReauthPending)
         co_return;
-    EncryptionManager* encryption = &m_services.encryption();
+    std::weak_ptr<AppCoordinator*> self = m_self;
+    std::shared_ptr<EncryptionManager> encryption = m_services.encryption().retained();
     auto probe = [encryption] { return encryption->probeMEKPresence(); };
     auto probing = runDetached(std::move(probe));
     const auto presence = co_await std::move(probing);
+    if (auto alive = self.lock(); !alive || !*alive)
+        co_return;
     if (m_mekReauthPending && presence == EncryptionManager::MEKPresence::present)
         setMekReauthPending(false);
 }

@@ -147,7 +147,7 @@ QCoro::Task<bool> AppCoordinator::promptMEKReauthIfMissing()
     if (!profileIsFullAccount() || m_sessionEndedPendingReauth)
         co_return false;
     std::weak_ptr<AppCoordinator*> self = m_self;
-    EncryptionManager* encryption = &m_services.encryption();
+    std::shared_ptr<EncryptionManager> encryption = m_services.encryption().retained();
     auto probe = [encryption] { return encryption->probeMEKPresence(); };
     auto probing = runDetached(std::move(probe));
     const auto presence = co_await std::move(probing);

@@ -214,7 +214,7 @@ QCoro::Task<> AppCoordinator::runStoreRecoveryRefill()
         StoreRecoveryContinuity::readSession(m_services.account().credentialsStore().load());
     // An inconclusive probe decides as "no key": a full account is told by its claims, and
     // without them a key that may be there must not send the account to a clean start.
-    EncryptionManager* encryption = &m_services.encryption();
+    std::shared_ptr<EncryptionManager> encryption = m_services.encryption().retained();
     auto probe = [encryption] { return encryption->probeMEKPresence(); };
     auto probing = runDetached(std::move(probe));
     const EncryptionManager::MEKPresence presence = co_await std::move(probing);

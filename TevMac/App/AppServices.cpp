@@ -55,7 +55,7 @@ AppServices::AppServices(Options options, QObject* parent)
     m_quitHabitActions = std::make_unique<QuitHabitActions>(*m_store);
     m_journalEntries = std::make_unique<JournalEntryRepository>(*m_store);
     m_journal = std::make_unique<JournalStore>(*m_journalEntries);
-    m_encryption = std::make_unique<EncryptionManager>(
+    m_encryption = std::make_shared<EncryptionManager>(
         options.keychainService.isEmpty() ? KeychainNamespace::service() : options.keychainService,
         EncryptionManager::PresenceStatusProvider{}, EncryptionManager::KeychainWriter{}, m_keychain);
     m_notesStore = std::make_unique<NotesStore>(*m_notes, m_encryption.get());

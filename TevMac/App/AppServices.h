@@ -133,7 +133,7 @@ private:
     std::unique_ptr<QuitHabitActions> m_quitHabitActions;
     std::unique_ptr<JournalEntryRepository> m_journalEntries;
     std::unique_ptr<JournalStore> m_journal;
-    std::unique_ptr<EncryptionManager> m_encryption;
+    std::shared_ptr<EncryptionManager> m_encryption;
     std::unique_ptr<NotesStore> m_notesStore;
     std::unique_ptr<MacNavigation> m_navigation;
     std::unique_ptr<SyncServices> m_sync;

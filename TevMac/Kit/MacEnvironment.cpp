@@ -1,5 +1,7 @@
 #include "TevMac/Kit/MacEnvironment.h"
 
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
+
 #include <QCoreApplication>
 
 namespace tev {
@@ -14,12 +16,7 @@ namespace MacEnvironment {
 
 QVariant nearest(const QWidget* widget, const char* name)
 {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        const QVariant value = w->property(name);
-        if (value.isValid())
-            return value;
-    }
-    return {};
+    return nearestEnvironmentValue(widget, name);
 }
 
 void write(QWidget* widget, const char* name, const QVariant& value)

@@ -30,8 +30,6 @@ double macBurstDraw(double lo, double hi)
     return lo + (hi - lo) * QRandomGenerator::global()->generateDouble();
 }
 
-constexpr const char* macTileBurstLayerProperty = "macTileBurstLayer";
-
 } // namespace
 
 MacTileBurstChip MacTileBurstChip::random()
@@ -190,6 +188,9 @@ MacTileBurstCenter* MacTileBurstSource::center() const
 
 void MacTileBurstSource::refresh()
 {
+    // A hidden tile registered nowhere stays so: layouts move many rows before they show.
+    if (!m_centre && !(m_tile && m_tile->isVisible()))
+        return;
     std::optional<QPointF> centre;
     MacTileBurstLayer* layer = m_tile ? MacTileBurstLayer::enclosing(m_tile) : nullptr;
     if (layer && m_tile->isVisible()) {
@@ -303,7 +304,6 @@ private:
 MacTileBurstLayer::MacTileBurstLayer(QWidget* content, SleepClock& clock, QWidget* parent)
     : QWidget(parent), m_content(content), m_canvas(nullptr), m_center(clock)
 {
-    setProperty(macTileBurstLayerProperty, true);
     if (m_content)
         m_content->setParent(this);
     m_canvas = new Canvas(this);
@@ -314,9 +314,10 @@ MacTileBurstLayer::MacTileBurstLayer(QWidget* content, SleepClock& clock, QWidge
 
 MacTileBurstLayer* MacTileBurstLayer::enclosing(const QWidget* widget)
 {
+    // Asked on every move of every tile's ancestors: a cast, not a property lookup by name.
     for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (w->property(macTileBurstLayerProperty).toBool())
-            return static_cast<MacTileBurstLayer*>(const_cast<QWidget*>(w));
+        if (auto* layer = qobject_cast<const MacTileBurstLayer*>(w))
+            return const_cast<MacTileBurstLayer*>(layer);
     return nullptr;
 }
 

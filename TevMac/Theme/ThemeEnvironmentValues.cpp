@@ -4,22 +4,25 @@
 
 #include <QObject>
 #include <QVariant>
+#include <algorithm>
 
 namespace tev {
 
-namespace {
-
-QVariant nearest(const QObject* object, const char* name)
+QVariant nearestEnvironmentValue(const QObject* object, const char* name)
 {
+    // Looked up on every tile and style read, up long parent chains: the list of names set
+    // on an object is checked first, since QObject::property() searches every declared
+    // property by name before it looks at the ones set at run time.
     for (const QObject* o = object; o; o = o->parent()) {
+        const QList<QByteArray> names = o->dynamicPropertyNames();
+        if (std::find(names.cbegin(), names.cend(), name) == names.cend())
+            continue;
         const QVariant value = o->property(name);
         if (value.isValid())
             return value;
     }
     return {};
 }
-
-} // namespace
 
 void AppThemeKey::set(QObject* object, const AppTheme& theme)
 {
@@ -33,7 +36,7 @@ void AppThemeKey::clear(QObject* object)
 
 AppTheme AppThemeKey::read(const QObject* object)
 {
-    const QVariant value = nearest(object, propertyName);
+    const QVariant value = nearestEnvironmentValue(object, propertyName);
     return value.canConvert<AppTheme>() ? value.value<AppTheme>() : defaultValue();
 }
 
@@ -49,7 +52,7 @@ void TevOnInkKey::clear(QObject* object)
 
 bool TevOnInkKey::read(const QObject* object)
 {
-    const QVariant value = nearest(object, propertyName);
+    const QVariant value = nearestEnvironmentValue(object, propertyName);
     return value.isValid() ? value.toBool() : defaultValue();
 }
 
@@ -65,7 +68,7 @@ void ColorSchemeKey::clear(QObject* object)
 
 std::optional<ColorScheme> ColorSchemeKey::read(const QObject* object)
 {
-    const QVariant value = nearest(object, propertyName);
+    const QVariant value = nearestEnvironmentValue(object, propertyName);
     if (!value.isValid())
         return std::nullopt;
     return value.toString() == QLatin1String("dark") ? ColorScheme::dark : ColorScheme::light;

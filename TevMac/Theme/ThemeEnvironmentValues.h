@@ -4,8 +4,13 @@
 #include "TevMac/Theme/ColorScheme.h"
 
 class QObject;
+class QVariant;
 
 namespace tev {
+
+// The value `name` was set to on the nearest of `object` and its ancestors that set one
+// (dynamic properties only: the environment's keys are never declared properties).
+QVariant nearestEnvironmentValue(const QObject* object, const char* name);
 
 // The theme a view's content is drawn with. Set on an object, a value reaches every
 // descendant (through QObject parents) until a descendant sets its own.

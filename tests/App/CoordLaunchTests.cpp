@@ -150,4 +150,17 @@ TEST(CoordForegroundWork, JobsRunSideBySideAndLeaveNoEntryBehind)
     EXPECT_TRUE(finished);
 }
 
+// Keychain probes run on the thread pool and may still be running when a test (or a quit)
+// takes the services down: the work's handle keeps the encryption manager alive until it ends.
+TEST_F(CoordLaunch, DetachedKeychainWorkKeepsTheEncryptionManagerPastTheServices)
+{
+    std::shared_ptr<EncryptionManager> running = services->encryption().retained();
+    const std::weak_ptr<EncryptionManager> watch = running;
+    services.reset();
+    ASSERT_FALSE(watch.expired());
+    EXPECT_EQ(running->probeMEKPresence(), EncryptionManager::MEKPresence::absent);
+    running.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
 } // namespace CoordLaunchTests
