@@ -1,4 +1,4 @@
-#include "PlanActionsTestSupport.h"
+#include "TodoEditorTestSupport.h"
 
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -138,25 +138,7 @@ TEST_F(RepeatControl, DeleteQuestionReturnPicksCancel)
     EXPECT_EQ(answers, std::vector<MacTodoRepeatDeleteScope>{MacTodoRepeatDeleteScope::thisAndFuture});
 }
 
-class RepeatEditor : public PlanActionsTest {
-protected:
-    int closes = 0;
-    std::unique_ptr<MacTodoEditor> editor(const std::optional<Todo>& todo)
-    {
-        MacTodoEditor::Inputs in;
-        in.todo = todo;
-        in.openedOn = at(2025, 3, 5);
-        in.onClose = [this] { ++closes; };
-        in.findTodo = [this](const Uuid& id) -> std::optional<Todo> {
-            if (!isLive(id))
-                return std::nullopt;
-            return stored(id);
-        };
-        in.announce = [this](const QString& text) { announced.append(text); };
-        in.openDay = [this] { return at(2025, 3, 5); };
-        return std::make_unique<MacTodoEditor>(std::move(in), *actions);
-    }
-};
+class RepeatEditor : public plantest::TodoEditorTest {};
 
 TEST_F(RepeatEditor, NewTodoTakesTheRepeatAndTheNextStartsWithout)
 {

@@ -1,5 +1,5 @@
 #include "Platform/Foundation/AppDefaults.h"
-#include "PlanActionsTestSupport.h"
+#include "TodoEditorTestSupport.h"
 
 #include "TevMac/Day/MacEditorElements.h"
 #include "TevMac/Day/MacEditorSheet.h"
@@ -10,34 +10,17 @@
 
 namespace TodoEditorTests {
 using namespace tev;
-using tev::plantest::PlanActionsTest;
+using tev::plantest::TodoEditorTest;
 
 // Wednesday 2025-03-05 10:00 in Berlin.
-class TodoEditor : public PlanActionsTest {
+class TodoEditor : public TodoEditorTest {
 protected:
     Calendar calendar = Calendar::current();
-    int closes = 0;
 
     MacTodoEditorState opened(const std::optional<Todo>& todo, const std::optional<MacKeptTodoWords>& kept = {},
                               TodoRepeatChoice stored = TodoRepeatChoice::never())
     {
         return MacTodoEditorState::open(todo, at(2025, 3, 5), kept, stored, at(2025, 3, 5), calendar);
-    }
-
-    std::unique_ptr<MacTodoEditor> editor(const std::optional<Todo>& todo)
-    {
-        MacTodoEditor::Inputs in;
-        in.todo = todo;
-        in.openedOn = at(2025, 3, 5);
-        in.onClose = [this] { ++closes; };
-        in.findTodo = [this](const Uuid& id) -> std::optional<Todo> {
-            if (!isLive(id))
-                return std::nullopt;
-            return stored(id);
-        };
-        in.announce = [this](const QString& text) { announced.append(text); };
-        in.openDay = [this] { return at(2025, 3, 5); };
-        return std::make_unique<MacTodoEditor>(std::move(in), *actions);
     }
 
     static QString confirmTitle(MacTodoEditor& e) { return e.state().foot(Calendar::current()).confirm; }
