@@ -26,7 +26,7 @@ xcb_atom_t desktopWindowsAtom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-// A client message to the root window, as the window manager specification asks.
+// A client message to the root window, the way EWMH window managers expect it.
 bool desktopWindowsSend(QWindow* window, const char* name, std::uint32_t d0, std::uint32_t d1, std::uint32_t d2)
 {
     xcb_connection_t* connection = desktopWindowsConnection();
