@@ -320,6 +320,14 @@ void TevMacApp::present(QWidget* window)
     window->activateWindow();
 }
 
+void TevMacApp::presentCentred(QWidget& window, bool fresh)
+{
+    if (fresh)
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            window.move(screen->availableGeometry().center() - window.rect().center());
+    present(&window);
+}
+
 void TevMacApp::showMainWindow()
 {
     present(&mainWindow());
@@ -346,11 +354,8 @@ void TevMacApp::showAbout()
     const bool fresh = !m_aboutWindow;
     MacAboutWindow& window = aboutWindow();
     if (fresh)
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            window.adjustSize();
-            window.move(screen->availableGeometry().center() - window.rect().center());
-        }
-    present(&window);
+        window.adjustSize();
+    presentCentred(window, fresh);
 }
 
 MacAcknowledgementsWindow& TevMacApp::acknowledgementsWindow()
@@ -366,11 +371,7 @@ MacAcknowledgementsWindow& TevMacApp::acknowledgementsWindow()
 void TevMacApp::showAcknowledgements()
 {
     const bool fresh = !m_acknowledgementsWindow;
-    MacAcknowledgementsWindow& window = acknowledgementsWindow();
-    if (fresh)
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            window.move(screen->availableGeometry().center() - window.rect().center());
-    present(&window);
+    presentCentred(acknowledgementsWindow(), fresh);
 }
 
 MacShortcutsWindow& TevMacApp::shortcutsWindow()
@@ -386,11 +387,7 @@ MacShortcutsWindow& TevMacApp::shortcutsWindow()
 void TevMacApp::showShortcuts()
 {
     const bool fresh = !m_shortcutsWindow;
-    MacShortcutsWindow& window = shortcutsWindow();
-    if (fresh)
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            window.move(screen->availableGeometry().center() - window.rect().center());
-    present(&window);
+    presentCentred(shortcutsWindow(), fresh);
 }
 
 } // namespace tev

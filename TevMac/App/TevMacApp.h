@@ -123,6 +123,8 @@ public:
 private:
     void wireDelegate();
     static void present(QWidget* window);
+    // Centres a window made just now on the primary screen, then presents it.
+    static void presentCentred(QWidget& window, bool fresh);
 
     Options m_options;
     bool m_underUnitTests = false;

@@ -13,18 +13,6 @@ e2e_planner_session
 home=$(e2e_home home)
 today=$(date +%F)
 
-rows() { e2e_a11y tev | grep -E '^[0-9]+ push button \| [0-9]+\. ' | sed -E 's/^[0-9]+ push button \| ([^|]*) \|.*/\1/'; }
-expect_rows() {
-  local want=$1 got=""
-  local deadline=$((SECONDS + 15))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    got=$(rows || true)
-    [ "$got" = "$want" ] && return 0
-    sleep 0.3
-  done
-  e2e_fail "the plan list shows [$got], not [$want] ($2)"
-}
-
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted launched
@@ -42,7 +30,7 @@ xdotool key Return
 e2e_a11y_wait tev '\| 2\. Call the bank \|' >/dev/null || e2e_fail "the second to-do is not row 2"
 xdotool key Escape
 e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
-expect_rows $'1. Water the plants\n2. Call the bank' "after typing"
+e2e_expect_rows tev $'1. Water the plants\n2. Call the bank' "after typing"
 e2e_shot two-rows
 
 # Completing row 1 marks it done; Undo (Ctrl+Z) opens it again.
@@ -53,7 +41,7 @@ e2e_shot row1-done
 xdotool key ctrl+z
 e2e_a11y_wait tev '\| Complete Water the plants \|' >/dev/null || e2e_fail "Undo did not reopen row 1"
 e2e_a11y_wait tev '\| Complete Call the bank \|' >/dev/null || e2e_fail "row 2 changed"
-expect_rows $'1. Water the plants\n2. Call the bank' "after Undo"
+e2e_expect_rows tev $'1. Water the plants\n2. Call the bank' "after Undo"
 e2e_shot row1-undone
 
 # Ctrl+Q quits with status 0; the store holds both, dated today, in order, open.
@@ -70,7 +58,7 @@ stored=$(e2e_sql "$home" "$bundle" "SELECT title || '|' || isCompleted || '|' ||
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted relaunched
-expect_rows $'1. Water the plants\n2. Call the bank' "after the relaunch"
+e2e_expect_rows tev $'1. Water the plants\n2. Call the bank' "after the relaunch"
 e2e_a11y_wait tev '\| Complete Water the plants \|' >/dev/null || e2e_fail "row 1 is not open after the relaunch"
 e2e_a11y_wait tev '\| Complete Call the bank \|' >/dev/null || e2e_fail "row 2 is not open after the relaunch"
 e2e_shot relaunched-rows
