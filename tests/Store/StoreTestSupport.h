@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Store/CoreDataManager.h"
@@ -58,7 +59,7 @@ inline Row<CDTodo> insertTodo(StoreContext& context, const QString& title, bool 
     todo->setId(Uuid::create());
     todo->setTitle(title);
     todo->setNeedsSync(needsSync);
-    todo->setLastModified(Date::now());
+    todo->setLastModified(Clock::current().now()); // a test that pins the clock stamps with it
     return todo;
 }
 
