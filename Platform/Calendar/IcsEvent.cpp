@@ -509,7 +509,8 @@ ReadWork::~ReadWork() { t_readWork = m_previous; }
 bool ReadWork::charge(qint64 candidates)
 {
     m_spent += candidates;
-    return !exhausted();
+    const bool outerLeft = !m_previous || m_previous->charge(candidates);
+    return !exhausted() && outerLeft;
 }
 
 ReadWork* ReadWork::current() { return t_readWork; }
@@ -607,12 +608,19 @@ PreparedText prepareText(const QByteArray& raw)
     return out;
 }
 
-qint64 componentsIn(Component* c)
+// The components a rewrite would write: the parser keeps some it does not know in its tree
+// but never writes them out.
+qint64 componentsWritten(Component* c)
 {
-    qint64 count = 1;
-    for (Component* inner = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); inner;
-         inner = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
-        count += componentsIn(inner);
+    char* text = icalcomponent_as_ical_string_r(c);
+    qint64 count = 0;
+    for (const char* at = text; at && *at;) {
+        if (qstrnicmp(at, "BEGIN:", 6) == 0)
+            ++count;
+        const char* end = std::strchr(at, '\n');
+        at = end ? end + 1 : nullptr;
+    }
+    icalmemory_free_buffer(text);
     return count;
 }
 
@@ -702,7 +710,7 @@ Component* parseCalendar(const QByteArray& text, QString* reason, QString* notWh
     const QByteArray unknownZone = dropUnknownZones(c, defined);
     if (notWhole) {
         notWhole->clear();
-        if (componentsIn(c) < prepared.opened)
+        if (componentsWritten(c) < prepared.opened)
             *notWhole = QStringLiteral("holds parts the planner cannot keep");
         else if (!unknownZone.isEmpty())
             *notWhole = QStringLiteral("names the time zone %1, which is not known here").arg(QString::fromUtf8(unknownZone));

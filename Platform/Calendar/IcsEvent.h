@@ -22,11 +22,14 @@ constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
 constexpr int maxNesting = 8;
 // Occurrences one series may have on one day of a read; beyond, the read fails clearly.
 constexpr int maxOccurrencesPerSeriesPerDay = 288;
-// Candidate times the recurrence walks of one read may try, all series together.
+// Candidate times the recurrence walks of one read may try, all series together, and what of
+// that one file's parse or one calendar's expansion may take.
 constexpr qint64 readWorkLimit = 4'000'000;
+constexpr qint64 partWorkLimit = readWorkLimit / 4;
 
 // Counts the candidate times the recurrence walks on this thread try, from creation to
-// destruction, and refuses more than its limit. Scopes nest; the innermost one counts.
+// destruction, and refuses more than its limit. Scopes nest: what an inner one counts, every
+// outer one counts too, and a walk stops when any of them is spent.
 class ReadWork {
 public:
     explicit ReadWork(qint64 limit = readWorkLimit);
@@ -92,7 +95,8 @@ std::vector<Series> seriesOf(Component* calendar);
 // Parses iCalendar text; none (with the reason) when it is no VCALENDAR or is beyond the
 // bounds (too large, nested too deep, a time zone that repeats too often). `notWhole` gets a
 // reason when the file can be shown but holds something the parser drops or cannot keep as it
-// is (unknown components, unknown time zone names): such a file is never rewritten. A time
+// is (unknown components, unknown time zone names): such a file is never rewritten. Asking for
+// it costs a serialisation, so reads that only show leave it out. A time
 // zone is only ever looked up by a name the file defines or the system's zone list holds.
 Component* parseCalendar(const QByteArray& text, QString* reason, QString* notWhole = nullptr);
 QByteArray serialise(Component* calendar);

@@ -32,7 +32,6 @@ struct File {
     ics::Component* calendar = nullptr;
     std::vector<ics::Series> series;
     QString error;    // why it could not be read; its events are left out
-    QString notWhole; // why it must not be rewritten, though it could be shown
     QString tag;      // names the file in identifiers when another file holds the same UID
 
     File() = default;
@@ -268,11 +267,16 @@ std::optional<Error> vdirStillAsRead(const QString& path, const std::optional<QB
 
 // Replaces (or, with no `expected`, creates) the file in one step, only while nobody else
 // changed it since it was read.
-std::optional<Error> vdirWrite(const QString& path, ics::Component* calendar, const std::optional<QByteArray>& expected)
+std::optional<Error> vdirWrite(const QString& path, ics::Component* calendar, const std::optional<QByteArray>& expected,
+                               const std::function<void(const QString&)>& hook)
 {
     AtomicWriteOptions options;
     options.regularFileOnly = true;
-    options.beforeReplace = [&] { return vdirStillAsRead(path, expected); };
+    options.beforeReplace = [&] {
+        if (hook)
+            hook(path);
+        return vdirStillAsRead(path, expected);
+    };
     const auto written = writeFileAtomically(path, ics::serialise(calendar), options);
     if (!written) {
         if (written.error().code == CalendarStore::writeFailedCode)
@@ -492,6 +496,15 @@ void VdirCalendarStore::refreshCalendarLocked(vdir::Calendar& calendar) const
             files.emplace(entry.name, std::move(file));
             continue;
         }
+        const ics::ReadWork* readWork = ics::ReadWork::current();
+        if (readWork && readWork->exhausted()) {
+            // Read on the next turn; left uncached so that it is not taken for unreadable.
+            file->error = QStringLiteral("%1 was not read: the read had too much to do").arg(entry.name);
+            files.emplace(entry.name, std::move(file));
+            calendar.dirty = true;
+            continue;
+        }
+        const ics::ReadWork parseWork(ics::partWorkLimit);
         VdirBytes read = vdirReadRegular(path, ics::maxFileBytes);
         file->modifiedNs = read.stat.modifiedNs;
         file->size = read.stat.size;
@@ -500,7 +513,7 @@ void VdirCalendarStore::refreshCalendarLocked(vdir::Calendar& calendar) const
             file->error = QStringLiteral("%1 %2").arg(entry.name, read.problem);
         } else {
             QString reason;
-            file->calendar = ics::parseCalendar(read.bytes, &reason, &file->notWhole);
+            file->calendar = ics::parseCalendar(read.bytes, &reason);
             if (!file->calendar)
                 file->error = QStringLiteral("%1 is %2").arg(entry.name, reason);
             else
@@ -555,7 +568,7 @@ std::optional<Error> VdirCalendarStore::refreshLocked(bool needsAccess) const
 Result<std::vector<CalendarStoreEvent>> VdirCalendarStore::eventsLocked(Date from, Date to, const QSet<QString>& skipped,
                                                                         bool complete) const
 {
-    const ics::ReadWork work;
+    const ics::ReadWork work(ics::readWorkLimit);
     auto finish = [&] { m_lastReadWork = work.spent(); };
     if (auto error = refreshLocked(true)) {
         finish();
@@ -580,6 +593,7 @@ Result<std::vector<CalendarStoreEvent>> VdirCalendarStore::eventsLocked(Date fro
             }
             continue;
         }
+        const ics::ReadWork calendarWork(ics::partWorkLimit);
         ics::ExpandContext context{calendar->info.id, m_options.ownerAddresses, {}};
         for (const auto& [name, file] : calendar->files) {
             QString problem = file->error;
@@ -772,7 +786,7 @@ Result<CalendarStoreEvent> VdirCalendarStore::createEvent(const CalendarEventFie
     ics::Component* created = ics::newCalendarWithEvent(uid, fields, &problem);
     if (!created)
         return vdirWriteFailed(problem);
-    const auto written = vdirWrite(QDir((*calendar)->folder).filePath(uid + QStringLiteral(".ics")), created, std::nullopt);
+    const auto written = vdirWrite(QDir((*calendar)->folder).filePath(uid + QStringLiteral(".ics")), created, std::nullopt, m_options.beforeReplace);
     ics::freeComponent(created);
     if (written)
         return *written;
@@ -875,7 +889,7 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
         if (problem.isEmpty()) {
             // The new series is written first: a failure after it leaves a duplicate, never a gap.
             if (auto error = vdirWrite(QDir(location->calendar->folder).filePath(newUid + QStringLiteral(".ics")), next,
-                                       std::nullopt)) {
+                                       std::nullopt, m_options.beforeReplace)) {
                 ics::freeComponent(next);
                 return *error;
             }
@@ -888,7 +902,7 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
     if (!problem.isEmpty())
         return vdirWriteFailed(problem);
     location->calendar->dirty = true;
-    if (auto error = vdirWrite(location->file->path, fresh.calendar, fresh.bytes))
+    if (auto error = vdirWrite(location->file->path, fresh.calendar, fresh.bytes, m_options.beforeReplace))
         return *error;
     Q_UNUSED(answerSlot);
     auto event = eventWithIdentifierLocked(answerId);
@@ -920,13 +934,15 @@ Result<void> VdirCalendarStore::removeEvent(const CalendarStoreEvent& occurrence
     location.calendar->dirty = true;
     if (!ics::holdsItems(fresh.calendar)) {
         // Nothing but time zones is left: the file goes, unless somebody changed it meanwhile.
+        if (m_options.beforeReplace)
+            m_options.beforeReplace(location.file->path);
         if (auto changed = vdirStillAsRead(location.file->path, fresh.bytes))
             return *changed;
         if (::unlink(QFile::encodeName(location.file->path).constData()) != 0)
             return vdirWriteFailed(QStringLiteral("%1 cannot be removed").arg(QFileInfo(location.file->path).fileName()));
         return {};
     }
-    if (auto error = vdirWrite(location.file->path, fresh.calendar, fresh.bytes))
+    if (auto error = vdirWrite(location.file->path, fresh.calendar, fresh.bytes, m_options.beforeReplace))
         return *error;
     return {};
 }

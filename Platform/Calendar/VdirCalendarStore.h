@@ -38,6 +38,9 @@ public:
         // Watch the folders for changes (needs the creating thread's event loop); without
         // watching, every read checks the files again.
         bool watch = true;
+        // Called with a file's path right before the store checks that the file is still as
+        // it read it and replaces or removes it; tests act as another program there.
+        std::function<void(const QString&)> beforeReplace;
     };
 
     explicit VdirCalendarStore(Options options);
