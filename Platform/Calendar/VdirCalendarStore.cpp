@@ -359,6 +359,12 @@ void VdirCalendarStore::setOwnerAddresses(const QStringList& addresses)
     m_scanned = false;
 }
 
+void VdirCalendarStore::setReplaceHook(std::function<void(const QString&)> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_replaceHook = std::move(hook);
+}
+
 CalendarAccess VdirCalendarStore::authorizationStatus() const
 {
     std::lock_guard lock(m_mutex);
@@ -786,7 +792,7 @@ Result<CalendarStoreEvent> VdirCalendarStore::createEvent(const CalendarEventFie
     ics::Component* created = ics::newCalendarWithEvent(uid, fields, &problem);
     if (!created)
         return vdirWriteFailed(problem);
-    const auto written = vdirWrite(QDir((*calendar)->folder).filePath(uid + QStringLiteral(".ics")), created, std::nullopt, m_options.beforeReplace);
+    const auto written = vdirWrite(QDir((*calendar)->folder).filePath(uid + QStringLiteral(".ics")), created, std::nullopt, m_replaceHook);
     ics::freeComponent(created);
     if (written)
         return *written;
@@ -889,7 +895,7 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
         if (problem.isEmpty()) {
             // The new series is written first: a failure after it leaves a duplicate, never a gap.
             if (auto error = vdirWrite(QDir(location->calendar->folder).filePath(newUid + QStringLiteral(".ics")), next,
-                                       std::nullopt, m_options.beforeReplace)) {
+                                       std::nullopt, m_replaceHook)) {
                 ics::freeComponent(next);
                 return *error;
             }
@@ -902,7 +908,7 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
     if (!problem.isEmpty())
         return vdirWriteFailed(problem);
     location->calendar->dirty = true;
-    if (auto error = vdirWrite(location->file->path, fresh.calendar, fresh.bytes, m_options.beforeReplace))
+    if (auto error = vdirWrite(location->file->path, fresh.calendar, fresh.bytes, m_replaceHook))
         return *error;
     Q_UNUSED(answerSlot);
     auto event = eventWithIdentifierLocked(answerId);
@@ -934,15 +940,15 @@ Result<void> VdirCalendarStore::removeEvent(const CalendarStoreEvent& occurrence
     location.calendar->dirty = true;
     if (!ics::holdsItems(fresh.calendar)) {
         // Nothing but time zones is left: the file goes, unless somebody changed it meanwhile.
-        if (m_options.beforeReplace)
-            m_options.beforeReplace(location.file->path);
+        if (m_replaceHook)
+            m_replaceHook(location.file->path);
         if (auto changed = vdirStillAsRead(location.file->path, fresh.bytes))
             return *changed;
         if (::unlink(QFile::encodeName(location.file->path).constData()) != 0)
             return vdirWriteFailed(QStringLiteral("%1 cannot be removed").arg(QFileInfo(location.file->path).fileName()));
         return {};
     }
-    if (auto error = vdirWrite(location.file->path, fresh.calendar, fresh.bytes, m_options.beforeReplace))
+    if (auto error = vdirWrite(location.file->path, fresh.calendar, fresh.bytes, m_replaceHook))
         return *error;
     return {};
 }

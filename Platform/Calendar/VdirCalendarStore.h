@@ -38,9 +38,6 @@ public:
         // Watch the folders for changes (needs the creating thread's event loop); without
         // watching, every read checks the files again.
         bool watch = true;
-        // Called with a file's path right before the store checks that the file is still as
-        // it read it and replaces or removes it; tests act as another program there.
-        std::function<void(const QString&)> beforeReplace;
     };
 
     explicit VdirCalendarStore(Options options);
@@ -50,6 +47,9 @@ public:
     QString root() const;
     void setAccess(CalendarAccess access);
     void setOwnerAddresses(const QStringList& addresses);
+    // Called with a file's path right before the store checks that the file is still as it
+    // read it and replaces or removes it; tests act as another program there.
+    void setReplaceHook(std::function<void(const QString&)> hook);
 
     CalendarAccess authorizationStatus() const override;
     Result<std::vector<CalendarStoreEvent>> events(Date from, Date to,
@@ -104,6 +104,7 @@ private:
     mutable QStringList m_lastProblems;
     mutable qint64 m_lastReadWork = 0;
     std::function<void()> m_changed;
+    std::function<void(const QString&)> m_replaceHook;
     std::unique_ptr<DirectoryWatcher> m_watcher;
 };
 

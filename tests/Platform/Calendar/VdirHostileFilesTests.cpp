@@ -305,14 +305,14 @@ TEST_F(VdirFileWrites, RewritesKeepWhatTheyDoNotShow)
 TEST_F(VdirFileWrites, AnotherProgramsEditBetweenReadAndReplaceIsNeverLost)
 {
     int outsideEdits = 0;
-    options.beforeReplace = [&](const QString& path) {
+    VdirCalendarStore store(options);
+    store.setReplaceHook([&](const QString& path) {
         if (!path.endsWith("lunch.ics"))
             return;
         ++outsideEdits;
         const QByteArray title = "Edited outside " + QByteArray::number(outsideEdits);
         fixture.write("shared/team/lunch.ics", VdirFixture::timed("lunch", title.constData(), "20261216T120000Z", "20261216T130000Z"));
-    };
-    VdirCalendarStore store(options);
+    });
     const auto lunch = only(store, "Lunch");
     ASSERT_TRUE(lunch);
     CalendarEventFields fields = CalendarEventFields::of(*lunch);
