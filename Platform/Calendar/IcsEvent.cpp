@@ -806,8 +806,10 @@ CalendarStoreEvent eventOf(const Series& series, Component* c, Date start, Date 
     if (c != series.master)
         return describe(series, c, start, end, slot, context);
     if (!series.masterPrototype || series.masterPrototype->calendarId != context.calendarId
-        || !series.masterPrototype->identifier.endsWith(context.fileTag))
+        || series.prototypeTag != context.fileTag) {
         series.masterPrototype = describe(series, c, start, end, slot, context);
+        series.prototypeTag = context.fileTag;
+    }
     CalendarStoreEvent e = *series.masterPrototype;
     e.start = start;
     e.end = end;

@@ -65,6 +65,7 @@ struct Series {
     std::optional<Date> lastEnd;  // none while the series runs without end
     // What every occurrence of the main event shares, made on first read.
     mutable std::optional<CalendarStoreEvent> masterPrototype;
+    mutable QString prototypeTag; // the file tag the prototype's identifier carries
     // The left-out and the changed slots (whole seconds since 1970), made on first read.
     mutable std::optional<std::set<std::int64_t>> excludedSlots;
     mutable std::optional<std::set<std::int64_t>> changedSlots;
