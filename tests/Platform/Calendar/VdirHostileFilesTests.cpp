@@ -83,6 +83,12 @@ TEST(VdirHostileFiles, HostileShapesReadWithinBoundsAndNameTheirCalendar)
             body += "BEGIN:X-N\r\n";
         return wrapped(event("hostile", "") + body);
     };
+    const auto manyEvents = [] {
+        QByteArray body;
+        for (int i = 0; i < 20000; ++i)
+            body += event("e" + QByteArray::number(i), "", "DTSTART:20261201T090000Z");
+        return wrapped(body);
+    };
     const auto longLine = [] {
         return wrapped(event("hostile", "DESCRIPTION:" + QByteArray(8 * 1024 * 1024, 'x') + "\r\n"));
     };
@@ -103,6 +109,7 @@ TEST(VdirHostileFiles, HostileShapesReadWithinBoundsAndNameTheirCalendar)
         {"time zone changing every second", secondlyZone, -1},
         {"a million nested components", nested, -1},
         {"an 8 MB unfolded line", longLine, 1},
+        {"twenty thousand events in one file", manyEvents, 0},
         {"working hours on weekdays", [&] { return rule("FREQ=HOURLY;BYDAY=MO,TU,WE,TH,FR;BYHOUR=9,10,11"); }, 3},
         {"leap days only", [&] { return rule("FREQ=DAILY;BYMONTH=2;BYMONTHDAY=29"); }, 0},
     };
