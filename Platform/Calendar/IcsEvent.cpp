@@ -4,11 +4,15 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 #include <libical/ical.h>
+#include <unicode/strenum.h>
+#include <unicode/timezone.h>
 
 #include <cmath>
+#include <memory>
 #include <cstring>
 #include <numeric>
 #include <set>
@@ -31,17 +35,25 @@ constexpr int maxZoneDates = 2000;
 
 thread_local ReadWork* t_readWork = nullptr;
 
-// The names of the system's zone list; a TZID is looked up among the zones only by one of
+// The names of the system's zone lists (the zone table and the time zone database's names,
+// links such as "US/Eastern" included); a TZID is looked up among the zones only by one of
 // these, never as a path.
 const QSet<QByteArray>& systemZoneNames()
 {
     static const QSet<QByteArray> names = [] {
+        static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_+-]+(/[A-Za-z0-9_+-]+)*$"));
         QSet<QByteArray> out;
         icalarray* zones = icaltimezone_get_builtin_timezones();
         for (size_t i = 0; zones && i < zones->num_elements; ++i)
             if (const char* location = icaltimezone_get_location(
                     static_cast<icaltimezone*>(icalarray_element_at(zones, i))))
                 out.insert(QByteArray(location));
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createEnumeration(status));
+        for (const char* id = ids && U_SUCCESS(status) ? ids->next(nullptr, status) : nullptr; id && U_SUCCESS(status);
+             id = ids->next(nullptr, status))
+            if (plainName.match(QString::fromLatin1(id)).hasMatch())
+                out.insert(QByteArray(id));
         return out;
     }();
     return names;

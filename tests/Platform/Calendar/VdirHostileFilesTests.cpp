@@ -186,6 +186,7 @@ TEST(VdirHostileFiles, TimeZoneNamesAreNeverPaths)
     };
     const Case cases[] = {
         {"Europe/Berlin", VdirFixture::utc(2026, 12, 16, 9), true},
+        {"US/Eastern", VdirFixture::utc(2026, 12, 16, 15), true},
         {"../../../../etc/passwd", VdirFixture::utc(2026, 12, 16, 10), false},
         {"/etc/passwd", VdirFixture::utc(2026, 12, 16, 10), false},
         {QFile::encodeName(fifo), VdirFixture::utc(2026, 12, 16, 10), false},
