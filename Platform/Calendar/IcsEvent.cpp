@@ -28,7 +28,7 @@ constexpr qint64 maxCandidatesPerWalk = 2'000'000;
 // Lines longer than this are folded before parsing (the parser's cost grows with the square
 // of a line's length; folding is undone by every reader).
 constexpr qsizetype longLine = 4096;
-constexpr qsizetype foldedPiece = 1024;
+constexpr qsizetype foldedChunk = 1024;
 // A time zone of a file: its observances, and the extra dates they list, all together.
 constexpr int maxZoneObservances = 64;
 constexpr int maxZoneDates = 2000;
@@ -608,10 +608,10 @@ PreparedText prepareText(const QByteArray& raw)
         if (length <= longLine) {
             out.text.append(line, length);
         } else {
-            for (qsizetype piece = 0; piece < length; piece += foldedPiece) {
-                if (piece > 0)
+            for (qsizetype chunk = 0; chunk < length; chunk += foldedChunk) {
+                if (chunk > 0)
                     out.text.append("\r\n ", 3);
-                out.text.append(line + piece, std::min(foldedPiece, length - piece));
+                out.text.append(line + chunk, std::min(foldedChunk, length - chunk));
             }
         }
         out.text.append("\r\n", 2);
