@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -123,6 +124,9 @@ public:
     // The file that holds the event, for opening it elsewhere; none when the store keeps no
     // files or does not know the identifier.
     virtual std::optional<QString> fileForEvent(const QString& identifier) const = 0;
+    // The calendars the last `events` read left out in whole or in part, each "<title>: <why>";
+    // empty when it read everything.
+    virtual QStringList lastReadProblems() const { return {}; }
     // Forgets what the store cached; the next read starts afresh.
     virtual void reset() = 0;
     // Called on the main thread whenever the store's content may have changed (outside

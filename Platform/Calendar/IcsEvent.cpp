@@ -3,10 +3,18 @@
 #include "Platform/Foundation/TimeZone.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 #include <libical/ical.h>
+#include <unicode/strenum.h>
+#include <unicode/timezone.h>
 
 #include <cmath>
+#include <memory>
+#include <cstring>
+#include <numeric>
 #include <set>
 
 namespace tev::ics {
@@ -15,6 +23,48 @@ namespace {
 
 // Repeating series are cut off here so that a rule without end cannot run away.
 constexpr int maxOccurrencesPerRead = 200000;
+// One walk of a rule tries at most this many candidate times, whatever the read has left.
+constexpr qint64 maxCandidatesPerWalk = 2'000'000;
+// Lines longer than this are folded before parsing (the parser's cost grows with the square
+// of a line's length; folding is undone by every reader).
+constexpr qsizetype longLine = 4096;
+constexpr qsizetype foldedChunk = 1024;
+// A time zone of a file: its observances, and the extra dates they list, all together.
+constexpr int maxZoneObservances = 64;
+constexpr int maxZoneDates = 2000;
+
+thread_local ReadWork* t_readWork = nullptr;
+
+// The names of the system's zone lists (the zone table and the time zone database's names,
+// links such as "US/Eastern" included); a TZID is looked up among the zones only by one of
+// these, never as a path.
+const QSet<QByteArray>& systemZoneNames()
+{
+    static const QSet<QByteArray> names = [] {
+        static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_+-]+(/[A-Za-z0-9_+-]+)*$"));
+        QSet<QByteArray> out;
+        icalarray* zones = icaltimezone_get_builtin_timezones();
+        for (size_t i = 0; zones && i < zones->num_elements; ++i)
+            if (const char* location = icaltimezone_get_location(
+                    static_cast<icaltimezone*>(icalarray_element_at(zones, i))))
+                out.insert(QByteArray(location));
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createEnumeration(status));
+        for (const char* id = ids && U_SUCCESS(status) ? ids->next(nullptr, status) : nullptr; id && U_SUCCESS(status);
+             id = ids->next(nullptr, status))
+            if (plainName.match(QString::fromLatin1(id)).hasMatch())
+                out.insert(QByteArray(id));
+        return out;
+    }();
+    return names;
+}
+
+icaltimezone* systemZone(const char* name)
+{
+    if (!name || !systemZoneNames().contains(QByteArray(name)))
+        return nullptr;
+    return icaltimezone_get_builtin_timezone(name);
+}
 
 icaltimezone* utcZone() { return icaltimezone_get_utc_timezone(); }
 
@@ -34,7 +84,7 @@ icaltimezone* lookUpLocalZone()
         return cachedZone;
     icaltimezone* zone = nullptr;
     if (!id.isEmpty() && id != QLatin1String("UTC") && id != QLatin1String("GMT"))
-        zone = icaltimezone_get_builtin_timezone(id.toUtf8().constData());
+        zone = systemZone(id.toUtf8().constData());
     cachedId = id;
     cachedZone = zone ? zone : utcZone();
     return cachedZone;
@@ -175,7 +225,7 @@ std::optional<Date> zonedTimeOf(Component* calendar, icalproperty* p, icaltimety
         const char* tzid = icalparameter_get_tzid(tz);
         icaltimezone* zone = calendar ? icalcomponent_get_timezone(calendar, tzid) : nullptr;
         if (!zone)
-            zone = icaltimezone_get_builtin_timezone(tzid);
+            zone = systemZone(tzid);
         t.zone = zone;
     }
     return toDate(t);
@@ -302,18 +352,117 @@ std::set<std::int64_t> exclusionsOf(const Series& series)
     return out;
 }
 
+std::vector<int> byValues(const short* array, int size)
+{
+    std::vector<int> out;
+    for (int i = 0; i < size && array[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        out.push_back(array[i]);
+    return out;
+}
+
+// Why a rule cannot be walked within the bounds (empty when it can), and the most candidate
+// times that lie between two of its occurrences. The recurrence library tries candidates one
+// step of the frequency at a time until one passes every part of the rule, so a rule that
+// never matches, or matches seldom at a fine frequency, would keep it busy for ever. Rules
+// finer than a day may limit only the weekday and the time of day; their weekday pattern is
+// walked here once to find the widest gap. Coarser rules are checked for parts that can never
+// match together.
+QString ruleProblemOf(const struct icalrecurrencetype& r, const icaltimetype& start, qint64* gap)
+{
+    *gap = 1;
+    const auto seconds = byValues(r.by_second, ICAL_BY_SECOND_SIZE);
+    const auto minutes = byValues(r.by_minute, ICAL_BY_MINUTE_SIZE);
+    const auto hours = byValues(r.by_hour, ICAL_BY_HOUR_SIZE);
+    const auto days = byValues(r.by_day, ICAL_BY_DAY_SIZE);
+    const auto monthDays = byValues(r.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const auto yearDays = byValues(r.by_year_day, ICAL_BY_YEARDAY_SIZE);
+    const auto weeks = byValues(r.by_week_no, ICAL_BY_WEEKNO_SIZE);
+    const auto months = byValues(r.by_month, ICAL_BY_MONTH_SIZE);
+    const auto positions = byValues(r.by_set_pos, ICAL_BY_SETPOS_SIZE);
+    const QString never = QStringLiteral("a repeating event whose rule can never match");
+    auto outside = [](const std::vector<int>& values, int low, int high) {
+        return std::any_of(values.begin(), values.end(), [&](int v) { return v < low || v > high; });
+    };
+    auto outsideSigned = [](const std::vector<int>& values, int high) {
+        return std::any_of(values.begin(), values.end(), [&](int v) { return v == 0 || v < -high || v > high; });
+    };
+    if (outside(seconds, 0, 59) || outside(minutes, 0, 59) || outside(hours, 0, 23) || outside(months, 1, 12)
+        || outsideSigned(monthDays, 31) || outsideSigned(yearDays, 366) || outsideSigned(weeks, 53))
+        return never;
+    const int interval = std::max<int>(1, r.interval);
+    if (r.freq == ICAL_SECONDLY_RECURRENCE || r.freq == ICAL_MINUTELY_RECURRENCE || r.freq == ICAL_HOURLY_RECURRENCE) {
+        if (!monthDays.empty() || !yearDays.empty() || !weeks.empty() || !months.empty() || !positions.empty())
+            return QStringLiteral("a repeating event whose rule is too costly to follow");
+        const qint64 unit = r.freq == ICAL_SECONDLY_RECURRENCE ? 1 : r.freq == ICAL_MINUTELY_RECURRENCE ? 60 : 3600;
+        const qint64 step = unit * interval;
+        const qint64 perDay = std::max<qint64>(1, 86400 / step);
+        qint64 weekdayGap = 0;
+        if (!days.empty()) {
+            bool wanted[8] = {};
+            for (int d : days) {
+                if (icalrecurrencetype_day_position(short(d)) != 0)
+                    return QStringLiteral("a repeating event whose rule is too costly to follow");
+                wanted[icalrecurrencetype_day_day_of_week(short(d))] = true;
+            }
+            // The candidates' places in the week repeat after `period` steps.
+            constexpr qint64 week = 7 * 86400;
+            const qint64 period = week / std::gcd(step % week == 0 ? week : step % week, week);
+            const qint64 first = (icaltime_day_of_week(start) - 1) * 86400 + start.hour * 3600 + start.minute * 60
+                                 + start.second;
+            qint64 lastHit = -1, firstHit = -1;
+            for (qint64 k = 0; k < period; ++k) {
+                const qint64 at = (first + (k * (step % week)) % week) % week;
+                if (!wanted[1 + at / 86400])
+                    continue;
+                if (firstHit < 0)
+                    firstHit = k;
+                else
+                    weekdayGap = std::max(weekdayGap, k - lastHit);
+                lastHit = k;
+            }
+            if (firstHit < 0)
+                return never;
+            weekdayGap = std::max(weekdayGap, period - lastHit + firstHit);
+        }
+        // A day's worth of candidates covers any time-of-day limit.
+        *gap = weekdayGap + (seconds.empty() && minutes.empty() && hours.empty() ? 1 : perDay);
+        return {};
+    }
+    if (!months.empty() && !monthDays.empty()) {
+        static constexpr int longest[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        bool any = false;
+        for (int m : months)
+            for (int d : monthDays)
+                any = any || std::abs(d) <= longest[m];
+        if (!any)
+            return never;
+    }
+    if (r.freq == ICAL_DAILY_RECURRENCE && interval % 7 == 0 && !days.empty() && monthDays.empty()
+        && yearDays.empty() && months.empty()) {
+        const int weekday = icaltime_day_of_week(start);
+        if (std::none_of(days.begin(), days.end(),
+                         [&](int d) { return icalrecurrencetype_day_day_of_week(short(d)) == weekday; }))
+            return never;
+    }
+    return {};
+}
+
 // Walks the master's rule from its start, or from near `from` when the rule has no count.
+// False when the walk stopped before the rule ended: the rule is beyond the bounds, the read's
+// work ran out, or the walk reached its own cap.
 template <class Visit>
-void walkRule(const Series& series, std::optional<Date> from, Visit visit)
+bool walkRule(const Series& series, std::optional<Date> from, Visit visit)
 {
     icalproperty* p = icalcomponent_get_first_property(series.master, ICAL_RRULE_PROPERTY);
     if (!p)
-        return;
+        return true;
+    if (!series.ruleProblem.isEmpty())
+        return false;
     const icaltimetype start = icalcomponent_get_dtstart(series.master);
     struct icalrecurrencetype rule = icalproperty_get_rrule(p);
     icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
     if (!it)
-        return;
+        return true;
     if (from && rule.count == 0) {
         const Date jump = from->addingSeconds(-series.length - 2 * 86400.0);
         if (jump > series.start) {
@@ -322,26 +471,70 @@ void walkRule(const Series& series, std::optional<Date> from, Visit visit)
             icalrecur_iterator_set_start(it, jumpTime);
         }
     }
-    int guard = 0;
-    for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && guard < maxOccurrencesPerRead;
-         t = icalrecur_iterator_next(it), ++guard) {
+    const qint64 gap = std::max<qint64>(1, series.candidateGap);
+    const qint64 cap = std::min<qint64>(maxOccurrencesPerRead, std::max<qint64>(1, maxCandidatesPerWalk / gap));
+    bool complete = false;
+    for (qint64 walked = 0; walked < cap; ++walked) {
+        if (t_readWork && !t_readWork->charge(gap))
+            break;
+        icaltimetype t = icalrecur_iterator_next(it);
+        if (icaltime_is_null_time(t)) {
+            complete = true;
+            break;
+        }
         t.zone = start.zone;
         t.is_date = start.is_date;
-        if (!visit(toDate(t)))
+        if (!visit(toDate(t))) {
+            complete = true;
             break;
+        }
     }
     icalrecur_iterator_free(it);
+    return complete;
+}
+
+// The extra occurrences (RDATE) of an event, in order.
+std::vector<Date> extraSlotsOf(Component* master)
+{
+    std::vector<Date> out;
+    Component* calendar = topOf(master);
+    for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(master, ICAL_RDATE_PROPERTY)) {
+        const struct icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+        const icaltimetype t = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+        if (auto date = zonedTimeOf(calendar, p, t))
+            out.push_back(*date);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 } // namespace
 
 LocalZoneScope::LocalZoneScope() : m_previous(t_pinnedZone) { t_pinnedZone = lookUpLocalZone(); }
 
+ReadWork::ReadWork(qint64 limit) : m_limit(limit), m_previous(t_readWork) { t_readWork = this; }
+
+ReadWork::~ReadWork() { t_readWork = m_previous; }
+
+bool ReadWork::charge(qint64 candidates)
+{
+    m_spent += candidates;
+    const bool outerLeft = !m_previous || m_previous->charge(candidates);
+    return !exhausted() && outerLeft;
+}
+
+ReadWork* ReadWork::current() { return t_readWork; }
+
 LocalZoneScope::~LocalZoneScope() { t_pinnedZone = static_cast<icaltimezone*>(m_previous); }
 
-QString identifierFor(const QString& calendarId, const QString& uid, std::optional<Date> slot, bool slotIsDate)
+QString identifierFor(const QString& calendarId, const QString& uid, std::optional<Date> slot, bool slotIsDate,
+                      const QString& fileTag)
 {
     QString id = calendarId + QLatin1Char('/') + uid;
+    if (!fileTag.isEmpty())
+        id += QStringLiteral("/FILE=") + fileTag;
     if (!slot)
         return id;
     const icaltimetype t = slotIsDate ? fromDate(*slot, localZone(), true) : fromDate(*slot, utcZone(), false);
@@ -361,15 +554,156 @@ std::optional<ParsedIdentifier> parseIdentifier(const QString& identifier)
         parsed.rid = rest.mid(rid + 5);
         rest.truncate(rid);
     }
+    const qsizetype file = rest.lastIndexOf(QStringLiteral("/FILE="));
+    if (file >= 0) {
+        parsed.fileTag = rest.mid(file + 6);
+        rest.truncate(file);
+    }
     if (rest.isEmpty())
         return std::nullopt;
     parsed.uid = rest;
     return parsed;
 }
 
-Component* parseCalendar(const QByteArray& text, QString* reason)
+namespace {
+
+bool startsWithNoCase(const char* line, qsizetype length, const char* prefix)
 {
-    Component* c = icalparser_parse_string(text.constData());
+    const qsizetype n = qsizetype(std::strlen(prefix));
+    return length >= n && qstrnicmp(line, prefix, n) == 0;
+}
+
+// One pass over the text before the parser sees it: refuses nesting beyond the bound, counts
+// the components the text opens, and folds very long lines.
+struct PreparedText {
+    QByteArray text;
+    qint64 opened = 0;
+    QString problem;
+};
+
+PreparedText prepareText(const QByteArray& raw)
+{
+    PreparedText out;
+    out.text.reserve(raw.size() + raw.size() / 256 + 16);
+    int depth = 0;
+    qsizetype at = 0;
+    while (at < raw.size()) {
+        qsizetype end = raw.indexOf('\n', at);
+        const qsizetype next = end < 0 ? raw.size() : end + 1;
+        if (end < 0)
+            end = raw.size();
+        qsizetype length = end - at;
+        if (length > 0 && raw[at + length - 1] == '\r')
+            --length;
+        const char* line = raw.constData() + at;
+        if (startsWithNoCase(line, length, "BEGIN:")) {
+            ++out.opened;
+            if (++depth > maxNesting) {
+                out.problem = QStringLiteral("nested deeper than a calendar can be");
+                return out;
+            }
+        } else if (startsWithNoCase(line, length, "END:")) {
+            depth = std::max(0, depth - 1);
+        }
+        if (length <= longLine) {
+            out.text.append(line, length);
+        } else {
+            for (qsizetype chunk = 0; chunk < length; chunk += foldedChunk) {
+                if (chunk > 0)
+                    out.text.append("\r\n ", 3);
+                out.text.append(line + chunk, std::min(foldedChunk, length - chunk));
+            }
+        }
+        out.text.append("\r\n", 2);
+        at = next;
+    }
+    return out;
+}
+
+// The components a rewrite would write: the parser keeps some it does not know in its tree
+// but never writes them out.
+qint64 componentsWritten(Component* c)
+{
+    char* text = icalcomponent_as_ical_string_r(c);
+    qint64 count = 0;
+    for (const char* at = text; at && *at;) {
+        if (qstrnicmp(at, "BEGIN:", 6) == 0)
+            ++count;
+        const char* end = std::strchr(at, '\n');
+        at = end ? end + 1 : nullptr;
+    }
+    icalmemory_free_buffer(text);
+    return count;
+}
+
+// Time zones whose observances repeat more often than yearly, or list too many dates, would
+// keep the library expanding them for ever.
+QString zoneProblemOf(Component* calendar, QSet<QByteArray>* defined)
+{
+    for (Component* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); zone;
+         zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+        if (icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY))
+            if (const char* text = icalproperty_get_tzid(id))
+                defined->insert(QByteArray(text));
+        int observances = 0;
+        int dates = 0;
+        for (Component* o = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); o;
+             o = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+            if (++observances > maxZoneObservances)
+                return QStringLiteral("a time zone with too many changes");
+            for (icalproperty* rule = icalcomponent_get_first_property(o, ICAL_RRULE_PROPERTY); rule;
+                 rule = icalcomponent_get_next_property(o, ICAL_RRULE_PROPERTY))
+                if (icalproperty_get_rrule(rule).freq != ICAL_YEARLY_RECURRENCE)
+                    return QStringLiteral("a time zone whose changes repeat more often than yearly");
+            dates += icalcomponent_count_properties(o, ICAL_RDATE_PROPERTY);
+            if (dates > maxZoneDates)
+                return QStringLiteral("a time zone with too many changes");
+        }
+    }
+    return {};
+}
+
+// Takes every TZID the file neither defines nor finds in the system's zone list off its
+// property, so that nothing ever looks it up (the library would take it for a file name).
+// Answers the first such name.
+QByteArray dropUnknownZones(Component* c, const QSet<QByteArray>& defined)
+{
+    QByteArray first;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        icalparameter* tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+        if (!tz)
+            continue;
+        const QByteArray name(icalparameter_get_tzid(tz) ? icalparameter_get_tzid(tz) : "");
+        if (defined.contains(name) || systemZoneNames().contains(name))
+            continue;
+        icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+        if (first.isEmpty())
+            first = name.isEmpty() ? QByteArray("(empty)") : name;
+    }
+    for (Component* inner = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); inner;
+         inner = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+        const QByteArray found = dropUnknownZones(inner, defined);
+        if (first.isEmpty())
+            first = found;
+    }
+    return first;
+}
+
+} // namespace
+
+Component* parseCalendar(const QByteArray& text, QString* reason, QString* notWhole)
+{
+    if (text.size() > maxFileBytes) {
+        *reason = QStringLiteral("larger than %1 MB").arg(maxFileBytes / (1024 * 1024));
+        return nullptr;
+    }
+    const PreparedText prepared = prepareText(text);
+    if (!prepared.problem.isEmpty()) {
+        *reason = prepared.problem;
+        return nullptr;
+    }
+    Component* c = icalparser_parse_string(prepared.text.constData());
     if (!c) {
         *reason = QStringLiteral("not iCalendar text");
         return nullptr;
@@ -378,6 +712,20 @@ Component* parseCalendar(const QByteArray& text, QString* reason)
         icalcomponent_free(c);
         *reason = QStringLiteral("no calendar object");
         return nullptr;
+    }
+    QSet<QByteArray> defined;
+    if (const QString problem = zoneProblemOf(c, &defined); !problem.isEmpty()) {
+        icalcomponent_free(c);
+        *reason = problem;
+        return nullptr;
+    }
+    const QByteArray unknownZone = dropUnknownZones(c, defined);
+    if (notWhole) {
+        notWhole->clear();
+        if (componentsWritten(c) < prepared.opened)
+            *notWhole = QStringLiteral("holds parts the planner cannot keep");
+        else if (!unknownZone.isEmpty())
+            *notWhole = QStringLiteral("names the time zone %1, which is not known here").arg(QString::fromUtf8(unknownZone));
     }
     return c;
 }
@@ -398,26 +746,35 @@ void freeComponent(Component* component)
 
 bool hasParseErrors(Component* calendar) { return icalcomponent_count_errors(calendar) > 0; }
 
-int eventCount(Component* calendar) { return icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT); }
+bool holdsItems(Component* calendar)
+{
+    for (Component* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+        if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT)
+            return true;
+    return false;
+}
 
 std::vector<Series> seriesOf(Component* calendar)
 {
     std::vector<Series> out;
+    QHash<QString, size_t> indexOfUid;
     for (Component* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
          c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
         const char* uid = icalcomponent_get_uid(c);
         if (!uid || !*uid || !icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY))
             continue; // cannot be named; left as it is in the file
         const QString key = QString::fromUtf8(uid);
-        auto it = std::find_if(out.begin(), out.end(), [&](const Series& s) { return s.uid == key; });
-        if (it == out.end()) {
+        auto index = indexOfUid.constFind(key);
+        if (index == indexOfUid.cend()) {
+            index = indexOfUid.insert(key, out.size());
             out.push_back(Series(key, nullptr));
-            it = out.end() - 1;
         }
+        Series& series = out[*index];
         if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
-            it->overrides.push_back(c);
-        else if (!it->master)
-            it->master = c;
+            series.overrides.push_back(c);
+        else if (!series.master)
+            series.master = c;
     }
     for (Series& s : out) {
         if (!s.master)
@@ -426,20 +783,26 @@ std::vector<Series> seriesOf(Component* calendar)
         s.start = start;
         s.length = std::max(0.0, end.secondsSince(start));
         s.isAllDay = icalcomponent_get_dtstart(s.master).is_date != 0;
+        s.extraSlots = extraSlotsOf(s.master);
         icalproperty* rule = icalcomponent_get_first_property(s.master, ICAL_RRULE_PROPERTY);
-        s.isRecurring = rule != nullptr;
+        s.isRecurring = rule != nullptr || !s.extraSlots.empty();
+        Date last = s.start;
+        if (!s.extraSlots.empty())
+            last = std::max(last, s.extraSlots.back());
         if (!rule) {
-            s.lastEnd = end;
-        } else {
-            const struct icalrecurrencetype r = icalproperty_get_rrule(rule);
-            if (r.count > 0 || !icaltime_is_null_time(r.until)) {
-                Date last = s.start;
-                walkRule(s, std::nullopt, [&](Date occurrence) {
-                    last = occurrence;
-                    return true;
-                });
+            s.lastEnd = std::max(end, last.addingSeconds(s.length));
+            continue;
+        }
+        const struct icalrecurrencetype r = icalproperty_get_rrule(rule);
+        s.ruleProblem = ruleProblemOf(r, icalcomponent_get_dtstart(s.master), &s.candidateGap);
+        if (s.ruleProblem.isEmpty() && (r.count > 0 || !icaltime_is_null_time(r.until))) {
+            const bool complete = walkRule(s, std::nullopt, [&](Date occurrence) {
+                last = std::max(last, occurrence);
+                return true;
+            });
+            // A walk cut short leaves the series open: reads then walk near the days they ask for.
+            if (complete)
                 s.lastEnd = last.addingSeconds(s.length);
-            }
         }
     }
     return out;
@@ -454,8 +817,11 @@ CalendarStoreEvent eventOf(const Series& series, Component* c, Date start, Date 
 {
     if (c != series.master)
         return describe(series, c, start, end, slot, context);
-    if (!series.masterPrototype || series.masterPrototype->calendarId != context.calendarId)
+    if (!series.masterPrototype || series.masterPrototype->calendarId != context.calendarId
+        || series.prototypeTag != context.fileTag) {
         series.masterPrototype = describe(series, c, start, end, slot, context);
+        series.prototypeTag = context.fileTag;
+    }
     CalendarStoreEvent e = *series.masterPrototype;
     e.start = start;
     e.end = end;
@@ -469,7 +835,7 @@ CalendarStoreEvent describe(const Series& series, Component* c, Date start, Date
     CalendarStoreEvent e;
     const bool detached = c != series.master;
     e.identifier = identifierFor(context.calendarId, series.uid, detached ? slot : std::nullopt,
-                                 detached && ridIsDate(c));
+                                 detached && ridIsDate(c), context.fileTag);
     const auto summary = textProperty(c, ICAL_SUMMARY_PROPERTY);
     e.hasTitle = summary.has_value();
     e.title = summary.value_or(QString());
@@ -506,17 +872,18 @@ void expandOverrides(const Series& series, Date from, Date to, const ExpandConte
 }
 } // namespace
 
-void expand(const Series& series, Date from, Date to, const ExpandContext& context, std::vector<CalendarStoreEvent>& out)
+QString expand(const Series& series, Date from, Date to, const ExpandContext& context,
+               std::vector<CalendarStoreEvent>& out)
 {
     if (!series.master) {
         expandOverrides(series, from, to, context, {}, out);
-        return;
+        return {};
     }
     if (!series.isRecurring) {
         const Date end = series.start.addingSeconds(series.length);
         if (overlaps(series.start, end, from, to))
             out.push_back(eventOf(series, series.master, series.start, end, std::nullopt, context));
-        return;
+        return {};
     }
     if (!series.excludedSlots) {
         series.excludedSlots = exclusionsOf(series);
@@ -527,30 +894,60 @@ void expand(const Series& series, Date from, Date to, const ExpandContext& conte
     }
     const std::set<std::int64_t>& excluded = *series.excludedSlots;
     const std::set<std::int64_t>& changed = *series.changedSlots;
+    // One series may fill a day only so far; a rule that repeats every second or minute is no
+    // plan to show.
+    const double days = std::max(1.0, std::ceil(to.secondsSince(from) / 86400.0));
+    const qint64 most = qint64(days * maxOccurrencesPerSeriesPerDay);
+    const size_t before = out.size();
+    std::set<std::int64_t> produced;
+    bool tooMany = false;
+    auto take = [&](Date occurrence) {
+        const std::int64_t key = wholeSeconds(occurrence);
+        const Date end = occurrence.addingSeconds(series.length);
+        if (excluded.count(key) || changed.count(key) || !overlaps(occurrence, end, from, to) || !produced.insert(key).second)
+            return;
+        if (qint64(out.size() - before) >= most) {
+            tooMany = true;
+            return;
+        }
+        out.push_back(eventOf(series, series.master, occurrence, end, occurrence, context));
+    };
     const bool mayReach = series.start < to && (!series.lastEnd || *series.lastEnd > from || series.length == 0);
-    if (mayReach) {
-        walkRule(series, from, [&](Date occurrence) {
-            if (occurrence >= to)
+    if (mayReach && icalcomponent_get_first_property(series.master, ICAL_RRULE_PROPERTY)) {
+        const bool complete = walkRule(series, from, [&](Date occurrence) {
+            if (occurrence >= to || tooMany)
                 return false;
-            const std::int64_t key = wholeSeconds(occurrence);
-            const Date end = occurrence.addingSeconds(series.length);
-            if (!excluded.count(key) && !changed.count(key) && overlaps(occurrence, end, from, to))
-                out.push_back(eventOf(series, series.master, occurrence, end, occurrence, context));
+            take(occurrence);
             return true;
         });
+        if (!complete && !tooMany) {
+            out.resize(before);
+            if (!series.ruleProblem.isEmpty())
+                return series.ruleProblem;
+            return QStringLiteral("a repeating event that takes too long to follow");
+        }
+    } else if (mayReach) {
+        take(series.start); // without a rule the start is the first occurrence
+    }
+    for (const Date slot : series.extraSlots)
+        take(slot);
+    if (tooMany) {
+        out.resize(before);
+        return QStringLiteral("a repeating event that repeats more often than a day can show");
     }
     expandOverrides(series, from, to, context, excluded, out);
+    return {};
 }
 
 std::optional<CalendarStoreEvent> occurrenceOf(const Series& series, const std::optional<QString>& rid,
                                                const ExpandContext& context)
 {
     if (rid) {
+        const QString wanted = identifierFor(context.calendarId, series.uid, std::nullopt, false, context.fileTag)
+                               + QStringLiteral("/RID=") + *rid;
         for (Component* o : series.overrides) {
             const auto slot = ridOf(o);
-            if (!slot || identifierFor(context.calendarId, series.uid, slot, ridIsDate(o))
-                             != identifierFor(context.calendarId, series.uid, std::nullopt, false)
-                                    + QStringLiteral("/RID=") + *rid)
+            if (!slot || identifierFor(context.calendarId, series.uid, slot, ridIsDate(o), context.fileTag) != wanted)
                 continue;
             const auto [start, end] = timesOf(o);
             return eventOf(series, o, start, end, slot, context);
@@ -562,12 +959,19 @@ std::optional<CalendarStoreEvent> occurrenceOf(const Series& series, const std::
     std::optional<Date> first;
     const std::set<std::int64_t> excluded = series.isRecurring ? exclusionsOf(series) : std::set<std::int64_t>{};
     if (series.isRecurring) {
-        walkRule(series, std::nullopt, [&](Date occurrence) {
-            if (excluded.count(wholeSeconds(occurrence)))
-                return true;
-            first = occurrence;
-            return false;
-        });
+        if (icalcomponent_get_first_property(series.master, ICAL_RRULE_PROPERTY)) {
+            walkRule(series, std::nullopt, [&](Date occurrence) {
+                if (excluded.count(wholeSeconds(occurrence)))
+                    return true;
+                first = occurrence;
+                return false;
+            });
+        } else if (!excluded.count(wholeSeconds(series.start))) {
+            first = series.start;
+        }
+        for (const Date slot : series.extraSlots)
+            if (!excluded.count(wholeSeconds(slot)) && (!first || slot < *first))
+                first = slot;
     }
     const Date start = first.value_or(series.start);
     return eventOf(series, series.master, start, start.addingSeconds(series.length),
@@ -713,17 +1117,34 @@ void excludeSlot(Series& series, Component* calendar, Date slot)
     stampChange(series.master);
 }
 
+void dropExtraSlots(Component* event, Date slot, bool before)
+{
+    Component* calendar = topOf(event);
+    std::vector<icalproperty*> dropped;
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+        const struct icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+        const icaltimetype t = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+        if (auto date = zonedTimeOf(calendar, p, t); date && ((*date < slot) == before))
+            dropped.push_back(p);
+    }
+    for (icalproperty* p : dropped) {
+        icalcomponent_remove_property(event, p);
+        icalproperty_free(p);
+    }
+}
+
 void endBefore(Series& series, Component* calendar, Date slot)
 {
-    icalproperty* p = icalcomponent_get_first_property(series.master, ICAL_RRULE_PROPERTY);
-    if (!p)
-        return;
-    const icaltimetype start = icalcomponent_get_dtstart(series.master);
-    struct icalrecurrencetype rule = icalproperty_get_rrule(p);
-    rule.count = 0;
-    rule.until = start.is_date ? fromDate(slot.addingSeconds(-86400), nullptr, true)
-                               : fromDate(slot.addingSeconds(-1), utcZone(), false);
-    icalproperty_set_rrule(p, rule);
+    dropExtraSlots(series.master, slot, false);
+    if (icalproperty* p = icalcomponent_get_first_property(series.master, ICAL_RRULE_PROPERTY)) {
+        const icaltimetype start = icalcomponent_get_dtstart(series.master);
+        struct icalrecurrencetype rule = icalproperty_get_rrule(p);
+        rule.count = 0;
+        rule.until = start.is_date ? fromDate(slot.addingSeconds(-86400), nullptr, true)
+                                   : fromDate(slot.addingSeconds(-1), utcZone(), false);
+        icalproperty_set_rrule(p, rule);
+    }
     Component* top = calendar;
     std::vector<icalproperty*> late;
     for (icalproperty* x = icalcomponent_get_first_property(series.master, ICAL_EXDATE_PROPERTY); x;
@@ -774,6 +1195,13 @@ Component* copyAsNewSeries(const Series& series, const QString& uid)
 int occurrencesBefore(const Series& series, Date slot)
 {
     int count = 0;
+    if (!icalcomponent_get_first_property(series.master, ICAL_RRULE_PROPERTY)) {
+        count = series.start < slot ? 1 : 0;
+        for (const Date extra : series.extraSlots)
+            if (extra < slot && extra != series.start)
+                ++count;
+        return count;
+    }
     walkRule(series, std::nullopt, [&](Date occurrence) {
         if (occurrence >= slot)
             return false;

@@ -2,6 +2,7 @@
 
 #include "Platform/Calendar/DirectoryWatcher.h"
 #include "Platform/Calendar/IcsEvent.h"
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/Uuid.h"
 
 #include <QCryptographicHash>
@@ -9,11 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tev {
 
@@ -26,7 +31,8 @@ struct File {
     quint64 inode = 0;
     ics::Component* calendar = nullptr;
     std::vector<ics::Series> series;
-    QString error;
+    QString error;    // why it could not be read; its events are left out
+    QString tag;      // names the file in identifiers when another file holds the same UID
 
     File() = default;
     File(const File&) = delete;
@@ -38,8 +44,12 @@ struct Calendar {
     CalendarInfo info;
     QString folder;
     std::map<QString, std::shared_ptr<File>> files; // by file name, so reads follow a stable order
-    QHash<QString, QString> fileOfUid;
+    QHash<QString, QString> fileOfUid; // the first file, by name, that holds the UID
     bool dirty = true;
+    // Why the calendar's folder could not be listed, or that it went missing; until it is
+    // back, no read is complete.
+    QString problem;
+    bool missing = false;
 };
 
 } // namespace vdir
@@ -53,28 +63,125 @@ struct VdirStat {
     bool operator==(const VdirStat&) const = default;
 };
 
-std::optional<VdirStat> vdirStat(const QString& path)
+VdirStat vdirStatOf(const struct stat& st)
 {
+    return VdirStat{qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size), quint64(st.st_ino)};
+}
+
+QString vdirErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The bytes of a regular file inside a calendar folder, read without following a link and
+// without waiting on a pipe, and only up to `limit` bytes.
+struct VdirBytes {
+    QByteArray bytes;
+    VdirStat stat;
+    QString problem; // empty when read whole
+};
+
+VdirBytes vdirReadRegular(const QString& path, qint64 limit)
+{
+    VdirBytes out;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        out.problem = errno == ELOOP ? QStringLiteral("is a link") : vdirErrnoText(errno);
+        return out;
+    }
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        out.problem = QStringLiteral("is not a regular file");
+        return out;
+    }
+    out.stat = vdirStatOf(st);
+    auto tooLarge = [&] {
+        out.problem = QStringLiteral("is larger than %1 MB").arg(limit / (1024 * 1024));
+        out.bytes.clear();
+    };
+    if (st.st_size > limit) {
+        ::close(fd);
+        tooLarge();
+        return out;
+    }
+    out.bytes.reserve(qsizetype(st.st_size) + 1);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            out.problem = vdirErrnoText(errno);
+            out.bytes.clear();
+            break;
+        }
+        if (got == 0)
+            break;
+        out.bytes.append(buffer, got);
+        if (out.bytes.size() > limit) {
+            tooLarge();
+            break;
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+// A folder's entries with what `lstat` says of them; none when the folder cannot be listed.
+struct VdirEntry {
+    QString name;
+    mode_t mode = 0;
+    VdirStat stat;
+};
+
+std::optional<std::vector<VdirEntry>> vdirList(const QString& folder, QString* problem)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir) {
+        *problem = vdirErrnoText(errno);
         return std::nullopt;
-    return VdirStat{qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size),
-                    quint64(st.st_ino)};
+    }
+    std::vector<VdirEntry> out;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // removed while listing
+        out.push_back(VdirEntry{QFile::decodeName(name), st.st_mode, vdirStatOf(st)});
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0) {
+        *problem = vdirErrnoText(error);
+        return std::nullopt;
+    }
+    std::sort(out.begin(), out.end(), [](const VdirEntry& a, const VdirEntry& b) { return a.name < b.name; });
+    return out;
 }
 
 QString vdirSmallFile(const QString& folder, const char* name)
 {
-    QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.read(4096)).trimmed();
+    const VdirBytes read = vdirReadRegular(QDir(folder).filePath(QString::fromLatin1(name)), 4096);
+    return read.problem.isEmpty() ? QString::fromUtf8(read.bytes).trimmed() : QString();
 }
 
-bool vdirIsCalendarFolder(const QDir& dir)
+bool vdirIsCalendarFolder(const std::vector<VdirEntry>& entries)
 {
     // An account folder holds calendar folders; a calendar folder holds event files.
-    return !dir.entryList({QStringLiteral("*.ics")}, QDir::Files).isEmpty()
-           || dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+    bool anyFolder = false;
+    for (const VdirEntry& entry : entries) {
+        if (entry.name.endsWith(QLatin1String(".ics")) && !S_ISDIR(entry.mode))
+            return true;
+        anyFolder = anyFolder || S_ISDIR(entry.mode);
+    }
+    return !anyFolder;
+}
+
+QString vdirFileTag(const QString& name)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
 }
 
 QString vdirCalendarId(const QString& relativePath)
@@ -108,6 +215,7 @@ Error vdirNoAccess() { return Error{CalendarStore::noAccessCode, QStringLiteral(
 struct VdirFresh {
     ics::Component* calendar = nullptr;
     std::vector<ics::Series> series;
+    QByteArray bytes; // as read, to check that nobody changed the file before it is replaced
     VdirFresh() = default;
     VdirFresh(const VdirFresh&) = delete;
     VdirFresh& operator=(const VdirFresh&) = delete;
@@ -121,29 +229,60 @@ struct VdirFresh {
 
 std::optional<Error> vdirLoadFresh(const QString& path, VdirFresh& fresh)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return vdirWriteFailed(QStringLiteral("%1 cannot be read").arg(QFileInfo(path).fileName()));
+    const QString name = QFileInfo(path).fileName();
+    VdirBytes read = vdirReadRegular(path, ics::maxFileBytes);
+    if (!read.problem.isEmpty())
+        return vdirWriteFailed(QStringLiteral("%1 cannot be read: it %2").arg(name, read.problem));
     QString reason;
-    fresh.calendar = ics::parseCalendar(file.readAll(), &reason);
+    QString notWhole;
+    fresh.calendar = ics::parseCalendar(read.bytes, &reason, &notWhole);
     if (!fresh.calendar)
-        return vdirWriteFailed(QStringLiteral("%1 is %2").arg(QFileInfo(path).fileName(), reason));
+        return vdirWriteFailed(QStringLiteral("%1 is %2").arg(name, reason));
     if (ics::hasParseErrors(fresh.calendar))
         return vdirWriteFailed(
-            QStringLiteral("%1 holds parts that cannot be read, and rewriting it would lose them").arg(
-                QFileInfo(path).fileName()));
+            QStringLiteral("%1 holds parts that cannot be read, and rewriting it would lose them").arg(name));
+    if (!notWhole.isEmpty())
+        return vdirWriteFailed(QStringLiteral("%1 %2, and rewriting it would lose that").arg(name, notWhole));
+    fresh.bytes = std::move(read.bytes);
     fresh.series = ics::seriesOf(fresh.calendar);
     return std::nullopt;
 }
 
-std::optional<Error> vdirWrite(const QString& path, ics::Component* calendar)
+// Whether the file is still exactly `expected`; none means it must not exist yet.
+std::optional<Error> vdirStillAsRead(const QString& path, const std::optional<QByteArray>& expected)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return vdirWriteFailed(file.errorString());
-    const QByteArray text = ics::serialise(calendar);
-    if (file.write(text) != text.size() || !file.commit())
-        return vdirWriteFailed(file.errorString());
+    const QString name = QFileInfo(path).fileName();
+    struct stat st {};
+    const bool exists = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    if (!expected) {
+        if (exists)
+            return vdirWriteFailed(QStringLiteral("%1 already exists").arg(name));
+        return std::nullopt;
+    }
+    const VdirBytes now = vdirReadRegular(path, ics::maxFileBytes);
+    if (!now.problem.isEmpty() || now.bytes != *expected)
+        return vdirWriteFailed(QStringLiteral("%1 was changed by another program meanwhile; try again").arg(name));
+    return std::nullopt;
+}
+
+// Replaces (or, with no `expected`, creates) the file in one step, only while nobody else
+// changed it since it was read.
+std::optional<Error> vdirWrite(const QString& path, ics::Component* calendar, const std::optional<QByteArray>& expected,
+                               const std::function<void(const QString&)>& hook)
+{
+    AtomicWriteOptions options;
+    options.regularFileOnly = true;
+    options.beforeReplace = [&] {
+        if (hook)
+            hook(path);
+        return vdirStillAsRead(path, expected);
+    };
+    const auto written = writeFileAtomically(path, ics::serialise(calendar), options);
+    if (!written) {
+        if (written.error().code == CalendarStore::writeFailedCode)
+            return written.error();
+        return vdirWriteFailed(written.error().message);
+    }
     return std::nullopt;
 }
 
@@ -220,6 +359,12 @@ void VdirCalendarStore::setOwnerAddresses(const QStringList& addresses)
     m_scanned = false;
 }
 
+void VdirCalendarStore::setReplaceHook(std::function<void(const QString&)> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_replaceHook = std::move(hook);
+}
+
 CalendarAccess VdirCalendarStore::authorizationStatus() const
 {
     std::lock_guard lock(m_mutex);
@@ -257,9 +402,13 @@ void VdirCalendarStore::folderChanged(const QString& folder)
         changed();
 }
 
-void VdirCalendarStore::scanFoldersLocked() const
+std::optional<Error> VdirCalendarStore::scanFoldersLocked() const
 {
     const QDir root(m_options.root);
+    QString problem;
+    const auto entries = vdirList(root.absolutePath(), &problem);
+    if (!entries)
+        return vdirUnreadable(QStringLiteral("the folder %1 cannot be read (%2)").arg(m_options.root, problem));
     std::vector<std::unique_ptr<vdir::Calendar>> found;
     auto take = [&](const QString& folder, const QString& account) {
         auto it = std::find_if(m_calendars.begin(), m_calendars.end(),
@@ -270,85 +419,129 @@ void VdirCalendarStore::scanFoldersLocked() const
         calendar->info.id = vdirCalendarId(root.relativeFilePath(folder));
         calendar->info.account = account;
         calendar->dirty = true;
+        calendar->missing = false;
         if (m_watcher)
             m_watcher->watch(folder);
         found.push_back(std::move(calendar));
     };
     if (m_watcher)
         m_watcher->watch(root.absolutePath());
-    const auto entries = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : entries) {
-        const QDir dir(root.filePath(name));
-        if (vdirIsCalendarFolder(dir)) {
-            take(dir.absolutePath(), QString());
+    // Only real folders count: a link could lead out of the root.
+    for (const VdirEntry& entry : *entries) {
+        if (!S_ISDIR(entry.mode))
+            continue;
+        const QString folder = root.absoluteFilePath(entry.name);
+        const auto inner = vdirList(folder, &problem);
+        if (!inner)
+            continue; // an unreadable account folder: its calendars read as missing below
+        if (vdirIsCalendarFolder(*inner)) {
+            take(folder, QString());
             continue;
         }
         if (m_watcher)
-            m_watcher->watch(dir.absolutePath());
-        QString account = vdirSmallFile(dir.absolutePath(), "displayname");
+            m_watcher->watch(folder);
+        QString account = vdirSmallFile(folder, "displayname");
         if (account.isEmpty())
-            account = name;
-        for (const QString& inner : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-            take(QDir(dir.filePath(inner)).absolutePath(), account);
+            account = entry.name;
+        for (const VdirEntry& calendarEntry : *inner)
+            if (S_ISDIR(calendarEntry.mode))
+                take(QDir(folder).absoluteFilePath(calendarEntry.name), account);
+    }
+    // A calendar that was there and is gone now may be back in a moment (moved aside, a
+    // folder not readable for a while): until then no read counts as complete.
+    for (auto& calendar : m_calendars) {
+        if (!calendar)
+            continue;
+        calendar->missing = true;
+        calendar->problem = QStringLiteral("the folder %1 is missing or cannot be read").arg(calendar->folder);
+        calendar->files.clear();
+        calendar->fileOfUid.clear();
+        found.push_back(std::move(calendar));
     }
     m_calendars = std::move(found);
     m_scanned = true;
+    return std::nullopt;
 }
 
-std::optional<Error> VdirCalendarStore::refreshCalendarLocked(vdir::Calendar& calendar) const
+void VdirCalendarStore::refreshCalendarLocked(vdir::Calendar& calendar) const
 {
+    calendar.dirty = false;
+    if (calendar.missing)
+        return;
+    QString problem;
+    const auto entries = vdirList(calendar.folder, &problem);
+    if (!entries) {
+        calendar.problem = QStringLiteral("the folder %1 cannot be read (%2)").arg(calendar.folder, problem);
+        calendar.files.clear();
+        calendar.fileOfUid.clear();
+        return;
+    }
+    calendar.problem.clear();
     const QDir dir(calendar.folder);
-    if (!dir.exists())
-        return vdirUnreadable(QStringLiteral("the folder %1 is gone").arg(calendar.folder));
     calendar.info.title = vdirSmallFile(calendar.folder, "displayname");
     if (calendar.info.title.isEmpty())
         calendar.info.title = dir.dirName();
     calendar.info.color = vdirColor(vdirSmallFile(calendar.folder, "color"));
     calendar.info.allowsModifications = QFileInfo(calendar.folder).isWritable();
     std::map<QString, std::shared_ptr<vdir::File>> files;
-    for (const QString& name : dir.entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name)) {
-        const QString path = dir.filePath(name);
-        const auto stat = vdirStat(path);
-        if (!stat)
-            continue; // removed while listing
-        auto known = calendar.files.find(name);
-        if (known != calendar.files.end()
-            && VdirStat{known->second->modifiedNs, known->second->size, known->second->inode} == *stat) {
-            files.emplace(name, known->second);
+    for (const VdirEntry& entry : *entries) {
+        if (!entry.name.endsWith(QLatin1String(".ics")) || entry.name.startsWith(QLatin1Char('.')))
+            continue;
+        const QString path = dir.filePath(entry.name);
+        auto known = calendar.files.find(entry.name);
+        if (known != calendar.files.end() && S_ISREG(entry.mode)
+            && VdirStat{known->second->modifiedNs, known->second->size, known->second->inode} == entry.stat) {
+            files.emplace(entry.name, known->second);
             continue;
         }
         auto file = std::make_shared<vdir::File>();
         file->path = path;
-        file->modifiedNs = stat->modifiedNs;
-        file->size = stat->size;
-        file->inode = stat->inode;
-        QFile handle(path);
-        if (!handle.open(QIODevice::ReadOnly)) {
-            file->error = QStringLiteral("%1 cannot be opened").arg(name);
+        file->tag = vdirFileTag(entry.name);
+        if (!S_ISREG(entry.mode)) {
+            file->error = QStringLiteral("%1 is not a regular file").arg(entry.name);
+            files.emplace(entry.name, std::move(file));
+            continue;
+        }
+        const ics::ReadWork* readWork = ics::ReadWork::current();
+        if (readWork && readWork->exhausted()) {
+            // Read on the next turn; left uncached so that it is not taken for unreadable.
+            file->error = QStringLiteral("%1 was not read: the read had too much to do").arg(entry.name);
+            files.emplace(entry.name, std::move(file));
+            calendar.dirty = true;
+            continue;
+        }
+        const ics::ReadWork parseWork(ics::partWorkLimit);
+        VdirBytes read = vdirReadRegular(path, ics::maxFileBytes);
+        file->modifiedNs = read.stat.modifiedNs;
+        file->size = read.stat.size;
+        file->inode = read.stat.inode;
+        if (!read.problem.isEmpty()) {
+            file->error = QStringLiteral("%1 %2").arg(entry.name, read.problem);
         } else {
             QString reason;
-            file->calendar = ics::parseCalendar(handle.readAll(), &reason);
+            file->calendar = ics::parseCalendar(read.bytes, &reason);
             if (!file->calendar)
-                file->error = QStringLiteral("%1 is %2").arg(name, reason);
+                file->error = QStringLiteral("%1 is %2").arg(entry.name, reason);
             else
                 file->series = ics::seriesOf(file->calendar);
         }
-        files.emplace(name, std::move(file));
+        files.emplace(entry.name, std::move(file));
     }
     calendar.files = std::move(files);
     calendar.fileOfUid.clear();
     for (const auto& [name, file] : calendar.files)
         for (const ics::Series& series : file->series)
-            calendar.fileOfUid.insert(series.uid, name);
-    calendar.dirty = false;
-    return std::nullopt;
+            if (!calendar.fileOfUid.contains(series.uid))
+                calendar.fileOfUid.insert(series.uid, name);
 }
 
 std::optional<Error> VdirCalendarStore::refreshLocked(bool needsAccess) const
 {
     if (needsAccess && m_options.access != CalendarAccess::fullAccess)
         return vdirNoAccess();
-    if (m_options.root.isEmpty() || !QFileInfo(m_options.root).isDir())
+    struct stat rootStat {};
+    if (m_options.root.isEmpty() || ::stat(QFile::encodeName(m_options.root).constData(), &rootStat) != 0
+        || !S_ISDIR(rootStat.st_mode))
         return vdirUnreadable(QStringLiteral("the folder %1 is missing").arg(m_options.root));
     const QString rootPath = QDir(m_options.root).absolutePath();
     std::set<QString> dirtyFolders;
@@ -358,44 +551,79 @@ std::optional<Error> VdirCalendarStore::refreshLocked(bool needsAccess) const
     }
     bool rescan = !m_scanned || !m_watcher || !m_watcher->isWatching() || dirtyFolders.count(rootPath);
     for (const auto& calendar : m_calendars)
-        if (dirtyFolders.count(calendar->folder))
+        if (dirtyFolders.count(calendar->folder) || !calendar->problem.isEmpty())
             calendar->dirty = true;
     if (!rescan) {
-        // A change in an account folder may add or remove calendars.
+        // A change in an account folder may add or remove calendars; a missing calendar may be back.
         for (const QString& folder : dirtyFolders)
             if (QFileInfo(folder).absolutePath() == rootPath)
                 rescan = true;
+        for (const auto& calendar : m_calendars)
+            rescan = rescan || calendar->missing;
     }
-    if (rescan)
-        scanFoldersLocked();
-    for (const auto& calendar : m_calendars) {
-        if (!calendar->dirty)
-            continue;
-        if (auto error = refreshCalendarLocked(*calendar))
+    if (rescan) {
+        if (auto error = scanFoldersLocked())
             return error;
     }
+    for (const auto& calendar : m_calendars)
+        if (calendar->dirty)
+            refreshCalendarLocked(*calendar);
     return std::nullopt;
 }
 
-Result<std::vector<CalendarStoreEvent>> VdirCalendarStore::eventsLocked(Date from, Date to,
-                                                                        const QSet<QString>& skipped) const
+Result<std::vector<CalendarStoreEvent>> VdirCalendarStore::eventsLocked(Date from, Date to, const QSet<QString>& skipped,
+                                                                        bool complete) const
 {
-    if (auto error = refreshLocked(true))
+    const ics::ReadWork work(ics::readWorkLimit);
+    auto finish = [&] { m_lastReadWork = work.spent(); };
+    if (auto error = refreshLocked(true)) {
+        finish();
         return *error;
+    }
     std::vector<CalendarStoreEvent> out;
+    QStringList problems;
     for (const auto& calendar : m_calendars) {
         if (skipped.contains(calendar->info.id))
             continue;
-        const ics::ExpandContext context{calendar->info.id, m_options.ownerAddresses};
+        const QString title = calendar->info.title.isEmpty() ? QFileInfo(calendar->folder).fileName() : calendar->info.title;
+        auto fail = [&](const QString& why) -> std::optional<Error> {
+            if (complete)
+                return vdirUnreadable(QStringLiteral("%1: %2").arg(title, why));
+            problems.push_back(QStringLiteral("%1: %2").arg(title, why));
+            return std::nullopt;
+        };
+        if (!calendar->problem.isEmpty()) {
+            if (auto error = fail(calendar->problem)) {
+                finish();
+                return *error;
+            }
+            continue;
+        }
+        const ics::ReadWork calendarWork(ics::partWorkLimit);
+        ics::ExpandContext context{calendar->info.id, m_options.ownerAddresses, {}};
         for (const auto& [name, file] : calendar->files) {
-            if (!file->error.isEmpty())
-                return vdirUnreadable(file->error);
-            for (const ics::Series& series : file->series)
-                ics::expand(series, from, to, context, out);
+            QString problem = file->error;
+            const size_t mark = out.size();
+            for (size_t i = 0; problem.isEmpty() && i < file->series.size(); ++i) {
+                const ics::Series& series = file->series[i];
+                context.fileTag = calendar->fileOfUid.value(series.uid) == name ? QString() : file->tag;
+                if (const QString beyond = ics::expand(series, from, to, context, out); !beyond.isEmpty())
+                    problem = QStringLiteral("%1 holds %2").arg(name, beyond);
+            }
+            if (problem.isEmpty())
+                continue;
+            // What the rest of the calendar holds still shows.
+            out.resize(mark);
+            if (auto error = fail(problem)) {
+                finish();
+                return *error;
+            }
         }
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const CalendarStoreEvent& a, const CalendarStoreEvent& b) { return a.start < b.start; });
+    m_lastProblems = problems;
+    finish();
     return out;
 }
 
@@ -404,7 +632,7 @@ Result<std::vector<CalendarStoreEvent>> VdirCalendarStore::events(Date from, Dat
 {
     std::lock_guard lock(m_mutex);
     const ics::LocalZoneScope zone;
-    return eventsLocked(from, to, skippedCalendarIds);
+    return eventsLocked(from, to, skippedCalendarIds, false);
 }
 
 std::optional<Result<std::vector<CalendarStoreEvent>>>
@@ -414,14 +642,27 @@ VdirCalendarStore::tryEvents(Date from, Date to, const QSet<QString>& skippedCal
     if (!lock.owns_lock())
         return std::nullopt;
     const ics::LocalZoneScope zone;
-    return eventsLocked(from, to, skippedCalendarIds);
+    return eventsLocked(from, to, skippedCalendarIds, false);
+}
+
+QStringList VdirCalendarStore::lastReadProblems() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastProblems;
+}
+
+qint64 VdirCalendarStore::lastReadWork() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastReadWork;
 }
 
 Result<QSet<QString>> VdirCalendarStore::eventIdentifiers(Date from, Date to) const
 {
     std::lock_guard lock(m_mutex);
     const ics::LocalZoneScope zone;
-    auto events = eventsLocked(from, to, {});
+    // Local state is let go of only after a complete read: every calendar, every file.
+    auto events = eventsLocked(from, to, {}, true);
     if (!events)
         return events.error();
     QSet<QString> ids;
@@ -430,18 +671,31 @@ Result<QSet<QString>> VdirCalendarStore::eventIdentifiers(Date from, Date to) co
     return ids;
 }
 
-std::optional<VdirCalendarStore::Location> VdirCalendarStore::locateLocked(const QString& calendarId,
-                                                                          const QString& uid) const
+Result<std::optional<VdirCalendarStore::Location>> VdirCalendarStore::locateLocked(const ics::ParsedIdentifier& id) const
 {
+    using Found = std::optional<Location>;
     for (const auto& calendar : m_calendars) {
-        if (calendar->info.id != calendarId)
+        if (calendar->info.id != id.calendarId)
             continue;
-        const auto name = calendar->fileOfUid.constFind(uid);
-        if (name == calendar->fileOfUid.cend())
-            return std::nullopt;
-        return Location{calendar.get(), calendar->files.at(*name)};
+        // A calendar or a file that could not be read may hold the event: that is no answer.
+        if (!calendar->problem.isEmpty())
+            return vdirUnreadable(calendar->problem);
+        if (id.fileTag.isEmpty()) {
+            if (const auto name = calendar->fileOfUid.constFind(id.uid); name != calendar->fileOfUid.cend())
+                return Found(Location{calendar.get(), calendar->files.at(*name)});
+        } else {
+            for (const auto& [name, file] : calendar->files)
+                if (file->tag == id.fileTag
+                    && std::any_of(file->series.begin(), file->series.end(),
+                                   [&](const ics::Series& s) { return s.uid == id.uid; }))
+                    return Found(Location{calendar.get(), file});
+        }
+        for (const auto& [name, file] : calendar->files)
+            if (!file->error.isEmpty())
+                return vdirUnreadable(file->error);
+        return Found();
     }
-    return std::nullopt;
+    return Found();
 }
 
 Result<std::optional<CalendarStoreEvent>> VdirCalendarStore::eventWithIdentifierLocked(const QString& identifier) const
@@ -451,11 +705,14 @@ Result<std::optional<CalendarStoreEvent>> VdirCalendarStore::eventWithIdentifier
     const auto parsed = ics::parseIdentifier(identifier);
     if (!parsed)
         return std::optional<CalendarStoreEvent>();
-    const auto location = locateLocked(parsed->calendarId, parsed->uid);
+    const auto location = locateLocked(*parsed);
     if (!location)
+        return location.error();
+    if (!location->has_value())
         return std::optional<CalendarStoreEvent>();
-    const ics::ExpandContext context{location->calendar->info.id, m_options.ownerAddresses};
-    for (const ics::Series& series : location->file->series)
+    const Location& found = **location;
+    const ics::ExpandContext context{found.calendar->info.id, m_options.ownerAddresses, parsed->fileTag};
+    for (const ics::Series& series : found.file->series)
         if (series.uid == parsed->uid)
             return ics::occurrenceOf(series, parsed->rid, context);
     return std::optional<CalendarStoreEvent>();
@@ -486,7 +743,8 @@ Result<std::vector<CalendarInfo>> VdirCalendarStore::calendars() const
         return *error;
     std::vector<CalendarInfo> out;
     for (const auto& calendar : m_calendars)
-        out.push_back(calendar->info);
+        if (!calendar->missing)
+            out.push_back(calendar->info);
     return out;
 }
 
@@ -497,7 +755,7 @@ std::optional<QString> VdirCalendarStore::defaultCalendarId() const
     if (refreshLocked(true))
         return std::nullopt;
     for (const auto& calendar : m_calendars)
-        if (calendar->info.allowsModifications)
+        if (calendar->info.allowsModifications && !calendar->missing)
             return calendar->info.id;
     return std::nullopt;
 }
@@ -511,10 +769,10 @@ std::optional<QString> VdirCalendarStore::fileForEvent(const QString& identifier
     const auto parsed = ics::parseIdentifier(identifier);
     if (!parsed)
         return std::nullopt;
-    const auto location = locateLocked(parsed->calendarId, parsed->uid);
-    if (!location)
+    const auto location = locateLocked(*parsed);
+    if (!location || !location->has_value())
         return std::nullopt;
-    return location->file->path;
+    return (*location)->file->path;
 }
 
 Result<CalendarStoreEvent> VdirCalendarStore::createEvent(const CalendarEventFields& fields)
@@ -525,7 +783,7 @@ Result<CalendarStoreEvent> VdirCalendarStore::createEvent(const CalendarEventFie
         return *error;
     auto calendar = std::find_if(m_calendars.begin(), m_calendars.end(),
                                  [&](const auto& c) { return c->info.id == fields.calendarId; });
-    if (calendar == m_calendars.end())
+    if (calendar == m_calendars.end() || (*calendar)->missing)
         return vdirWriteFailed(QStringLiteral("there is no such calendar"));
     if (!(*calendar)->info.allowsModifications)
         return vdirWriteFailed(QStringLiteral("the calendar is read-only"));
@@ -534,7 +792,7 @@ Result<CalendarStoreEvent> VdirCalendarStore::createEvent(const CalendarEventFie
     ics::Component* created = ics::newCalendarWithEvent(uid, fields, &problem);
     if (!created)
         return vdirWriteFailed(problem);
-    const auto written = vdirWrite(QDir((*calendar)->folder).filePath(uid + QStringLiteral(".ics")), created);
+    const auto written = vdirWrite(QDir((*calendar)->folder).filePath(uid + QStringLiteral(".ics")), created, std::nullopt, m_replaceHook);
     ics::freeComponent(created);
     if (written)
         return *written;
@@ -560,14 +818,19 @@ Result<std::unique_ptr<VdirCalendarStore::WriteSession>> VdirCalendarStore::open
         return *error;
     auto session = std::make_unique<WriteSession>();
     const auto read = ics::parseIdentifier(identifier);
-    const auto location = read ? locateLocked(read->calendarId, read->uid) : std::nullopt;
-    if (!location)
+    if (!read)
         return vdirNotFound();
-    if (!location->calendar->info.allowsModifications)
+    const auto found = locateLocked(*read);
+    if (!found)
+        return vdirWriteFailed(found.error().message);
+    if (!found->has_value())
+        return vdirNotFound();
+    const Location& location = **found;
+    if (!location.calendar->info.allowsModifications)
         return vdirWriteFailed(QStringLiteral("the calendar is read-only"));
-    session->location = *location;
+    session->location = location;
     session->parsed = *read;
-    if (auto error = vdirLoadFresh(location->file->path, session->fresh))
+    if (auto error = vdirLoadFresh(location.file->path, session->fresh))
         return *error;
     session->series = session->fresh.find(read->uid);
     if (!session->series)
@@ -589,7 +852,8 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
     ics::Series* series = (*session)->series;
     const QString calendarId = location->calendar->info.id;
     const Date slot = occurrence.occurrenceDate;
-    QString answerId = ics::identifierFor(calendarId, parsed->uid, std::nullopt, false);
+    const QString tag = parsed->fileTag;
+    QString answerId = ics::identifierFor(calendarId, parsed->uid, std::nullopt, false, tag);
     std::optional<Date> answerSlot;
     QString problem;
 
@@ -597,8 +861,9 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
         ics::Component* target = series->master;
         if (!target) {
             for (ics::Component* o : series->overrides)
-                if (parsed->rid && ics::identifierFor(calendarId, parsed->uid, std::nullopt, false) + QStringLiteral("/RID=") + *parsed->rid
-                                       == occurrence.identifier)
+                if (parsed->rid
+                    && ics::identifierFor(calendarId, parsed->uid, std::nullopt, false, tag) + QStringLiteral("/RID=") + *parsed->rid
+                           == occurrence.identifier)
                     target = o;
             if (!target)
                 return vdirNotFound();
@@ -609,7 +874,7 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
         ics::Component* changed = ics::overrideFor(*series, fresh.calendar, slot);
         problem = ics::applyFields(*series, fresh.calendar, changed, fields, false);
         answerSlot = slot;
-        answerId = ics::identifierFor(calendarId, parsed->uid, slot, series->isAllDay);
+        answerId = ics::identifierFor(calendarId, parsed->uid, slot, series->isAllDay, tag);
     } else if (ics::occurrencesBefore(*series, slot) == 0) {
         problem = ics::applyFields(*series, fresh.calendar, series->master, fields, true);
     } else {
@@ -624,11 +889,13 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
         ics::Component* next = vdirNewCalendarLike(fresh.calendar);
         ics::Component* nextEvent = ics::copyAsNewSeries(*series, newUid);
         icalcomponent_add_component(next, nextEvent);
+        ics::dropExtraSlots(nextEvent, slot, true);
         ics::Series nextSeries(newUid, nextEvent);
         problem = ics::applyFields(nextSeries, next, nextEvent, carried, true);
         if (problem.isEmpty()) {
             // The new series is written first: a failure after it leaves a duplicate, never a gap.
-            if (auto error = vdirWrite(QDir(location->calendar->folder).filePath(newUid + QStringLiteral(".ics")), next)) {
+            if (auto error = vdirWrite(QDir(location->calendar->folder).filePath(newUid + QStringLiteral(".ics")), next,
+                                       std::nullopt, m_replaceHook)) {
                 ics::freeComponent(next);
                 return *error;
             }
@@ -640,9 +907,9 @@ Result<CalendarStoreEvent> VdirCalendarStore::saveEvent(const CalendarStoreEvent
     }
     if (!problem.isEmpty())
         return vdirWriteFailed(problem);
-    if (auto error = vdirWrite(location->file->path, fresh.calendar))
-        return *error;
     location->calendar->dirty = true;
+    if (auto error = vdirWrite(location->file->path, fresh.calendar, fresh.bytes, m_replaceHook))
+        return *error;
     Q_UNUSED(answerSlot);
     auto event = eventWithIdentifierLocked(answerId);
     if (!event)
@@ -671,12 +938,17 @@ Result<void> VdirCalendarStore::removeEvent(const CalendarStoreEvent& occurrence
     else
         ics::endBefore(*series, fresh.calendar, slot);
     location.calendar->dirty = true;
-    if (ics::eventCount(fresh.calendar) == 0) {
-        if (!QFile::remove(location.file->path))
+    if (!ics::holdsItems(fresh.calendar)) {
+        // Nothing but time zones is left: the file goes, unless somebody changed it meanwhile.
+        if (m_replaceHook)
+            m_replaceHook(location.file->path);
+        if (auto changed = vdirStillAsRead(location.file->path, fresh.bytes))
+            return *changed;
+        if (::unlink(QFile::encodeName(location.file->path).constData()) != 0)
             return vdirWriteFailed(QStringLiteral("%1 cannot be removed").arg(QFileInfo(location.file->path).fileName()));
         return {};
     }
-    if (auto error = vdirWrite(location.file->path, fresh.calendar))
+    if (auto error = vdirWrite(location.file->path, fresh.calendar, fresh.bytes, m_replaceHook))
         return *error;
     return {};
 }

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/BuildConfiguration.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QThread>
 #include <cmath>
 #include <limits>
@@ -520,13 +520,17 @@ Result<void> UserDefaults::writeLocked(QStringList* changed)
         return failed(QStringLiteral("Cannot create the folder of %1").arg(m_filePath));
     if (m_fileCorrupt && QFile::exists(m_filePath)) {
         const QString keep = m_filePath + QStringLiteral(".corrupt");
-        QFile::remove(keep);
-        if (!QFile::copy(m_filePath, keep))
+        QFile unreadable(m_filePath);
+        if (!unreadable.open(QIODevice::ReadOnly))
+            return failed(QStringLiteral("Cannot keep a copy of the unreadable file %1; not replacing it").arg(m_filePath));
+        const QByteArray kept = unreadable.readAll();
+        if (unreadable.error() != QFileDevice::NoError || !writeFileAtomically(keep, kept))
             return failed(QStringLiteral("Cannot keep a copy of the unreadable file %1; not replacing it").arg(m_filePath));
     }
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-        return failed(QStringLiteral("Cannot write defaults file %1: %2").arg(m_filePath, file.errorString()));
+    AtomicWriteOptions writeOptions;
+    writeOptions.newFileMode = 0600;
+    if (const auto written = writeFileAtomically(m_filePath, bytes, writeOptions); !written)
+        return failed(QStringLiteral("Cannot write defaults file %1: %2").arg(m_filePath, written.error().message));
 
     m_knownBytes = bytes;
     m_pending.clear();

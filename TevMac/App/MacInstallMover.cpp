@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/DesktopFiles.h"
 #include "Platform/Foundation/AppDefaults.h"
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/BuildConfiguration.h"
 
 #include <QDir>
@@ -14,11 +15,29 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tev::MacInstallMover {
 
 namespace {
+
+// Copies one file whole, with its permissions, through the program's one atomic write: a
+// full disk leaves no short copy behind.
+bool moverCopyFile(const QFileInfo& from, const QString& to)
+{
+    QFile source(from.filePath());
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return false;
+    struct stat st {};
+    AtomicWriteOptions options;
+    if (::stat(QFile::encodeName(from.filePath()).constData(), &st) == 0)
+        options.newFileMode = st.st_mode & 07777;
+    return writeFileAtomically(to, bytes, options).ok();
+}
 
 // Copies a tree, keeping permissions and symbolic links. Throws nothing; the first failure
 // is answered.
@@ -39,7 +58,7 @@ std::optional<InstallError> moverCopyTree(const QString& from, const QString& to
         } else if (entry.isDir()) {
             if (auto error = moverCopyTree(entry.filePath(), dest))
                 return error;
-        } else if (!QFile::copy(entry.filePath(), dest)) {
+        } else if (!moverCopyFile(entry, dest)) {
             return InstallError { EIO, QStringLiteral("copy ") + entry.filePath() };
         }
     }

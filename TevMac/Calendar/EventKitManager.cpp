@@ -330,6 +330,11 @@ Result<QSet<QString>> EventKitManager::eventIdentifiers(Date day) const
     return m_deps.store->eventIdentifiers(range.start, *range.end);
 }
 
+QStringList EventKitManager::calendarReadProblems() const
+{
+    return m_deps.store ? m_deps.store->lastReadProblems() : QStringList();
+}
+
 std::optional<QString> EventKitManager::fileForEvent(const QString& identifier) const
 {
     if (m_status != CalendarAccess::fullAccess)

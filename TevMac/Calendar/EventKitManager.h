@@ -81,6 +81,9 @@ public:
     static CalendarEvent makeEvent(const CalendarStoreEvent& event, const std::vector<CalendarInfo>& calendars);
     // The file that holds the event (to open it elsewhere), found by lookup.
     std::optional<QString> fileForEvent(const QString& identifier) const;
+    // The calendars the last read of events left out in whole or in part, "<title>: <why>"
+    // each; the events of the rest were shown.
+    QStringList calendarReadProblems() const;
 
     // ---- Writes
     Result<CalendarStoreEvent> createEvent(CalendarEventFields draft);

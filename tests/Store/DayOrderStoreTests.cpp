@@ -1,9 +1,14 @@
 #include "TodoStoreTestSupport.h"
 
 #include "Platform/Calendar/InMemoryCalendarStore.h"
+#include "Platform/Calendar/VdirCalendarStore.h"
 #include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/EventStateRepository.h"
 #include "TevMac/Store/TodoStamps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace tev::storetest {
 namespace {
@@ -90,6 +95,59 @@ TEST_F(DayOrder, AnUnreadableCalendarNeverDeletesEventStates)
     days.prepareEvents(at(2025, 3, 5), {});
     EXPECT_TRUE(row->markedAsDeleted());
     EXPECT_TRUE(row->needsSync());
+}
+
+// A calendar folder that is gone for a moment (moved aside, not readable) leaves the day's
+// completion states as they are; only a complete read without the event lets them go.
+TEST_F(DayOrder, ACalendarFolderGoneForAMomentKeepsItsEventStates)
+{
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("home"));
+    QDir().mkpath(folder);
+    for (const char* name : {"standup", "lunch"}) {
+        QFile file(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".ics")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//EN\r\nBEGIN:VEVENT\r\nUID:") + name
+                   + "\r\nSUMMARY:" + name + "\r\nDTSTART:20250305T090000Z\r\nDURATION:PT1H\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    }
+    VdirCalendarStore::Options options;
+    options.root = root.path();
+    options.watch = false;
+    VdirCalendarStore vdir(options);
+    DayOrderStore vdirDays{*fixture.manager, &vdir};
+    auto read = [&] {
+        std::vector<CalendarEvent> events;
+        for (const auto& e : vdir.events(at(2025, 3, 5), at(2025, 3, 6)).valueOr({})) {
+            CalendarEvent value;
+            value.id = e.identifier;
+            value.title = e.title;
+            value.startDate = e.start;
+            value.endDate = e.end;
+            events.push_back(value);
+        }
+        return events;
+    };
+    const auto first = read();
+    ASSERT_EQ(first.size(), 2u);
+    vdirDays.prepareEvents(at(2025, 3, 5), first);
+    std::vector<Row<CDEventState>> rows = states();
+    ASSERT_EQ(rows.size(), 2u);
+    for (auto& row : rows)
+        row->setLastModified(clock.now().addingSeconds(-600));
+    fixture.manager->save(SaveOrigin::local);
+
+    const QString aside = QDir(elsewhere.path()).filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().rename(folder, aside));
+    vdirDays.prepareEvents(at(2025, 3, 5), read());
+    for (const auto& row : rows)
+        EXPECT_FALSE(row->markedAsDeleted());
+
+    ASSERT_TRUE(QDir().rename(aside, folder));
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("lunch.ics"))));
+    vdirDays.prepareEvents(at(2025, 3, 5), read());
+    for (const auto& row : rows)
+        EXPECT_EQ(row->markedAsDeleted(), row->eventIdentifier()->endsWith(QStringLiteral("/lunch")));
 }
 
 TEST_F(DayOrder, RecentlyTouchedRowStaysUnlessTheEventLivesElsewhere)

@@ -3,6 +3,7 @@
 #include "VdirFixture.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -123,15 +124,42 @@ TEST(VdirCalendarStore, FailedReadsSayCouldNotReadNeverEmpty)
     VdirFixture fixture;
     VdirCalendarStore store(vdirOptions(fixture));
     const Date from = VdirFixture::utc(2026, 12, 1), to = VdirFixture::utc(2027, 1, 1);
-    ASSERT_TRUE(store.events(from, to).ok());
+    const auto whole = store.events(from, to);
+    ASSERT_TRUE(whole.ok());
+    const QString home = calendarIdTitled(store, "Home");
 
+    // One bad file: the rest shows, the calendar is named, and nothing that lets go of local
+    // state takes the read for complete.
     fixture.write("personal/work/broken.ics", "this is no calendar");
-    auto broken = store.events(from, to);
-    ASSERT_FALSE(broken.ok());
-    EXPECT_EQ(broken.error().code, CalendarStore::unreadableCode);
-    EXPECT_TRUE(broken.error().message.contains("broken.ics"));
-    // Skipping the calendar that holds the bad file reads the rest.
-    EXPECT_TRUE(store.events(from, to, {calendarIdTitled(store, "Work")}).ok());
+    auto partial = store.events(from, to);
+    ASSERT_TRUE(partial.ok());
+    EXPECT_EQ(partial->size(), whole->size());
+    ASSERT_EQ(store.lastReadProblems().size(), 1);
+    EXPECT_TRUE(store.lastReadProblems()[0].startsWith("Work: broken.ics")) << store.lastReadProblems()[0].toStdString();
+    const auto ids = store.eventIdentifiers(from, to);
+    ASSERT_FALSE(ids.ok());
+    EXPECT_EQ(ids.error().code, CalendarStore::unreadableCode);
+    EXPECT_TRUE(ids.error().message.contains("broken.ics"));
+    EXPECT_EQ(store.hasEvent(calendarIdTitled(store, "Work") + "/gone").error().code, CalendarStore::unreadableCode);
+    EXPECT_TRUE(*store.hasEvent(home + "/xmas-home"));
+    QFile::remove(fixture.path("personal/work/broken.ics"));
+    ASSERT_TRUE(store.eventIdentifiers(from, to).ok());
+    EXPECT_TRUE(store.lastReadProblems().isEmpty());
+
+    // A calendar folder moved aside for a moment is no calendar without events.
+    QTemporaryDir elsewhere;
+    const QString aside = QDir(elsewhere.path()).filePath("aside");
+    ASSERT_TRUE(QDir().rename(fixture.path("personal/home"), aside));
+    partial = store.events(from, to);
+    ASSERT_TRUE(partial.ok());
+    EXPECT_LT(partial->size(), whole->size());
+    EXPECT_EQ(store.lastReadProblems().size(), 1);
+    EXPECT_EQ(store.eventIdentifiers(from, to).error().code, CalendarStore::unreadableCode);
+    EXPECT_EQ(store.hasEvent(home + "/xmas-home").error().code, CalendarStore::unreadableCode);
+    ASSERT_TRUE(QDir().rename(aside, fixture.path("personal/home")));
+    EXPECT_TRUE(store.eventIdentifiers(from, to).ok());
+    EXPECT_TRUE(*store.hasEvent(home + "/xmas-home"));
+    EXPECT_EQ(store.events(from, to)->size(), whole->size());
 
     QDir(fixture.root()).removeRecursively();
     EXPECT_EQ(store.events(from, to).error().code, CalendarStore::unreadableCode);
