@@ -19,8 +19,15 @@ namespace tev {
 // handed to.
 namespace SingleInstance {
 
-// "$XDG_RUNTIME_DIR/<id>.instance", else "<temp>/<id>-<uid>/instance" in a folder of mode 0700.
+// "$XDG_RUNTIME_DIR/<id>.instance"; without a runtime folder "<temp>/<id>-<uid>/instance",
+// and when that folder is not ours (another user made it first) "<cache home>/<id>-<uid>/instance".
+// Empty when no folder of our own can hold it.
 QString socketPath(const QString& applicationId);
+
+// `path` as a folder of this user's own, closed to others (mode 0700): made when missing,
+// tightened when it is ours and open wider. Empty when it is another user's, a link or not a
+// folder, or cannot be made.
+QString ownFolder(const QString& path);
 
 // The process at the other end of a connected local socket.
 struct Peer {
@@ -41,7 +48,39 @@ HandOver handOver(const QString& path, const QString& message, std::chrono::mill
 
 } // namespace SingleInstance
 
-// The first copy's end: listens at the path and reports each handed-over line.
+// A lock on the store's folder, held by the running copy for as long as it lives: a second
+// copy on the same store is told apart whatever its runtime folder. The lock file
+// ("<folder>/.instance-lock", flock) also names where the holder listens.
+class SingleInstanceLock {
+public:
+    enum class Take {
+        taken,         // this process holds the lock now
+        heldElsewhere, // another process holds it
+        failed,        // no lock can be taken here (a read-only folder, a foreign file)
+    };
+    static constexpr const char* fileName = ".instance-lock";
+
+    // Tries once, without waiting.
+    static std::unique_ptr<SingleInstanceLock> take(const QString& folder, Take* outcome = nullptr);
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+    // Writes where this copy listens into the lock file, for a launch that finds it held.
+    void recordSocketPath(const QString& socketPath);
+    // The socket path the holder recorded; empty when none (or the file is not a plain file).
+    static QString recordedSocketPath(const QString& folder);
+
+private:
+    explicit SingleInstanceLock(int fd) : m_fd(fd) {}
+    int m_fd = -1;
+};
+
+// The first copy's end: listens at the path and reports each handed-over line. A connection
+// that sends no line within `idleTimeout` is closed, and at most `maxConnections` are open
+// at once (more are closed as they come), so idle clients cannot use up the process's
+// descriptors and stop the listening. A listener that stopped, or whose socket file went,
+// listens again on the next check (every few seconds).
 class SingleInstanceServer : public QObject {
     Q_OBJECT
 public:
@@ -52,8 +91,18 @@ public:
     bool listen();
     bool isListening() const;
     QString path() const { return m_path; }
+    // Listens again when the listener stopped or its socket file is gone; true when listening.
+    bool checkListening();
+
+    void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeout = timeout; }
+    int openConnections() const { return m_open; }
+    // The store folder's lock, kept as long as this end lives.
+    void holdLock(std::unique_ptr<SingleInstanceLock> lock);
+    bool holdsLock() const { return m_lock != nullptr; }
 
     static constexpr int maxMessageLength = 8192;
+    static constexpr int maxConnections = 16;
+    static constexpr std::chrono::milliseconds defaultIdleTimeout {3000};
 
 signals:
     void messageReceived(const QString& message);
@@ -61,9 +110,14 @@ signals:
 private:
     void accept();
     void readFrom(QLocalSocket* socket);
+    bool socketFileIsOurs() const;
 
     QString m_path;
     QLocalServer* m_server = nullptr;
+    std::chrono::milliseconds m_idleTimeout = defaultIdleTimeout;
+    int m_open = 0;
+    bool m_wanted = false; // listen() succeeded once: keep listening
+    std::unique_ptr<SingleInstanceLock> m_lock;
 };
 
 } // namespace tev

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <QSet>
 #include <sqlite3.h>
+#include <cerrno>
+#include <unistd.h>
 
 namespace tev {
 
@@ -221,6 +223,16 @@ StoreOutcome<std::unique_ptr<StoreConnection>> StoreConnection::openImpl(const Q
     std::unique_ptr<StoreConnection> connection(new StoreConnection(db, path, std::move(model)));
     if (rc != SQLITE_OK)
         return connection->lastError(rc, QStringLiteral("open"));
+    // SQLite falls back to reading a file it may not write (an immutable file, a read-only
+    // disk): every save would then fail. Such a store is not open for the program.
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
+        StoreError error = StoreError::make(StoreError::sqliteDomain, SQLITE_READONLY,
+                                            QStringLiteral("open: the store file cannot be written"));
+        if (::access(file.constData(), W_OK) != 0)
+            error.underlying = std::make_shared<StoreError>(
+                StoreError::make(StoreError::posixDomain, errno, QString::fromLocal8Bit(strerror(errno))));
+        return error;
+    }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     if (auto checked = connection->checkAndMigrate(readOnly); !checked)

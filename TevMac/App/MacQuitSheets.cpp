@@ -46,6 +46,7 @@ MacQuitSheets::MacQuitSheets(QObject* parent) : QObject(parent)
     beep = [] { QApplication::beep(); };
     confirmQuitWithoutSaving = [] { return runConfirmation(); };
     lockKeepsWords = [] { return false; };
+    storeKeepsChanges = [] { return false; };
     terminate = [] {
         QCoreApplication::exit(0);
         return true;
@@ -152,7 +153,7 @@ bool MacQuitSheets::mayQuitNow()
         beep();
         return false;
     }
-    if (lockKeepsWords())
+    if (lockKeepsWords() || storeKeepsChanges())
         return confirmQuitWithoutSaving();
     if (!sheets.isEmpty() && open.holds)
         return confirmQuitWithoutSaving();
@@ -202,7 +203,8 @@ void MacQuitSheets::commitDataRequest(QSessionManager& manager)
         // Nothing may be asked: quit only when nothing would need asking.
         const QList<QWidget*> sheets = attachedSheets();
         const Open open = openSheets(sheets);
-        if (quitBlockedByModal() || open.count < sheets.size() || lockKeepsWords() || (!sheets.isEmpty() && open.holds))
+        if (quitBlockedByModal() || open.count < sheets.size() || lockKeepsWords() || storeKeepsChanges()
+            || (!sheets.isEmpty() && open.holds))
             manager.cancel();
         return;
     }

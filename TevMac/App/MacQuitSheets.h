@@ -39,6 +39,9 @@ public:
     std::function<bool()> confirmQuitWithoutSaving;
     // Words the app lock holds of a closed card (not a goal page's), which a quit would lose.
     std::function<bool()> lockKeepsWords;
+    // Changes the store could not write yet (a full disk, a read-only file), which a quit
+    // would lose; the answer may try the save once more first.
+    std::function<bool()> storeKeepsChanges;
     // The will-terminate work and the exit; false when the termination was refused.
     std::function<bool()> terminate;
     // Runs `tick` after one wait of 0.05 seconds.

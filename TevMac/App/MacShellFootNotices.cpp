@@ -1,6 +1,7 @@
 #include "TevMac/App/MacShellFootNotices.h"
 
 #include "TevMac/Account/AppMessageManager.h"
+#include "TevMac/App/MacStoreSaveNotice.h"
 #include "TevMac/Kit/MacAppMessageNotice.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
 #include "TevMac/Kit/MacPageLayout.h"
@@ -49,12 +50,26 @@ QWidget* shellAppMessageNotice(AppMessageManager& messages, const std::function<
     return host->band();
 }
 
+// Wraps `inner` (the page with its inner notices) in the store's notice band.
+QWidget* shellStoreSaveNotice(CoreDataManager& store, QWidget* inner, QWidget* page, QWidget* parent)
+{
+    auto* host = new MacStoreSaveNoticeHost(inner, store, parent);
+    host->setParent(host->band());
+    auto* layout = qobject_cast<MacPageLayout*>(page);
+    if (!layout)
+        layout = page->findChild<MacPageLayout*>();
+    if (layout)
+        host->followPage(layout);
+    return host->band();
+}
+
 } // namespace
 
-MacShell::FootNotices macShellFootNotices(AppMessageManager& messages, std::function<bool()> isLocked)
+MacShell::FootNotices macShellFootNotices(AppMessageManager& messages, std::function<bool()> isLocked, CoreDataManager* store)
 {
-    return [&messages, isLocked = std::move(isLocked)](QWidget* page, QWidget* parent) -> QWidget* {
-        return shellAppMessageNotice(messages, isLocked, page, parent);
+    return [&messages, isLocked = std::move(isLocked), store](QWidget* page, QWidget* parent) -> QWidget* {
+        QWidget* inner = shellAppMessageNotice(messages, isLocked, page, parent);
+        return store ? shellStoreSaveNotice(*store, inner, page, parent) : inner;
     };
 }
 

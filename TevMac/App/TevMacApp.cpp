@@ -25,6 +25,7 @@
 #include "TevMac/App/MacRailUpdateChip.h"
 #include "TevMac/App/MacShell.h"
 #include "TevMac/App/MacShellFootNotices.h"
+#include "TevMac/App/MacStoreSaveNotice.h"
 #include "TevMac/App/MacStoreUnavailableView.h"
 #include "TevMac/App/MacTodayPage.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
@@ -114,6 +115,8 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     m_quit = std::make_unique<MacQuitSheets>();
     MacQuitSheets::setShared(m_quit.get());
     m_quit->sheetClosed = [this](const QUuid& sheet) { m_services->plannerTrail().screens().closeScreens(sheet); };
+    // Changes the store could not write (a full disk, a read-only file) hold a quit up too.
+    m_quit->storeKeepsChanges = [this] { return macStoreKeepsUnwrittenChanges(m_services->store()); };
     // The session's logout asks the quit guard before words are lost.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, m_quit.get(), [this](QSessionManager& manager) { m_quit->commitDataRequest(manager); });
@@ -292,7 +295,7 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
             railHooks.dayNavigation = [this] { return dayNavigation(); };
             auto* shell = new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(),
                                        m_shellPages, std::move(railHooks), host);
-            shell->setFootNotices(macShellFootNotices(m_services->appMessages(), rootHooks.isLocked));
+            shell->setFootNotices(macShellFootNotices(m_services->appMessages(), rootHooks.isLocked, &m_services->store()));
             return shell;
         };
     const std::function<bool()> isLocked = hooks.makeLock ? hooks.isLocked : std::function<bool()> {};

@@ -197,6 +197,9 @@ MacFootNoticeBand::MacFootNoticeBand(QWidget* page, QWidget* notice, QWidget* pa
     boxLayout->setContentsMargins(0, bandPadTop, 0, bandPadBottom);
     boxLayout->addWidget(notice);
     m_layout->addWidget(m_box);
+    // Above the page, which came later and may run on under the card: the card's buttons
+    // take the clicks, not the list beneath them.
+    m_box->raise();
     m_box->hide();
     m_boxFade = new QGraphicsOpacityEffect(m_box);
     m_box->setGraphicsEffect(m_boxFade);

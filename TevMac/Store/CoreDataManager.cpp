@@ -430,6 +430,7 @@ bool CoreDataManager::save(SaveOrigin origin)
     const bool noteHooks = requireWiring(m_saveHooks.noteChangesWillSave && m_saveHooks.flushStagedNoteWrites,
                                          QStringLiteral("note save hooks"));
     if (!context.hasChanges()) {
+        setSaveTrouble(std::nullopt); // nothing waits to be written
         if (noteHooks)
             m_saveHooks.flushStagedNoteWrites();
         return true;
@@ -440,8 +441,14 @@ bool CoreDataManager::save(SaveOrigin origin)
     const SaveResult result = saveRecovering(context);
     if (result.error)
         reportSaveFailure(*result.error, result.saved, result.recovery, result.setAside, origin);
-    if (!result.saved)
+    if (!result.saved) {
+        // Nothing was written and the changes wait for the next save: the person is told
+        // (while the store is open; without one the store screen says so already).
+        if (result.recovery == SaveRecovery::keptForRetry && result.error && context.hasStore())
+            setSaveTrouble(StoreSaveTrouble {StoreSaveTrouble::kindOf(*result.error), *result.error});
         return false;
+    }
+    setSaveTrouble(std::nullopt);
     m_lastReportedKeptSaveFailure.reset();
     if (result.recovery != SaveRecovery::setAsideInvalid)
         m_lastReportedSetAside.reset();
@@ -450,6 +457,22 @@ bool CoreDataManager::save(SaveOrigin origin)
     if (wantsSync && requireWiring(bool(m_saveHooks.noteLocalChange), QStringLiteral("sync request after local saves")))
         m_saveHooks.noteLocalChange();
     return result.recovery != SaveRecovery::setAsideInvalid;
+}
+
+void CoreDataManager::setSaveTrouble(std::optional<StoreSaveTrouble> trouble)
+{
+    const bool changes = trouble.has_value() != m_saveTrouble.has_value()
+                         || (trouble && trouble->kind != m_saveTrouble->kind);
+    m_saveTrouble = std::move(trouble);
+    if (changes)
+        emit saveTroubleChanged();
+}
+
+bool CoreDataManager::holdsUnwrittenChanges()
+{
+    if (!m_container || m_storeLoadFailure || !m_saveTrouble)
+        return false;
+    return viewContext().hasChanges();
 }
 
 namespace {

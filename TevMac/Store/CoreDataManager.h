@@ -4,6 +4,7 @@
 #include "Platform/Store/StoreContainer.h"
 #include "TevMac/Store/CoreDataModels.h"
 #include "TevMac/Store/StoreLoadRecovery.h"
+#include "TevMac/Store/StoreSaveTrouble.h"
 
 #include <QHash>
 #include <QMap>
@@ -153,6 +154,13 @@ public:
     const std::optional<QString>& lastReportedKeptSaveFailure() const { return m_lastReportedKeptSaveFailure; }
     // How many save failures were reported (or would have been, under unit tests).
     int saveFailureReportCount() const { return m_saveFailureReports; }
+    // Set while the open store refuses saves (a full disk, a file turned read-only, ...): from
+    // a save that wrote nothing until one that goes through. The changes wait in the view
+    // context meanwhile; `saveTroubleChanged` tells when this comes or goes.
+    const std::optional<StoreSaveTrouble>& saveTrouble() const { return m_saveTrouble; }
+    // Whether the view context holds changes that saves could not write: a quit now would
+    // lose them.
+    bool holdsUnwrittenChanges();
 
     // Hooks that the app's services install: the note bookkeeping that runs inside every save
     // (required: a save without it reports missing wiring) and the sync request after local edits.
@@ -227,7 +235,11 @@ public:
 
     UserDefaults& defaults() const { return *m_defaults; }
 
+signals:
+    void saveTroubleChanged();
+
 private:
+    void setSaveTrouble(std::optional<StoreSaveTrouble> trouble);
     StoreLoadOutcome applyFirstLoad();
     void recordStoreLoadFailure(const StoreLoadFailure& failure);
     void storeOpened();
@@ -255,6 +267,7 @@ private:
     std::optional<QString> m_lastReportedKeptSaveFailure;
     std::optional<QString> m_lastReportedSetAside;
     int m_saveFailureReports = 0;
+    std::optional<StoreSaveTrouble> m_saveTrouble;
     SaveHooks m_saveHooks;
     std::function<AccountFacts()> m_accountFacts;
     std::function<bool(const Uuid&)> m_seriesRuleLookup;

@@ -175,6 +175,10 @@ TEST(MacFootNoticeBand, AListUnderTheNoticeKeepsItsHeightAndGrowsItsReserve)
     EXPECT_EQ(f.page->height(), 600);
     EXPECT_FALSE(f.band.fadeMask()->fades());
     EXPECT_DOUBLE_EQ(f.reserve(), f.band.bandHeight());
+    // The card lies over the list, and its button takes the press.
+    MacInkButton* later = f.notice->actButton(0);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(f.band.childAt(later->mapTo(&f.band, later->rect().center())), later);
 
     // A band inside the page lifts its card above the room the outer band keeps.
     auto* innerPage = new QWidget;

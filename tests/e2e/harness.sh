@@ -10,6 +10,7 @@ e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_groups=() # process-group leaders to end at exit
 e2e_failed=1
 e2e_todo=()
+e2e_cleanups=() # commands run at exit once every process has ended (e2e_cleanup)
 e2e_screenshot_tool="" # the window-paint checker; each scenario names it
 
 e2e_begin() {
@@ -36,6 +37,8 @@ e2e_end() {
     for _ in $(seq 1 20); do kill -0 -- "-$pgid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL -- "-$pgid" 2>/dev/null || true
   done
+  local cleanup
+  for cleanup in "${e2e_cleanups[@]}"; do bash -c "$cleanup" 2>/dev/null || true; done
   cp -r "$e2e_work/shots/." "$e2e_artifacts/" 2>/dev/null || true
   if [ "$e2e_failed" -ne 0 ] && [ "$status" -ne 77 ]; then
     cp -r "$e2e_work/logs" "$e2e_artifacts/" 2>/dev/null || true
@@ -44,6 +47,10 @@ e2e_end() {
   rm -rf "$e2e_work"
   exit "$status"
 }
+
+# Runs a shell command at exit, after every process of the scenario has ended (unmounting
+# what a scenario mounted, say), before the work folder goes.
+e2e_cleanup() { e2e_cleanups+=("$1"); }
 
 e2e_fail() {
   echo "FAIL: $*" >&2
