@@ -200,12 +200,15 @@ TEST_F(HostileServer, EveryHostileAnswerEndsThePullWithBoundedRequestsAndMemory)
         const qint64 peak = statusKiB(peakResets ? "VmHWM:" : "VmRSS:");
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().code, c.errorCode) << result.error().message.toStdString();
-        if (!c.errorWords.isEmpty())
+        if (!c.errorWords.isEmpty()) {
             EXPECT_TRUE(result.error().message.contains(c.errorWords)) << result.error().message.toStdString();
-        if (c.pullRequests > 0)
+        }
+        if (c.pullRequests > 0) {
             EXPECT_EQ(requestsUnder(*server, QStringLiteral("/sync/pull")), c.pullRequests);
-        if (c.cursorKept)
+        }
+        if (c.cursorKept) {
             EXPECT_EQ(cursorOf(*b), cursorBefore);
+        }
         EXPECT_GE(cursorOf(*b), 0);
         EXPECT_LE(cursorOf(*b), SyncPullService::maxFeedSequence);
         EXPECT_LT(peak - before, peakBoundKiB) << "peak " << peak << " KiB from " << before << " KiB";
