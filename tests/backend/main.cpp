@@ -69,10 +69,15 @@ int main(int argc, char** argv)
             if (!file.open(QIODevice::ReadOnly) || file.size() <= *offset)
                 return;
             file.seek(*offset);
-            while (file.canReadLine()) {
-                const QByteArray raw = file.readLine();
-                *offset += raw.size();
+            const QByteArray fresh = file.readAll();
+            const qsizetype end = fresh.lastIndexOf('\n');
+            if (end < 0)
+                return; // no whole line yet
+            *offset += end + 1;
+            for (const QByteArray& raw : fresh.left(end).split('\n')) {
                 const QString line = QString::fromUtf8(raw).trimmed();
+                if (line.isEmpty())
+                    continue;
                 if (line == u"clear") {
                     backend.clearFaults();
                 } else if (const auto fault = tev::testbackend::Fault::parse(line)) {
