@@ -253,6 +253,7 @@ BackendResult<HttpRequest> BackendClient::makeURLRequest(const BackendRequest& r
     http.method = httpMethodName(request.method()).toLatin1();
     http.url = url;
     http.timeoutSeconds = request.timeout();
+    http.maxResponseBytes = request.maxResponseBytes();
     http.body = request.body();
     http.preferNewerProtocol = m_http3HintEnabled;
     setHeader(http.headers, QStringLiteral("Accept"), QStringLiteral("application/json"));

@@ -112,8 +112,10 @@ public:
     QCoro::Task<BackendResult<SyncUploadResponse>> uploadSyncBlob(QByteArray blob, SyncEntityKind entityType,
                                                                   Uuid entityId, qint64 version, QString sha256,
                                                                   CancellationToken token = {});
+    // `maxBytes`: the most blob bytes taken (none: the largest blob any kind may have).
     QCoro::Task<BackendResult<QByteArray>> downloadSyncBlob(Uuid entityId, qint64 version,
-                                                            CancellationToken token = {});
+                                                            CancellationToken token = {},
+                                                            std::optional<qint64> maxBytes = std::nullopt);
     QCoro::Task<BackendResult<SyncEntityVersionsResponse>> fetchEntityVersions(Uuid entityId,
                                                                                CancellationToken token = {});
 

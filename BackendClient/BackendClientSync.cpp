@@ -80,7 +80,8 @@ QCoro::Task<BackendResult<SyncUploadResponse>> BackendClient::uploadSyncBlob(QBy
 }
 
 QCoro::Task<BackendResult<QByteArray>> BackendClient::downloadSyncBlob(Uuid entityId, qint64 version,
-                                                                       CancellationToken token)
+                                                                       CancellationToken token,
+                                                                       std::optional<qint64> maxBytes)
 {
     if (!isUploadableVersion(version))
         co_return syncRefusal(QStringLiteral("version outside 1 to 100000"));
@@ -91,6 +92,7 @@ QCoro::Task<BackendResult<QByteArray>> BackendClient::downloadSyncBlob(Uuid enti
     fields.requiresAuth = true;
     fields.timeout = 120;
     fields.logPath = BackendRequest::LogRoute::syncDownload;
+    fields.maxResponseBytes = std::min(maxBytes.value_or(SyncLimits::maxBlobBytes), SyncLimits::maxBlobBytes);
     auto sending = sendWithRetries(BackendRequest(std::move(fields)), false, token);
     BackendResult<HttpResponse> response = co_await std::move(sending);
     if (!response)

@@ -96,7 +96,12 @@ public:
         QSet<QString> expectedErrorCodes;
         bool isBestEffort = false;
         std::optional<BackendSessionSubject> sessionSubject;
+        // The most answer bytes the call takes; the transport ends it past them.
+        qint64 maxResponseBytes = jsonResponseLimit;
     };
+    // What a JSON answer may weigh: the largest page or record the protocol sends, many
+    // times over.
+    static constexpr qint64 jsonResponseLimit = 8 * 1024 * 1024;
 
     explicit BackendRequest(Fields fields);
 
@@ -140,6 +145,7 @@ public:
     const QSet<QString>& expectedErrorCodes() const { return m_fields.expectedErrorCodes; }
     bool isBestEffort() const { return m_fields.isBestEffort; }
     const std::optional<BackendSessionSubject>& sessionSubject() const { return m_fields.sessionSubject; }
+    qint64 maxResponseBytes() const { return m_fields.maxResponseBytes; }
     const Fields& fields() const { return m_fields; }
 
     // The text that names the request in breadcrumbs and reports: `logPath`, else the

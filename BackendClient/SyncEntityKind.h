@@ -44,6 +44,8 @@ namespace SyncLimits {
 inline constexpr qint64 minBlobBytes = 28;
 inline constexpr qint64 maxVersion = 100000;
 inline constexpr qsizetype maxEntitiesPerCommit = 100;
+// The largest blob of any kind.
+inline constexpr qint64 maxBlobBytes = 10485760;
 } // namespace SyncLimits
 
 } // namespace tev

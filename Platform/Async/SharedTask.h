@@ -39,7 +39,10 @@ public:
     }
 
     // The outcome: the work's value, or cancelledError().
-    QCoro::Task<Outcome> join() const { return joinState(m_state); }
+    QCoro::Task<Outcome> join() const { return joinState(m_state, std::nullopt); }
+    // The same, but a cancelled `token` ends this wait at once with cancelledError(); the
+    // work itself goes on for its other joiners.
+    QCoro::Task<Outcome> join(CancellationToken token) const { return joinState(m_state, std::move(token)); }
 
     void cancel() const
     {
@@ -83,12 +86,19 @@ private:
         }
     }
 
-    static QCoro::Task<Outcome> joinState(std::shared_ptr<State> state)
+    static QCoro::Task<Outcome> joinState(std::shared_ptr<State> state, std::optional<CancellationToken> token)
     {
         if (!state->outcome) {
             auto wake = std::make_shared<detail::WakeState>();
             state->joiners.push_back(wake);
+            std::optional<CancellationToken::CallbackId> callback;
+            if (token)
+                callback = token->onCancel([wake] { wake->fire(); });
             co_await detail::WakeAwaiter(wake);
+            if (token && callback)
+                token->removeCallback(*callback);
+            if (!state->outcome)
+                co_return Outcome(cancelledError());
         }
         // A copy for each joiner: co_return of a non-const lvalue moves it, which would
         // empty the shared outcome for every later joiner.

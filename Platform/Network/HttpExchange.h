@@ -34,6 +34,10 @@ struct HttpRequest {
     // before the answer (which HTTP stacks do for reused connections). A request that
     // must reach the server at most once sets this to false; the break is then reported.
     bool transportMayResend = true;
+    // The most body bytes the caller takes in the answer, counted while they arrive; past
+    // it (or when the announced length is greater) the exchange ends with
+    // `dataLengthExceedsMaximum`. None: no limit.
+    std::optional<qint64> maxResponseBytes;
 };
 
 struct HttpResponse {
@@ -52,7 +56,8 @@ class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
     // The whole answer in memory, or why there was none. A time-out is `timedOut`; a
-    // cancelled `token` is `cancelled`.
+    // cancelled `token` is `cancelled`; a body over the request's limit is
+    // `dataLengthExceedsMaximum`.
     virtual QCoro::Task<HttpOutcome> send(HttpRequest request, CancellationToken token = {}) = 0;
 };
 

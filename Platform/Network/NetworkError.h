@@ -22,6 +22,7 @@ struct NetworkError {
         badServerResponse = -1011,
         cannotParseResponse = -1017,
         dataNotAllowed = -1020,
+        dataLengthExceedsMaximum = -1103,
         secureConnectionFailed = -1200,
     };
 

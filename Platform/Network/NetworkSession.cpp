@@ -58,6 +58,10 @@ private:
 struct ExchangeFlags {
     bool timedOut = false;
     bool cancelled = false;
+    bool tooLarge = false;
+    // The body as it arrives, taken out of the reply so that it is counted (and its limit
+    // enforced) while it is received rather than once it is whole.
+    QByteArray body;
 };
 
 int networkErrorCode(QNetworkReply::NetworkError error)
@@ -158,6 +162,26 @@ QCoro::Task<HttpOutcome> NetworkSession::send(HttpRequest request, CancellationT
     // A reply destroyed with its session may never finish: its end wakes the request too.
     QObject::connect(raw, &QObject::destroyed, [wake] { wake->fire(); });
 
+    if (const std::optional<qint64> limit = request.maxResponseBytes) {
+        const auto overLimit = [raw, flags] {
+            flags->tooLarge = true;
+            flags->body.clear();
+            raw->abort();
+        };
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, flags, limit = *limit, overLimit] {
+            const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
+            if (!flags->tooLarge && announced.isValid() && announced.toLongLong() > limit)
+                overLimit();
+        });
+        QObject::connect(raw, &QIODevice::readyRead, raw, [raw, flags, limit = *limit, overLimit] {
+            if (flags->tooLarge)
+                return;
+            flags->body.append(raw->read(std::max<qint64>(0, limit + 1 - flags->body.size())));
+            if (flags->body.size() > limit || raw->bytesAvailable() > 0)
+                overLimit();
+        });
+    }
+
     // Qt reports its own time-outs as cancellation; this flag keeps a time-out a time-out.
     QTimer timer;
     timer.setSingleShot(true);
@@ -192,6 +216,9 @@ QCoro::Task<HttpOutcome> NetworkSession::send(HttpRequest request, CancellationT
 
     if (flags->cancelled)
         co_return NetworkError{NetworkError::cancelled, QStringLiteral("cancelled")};
+    if (flags->tooLarge)
+        co_return NetworkError{NetworkError::dataLengthExceedsMaximum,
+                               QStringLiteral("The answer was larger than this request accepts.")};
     if (flags->timedOut)
         co_return NetworkError{NetworkError::timedOut, QStringLiteral("The request timed out.")};
 
@@ -203,7 +230,11 @@ QCoro::Task<HttpOutcome> NetworkSession::send(HttpRequest request, CancellationT
     response.statusCode = status.toInt();
     for (const auto& pair : raw->rawHeaderPairs())
         response.headers.append({pair.first, pair.second});
-    response.body = raw->readAll();
+    response.body = std::move(flags->body);
+    response.body.append(raw->readAll());
+    if (request.maxResponseBytes && response.body.size() > *request.maxResponseBytes)
+        co_return NetworkError{NetworkError::dataLengthExceedsMaximum,
+                               QStringLiteral("The answer was larger than this request accepts.")};
     co_return response;
 }
 

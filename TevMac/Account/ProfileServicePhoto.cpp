@@ -54,10 +54,14 @@ QCoro::Task<std::variant<HttpResponse, QString>> ProfileService::fetchPhoto(QUrl
     request.url = url;
     request.timeoutSeconds = timeoutSeconds;
     request.headers = {{"Cache-Control", "no-cache"}};
+    request.maxResponseBytes = photoByteLimit; // counted while the photo arrives
     auto sending = photoTransport().send(std::move(request), token);
     HttpOutcome outcome = co_await std::move(sending);
-    if (const auto* error = std::get_if<NetworkError>(&outcome))
+    if (const auto* error = std::get_if<NetworkError>(&outcome)) {
+        if (error->code == NetworkError::dataLengthExceedsMaximum)
+            co_return QStringLiteral("The photo is larger than a profile photo may be.");
         co_return error->localizedDescription();
+    }
     HttpResponse response = std::get<HttpResponse>(std::move(outcome));
     if (response.statusCode < 200 || response.statusCode > 299)
         co_return QStringLiteral("The server did not answer with the photo.");

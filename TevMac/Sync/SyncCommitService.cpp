@@ -102,15 +102,15 @@ bool SyncCommitService::stillCurrent(const CancellationToken& token, quint64 cyc
     return !token.isCancelled() && m_generation == cycleGeneration;
 }
 
-QCoro::Task<bool> SyncCommitService::pullForced()
+QCoro::Task<bool> SyncCommitService::pullForced(CancellationToken token)
 {
     if (!m_pull)
         co_return false;
-    auto first = m_pull->runPull(true);
+    auto first = m_pull->runPull(true, token);
     Result<bool> ran = co_await std::move(first);
     if (ran && !ran.value()) {
         // It only joined a pull that was already running, which may predate our rows.
-        auto second = m_pull->runPull(true);
+        auto second = m_pull->runPull(true, token);
         ran = co_await std::move(second);
     }
     co_return ran.ok();
@@ -137,7 +137,7 @@ QCoro::Task<CommitResult<SyncCommitService::CycleResult>> SyncCommitService::run
         && Predicate::equals(QStringLiteral("needsSync"), true) && Predicate::equals(QStringLiteral("serverVersion"), 0);
     bool dropsUnacknowledgedTombstones = true;
     if (m_stores.manager.anyRow(unacknowledgedTombstone, false)) {
-        auto pulling = pullForced();
+        auto pulling = pullForced(token);
         dropsUnacknowledgedTombstones = co_await std::move(pulling);
         if (!stillCurrent(token, cycleGeneration))
             co_return SyncCommitFailure::cancelled();
@@ -194,7 +194,7 @@ QCoro::Task<CommitResult<SyncCommitService::CycleResult>> SyncCommitService::run
 
     bool skipSeriesCheck = false;
     if (result.committedAny || !totals.serverAhead.empty()) {
-        auto pulling = pullForced();
+        auto pulling = pullForced(token);
         // A follow-up pull that fails leaves the result as it is.
         if (co_await std::move(pulling)) {
             if (m_stores.todos.repairRepeatSeries(false))

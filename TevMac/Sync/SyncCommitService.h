@@ -157,7 +157,7 @@ private:
     struct BatchState;
     QCoro::Task<CommitResult<CycleResult>> runCycle(CancellationToken token);
     QCoro::Task<CommitResult<CycleResult>> runCycleBody(CancellationToken token, quint64 cycleGeneration);
-    QCoro::Task<bool> pullForced();
+    QCoro::Task<bool> pullForced(CancellationToken token);
     bool stillCurrent(const CancellationToken& token, quint64 cycleGeneration) const;
     QCoro::Task<std::optional<SyncCommitFailure>> prepareAll(BatchState& state, std::vector<LiveCommitInput> inputs,
                                                              std::shared_ptr<const SecureBytes> key);

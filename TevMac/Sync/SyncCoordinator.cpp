@@ -1,10 +1,12 @@
 #include "TevMac/Sync/SyncCoordinator.h"
 
+#include "Platform/Async/Wake.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NotificationNames.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
+
+#include <utility>
 
 namespace tev {
 
@@ -73,6 +75,11 @@ SyncCoordinator::~SyncCoordinator()
 {
     if (m_active)
         m_active->token.cancel();
+    // Waiters resume, find the coordinator gone and return.
+    const auto waiters = std::exchange(m_drainWaiters, {});
+    for (const auto& wakes : waiters)
+        for (const auto& wake : wakes)
+            wake->fire();
     if (m_debounce)
         m_debounce->cancel();
     if (m_fallback)
@@ -192,9 +199,21 @@ void SyncCoordinator::enqueue(SyncPullForce force)
 
 QCoro::Task<> SyncCoordinator::waitForDrain(quint64 id)
 {
-    QPointer<SyncCoordinator> self(this);
-    while (self && self->m_running.contains(id))
-        co_await qCoro(self.data(), &SyncCoordinator::drainEnded);
+    // One wake per waiter, owned by the waiter and fired once by the drain's end: however
+    // many drains end back to back, nothing resumes a waiter that is already gone.
+    if (!m_running.contains(id))
+        co_return;
+    auto wake = std::make_shared<detail::WakeState>();
+    m_drainWaiters[id].push_back(wake);
+    co_await detail::WakeAwaiter(wake);
+}
+
+void SyncCoordinator::finishDrain(quint64 id)
+{
+    m_running.remove(id);
+    const auto wakes = m_drainWaiters.take(id);
+    for (const auto& wake : wakes)
+        wake->fire();
 }
 
 QCoro::Task<> SyncCoordinator::syncNow(SyncPullForce force)
@@ -260,14 +279,14 @@ QCoro::Task<> SyncCoordinator::drain(quint64 id, CancellationToken token)
             const qint64 cursor = m_executors.localSyncCursor ? m_executors.localSyncCursor() : 0;
             const bool force = m_currentLapForce.forcesPull(cursor);
             m_currentLapForce = SyncPullForce::notForced();
-            auto pulling = m_executors.pull(force);
+            auto pulling = m_executors.pull(force, token);
             const Result<void> pulled = co_await std::move(pulling);
             failed = failed || !pulled.ok();
         }
         if (!self || token.isCancelled())
             break;
         if (m_lapRemaining.remove(Track::commit) && m_executors.commit) {
-            auto committing = m_executors.commit();
+            auto committing = m_executors.commit(token);
             const auto outcome = co_await std::move(committing);
             if (!outcome) {
                 failed = true;
@@ -282,13 +301,13 @@ QCoro::Task<> SyncCoordinator::drain(quint64 id, CancellationToken token)
         if (!self || token.isCancelled())
             break;
         if (m_lapRemaining.remove(Track::habitCompletions) && m_executors.habitCompletions) {
-            auto running = m_executors.habitCompletions();
+            auto running = m_executors.habitCompletions(token);
             failed = !(co_await std::move(running)).ok() || failed;
         }
         if (!self || token.isCancelled())
             break;
         if (m_lapRemaining.remove(Track::eventStates) && m_executors.eventStates) {
-            auto running = m_executors.eventStates();
+            auto running = m_executors.eventStates(token);
             failed = !(co_await std::move(running)).ok() || failed;
         }
         if (!self || (!retryAsked && m_trackDirty.isEmpty()))
@@ -296,7 +315,7 @@ QCoro::Task<> SyncCoordinator::drain(quint64 id, CancellationToken token)
     }
     if (!self)
         co_return;
-    m_running.remove(id);
+    finishDrain(id);
     m_lastLaps = laps;
     ++m_drains;
     if (!token.isCancelled()) {

@@ -6,14 +6,20 @@
 #include "TevMac/Sync/SyncCommitService.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tev {
+
+namespace detail {
+class WakeState;
+}
 
 // How hard a requested sync pulls: only when the carried cursor is ahead of ours, only when
 // the pull itself finds reason, or always. `always` absorbs everything, `notForced` is
@@ -32,12 +38,14 @@ struct SyncPullForce {
     bool operator==(const SyncPullForce&) const = default;
 };
 
-// The closures the coordinator runs for its tracks and the facts it reads.
+// The closures the coordinator runs for its tracks and the facts it reads. Each track runs
+// under the drain's token: a shut-down or a platform pause cancels it, and the track ends
+// promptly whatever the server does.
 struct SyncTrackExecutors {
-    std::function<QCoro::Task<Result<void>>(bool force)> pull;
-    std::function<QCoro::Task<Result<SyncCommitService::CycleResult>>()> commit;
-    std::function<QCoro::Task<Result<void>>()> habitCompletions;
-    std::function<QCoro::Task<Result<void>>()> eventStates;
+    std::function<QCoro::Task<Result<void>>(bool force, CancellationToken token)> pull;
+    std::function<QCoro::Task<Result<SyncCommitService::CycleResult>>(CancellationToken token)> commit;
+    std::function<QCoro::Task<Result<void>>(CancellationToken token)> habitCompletions;
+    std::function<QCoro::Task<Result<void>>(CancellationToken token)> eventStates;
     std::function<bool()> isOffline;
     std::function<qint64()> localSyncCursor;
     std::function<quint64()> pullChangeGeneration;
@@ -102,6 +110,7 @@ private:
     };
     QCoro::Task<> drain(quint64 id, CancellationToken token);
     QCoro::Task<> waitForDrain(quint64 id);
+    void finishDrain(quint64 id);
     quint64 generations() const;
     SleepClock& clock() const { return m_clock ? *m_clock : defaultSleepClock(); }
     void setWatching(bool watching);
@@ -110,6 +119,8 @@ private:
     SleepClock* m_clock;
     std::optional<Active> m_active;
     QSet<quint64> m_running;
+    // Who waits for which drain: each waiter owns its wake, which the drain's end fires.
+    QHash<quint64, std::vector<std::shared_ptr<detail::WakeState>>> m_drainWaiters;
     quint64 m_nextDrain = 0;
     QSet<Track> m_trackDirty;
     QSet<Track> m_lapRemaining;

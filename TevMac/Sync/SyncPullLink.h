@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Async/CancellationToken.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Result.h"
 #include "Platform/Foundation/Uuid.h"
@@ -24,7 +25,9 @@ public:
 
     virtual ~SyncPullLink() = default;
     // True when this call ran its own pull, false when it only joined one already running.
-    virtual QCoro::Task<Result<bool>> runPull(bool force) = 0;
+    // Cancelling `token` cancels a pull this call started and ends the wait of one that
+    // joined.
+    virtual QCoro::Task<Result<bool>> runPull(bool force, CancellationToken token = {}) = 0;
     virtual std::optional<Date> lastCleanPullConclusionAt() const = 0;
     // Keyed by the entity id.
     virtual std::optional<QuarantineEntry> quarantineEntry(const Uuid& entityId) = 0;

@@ -60,11 +60,19 @@ std::variant<PreparedPull, PullRowError> SyncPullService::preparePlaintext(const
                                   .arg(row.entityId.uuidString(), row.entityType.rawValue())}};
 }
 
+qint64 SyncPullService::blobByteLimit(const SyncEntityRow& row)
+{
+    const qint64 ceiling = row.entityType.isUnknown() ? SyncLimits::maxBlobBytes : row.entityType.blobCeiling();
+    if (row.contentSize && *row.contentSize > 0 && *row.contentSize < ceiling)
+        return std::min(*row.contentSize + blobEnvelopeSlack, ceiling);
+    return ceiling;
+}
+
 QCoro::Task<std::variant<PreparedPull, PullRowError>> SyncPullService::prepareRow(BackendClient& client, SyncEntityRow row,
                                                                                   std::shared_ptr<const SecureBytes> key,
                                                                                   CancellationToken token)
 {
-    auto download = client.downloadSyncBlob(row.entityId, row.version, token);
+    auto download = client.downloadSyncBlob(row.entityId, row.version, token, blobByteLimit(row));
     BackendResult<QByteArray> blob = co_await std::move(download);
     if (!blob) {
         const BackendError& error = blob.error();
@@ -73,10 +81,17 @@ QCoro::Task<std::variant<PreparedPull, PullRowError>> SyncPullService::prepareRo
         failure.cancelled = error.is(BackendError::Case::cancelled) || token.isCancelled();
         // The server refused this row in a way that retrying cannot change (a missing or
         // damaged blob): it counts towards quarantine, so it cannot stop every pull for ever.
-        failure.countsStrike = !failure.cancelled && !error.isRetryable() && !error.networkError()
-            && (error.is(BackendError::Case::clientError) || error.is(BackendError::Case::forbidden)
-                || error.is(BackendError::Case::invalidRequest) || error.is(BackendError::Case::contentIntegrityFailed)
-                || error.is(BackendError::Case::invalidResponse));
+        // A blob larger than its row announced or its kind allows is refused the same way
+        // every time.
+        const bool oversize
+            = error.networkError() && error.networkError()->code == NetworkError::dataLengthExceedsMaximum;
+        failure.countsStrike = !failure.cancelled && !error.isRetryable()
+            && (oversize
+                || (!error.networkError()
+                    && (error.is(BackendError::Case::clientError) || error.is(BackendError::Case::forbidden)
+                        || error.is(BackendError::Case::invalidRequest)
+                        || error.is(BackendError::Case::contentIntegrityFailed)
+                        || error.is(BackendError::Case::invalidResponse))));
         co_return failure;
     }
     auto work = [bytes = std::move(blob).value(), row, key]() { return preparePlaintext(bytes, row, key->view()); };

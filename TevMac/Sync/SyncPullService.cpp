@@ -2,6 +2,7 @@
 
 #include "BackendClient/BackendClient.h"
 #include "Platform/Async/RunDetached.h"
+#include "Platform/Async/Wake.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -10,6 +11,8 @@
 #include "TevMac/Sync/SyncSessionSource.h"
 
 #include <QPointer>
+
+#include <deque>
 
 namespace tev {
 
@@ -24,6 +27,43 @@ bool isCancellation(const Error& error)
 {
     return error.code == cancelledError().code;
 }
+
+// The blob bytes the downloads of a chunk may have on their way at once. A download takes
+// its row's limit before it starts and gives it back with its result; one larger than the
+// whole budget runs alone. Waiters are served in order. Main thread.
+class ByteBudget {
+public:
+    explicit ByteBudget(qint64 total) : m_total(std::max<qint64>(1, total)), m_free(m_total) { }
+
+    QCoro::Task<> acquire(qint64 bytes)
+    {
+        if (m_waiting.empty() && fits(bytes)) {
+            m_free -= bytes;
+            co_return;
+        }
+        auto wake = std::make_shared<detail::WakeState>();
+        m_waiting.push_back({bytes, wake});
+        co_await detail::WakeAwaiter(wake); // granted: the bytes are already taken
+    }
+
+    void release(qint64 bytes)
+    {
+        m_free += bytes;
+        while (!m_waiting.empty() && fits(m_waiting.front().first)) {
+            auto [wanted, wake] = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            m_free -= wanted;
+            wake->fire();
+        }
+    }
+
+private:
+    bool fits(qint64 bytes) const { return bytes <= m_free || m_free == m_total; }
+
+    qint64 m_total;
+    qint64 m_free;
+    std::deque<std::pair<qint64, std::shared_ptr<detail::WakeState>>> m_waiting;
+};
 
 } // namespace pull_service
 
@@ -47,12 +87,12 @@ SyncPullService::~SyncPullService()
 
 // ---- Starting or joining ----
 
-QCoro::Task<Result<bool>> SyncPullService::runPull(bool)
+QCoro::Task<Result<bool>> SyncPullService::runPull(bool, CancellationToken caller)
 {
     QPointer<SyncPullService> self(this);
     if (m_current) {
         const auto joined = *m_current;
-        auto waiting = joined.join();
+        auto waiting = joined.join(caller);
         Result<bool> outcome = co_await std::move(waiting);
         if (!self)
             co_return cancelledError();
@@ -62,8 +102,10 @@ QCoro::Task<Result<bool>> SyncPullService::runPull(bool)
     }
     auto task = SharedTask<bool>::start([this](CancellationToken token) { return pullBody(token); });
     m_current = task;
+    const auto callback = caller.onCancel([task] { task.cancel(); });
     auto waiting = task.join();
     Result<bool> outcome = co_await std::move(waiting);
+    caller.removeCallback(callback);
     if (!self)
         co_return cancelledError();
     if (m_current && m_current->token() == task.token())
@@ -148,10 +190,19 @@ QCoro::Task<std::optional<Error>> SyncPullService::walk(CancellationToken token,
     const PullQuarantineLedger::Entries ledgerAtStart = ledger().load();
     PullLocalLookups lookups(manager);
     qint64 cursor = manager.userProfile() ? manager.userProfile()->syncCursor() : 0;
-    int emptyPagesWithMore = 0;
+    int stalledPages = 0;
+    int pagesThisPull = 0;
     while (true) {
         if (token.isCancelled() || generation != m_pullGeneration)
             co_return pull_service::pullCancelledError();
+        if (pagesThisPull >= std::max(1, m_deps.config.maxPagesPerPull)) {
+            // A feed that never says it is done: this pull stops here, unfinished, and the
+            // next one goes on from the saved cursor.
+            reportFeedFault(QStringLiteral("page_limit"), QStringLiteral("Pull stopped after its page limit"),
+                            {{QStringLiteral("pages"), pagesThisPull}, {QStringLiteral("cursor"), cursor}});
+            co_return Error{QStringLiteral("pull_page_limit"),
+                            QStringLiteral("The change feed had more pages than one pull takes")};
+        }
         auto request = m_deps.client->pullSync(cursor, m_deps.config.pullPageSize, token);
         BackendResult<SyncPullResponse> page = co_await std::move(request);
         if (token.isCancelled())
@@ -163,8 +214,37 @@ QCoro::Task<std::optional<Error>> SyncPullService::walk(CancellationToken token,
                             page.error().localizedDescription().value_or(page.error().caseName())};
         }
         ++m_counters.pages;
+        ++pagesThisPull;
+        // The cursor moves to the greatest sequence of the page. A sequence outside what a
+        // cursor can be refuses the whole page before anything of it is applied.
+        std::optional<qint64> greatest;
+        for (const auto& row : page->entities) {
+            if (row.sequence < 0 || row.sequence > maxFeedSequence) {
+                reportFeedFault(QStringLiteral("invalid_sequence"), QStringLiteral("Pulled page refused: a sequence out of range"),
+                                {{QStringLiteral("sequence"), row.sequence}, {QStringLiteral("cursor"), cursor}});
+                co_return Error{QStringLiteral("invalid_cursor"),
+                                QStringLiteral("The change feed sent a sequence that cannot be a cursor")};
+            }
+            greatest = std::max(greatest.value_or(row.sequence), row.sequence);
+        }
+        // A page whose rows do not lie past the cursor moves nothing forward: like an empty
+        // page it is a stall, and its rows (already pulled, or out of order) are not applied.
+        if (!greatest || *greatest <= cursor) {
+            if (!page->hasMore)
+                break;
+            if (++stalledPages >= 2) {
+                // A feed that keeps promising more without moving on would hold the pull on
+                // one cursor for ever: end this walk unfinished and let the next sync ask again.
+                reportFeedFault(QStringLiteral("stalled"), QStringLiteral("Change feed stalled"),
+                                {{QStringLiteral("cursor"), cursor},
+                                 {QStringLiteral("rows"), int(page->entities.size())}});
+                co_return Error{QStringLiteral("feed_stalled"), QStringLiteral("The change feed did not move on")};
+            }
+            continue;
+        }
+        stalledPages = 0;
         if (!m_deps.progress->total() && page->total && *page->total > 0)
-            m_deps.progress->setTotal(int(*page->total));
+            m_deps.progress->setTotal(int(std::min<qint64>(*page->total, std::numeric_limits<int>::max())));
         const Partition parts = partitionPage(page->entities);
         lookups.loadForPage(parts.live);
         m_counters.liveRows += int(parts.live.size());
@@ -187,20 +267,10 @@ QCoro::Task<std::optional<Error>> SyncPullService::walk(CancellationToken token,
                         {QStringLiteral("entityType"), row.entityType.rawValue()},
                         {QStringLiteral("sequence"), row.sequence}});
         m_deps.progress->advance(int(parts.unknownKinds.size()));
-        if (!page->entities.isEmpty()) {
-            qint64 greatest = page->entities.front().sequence;
-            for (const auto& row : page->entities)
-                greatest = std::max(greatest, row.sequence);
-            cursor = greatest;
-            if (auto profile = manager.userProfile()) {
-                profile->setSyncCursor(cursor);
-                saveStore();
-            }
-            emptyPagesWithMore = 0;
-        } else if (page->hasMore && ++emptyPagesWithMore >= 2) {
-            // A feed that keeps promising more without giving rows would hold the pull on one
-            // cursor for ever: end this walk unfinished and let the next sync ask again.
-            co_return Error{QStringLiteral("feed_stalled"), QStringLiteral("The change feed returned no rows")};
+        cursor = *greatest;
+        if (auto profile = manager.userProfile()) {
+            profile->setSyncCursor(cursor);
+            saveStore();
         }
         if (!page->hasMore)
             break;
@@ -252,10 +322,16 @@ QCoro::Task<std::optional<Error>> SyncPullService::processLiveRows(const QList<S
     for (qsizetype start = 0; start < fetch.size(); start += chunkSize) {
         const QList<SyncEntityRow> chunk = fetch.mid(start, chunkSize);
         std::vector<std::pair<SyncEntityRow, PullRowError>> failures;
-        // Every download of the chunk starts at once; results land as they arrive.
+        // The downloads of the chunk start at once as far as the byte budget lets them;
+        // results land as they arrive.
+        pull_service::ByteBudget budget(m_deps.config.downloadBytesInFlight);
         auto one = [&](SyncEntityRow row) -> QCoro::Task<> {
+            const qint64 bytes = blobByteLimit(row);
+            auto admitted = budget.acquire(bytes);
+            co_await std::move(admitted);
             auto preparing = prepareRow(*m_deps.client, row, key, token);
             std::variant<PreparedPull, PullRowError> result = co_await std::move(preparing);
+            budget.release(bytes);
             if (token.isCancelled())
                 co_return;
             m_deps.progress->tick();
@@ -374,12 +450,30 @@ void SyncPullService::writeKept(const SyncEntityRow& row, const std::optional<Co
 
 // ---- Rewinds, sign-out, the commit's questions ----
 
+void SyncPullService::reportFeedFault(const QString& kind, const QString& message, const QVariantMap& data)
+{
+    breadcrumb(CrashLevel::Warning, message, data);
+    // One report per kind and process: a server that misbehaves keeps doing so every lap.
+    if (m_reportedFeedFaults.contains(kind))
+        return;
+    m_reportedFeedFaults.insert(kind);
+    m_telemetry->capture(CrashLevel::Warning, message, {QStringLiteral("sync_pull_feed"), kind}, data);
+}
+
 void SyncPullService::rewindsAtStart()
 {
     CoreDataManager& manager = m_deps.stores.manager;
     auto profile = manager.userProfile();
     if (!profile)
         return;
+    if (profile->syncCursor() < 0 || profile->syncCursor() > maxFeedSequence) {
+        // No pull could start from such a cursor: the feed is walked again from its start,
+        // and the route decision skips what the store already holds.
+        breadcrumb(CrashLevel::Warning, QStringLiteral("Stored cursor out of range — pulling the feed from its start"),
+                   {{QStringLiteral("fromCursor"), profile->syncCursor()}});
+        profile->setSyncCursor(0);
+        saveStore();
+    }
     const PullQuarantineLedger store = ledger();
     PullQuarantineLedger::Entries entries = store.load();
     const PullQuarantineLedger::Entries before = entries;

@@ -19,6 +19,7 @@
 #include "TevMac/Sync/SyncProgress.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -50,7 +51,14 @@ public:
     struct Config {
         int pullPageSize = 500;
         int downloadConcurrency = 100;
+        // Pages one pull takes at most; a longer feed goes on at the next pull.
+        int maxPagesPerPull = 400;
+        // Blob bytes that the downloads of a chunk may have on their way at once.
+        qint64 downloadBytesInFlight = 64 * 1024 * 1024;
     };
+    // The greatest sequence a cursor can hold: the largest integer every JSON peer reads
+    // exactly. A page naming a greater or a negative one is refused.
+    static constexpr qint64 maxFeedSequence = 9007199254740992LL; // 2^53
     struct Dependencies {
         SyncCommitStores stores;
         SyncUserKeys keys;
@@ -84,7 +92,9 @@ public:
     const QString& buildIdentity() const { return m_build; }
 
     // ---- SyncPullLink ----
-    QCoro::Task<Result<bool>> runPull(bool force) override;
+    // Under the caller's token: cancelling it cancels a pull this call started, and ends the
+    // wait of a call that joined one (which then runs on for its other callers).
+    QCoro::Task<Result<bool>> runPull(bool force, CancellationToken token = {}) override;
     std::optional<Date> lastCleanPullConclusionAt() const override { return m_lastClean; }
     std::optional<QuarantineEntry> quarantineEntry(const Uuid& entityId) override;
     void forgetQuarantine(const Uuid& entityId) override;
@@ -116,6 +126,10 @@ public:
     };
     static Partition partitionPage(const QList<SyncEntityRow>& rows);
     PullRowRoute resolvePullRoute(const SyncEntityRow& row, const PullLocalLookups& lookups) const;
+    // The most bytes a row's blob download takes: the size the row announces (with a little
+    // room), never more than its kind's ceiling.
+    static constexpr qint64 blobEnvelopeSlack = 64;
+    static qint64 blobByteLimit(const SyncEntityRow& row);
     // Downloads, decrypts and decodes one row; never throws.
     static QCoro::Task<std::variant<PreparedPull, PullRowError>> prepareRow(BackendClient& client, SyncEntityRow row,
                                                                            std::shared_ptr<const SecureBytes> key,
@@ -144,6 +158,7 @@ private:
     void recordRowLive(const SyncEntityRow& row, PullLocalLookups& lookups, Date fallbackModified);
     void writeKept(const SyncEntityRow& row, const std::optional<CoreDataManager::KeptBlob>& kept);
     void rewindsAtStart();
+    void reportFeedFault(const QString& kind, const QString& message, const QVariantMap& data);
     void concludeWithError(int stashAtStart, quint64 generation);
     void saveStore() { m_deps.stores.manager.save(SaveOrigin::cloud); }
     void breadcrumb(CrashLevel level, const QString& message, const QVariantMap& data) const;
@@ -165,6 +180,7 @@ private:
     Counters m_counters;
     QString m_lastErrorCode;
     QString m_lastErrorMessage;
+    QSet<QString> m_reportedFeedFaults;
 };
 
 } // namespace tev

@@ -70,6 +70,8 @@ void SyncPushWebSocket::open(const QUrl& url, const Headers& headers)
     };
     QObject::connect(m_socket.get(), QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, report);
     QObject::connect(m_socket.get(), &QWebSocket::disconnected, this, report);
+    m_socket->setMaxAllowedIncomingFrameSize(quint64(SyncPushListener::maxMessageBytes));
+    m_socket->setMaxAllowedIncomingMessageSize(quint64(SyncPushListener::maxMessageBytes));
     QNetworkRequest request(url);
     request.setTransferTimeout(60000);
     for (const auto& [name, value] : headers)
@@ -299,7 +301,7 @@ void SyncPushListener::handleMessage(quint64 generation, const QByteArray& bytes
     }
     if (const auto* welcome = std::get_if<SyncPushWelcome>(&*envelope)) {
         setState(SyncPushConnectionState::connected);
-        m_delay = 1.0;
+        // The base delay goes back to 1.0 when this connection lives to its first ping.
         m_refreshedThisEpisode = false;
         startHeartbeat();
         log(QStringLiteral("Welcome received"), CrashLevel::Info,
@@ -433,6 +435,8 @@ void SyncPushListener::startHeartbeat()
                 self->scheduleReconnect(QStringLiteral("heartbeat_failed"));
                 co_return;
             }
+            // Up since the welcome (and answering): the channel is healthy again.
+            self->m_delay = 1.0;
             self->m_awaitingPong = true;
             self->m_socket->ping();
         }

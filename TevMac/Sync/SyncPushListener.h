@@ -72,7 +72,9 @@ struct SyncPushListenerDependencies {
 // whose invalidations from other devices ask for a pull unless the cursor already covers
 // them. Reconnects with jittered exponential backoff, suspends on 403 and 503 upgrades, while
 // offline and for system sleep, refreshes the session once after a 401 upgrade, and pings
-// every 30 seconds. Main thread.
+// every 30 seconds. The backoff starts again from its base only once a welcomed connection
+// has stayed up until its first ping, so a server that welcomes and then breaks the channel
+// is not reconnected to every second. Main thread.
 class SyncPushListener : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString connectionState READ connectionStateText NOTIFY connectionStateChanged)
@@ -80,6 +82,9 @@ public:
     static constexpr double maxReconnectDelay = 60.0;
     static constexpr double unavailableSuspension = 300.0;
     static constexpr double heartbeatInterval = 30.0;
+    // The largest push message taken (an invalidation names at most one commit's entities);
+    // a greater frame or message breaks the connection like any bad frame.
+    static constexpr qint64 maxMessageBytes = 16 * 1024;
 
     explicit SyncPushListener(SyncPushListenerDependencies dependencies, QObject* parent = nullptr);
     ~SyncPushListener() override;

@@ -19,6 +19,17 @@ NetworkPathStatus networkStatus()
     return monitor ? monitor->status() : NetworkPathStatus::unknown;
 }
 
+// Runs a side track under the drain's token: its cancellation cancels the track's work, so
+// the drain's wait ends with it.
+QCoro::Task<Result<void>> sideTrackUnder(SideTrackSyncService* side, CancellationToken token)
+{
+    const auto callback = token.onCancel([side] { (void)side->cancel(); });
+    auto running = side->syncIfNeeded();
+    Result<void> outcome = co_await std::move(running);
+    token.removeCallback(callback);
+    co_return outcome;
+}
+
 } // namespace track_bindings
 
 SyncTrackExecutors SyncServices::trackBindings(const SyncCommitStores& stores)
@@ -28,12 +39,12 @@ SyncTrackExecutors SyncServices::trackBindings(const SyncCommitStores& stores)
     SyncPullService* pull = m_pull.get();
     CoreDataManager* manager = &stores.manager;
     TodoStore* todos = &stores.todos;
-    tracks.pull = [this, pull, todos](bool force) -> QCoro::Task<Result<void>> {
+    tracks.pull = [this, pull, todos](bool force, CancellationToken token) -> QCoro::Task<Result<void>> {
         // A pull also repairs repeating series; with never-synced copies waiting it is forced.
         const bool repairPass = force || todos->hasNeverSyncedRecurrenceCopies();
         const bool hasMEK = m_session && m_session->hasMEK();
         todos->clearRepeatSeriesRepairedForCommit();
-        auto running = pull->runPull(repairPass);
+        auto running = pull->runPull(repairPass, token);
         Result<bool> started = co_await std::move(running);
         if (!started)
             co_return started.error();
@@ -41,15 +52,21 @@ SyncTrackExecutors SyncServices::trackBindings(const SyncCommitStores& stores)
             NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::SyncEntitiesChanged));
         co_return Result<void>();
     };
-    tracks.commit = [commit]() -> QCoro::Task<Result<SyncCommitService::CycleResult>> {
+    tracks.commit = [commit](CancellationToken token) -> QCoro::Task<Result<SyncCommitService::CycleResult>> {
+        const auto callback = token.onCancel([commit] { (void)commit->cancelInFlightCycle(); });
         auto cycle = commit->commitIfNeeded();
         auto outcome = co_await std::move(cycle);
+        token.removeCallback(callback);
         if (!outcome)
             co_return Error{QStringLiteral("commit_failed"), outcome.failure().description()};
         co_return outcome.value();
     };
-    tracks.habitCompletions = [side = m_habitCompletions.get()] { return side->syncIfNeeded(); };
-    tracks.eventStates = [side = m_eventStates.get()] { return side->syncIfNeeded(); };
+    tracks.habitCompletions = [side = m_habitCompletions.get()](CancellationToken token) {
+        return track_bindings::sideTrackUnder(side, std::move(token));
+    };
+    tracks.eventStates = [side = m_eventStates.get()](CancellationToken token) {
+        return track_bindings::sideTrackUnder(side, std::move(token));
+    };
     tracks.isOffline = [] { return track_bindings::networkStatus() == NetworkPathStatus::offline; };
     tracks.isOnline = [] { return track_bindings::networkStatus() == NetworkPathStatus::online; };
     tracks.localSyncCursor = [manager]() -> qint64 {

@@ -16,7 +16,7 @@ struct ScriptedPull final : SyncPullLink {
     std::function<void()> applies;
     std::map<Uuid, QuarantineEntry> quarantine;
 
-    QCoro::Task<Result<bool>> runPull(bool) override
+    QCoro::Task<Result<bool>> runPull(bool, CancellationToken) override
     {
         ++pulls;
         if (applies)

@@ -1,5 +1,6 @@
 #include "Platform/Async/BlockingWait.h"
 #include "Platform/Async/SleepClock.h"
+#include "Platform/Async/Wake.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NotificationNames.h"
 #include "TevMac/Sync/SyncCoordinator.h"
@@ -32,6 +33,8 @@ struct FakeTracks {
     std::vector<Track> runs;
     std::vector<bool> pullForces;
     std::function<void(Track)> during;
+    // Replaces the pull when set.
+    std::function<QCoro::Task<Result<void>>(CancellationToken)> pullOverride;
     bool wantsRetry = false;
     bool offline = false;
     quint64 eventGeneration = 0;
@@ -49,17 +52,19 @@ struct FakeTracks {
     FakeTracks()
     {
         SyncTrackExecutors e;
-        e.pull = [this](bool force) {
+        e.pull = [this](bool force, CancellationToken token) {
             pullForces.push_back(force);
+            if (pullOverride)
+                return pullOverride(std::move(token));
             return run(Track::pull);
         };
-        e.commit = [this]() -> QCoro::Task<Result<SyncCommitService::CycleResult>> {
+        e.commit = [this](CancellationToken) -> QCoro::Task<Result<SyncCommitService::CycleResult>> {
             auto ran = run(Track::commit);
             co_await std::move(ran);
             co_return SyncCommitService::CycleResult{false, wantsRetry};
         };
-        e.habitCompletions = [this] { return run(Track::habitCompletions); };
-        e.eventStates = [this] { return run(Track::eventStates); };
+        e.habitCompletions = [this](CancellationToken) { return run(Track::habitCompletions); };
+        e.eventStates = [this](CancellationToken) { return run(Track::eventStates); };
         e.isOffline = [this] { return offline; };
         e.isOnline = [this] { return !offline; };
         e.localSyncCursor = [] { return qint64(5); };
@@ -173,6 +178,83 @@ TEST(Coordinator, ShutDownCancelsTheDrainBetweenTracksAndWaitsForIt)
     EXPECT_FALSE(f.coordinator->isSyncing());
     // The shut-down resumes once the drain has ended, then stops the watches.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.coordinator->isWatching(); }, 5000));
+}
+
+// A pull stuck on a server that never answers and deaf to cancellation: it ends only when
+// released. Each call holds its own wake.
+struct StuckPulls {
+    std::vector<std::shared_ptr<detail::WakeState>> held;
+    QCoro::Task<Result<void>> pull()
+    {
+        auto wake = std::make_shared<detail::WakeState>();
+        held.push_back(wake);
+        co_await detail::WakeAwaiter(wake);
+        co_return Result<void>();
+    }
+    void releaseAll()
+    {
+        for (const auto& wake : held)
+            wake->fire();
+    }
+};
+
+TEST(Coordinator, DrainsEndingBackToBackReleaseEveryWaiterOnce)
+{
+    // A waiter on the first drain, a platform pause, a second drain on the same stuck server
+    // and a shut-down waiting on it: both drains then end in the same turn of the loop.
+    FakeTracks f;
+    StuckPulls stuck;
+    f.pullOverride = [&](CancellationToken) { return stuck.pull(); };
+    f.coordinator->requestSync(SyncPullForce::always());
+    ASSERT_EQ(stuck.held.size(), 1u);
+    bool joinedFirst = false;
+    [](SyncCoordinator* c, bool* done) -> QCoro::Task<> {
+        auto waiting = c->syncNow(SyncPullForce::notForced());
+        co_await std::move(waiting);
+        *done = true;
+    }(f.coordinator.get(), &joinedFirst);
+    f.coordinator->pauseForPlatform();
+    f.coordinator->requestSync(SyncPullForce::always());
+    ASSERT_EQ(stuck.held.size(), 2u);
+    bool stopped = false;
+    [](SyncCoordinator* c, bool* done) -> QCoro::Task<> {
+        auto stopping = c->shutDown();
+        co_await std::move(stopping);
+        *done = true;
+    }(f.coordinator.get(), &stopped);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(joinedFirst);
+    EXPECT_FALSE(stopped);
+
+    stuck.releaseAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return joinedFirst && stopped; }, 5000));
+    // Late queued resumptions, if any, land here: nothing may touch a finished waiter.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(f.coordinator->drainCount(), 2);
+    EXPECT_FALSE(f.coordinator->isSyncing());
+    EXPECT_FALSE(f.coordinator->isWatching());
+}
+
+TEST(Coordinator, ShutDownCancelsAPullThatHonoursTheToken)
+{
+    // The pull ends when the drain's token is cancelled, so the shut-down does not wait for
+    // the server.
+    FakeTracks f;
+    f.pullOverride = [&](CancellationToken token) -> QCoro::Task<Result<void>> {
+        auto wake = std::make_shared<detail::WakeState>();
+        const auto callback = token.onCancel([wake] { wake->fire(); });
+        co_await detail::WakeAwaiter(wake);
+        token.removeCallback(callback);
+        co_return Error{QStringLiteral("cancelled"), QString()};
+    };
+    f.coordinator->requestSync(SyncPullForce::always());
+    ASSERT_TRUE(f.coordinator->isSyncing());
+    blockingWait(f.coordinator->shutDown());
+    EXPECT_FALSE(f.coordinator->isSyncing());
+    EXPECT_FALSE(f.coordinator->isWatching());
+    EXPECT_EQ(f.coordinator->drainCount(), 1);
+    EXPECT_EQ(f.runs, std::vector<Track>{}); // no track after the cancelled pull
 }
 
 } // namespace CoordinatorTests

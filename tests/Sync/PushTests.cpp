@@ -140,7 +140,10 @@ TEST_F(PushListener, RefusedUpgradesBackOffSuspendOrRefreshOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.listener->currentReconnectDelay() == 4.0; }, 5000));
     rig.clock.advance(std::chrono::milliseconds(2000));
     ASSERT_TRUE(rig.reaches(SyncPushConnectionState::connected));
-    EXPECT_EQ(rig.listener->currentReconnectDelay(), 1.0); // the welcome resets the base
+    // The base goes back to 1 s once the welcomed channel has lived to its first ping.
+    EXPECT_EQ(rig.listener->currentReconnectDelay(), 4.0);
+    rig.clock.advance(std::chrono::seconds(30));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.listener->currentReconnectDelay() == 1.0; }, 5000));
     rig.listener->stop();
 
     // 503: suspended for exactly five minutes.
@@ -210,6 +213,37 @@ TEST_F(PushListener, SleepAndOfflineSuspendAndComingBackReconnects)
     EXPECT_FALSE(rig.listener->hasPendingReconnect());
     rig.listener->resumeForForeground();
     ASSERT_TRUE(rig.reaches(SyncPushConnectionState::connected));
+    rig.listener->stop();
+}
+
+TEST_F(PushListener, AnOversizeMessageBreaksTheChannelAndOnlyAChannelThatStaysUpResetsTheBackoff)
+{
+    auto b = device(QStringLiteral("b"));
+    PushRig rig(*server, *b);
+    rig.listener->start();
+    ASSERT_TRUE(rig.reaches(SyncPushConnectionState::connected));
+    // A welcome, then a message far beyond what an envelope needs, again and again: each one
+    // breaks the channel, and the base delay keeps doubling across the welcomes.
+    const QByteArray oversize(SyncPushListener::maxMessageBytes + 1, 'x');
+    double wait = 1.0;
+    for (double base : {2.0, 4.0, 8.0}) {
+        server->pushRaw(account.userId, oversize);
+        ASSERT_TRUE(rig.reaches(SyncPushConnectionState::reconnecting)) << base;
+        EXPECT_EQ(rig.listener->currentReconnectDelay(), base);
+        rig.clock.advance(std::chrono::milliseconds(qint64(wait * 1000)));
+        ASSERT_TRUE(rig.reaches(SyncPushConnectionState::connected)) << base;
+        wait = base;
+    }
+    EXPECT_EQ(rig.requests.size(), 4u); // one forced sync per welcome
+    // A message of the largest size taken is read (and dropped as undecodable).
+    server->pushRaw(account.userId, QByteArray(SyncPushListener::maxMessageBytes, 'x'));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !b->telemetry->withMessage(QStringLiteral("Drop message — undecodable envelope")).empty();
+    }, 5000));
+    EXPECT_EQ(rig.listener->connectionState(), SyncPushConnectionState::connected);
+    // Up until its first ping: the base is back to one second.
+    rig.clock.advance(std::chrono::seconds(30));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.listener->currentReconnectDelay() == 1.0; }, 5000));
     rig.listener->stop();
 }
 

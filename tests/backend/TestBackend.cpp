@@ -218,6 +218,53 @@ Fault Fault::refuseUpgrade(int status, int times)
     return fault;
 }
 
+Fault Fault::stall(QString path, int times)
+{
+    Fault fault;
+    fault.kind = Kind::stall;
+    fault.pathPrefix = std::move(path);
+    fault.remaining = times;
+    return fault;
+}
+
+Fault Fault::endlessBody(QString path, QByteArray prefix, int times)
+{
+    Fault fault;
+    fault.kind = Kind::endlessBody;
+    fault.pathPrefix = std::move(path);
+    fault.body = std::move(prefix);
+    fault.remaining = times;
+    return fault;
+}
+
+Fault Fault::generated(QString path, std::function<QByteArray(int call)> body, int times)
+{
+    Fault fault = respond(std::move(path), 200);
+    fault.bodyForCall = std::move(body);
+    fault.remaining = times;
+    return fault;
+}
+
+std::optional<Fault> Fault::parse(const QString& line)
+{
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return std::nullopt;
+    const auto count = [&](qsizetype at) { return words.size() > at ? words[at].toInt() : 1; };
+    if (words[0] == u"stall")
+        return stall(words[1], count(2));
+    if (words[0] == u"endless")
+        return endlessBody(words[1], {}, count(2));
+    if (words[0] == u"drop")
+        return drop(words[1], count(2));
+    if (words[0] == u"respond" && words.size() >= 3) {
+        Fault fault = respond(words[1], words[2].toInt());
+        fault.remaining = count(3);
+        return fault;
+    }
+    return std::nullopt;
+}
+
 TestBackend::Reply TestBackend::Reply::json(int status, const QJsonObject& object)
 {
     return Reply{status, compact(object), {}};
@@ -307,6 +354,7 @@ std::optional<Fault> TestBackend::takeFault(const QByteArray& method, const QStr
         if (!fault.pathPrefix.isEmpty() && (fault.exactPath ? path != fault.pathPrefix : !path.startsWith(fault.pathPrefix)))
             continue;
         Fault taken = fault;
+        ++fault.calls;
         if (--fault.remaining <= 0)
             m_faults.removeAt(i);
         return taken;
@@ -428,7 +476,16 @@ void TestBackend::serve(const RecordedRequest& request, QTcpSocket* socket)
         return;
     }
     if (fault && fault->kind == Fault::Kind::respond) {
-        write(socket, Reply{fault->status, fault->body, fault->headers});
+        const QByteArray body = fault->bodyForCall ? fault->bodyForCall(fault->calls) : fault->body;
+        write(socket, Reply{fault->status, body, fault->headers});
+        return;
+    }
+    if (fault && fault->kind == Fault::Kind::stall) {
+        emit stalled(request.path); // read, never answered
+        return;
+    }
+    if (fault && fault->kind == Fault::Kind::endlessBody) {
+        streamEndlessly(socket, fault->body);
         return;
     }
     if (fault && fault->kind == Fault::Kind::delay) {
@@ -458,6 +515,40 @@ void TestBackend::write(QTcpSocket* socket, const Reply& reply)
     head += "Date: " + date.toLatin1() + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     socket->write(head + reply.body);
+}
+
+void TestBackend::streamEndlessly(QTcpSocket* socket, const QByteArray& prefix)
+{
+    socket->write(QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                    "Transfer-Encoding: chunked\r\n\r\n"));
+    const auto chunk = [](const QByteArray& bytes) {
+        return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+    };
+    if (!prefix.isEmpty())
+        socket->write(chunk(prefix));
+    // More filler whenever the client has taken what was written, for as long as it reads.
+    const QByteArray filler = chunk(QByteArray(64 * 1024, ' '));
+    QPointer<QTcpSocket> guarded(socket);
+    auto* pump = new QTimer(socket);
+    pump->setInterval(0);
+    connect(pump, &QTimer::timeout, socket, [guarded, pump, filler] {
+        if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) {
+            pump->stop();
+            return;
+        }
+        const auto* tls = qobject_cast<QSslSocket*>(guarded.data());
+        const qint64 queued = guarded->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+        if (queued < 1024 * 1024)
+            guarded->write(filler);
+    });
+    pump->start();
+}
+
+void TestBackend::pushRaw(const QString& userId, const QByteArray& message)
+{
+    for (const auto& push : m_pushSockets)
+        if (push.socket && push.userId == userId)
+            push.socket->sendTextMessage(QString::fromUtf8(message));
 }
 
 // ---- Tokens and sessions -------------------------------------------------------------------

@@ -48,7 +48,7 @@ struct RecordedRequest {
 
 // A switch that changes how the backend answers the next matching requests.
 struct Fault {
-    enum class Kind { respond, dropConnection, loseAnswer, delay, refuseUpgrade };
+    enum class Kind { respond, dropConnection, loseAnswer, delay, refuseUpgrade, stall, endlessBody };
     Kind kind = Kind::respond;
     QByteArray method; // empty: any method
     QString pathPrefix; // empty: any path
@@ -58,6 +58,9 @@ struct Fault {
     HeaderPairs headers;
     int delayMilliseconds = 0;
     int remaining = 1;
+    // respond: when set, the body of the nth matching request (0 first) instead of `body`.
+    std::function<QByteArray(int call)> bodyForCall;
+    int calls = 0;
 
     static Fault respond(QString path, int status, QByteArray body = {}, HeaderPairs headers = {});
     // The connection breaks before the request is handled.
@@ -66,6 +69,17 @@ struct Fault {
     static Fault loseAnswer(QString path, int times = 1);
     static Fault delay(QString path, int milliseconds, int times = 1);
     static Fault refuseUpgrade(int status, int times = 1);
+    // The request is read and never answered; the connection stays open.
+    static Fault stall(QString path, int times = 1);
+    // A 200 answer whose chunked body never ends: `prefix`, then filler for as long as the
+    // client reads.
+    static Fault endlessBody(QString path, QByteArray prefix = {}, int times = 1);
+    // 200 answers made per request, for feeds that misbehave over many pages.
+    static Fault generated(QString path, std::function<QByteArray(int call)> body, int times);
+    // Reads a fault from one line of text, for the backend program's fault file:
+    //   stall <path> [times] | endless <path> [times] | respond <path> <status> [times]
+    //   | drop <path> [times]
+    static std::optional<Fault> parse(const QString& line);
 };
 
 // A loopback backend that speaks the application's protocol over real TLS: accounts with
@@ -108,6 +122,8 @@ public:
 
     void injectFault(Fault fault);
     void clearFaults();
+    // Sends raw bytes as one text message on every push socket of the account.
+    void pushRaw(const QString& userId, const QByteArray& message);
 
     QList<RecordedRequest> requests() const { return m_requests; }
     std::optional<RecordedRequest> lastRequest(const QString& path = {}) const;
@@ -130,6 +146,8 @@ signals:
     // A push message went out to a socket of this account.
     void pushed(const QString& userId, const QByteArray& message);
     void pushSocketsChanged();
+    // A stall fault took a request, which will never be answered.
+    void stalled(const QString& path);
 
 private:
     struct Reply {
@@ -192,6 +210,7 @@ private:
     void serve(const RecordedRequest& request, QTcpSocket* socket);
     Reply route(const RecordedRequest& request);
     void write(QTcpSocket* socket, const Reply& reply);
+    void streamEndlessly(QTcpSocket* socket, const QByteArray& prefix);
     void acceptUpgrade(QTcpSocket* socket, const RecordedRequest& request);
     void adoptWebSocket(QWebSocket* socket);
     std::optional<Fault> takeFault(const QByteArray& method, const QString& path, bool upgrade);

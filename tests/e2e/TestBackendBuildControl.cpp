@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Uuid.h"
+#include "TevMac/Account/AccountSession.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Notes/NotesStore.h"
@@ -105,6 +106,12 @@ void controlRun(AppServices& services, const QString& line)
             push->start();
         sync.coordinator().requestSync(SyncPullForce::notForced());
         controlAnswer(QStringLiteral("online"));
+    } else if (verb == QLatin1String("sign-out")) {
+        [](AppServices* services) -> QCoro::Task<> {
+            auto signingOut = services->account().signOutAndCommit(SignOutReason::userInitiated);
+            co_await std::move(signingOut);
+            controlAnswer(QStringLiteral("signed out"));
+        }(&services);
     } else if (!verb.isEmpty()) {
         controlAnswer(QStringLiteral("unknown command ") + verb);
     }

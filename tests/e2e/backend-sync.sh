@@ -6,7 +6,9 @@
 # exchange with it. Both instances run at once, each with its own store and keyring, and
 # sign in to one account (through the test build's sign-in arguments: no screen signs in yet).
 # A to-do added on one reaches the other through the push channel; a note changed on both
-# while one is offline forks a conflicted copy and loses no words.
+# while one is offline forks a conflicted copy and loses no words. Last, the first signs out
+# while its pull waits on a server that never answers (a fault switched on in the running
+# backend): the sign-out ends within seconds and the program then quits cleanly.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
@@ -15,7 +17,10 @@ e2e_begin backend_sync "$artifacts"
 
 mkdir -p "$(dirname "$ca_file")"
 rm -f "$ca_file"
-e2e_spawn "$e2e_work/logs/backend.log" "$backend" --port "$port" --data "$e2e_work/backend" --ca-out "$ca_file"
+faults="$e2e_work/backend-faults"
+: >"$faults"
+e2e_spawn "$e2e_work/logs/backend.log" "$backend" --port "$port" --data "$e2e_work/backend" --ca-out "$ca_file" \
+  --faults "$faults"
 e2e_wait_for 20 grep -q '^listening on' "$e2e_work/logs/backend.log" \
   || e2e_fail "the test backend did not listen on port $port (taken by another program?)"
 [ -s "$ca_file" ] || e2e_fail "the test backend wrote no CA certificate"
@@ -96,11 +101,23 @@ done
 e2e_shot note-conflict
 e2e_todo "signing in through the sign-in screen instead of --test-sign-up/--test-sign-in (waits for the sign-in screen)"
 
-for label in first second; do
-  session=$first_session
-  [ "$label" = second ] && session=$second_session
-  e2e_quit_cleanly "$label" "$session"
-done
+e2e_quit_cleanly second "$second_session"
+
+# The first's next pull meets a server that reads the request and never answers. Signing out
+# then cancels that pull instead of waiting for its time-outs and retries.
+echo "stall /sync/pull 100" >>"$faults"
+e2e_wait_for 10 grep -qxF "fault stall /sync/pull 100" "$e2e_work/logs/backend.log" \
+  || e2e_fail "the backend did not take the stall fault"
+e2e_control first online
+e2e_wait_for 15 grep -qxF "stalled /sync/pull" "$e2e_work/logs/backend.log" \
+  || e2e_fail "the first instance did not start a pull against the stalled server"
+start=$SECONDS
+e2e_control first sign-out
+e2e_wait_for 8 e2e_answered first "signed out" \
+  || e2e_fail "signing out during a stuck pull did not end within 8 s"
+echo "signing out during a stuck pull took $((SECONDS - start)) s"
+echo clear >>"$faults"
+e2e_quit_cleanly first "$first_session"
 for home in "$first" "$second"; do
   [ "$(e2e_sql "$home" "$bundle" 'PRAGMA integrity_check;')" = ok ] || e2e_fail "the store in $home fails its integrity check"
 done

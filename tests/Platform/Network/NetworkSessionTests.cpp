@@ -114,6 +114,42 @@ TEST_F(NetworkSessionTest, ARequestThatMustGoOnceIsNotResentAfterABrokenConnecti
     EXPECT_EQ(errorCode(send(nowhere)), NetworkError::cannotConnectToHost);
 }
 
+TEST_F(NetworkSessionTest, ABodyIsCountedAgainstItsLimitWhileItArrives)
+{
+    constexpr qint64 limit = 64 * 1024;
+    struct Case {
+        const char* name;
+        Fault fault;
+        int expected; // 0: the answer is taken
+    };
+    const std::vector<Case> cases = {
+        {"exactly the limit", Fault::respond(QStringLiteral("/feedback"), 200, QByteArray(limit, 'a')), 0},
+        {"one byte over, length announced", Fault::respond(QStringLiteral("/feedback"), 200, QByteArray(limit + 1, 'a')),
+         NetworkError::dataLengthExceedsMaximum},
+        {"an error answer over the limit", Fault::respond(QStringLiteral("/feedback"), 503, QByteArray(limit * 4, 'a')),
+         NetworkError::dataLengthExceedsMaximum},
+        {"a chunked body that never ends", Fault::endlessBody(QStringLiteral("/feedback"), "{"),
+         NetworkError::dataLengthExceedsMaximum},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->injectFault(c.fault);
+        HttpRequest r = request(QStringLiteral("/feedback"));
+        r.maxResponseBytes = limit;
+        const HttpOutcome outcome = send(r);
+        EXPECT_EQ(errorCode(outcome), c.expected);
+        if (c.expected == 0) {
+            ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
+            EXPECT_EQ(std::get<HttpResponse>(outcome).body.size(), limit);
+        }
+    }
+    // Without a limit the whole answer comes back.
+    server->injectFault(Fault::respond(QStringLiteral("/feedback"), 200, QByteArray(limit * 4, 'a')));
+    const HttpOutcome whole = send(request(QStringLiteral("/feedback")));
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(whole));
+    EXPECT_EQ(std::get<HttpResponse>(whole).body.size(), limit * 4);
+}
+
 TEST(SharedNetworkSession, RemovesTheLegacyCacheFolderWhenCreated)
 {
     const QString legacy = NetworkSession::legacyCacheFolder();
