@@ -3,7 +3,10 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 namespace tev {
@@ -49,6 +52,31 @@ PortalAppearance::PortalAppearance(QObject* parent) : DesktopAppearance(parent)
         m_prefersDark = preferenceOf(appearanceUnwrap(reply.arguments().constFirst()));
     bus.connect(appearancePortalService, appearancePortalPath, appearancePortalInterface,
                 QStringLiteral("SettingChanged"), this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // The portal may come up after us (or restart): its word is read again when it does.
+    auto* watcher = new QDBusServiceWatcher(appearancePortalService, bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &PortalAppearance::readAsync);
+}
+
+void PortalAppearance::readAsync()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(appearancePortalService, appearancePortalPath,
+                                                       appearancePortalInterface, QStringLiteral("Read"));
+    call << appearanceGroup << appearanceKey;
+    auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 2000), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        const QDBusMessage reply = done->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            take(preferenceOf(appearanceUnwrap(reply.arguments().constFirst())));
+    });
+}
+
+void PortalAppearance::take(std::optional<bool> next)
+{
+    if (next == m_prefersDark)
+        return;
+    m_prefersDark = next;
+    emit changed();
 }
 
 std::optional<bool> PortalAppearance::preferenceOf(int value)
@@ -64,11 +92,7 @@ void PortalAppearance::onSettingChanged(const QString& group, const QString& key
 {
     if (group != appearanceGroup || key != appearanceKey)
         return;
-    const std::optional<bool> next = preferenceOf(appearanceUnwrap(value.variant()));
-    if (next == m_prefersDark)
-        return;
-    m_prefersDark = next;
-    emit changed();
+    take(preferenceOf(appearanceUnwrap(value.variant())));
 }
 
 } // namespace tev
