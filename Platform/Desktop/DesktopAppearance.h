@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusContext>
 #include <QObject>
 #include <optional>
 
@@ -24,7 +25,7 @@ signals:
 // 0 no preference), read at start and followed through the portal's SettingChanged signal.
 // A portal that comes up later (or again) is read when it takes its name on the bus. Without a
 // session bus or portal it states no preference.
-class PortalAppearance final : public DesktopAppearance {
+class PortalAppearance final : public DesktopAppearance, protected QDBusContext {
     Q_OBJECT
 public:
     explicit PortalAppearance(QObject* parent = nullptr);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Quitting with a pop-up open: with an existing to-do's pop-up open and unchanged, Ctrl+Q (and
 # a termination request) quits at once with status 0; with words typed into a new to-do's
-# pop-up, Ctrl+Q asks "Quit without saving?", Cancel keeps the program and the words, and
+# pop-up, Ctrl+Q asks "Quit without saving?", Cancel (Escape) keeps the program and the words, and
 # "Quit Anyway" quits with status 0 without storing them.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
@@ -60,12 +60,15 @@ xdotool type --delay 15 "Unsaved words"
 xdotool key ctrl+q
 e2e_a11y_wait tev '\| Quit without saving\? \|' >/dev/null || e2e_fail "Ctrl+Q with typed words did not ask"
 e2e_shot asks
-e2e_a11y_click tev '^[0-9]+ push button \| Cancel \|' || e2e_fail "the question has no Cancel"
-e2e_a11y_gone tev 'Quit without saving' || e2e_fail "Cancel did not close the question"
+xdotool key Escape # the question's Cancel
+e2e_a11y_gone tev 'Quit without saving' || e2e_fail "Escape (Cancel) did not close the question"
 kill -0 "$tev" 2>/dev/null || e2e_fail "Cancel did not keep the program"
 e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "Cancel closed the pop-up"
 
-# Asked again, "Quit Anyway" quits with status 0; the words were not stored.
+# Asked again, "Quit Anyway" quits with status 0; the words were not stored. (Without a window
+# manager nothing gives the window the keyboard back after the question: the scenario does.)
+window=$(e2e_window '^Tev$') || e2e_fail "no main window"
+xdotool windowfocus --sync "$window"
 xdotool key ctrl+q
 e2e_a11y_click tev '^[0-9]+ push button \| Quit Anyway \|' || e2e_fail "Ctrl+Q did not ask again"
 ends_cleanly "$tev" 10 "Quit Anyway"
