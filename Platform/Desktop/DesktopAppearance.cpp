@@ -2,7 +2,6 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -51,13 +50,23 @@ PortalAppearance::PortalAppearance(QObject* parent) : DesktopAppearance(parent)
     const QDBusMessage reply = bus.call(call, QDBus::Block, 1000);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
         m_prefersDark = preferenceOf(appearanceUnwrap(reply.arguments().constFirst()));
-    // Heard from whichever connection owns the portal's name now: a portal that comes up later
-    // has an owner the bus could not name when we connected.
-    bus.connect(QString(), appearancePortalPath, appearancePortalInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-    // The portal may come up after us (or restart): its word is read again when it does.
+    listen();
+    // The portal may come up after us (or restart): its word is read again when it does, and
+    // its signal is heard from its new owner.
     auto* watcher = new QDBusServiceWatcher(appearancePortalService, bus, QDBusServiceWatcher::WatchForRegistration, this);
-    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &PortalAppearance::readAsync);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        listen();
+        readAsync();
+    });
+}
+
+void PortalAppearance::listen()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.disconnect(appearancePortalService, appearancePortalPath, appearancePortalInterface,
+                   QStringLiteral("SettingChanged"), this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    bus.connect(appearancePortalService, appearancePortalPath, appearancePortalInterface,
+                QStringLiteral("SettingChanged"), this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
 }
 
 void PortalAppearance::readAsync()
@@ -95,15 +104,6 @@ void PortalAppearance::onSettingChanged(const QString& group, const QString& key
 {
     if (group != appearanceGroup || key != appearanceKey)
         return;
-    // Only the portal's own word counts, not another connection's signal on the same path.
-    if (calledFromDBus()) {
-        QDBusConnectionInterface* bus = connection().interface();
-        if (!bus)
-            return;
-        const QDBusReply<QString> owner = bus->serviceOwner(appearancePortalService);
-        if (!owner.isValid() || owner.value() != message().service())
-            return;
-    }
     take(preferenceOf(appearanceUnwrap(value.variant())));
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDBusContext>
 #include <QObject>
 #include <optional>
 
@@ -25,7 +24,7 @@ signals:
 // 0 no preference), read at start and followed through the portal's SettingChanged signal.
 // A portal that comes up later (or again) is read when it takes its name on the bus. Without a
 // session bus or portal it states no preference.
-class PortalAppearance final : public DesktopAppearance, protected QDBusContext {
+class PortalAppearance final : public DesktopAppearance {
     Q_OBJECT
 public:
     explicit PortalAppearance(QObject* parent = nullptr);
@@ -39,6 +38,7 @@ private slots:
 
 private:
     void take(std::optional<bool> next);
+    void listen();
     void readAsync();
     std::optional<bool> m_prefersDark;
 };
