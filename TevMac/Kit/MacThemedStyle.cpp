@@ -146,8 +146,14 @@ QPalette MacThemedStyle::windowPalette(const ThemeEnvironmentValues& env)
 
 void MacThemedStyle::dress(QWidget* window) const
 {
+    static constexpr char dressedProperty[] = "macThemedStyleDressed";
     if (!window->isWindow() || window->property(macWindowBandProperty).toBool())
         return;
+    // A window that sets its own palette keeps it (tooltips set the platform's; they are ours).
+    if (window->testAttribute(Qt::WA_SetPalette) && !window->property(dressedProperty).toBool()
+        && !window->inherits("QTipLabel"))
+        return;
+    window->setProperty(dressedProperty, true);
     const QPalette wanted = windowPalette(environmentOf(window));
     if (window->palette() != wanted || window->palette().resolveMask() != wanted.resolveMask())
         window->setPalette(wanted);

@@ -36,7 +36,8 @@ void macFollowThemeInk(QWidget* field);
 // context and other menus, scrollbars, message boxes and every window that has no band of its
 // own) wears the theme's paper and ink, and follows changes of the appearance and the theme.
 // A window whose band sets its palette (the main window) marks itself with
-// `macWindowBandProperty` and is left to it. Installed once by the application.
+// `macWindowBandProperty` and is left to it, as is a window that set a palette of its own.
+// Installed once by the application.
 class MacThemedStyle : public QProxyStyle {
     Q_OBJECT
 public:

@@ -73,7 +73,11 @@ TEST_F(ThemedStyle, WindowsWithoutABandWearThePaperAndFollowChanges)
     const QPalette bandsOwn = banded.palette();
     QMenu menu;
     QWidget popover(nullptr, Qt::Popup);
-    for (QWidget* w : {static_cast<QWidget*>(&menu), &popover, &banded})
+    QWidget ownPaper(nullptr, Qt::Popup);
+    QPalette own;
+    own.setColor(QPalette::Window, Qt::magenta);
+    ownPaper.setPalette(own);
+    for (QWidget* w : {static_cast<QWidget*>(&menu), &popover, &banded, &ownPaper})
         style->polish(w);
     const auto paperOf = [](ColorScheme scheme) {
         return macColor(AppTheme::adaptive().surfaceColor(scheme)).toRgb();
@@ -88,6 +92,7 @@ TEST_F(ThemedStyle, WindowsWithoutABandWearThePaperAndFollowChanges)
     EXPECT_EQ(menu.palette().color(QPalette::ToolTipBase), paperOf(ColorScheme::dark));
     EXPECT_EQ(popover.palette().color(QPalette::Text).rgb(), themedInk(ColorScheme::dark).rgb());
     EXPECT_EQ(banded.palette(), bandsOwn);
+    EXPECT_EQ(ownPaper.palette().color(QPalette::Window), QColor(Qt::magenta));
     delete style;
 }
 
