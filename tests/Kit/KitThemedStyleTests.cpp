@@ -57,8 +57,9 @@ TEST_F(ThemedStyle, TextFieldsFollowTheWindowsScheme)
             SCOPED_TRACE(field->metaObject()->className());
             EXPECT_EQ(field->palette().color(QPalette::Text), themedInk(scheme));
             EXPECT_EQ(field->palette().color(QPalette::Base).alpha(), 0);
-            if (field != styled)
+            if (field != styled) {
                 EXPECT_EQ(field->palette().color(QPalette::Window), windowPalette.color(QPalette::Window));
+            }
         }
     }
 }
