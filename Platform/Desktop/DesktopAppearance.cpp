@@ -3,7 +3,10 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 namespace tev {
@@ -47,8 +50,45 @@ PortalAppearance::PortalAppearance(QObject* parent) : DesktopAppearance(parent)
     const QDBusMessage reply = bus.call(call, QDBus::Block, 1000);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
         m_prefersDark = preferenceOf(appearanceUnwrap(reply.arguments().constFirst()));
+    listen();
+    // The portal may come up after us (or restart): its word is read again when it does, and
+    // its signal is heard from its new owner.
+    auto* watcher = new QDBusServiceWatcher(appearancePortalService, bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        listen();
+        readAsync();
+    });
+}
+
+void PortalAppearance::listen()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.disconnect(appearancePortalService, appearancePortalPath, appearancePortalInterface,
+                   QStringLiteral("SettingChanged"), this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
     bus.connect(appearancePortalService, appearancePortalPath, appearancePortalInterface,
                 QStringLiteral("SettingChanged"), this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+}
+
+void PortalAppearance::readAsync()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(appearancePortalService, appearancePortalPath,
+                                                       appearancePortalInterface, QStringLiteral("Read"));
+    call << appearanceGroup << appearanceKey;
+    auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 2000), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        const QDBusMessage reply = done->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            take(preferenceOf(appearanceUnwrap(reply.arguments().constFirst())));
+    });
+}
+
+void PortalAppearance::take(std::optional<bool> next)
+{
+    if (next == m_prefersDark)
+        return;
+    m_prefersDark = next;
+    emit changed();
 }
 
 std::optional<bool> PortalAppearance::preferenceOf(int value)
@@ -64,11 +104,7 @@ void PortalAppearance::onSettingChanged(const QString& group, const QString& key
 {
     if (group != appearanceGroup || key != appearanceKey)
         return;
-    const std::optional<bool> next = preferenceOf(appearanceUnwrap(value.variant()));
-    if (next == m_prefersDark)
-        return;
-    m_prefersDark = next;
-    emit changed();
+    take(preferenceOf(appearanceUnwrap(value.variant())));
 }
 
 } // namespace tev

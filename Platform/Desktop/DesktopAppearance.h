@@ -21,8 +21,9 @@ signals:
 };
 
 // The XDG desktop portal's "color-scheme" of "org.freedesktop.appearance" (1 dark, 2 light,
-// 0 no preference), read once and followed through the portal's SettingChanged signal.
-// Without a session bus or portal it states no preference.
+// 0 no preference), read at start and followed through the portal's SettingChanged signal.
+// A portal that comes up later (or again) is read when it takes its name on the bus. Without a
+// session bus or portal it states no preference.
 class PortalAppearance final : public DesktopAppearance {
     Q_OBJECT
 public:
@@ -36,6 +37,9 @@ private slots:
     void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
+    void take(std::optional<bool> next);
+    void listen();
+    void readAsync();
     std::optional<bool> m_prefersDark;
 };
 

@@ -17,7 +17,6 @@ namespace tev {
 namespace {
 
 MacQuitSheets* quitSheetsShared = nullptr;
-constexpr char quitSheetIdProperty[] = "macQuitSheetID";
 
 bool quitIsOverlay(const QWidget* widget)
 {
@@ -58,6 +57,8 @@ MacQuitSheets::~MacQuitSheets()
 {
     if (quitSheetsShared == this)
         quitSheetsShared = nullptr;
+    if (MacSheetGuard::shared() == this)
+        MacSheetGuard::setShared(nullptr);
 }
 
 MacQuitSheets* MacQuitSheets::shared()
@@ -68,6 +69,14 @@ MacQuitSheets* MacQuitSheets::shared()
 void MacQuitSheets::setShared(MacQuitSheets* sheets)
 {
     quitSheetsShared = sheets;
+    // The kit's presenters register through the same guard.
+    MacSheetGuard::setShared(sheets);
+}
+
+void MacQuitSheets::sheetWentAway(const QUuid& id)
+{
+    if (sheetClosed)
+        sheetClosed(id);
 }
 
 QUuid MacQuitSheets::registerSheet(QWidget* overlay, std::function<void()> dismiss, bool clickAwayCloses)
@@ -303,50 +312,15 @@ bool MacQuitSheets::runConfirmation(QWidget* parent)
 
 QUuid presentMacSheet(QWidget* host, MacSheet* sheet, bool clickAwayCloses, std::function<void()> onDismiss)
 {
-    MacSheetOverlay* overlay = MacSheetOverlay::present(host, sheet);
-    MacQuitSheets* guard = MacQuitSheets::shared();
-    // The clean-up runs once, whichever way the sheet goes: closed by its presenter, by the
-    // guard, or with its host.
-    struct State {
-        QUuid id;
-        bool done = false;
-        std::function<void()> onDismiss;
-    };
-    auto state = std::make_shared<State>();
-    state->onDismiss = std::move(onDismiss);
-    QPointer<MacQuitSheets> guardRef(guard);
-    const auto cleanUp = [state, guardRef] {
-        if (state->done)
-            return;
-        state->done = true;
-        if (guardRef) {
-            guardRef->forget(state->id);
-            if (guardRef->sheetClosed)
-                guardRef->sheetClosed(state->id);
-        }
-        if (state->onDismiss)
-            state->onDismiss();
-    };
-    QPointer<MacSheetOverlay> overlayRef(overlay);
-    const auto dismiss = [overlayRef, cleanUp] {
-        if (overlayRef)
-            overlayRef->dismiss();
-        cleanUp();
-    };
-    state->id = guard ? guard->registerSheet(overlay, dismiss, clickAwayCloses) : QUuid::createUuid();
-    overlay->setProperty(quitSheetIdProperty, state->id);
-    QObject::connect(overlay, &QObject::destroyed, overlay, cleanUp);
-    return state->id;
+    MacSheetPresentation presentation;
+    presentation.clickAwayCloses = clickAwayCloses;
+    presentation.onDismiss = std::move(onDismiss);
+    return macSheetID(macPresentSheet(host, sheet, std::move(presentation)));
 }
 
 QUuid macQuitSheetID(const QWidget* widget)
 {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        const QVariant id = w->property(quitSheetIdProperty);
-        if (id.isValid())
-            return id.toUuid();
-    }
-    return {};
+    return macSheetID(widget);
 }
 
 void macHoldsUnsavedWords(const QWidget* widget, bool holds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TevMac/App/MacQuitRule.h"
+#include "TevMac/Kit/MacSheet.h"
 
 #include <QHash>
 #include <QObject>
@@ -14,14 +15,12 @@ class QWidget;
 
 namespace tev {
 
-class MacSheet;
-
 // The quit guard: the registry of the sheets our presenters show (how to close each, whether a
 // click beside it closes it, which overlay shows it, whether it holds unsaved words), the quit
 // decision, the "Quit without saving?" ask and the quit sequence. Sheets are overlays inside
 // their window (marked with `markSheetOverlay`); an attached sheet is such an overlay that
 // shows. Owned by the application; `shared()` answers with the owner's instance. Main thread.
-class MacQuitSheets : public QObject {
+class MacQuitSheets : public QObject, public MacSheetGuard {
     Q_OBJECT
 public:
     explicit MacQuitSheets(QObject* parent = nullptr);
@@ -50,9 +49,10 @@ public:
     std::function<void(const QUuid& sheet)> sheetClosed;
 
     // ---- The registry.
-    QUuid registerSheet(QWidget* overlay, std::function<void()> dismiss, bool clickAwayCloses);
-    void setUnsaved(const QUuid& id, bool holds);
-    void forget(const QUuid& id);
+    QUuid registerSheet(QWidget* overlay, std::function<void()> dismiss, bool clickAwayCloses) override;
+    void setUnsaved(const QUuid& id, bool holds) override;
+    void forget(const QUuid& id) override;
+    void sheetWentAway(const QUuid& id) override;
     bool isRegistered(const QUuid& id) const { return m_sheets.contains(id); }
     bool isUnsaved(const QUuid& id) const { return m_unsaved.contains(id); }
     int registeredCount() const { return int(m_sheets.size()); }
@@ -112,8 +112,9 @@ private:
     std::optional<double> m_activatedAt;
 };
 
-// Presents `sheet` over `host` through the guard: registered while it shows, told apart by
-// its id (`macQuitSheetID`), cleaned up (then `onDismiss`) however it goes. Returns the id.
+// Presents `sheet` over `host` through the guard (`macPresentSheet`): registered while it
+// shows, told apart by its id (`macQuitSheetID`), cleaned up (then `onDismiss`) however it
+// goes. Returns the id.
 QUuid presentMacSheet(QWidget* host, MacSheet* sheet, bool clickAwayCloses, std::function<void()> onDismiss = {});
 // The registration id of the sheet `widget` sits in; null outside a registered sheet.
 QUuid macQuitSheetID(const QWidget* widget);

@@ -147,6 +147,12 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
                                             MacEventDefaultAlert::stored(appDefaults()));
         });
     dialogs->setUndoManager(&app.undoManager());
+    // A closed pop-up gives the keyboard back to where it was; when that is gone (its row was
+    // made again), to the list.
+    dialogs->focusAfterClose = [list = QPointer<MacDayPlanList>(&pane->list())] {
+        if (list && list->isVisible())
+            list->setFocus(Qt::OtherFocusReason);
+    };
 
     // The planner content is loaded with the launch and changed by others (Quick Entry, sync):
     // the list reads it again whenever it changes.

@@ -1,6 +1,7 @@
 #include "TevMac/App/MacWindowBand.h"
 
 #include "Platform/Desktop/DesktopAppearance.h"
+#include "TevMac/Kit/MacThemedStyle.h"
 #include "TevMac/Theme/ThemeEnvironment.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 
@@ -33,6 +34,8 @@ void MacBand::reread()
 MacWindowBand::MacWindowBand(QWidget* window, MacBand& band, ThemeEnvironment& environment)
     : QObject(window), m_window(window), m_band(band), m_environment(environment)
 {
+    // The application's themed style leaves this window's palette to the band.
+    window->setProperty(macWindowBandProperty, true);
     connect(&band, &MacBand::schemeChanged, this, &MacWindowBand::apply);
     connect(&environment, &ThemeEnvironment::currentThemeChanged, this, &MacWindowBand::apply);
     apply();

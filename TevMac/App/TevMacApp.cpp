@@ -1,4 +1,5 @@
 #include "TevMac/App/TevMacApp.h"
+#include "TevMac/Kit/MacThemedStyle.h"
 
 #include "Platform/Async/SleepClock.h"
 #include "Platform/Calendar/VdirCalendarStore.h"
@@ -110,6 +111,12 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
         MacAppLifecycle::Sources {m_options.systemEvents.get(), m_options.clockWatcher.get(), m_applicationEvents.get(),
                                   nullptr});
     MacAppLifecycle::setShared(m_lifecycle.get());
+
+    // Tooltips, menus, scrollbars, message boxes and the windows without a band of their own
+    // wear the theme's paper and ink and follow appearance changes (unit tests draw their
+    // views in the platform's style).
+    if (!m_underUnitTests && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setStyle(new MacThemedStyle(ThemeEnvironment::shared()));
 
     m_delegate = std::make_unique<MacAppDelegate>();
     m_quit = std::make_unique<MacQuitSheets>();

@@ -8,6 +8,7 @@
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacSurfaces.h"
 #include "TevMac/Kit/MacSymbols.h"
+#include "TevMac/Kit/MacThemedStyle.h"
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Day/EntryLines.h"
@@ -186,7 +187,8 @@ MacEditorTitleField::MacEditorTitleField(const QString& prompt, const std::optio
     setAccessibleName(label.value_or(prompt));
     setTabChangesFocus(true);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("background: transparent;"));
+    // Clear ground, text in the theme's ink, followed through appearance changes.
+    macFollowThemeInk(this);
     connect(this, &QPlainTextEdit::textChanged, this, &MacEditorTitleField::changed);
 }
 
@@ -284,7 +286,8 @@ MacEditorTimeField::MacEditorTimeField(const QString& label, std::function<void(
     setAlignment(Qt::AlignCenter);
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    setStyleSheet(QStringLiteral("background: transparent;"));
+    // Clear ground, text in the theme's ink, followed through appearance changes.
+    macFollowThemeInk(this);
     setFixedSize(sizeHint());
     connect(this, &QLineEdit::returnPressed, this, [onCommit = std::move(onCommit)] {
         if (onCommit)
@@ -312,9 +315,6 @@ void MacEditorTimeField::paintEvent(QPaintEvent* event)
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(macRoundedRect(QRectF(rect()), 8), macResolve(this, MacInkWashStyle { washOpacity() }));
     }
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Text, elementInk(this));
-    setPalette(palette);
     QLineEdit::paintEvent(event);
 }
 
@@ -328,7 +328,7 @@ MacEditorFactField::MacEditorFactField(const QString& prompt, const QString& gly
     m_field->setAccessibleName(prompt);
     m_field->setFrame(false);
     m_field->setFont(TevFontMemo::serif(15, ElementWeight::regular));
-    m_field->setStyleSheet(QStringLiteral("background: transparent;"));
+    macFollowThemeInk(m_field);
     m_field->setFixedHeight(int(std::ceil(TevFontMemo::lineHeight(m_field->font()))));
     m_field->installEventFilter(this);
     auto* layout = new QHBoxLayout(this);
@@ -361,12 +361,6 @@ void MacEditorFactField::paintEvent(QPaintEvent*)
     } else {
         elementPaintFactGlyph(p, m_glyph, box, meta);
     }
-    QPalette palette = m_field->palette();
-    palette.setColor(QPalette::Text, elementInk(this));
-    QColor prompt = macResolve(this, MacPromptInkStyle {});
-    palette.setColor(QPalette::PlaceholderText, prompt);
-    if (palette != m_field->palette())
-        m_field->setPalette(palette);
 }
 
 // ---- Notes pad
@@ -376,7 +370,8 @@ MacEditorNotesPad::MacEditorNotesPad(const QString& prompt, QWidget* parent)
 {
     setAccessibleName(prompt);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("background: transparent;"));
+    // Clear ground, text in the theme's ink, followed through appearance changes.
+    macFollowThemeInk(this);
     document()->setDocumentMargin(0);
 }
 

@@ -48,14 +48,6 @@ bool MacEditorSheet::contentOverflows() const
     return body()->contentOverflows();
 }
 
-void MacEditorSheet::setHoldsUnsavedWords(bool holds)
-{
-    if (holds == m_holdsUnsavedWords)
-        return;
-    m_holdsUnsavedWords = holds;
-    emit holdsUnsavedWordsChanged(holds);
-}
-
 void MacEditorSheet::setKeptAcrossLock(std::optional<MacKeptCardWords> kept)
 {
     m_kept = std::move(kept);
@@ -63,7 +55,7 @@ void MacEditorSheet::setKeptAcrossLock(std::optional<MacKeptCardWords> kept)
 
 std::optional<MacKeptCardWords> MacEditorSheet::keptWords() const
 {
-    return m_holdsUnsavedWords ? m_kept : std::nullopt;
+    return holdsUnsavedWords() ? m_kept : std::nullopt;
 }
 
 QSize MacEditorSheet::sizeHint() const
@@ -81,11 +73,11 @@ QSize MacEditorSheet::sizeHint() const
     return QSize(maximumWidth(), h);
 }
 
-void MacEditorSheet::keyPressEvent(QKeyEvent* event)
+bool MacEditorSheet::answerKey(QKeyEvent* event)
 {
     if (auto* foot = qobject_cast<MacEditorFoot*>(m_foot); foot && foot->handleKey(event))
-        return;
-    MacSheet::keyPressEvent(event);
+        return true;
+    return MacSheet::answerKey(event);
 }
 
 } // namespace tev

@@ -16,10 +16,8 @@ class MacEditorSheet : public MacSheet {
 public:
     MacEditorSheet(double width, QWidget* content, QWidget* foot, QWidget* parent = nullptr);
 
-    // The card rebuilds these from its state on every change.
-    void setHoldsUnsavedWords(bool holds);
+    // The card rebuilds these (and the sheet's unsaved words) from its state on every change.
     void setKeptAcrossLock(std::optional<MacKeptCardWords> kept);
-    bool holdsUnsavedWords() const { return m_holdsUnsavedWords; }
     // None while nothing is unsaved, whatever the card passed.
     std::optional<MacKeptCardWords> keptWords() const;
 
@@ -29,15 +27,11 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
-    void holdsUnsavedWordsChanged(bool holds);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    // The foot's acts answer first: Escape its cancel act, Return its default confirm.
+    bool answerKey(QKeyEvent* event) override;
 
 private:
     QWidget* m_foot;
-    bool m_holdsUnsavedWords = false;
     std::optional<MacKeptCardWords> m_kept;
 };
 

@@ -3,65 +3,11 @@
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Models/ModelText.h"
 
-#include <QEvent>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 
 namespace tev {
 
-namespace {
-
-// Covers the host and centres the pop-up; a click beside the pop-up closes it.
-class MacPlanEditorLayer final : public QWidget {
-public:
-    MacPlanEditorLayer(QWidget* host, QWidget* editor, std::function<void()> clickAway)
-        : QWidget(host), m_editor(editor), m_clickAway(std::move(clickAway))
-    {
-        setProperty(macSheetOverlayProperty, true);
-        editor->setParent(this);
-        host->installEventFilter(this);
-        // The pop-up grows as it gains rows (the to-dos made while it stays open).
-        editor->installEventFilter(this);
-        fit();
-        show();
-        raise();
-        editor->show();
-        editor->setFocus();
-    }
-    QWidget* editor() const { return m_editor; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if ((watched == parent() && event->type() == QEvent::Resize)
-            || (watched == m_editor && event->type() == QEvent::LayoutRequest))
-            fit();
-        return false;
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (!m_editor->geometry().contains(event->position().toPoint()) && m_clickAway)
-            m_clickAway();
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, 40));
-    }
-
-private:
-    void fit()
-    {
-        setGeometry(parentWidget()->rect());
-        const QSize size = m_editor->sizeHint().boundedTo(this->size());
-        m_editor->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
-    }
-    QWidget* m_editor;
-    std::function<void()> m_clickAway;
-};
-
-} // namespace
 
 MacPlanEditorPresentation MacPlanEditorPresentation::of(const MacPlanEditorRequest& request)
 {
@@ -117,7 +63,14 @@ void MacPlanDialogs::editorChanged()
         close();
         return;
     }
-    m_layer = new MacPlanEditorLayer(m_host, editor, close);
+    // The pop-up is a sheet of the quit guard: a quit closes it through its own close act, a
+    // click beside it closes it, its unsaved words hold a quit up; the keyboard goes back to
+    // where it was (else where the host says) once it has gone.
+    MacSheetPresentation sheet;
+    sheet.clickAwayCloses = true;
+    sheet.close = close;
+    sheet.focusAfter = focusAfterClose;
+    m_layer = macPresentSheet(m_host, editor, std::move(sheet));
     if (enterScreen)
         enterScreen(presentation.screen);
 }
@@ -126,9 +79,9 @@ void MacPlanDialogs::closeLayer()
 {
     if (!m_layer)
         return;
-    m_layer->hide();
-    m_layer->deleteLater();
+    QPointer<MacSheetOverlay> layer = m_layer;
     m_layer = nullptr;
+    layer->dismiss();
     // Cleared before the call, so a follow-up may store another without losing it.
     auto follow = std::exchange(m_actions.afterEditorCloses, nullptr);
     if (follow)
@@ -191,6 +144,16 @@ void MacPlanDialogs::deleteStateChanged()
                                  deleting(CalendarSpan::thisEvent));
         }
     }
+    // Cancel is the default and the escape button, and the keyboard starts on it: a Return
+    // or a Space pressed by habit deletes nothing.
+    QPushButton* cancel = nullptr;
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QMessageBox::RejectRole)
+            cancel = qobject_cast<QPushButton*>(button);
+    if (cancel) {
+        box->setDefaultButton(cancel);
+        box->setEscapeButton(cancel);
+    }
     connect(box, &QMessageBox::finished, this, [this, box, plan, choices, cancelling] {
         if (plan) {
             plan->showingEventDeleteConfirmation = false;
@@ -207,6 +170,8 @@ void MacPlanDialogs::deleteStateChanged()
     });
     m_box = box;
     box->open();
+    if (cancel)
+        cancel->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tev

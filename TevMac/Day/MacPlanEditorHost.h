@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TevMac/Day/MacPlanActions.h"
+#include "TevMac/Kit/MacSheet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,8 +24,8 @@ struct MacPlanEditorPresentation {
 };
 
 // The plan's dialogs on one host: the pop-up of the plan actions' editor request (made by a
-// factory, shown over the host, closed by its close action or a click beside it; the
-// follow-up runs once it has gone) and the confirmations before calendar events are deleted
+// factory, presented over the host as a sheet of the quit guard, closed by its close action,
+// a click beside it or a quit; the follow-up runs once it has gone) and the confirmations before calendar events are deleted
 // (window-modal message boxes). Also hands the window's undo manager to the plan actions.
 class MacPlanDialogs : public QObject {
     Q_OBJECT
@@ -38,8 +39,10 @@ public:
     void setUndoManager(UndoManager* manager) { m_actions.setUndoManager(manager); }
     // Told the screen of every pop-up it shows.
     std::function<void(const QString& screen)> enterScreen;
+    // Where the keyboard goes when a pop-up closes and the widget that had it before is gone.
+    std::function<void()> focusAfterClose;
 
-    QWidget* editorLayer() const { return m_layer; }
+    MacSheetOverlay* editorLayer() const { return m_layer; }
     QMessageBox* confirmation() const { return m_box; }
 
 private:
@@ -50,7 +53,7 @@ private:
     MacPlanActions& m_actions;
     QPointer<QWidget> m_host;
     EditorFactory m_factory;
-    QPointer<QWidget> m_layer;
+    QPointer<MacSheetOverlay> m_layer;
     QPointer<QMessageBox> m_box;
 };
 

@@ -1,4 +1,5 @@
 #include "TevMac/Day/MacQuickEntryView.h"
+#include "TevMac/Kit/MacThemedStyle.h"
 
 #include "Platform/Foundation/Calendar.h"
 #include "TevMac/Day/EntryLines.h"
@@ -96,10 +97,8 @@ MacQuickEntryView::MacQuickEntryView(MacQuickEntryModel& model, QWidget* parent)
     m_field->setFont(TevFontMemo::serif(19, TevFontMemo::Weight::medium));
     m_field->setPlaceholderText(prompt());
     m_field->setAccessibleName(prompt());
-    QPalette palette = m_field->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::PlaceholderText, macResolve(this, MacPromptInkStyle{}));
-    m_field->setPalette(palette);
+    // Clear ground, the theme's ink and prompt ink, followed through appearance changes.
+    macFollowThemeInk(m_field);
     m_field->setText(model.text());
     m_field->installEventFilter(this);
 

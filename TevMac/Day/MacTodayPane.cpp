@@ -172,7 +172,7 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
         return column;
     });
 
-    rebuildHeader();
+    configureHeader();
     m_layout->addWidget(m_page, 1);
 
     m_observer = new MacOpenDayObserver([this] { reconcileOpenDay(); }, this, m_deps.openDayClock, m_deps.sleepClock);
@@ -227,7 +227,7 @@ void MacTodayPane::setSelectedDate(Date day)
     m_selectedDate = start;
     m_companion->setDay(start, Calendar::current().startOfDay(openDayNow()));
     m_carousel->setPage(todayPaneQDate(start));
-    rebuildHeader();
+    configureHeader();
     publishLensDay();
     passEntries();
     emit selectedDateChanged();
@@ -337,7 +337,7 @@ void MacTodayPane::reconcileOpenDay()
     }
     ++m_refreshToken;
     // The title may now read differently (tomorrow became today) and the list rereads.
-    rebuildHeader();
+    configureHeader();
     m_list->driver().reloadEvents();
     emit navigationChanged();
 }
@@ -391,7 +391,7 @@ void MacTodayPane::focusListSoon()
     });
 }
 
-void MacTodayPane::rebuildHeader()
+void MacTodayPane::configureHeader()
 {
     MacPageHeader::Config config;
     config.title = title();
@@ -433,16 +433,16 @@ void MacTodayPane::rebuildHeader()
         };
         return macCalendarCreators(hooks);
     };
-    auto* header = new MacPageHeader(config);
+    // The head is built once; another day only changes its words.
+    if (m_header) {
+        m_header->reconfigure(std::move(config));
+        return;
+    }
+    auto* header = new MacPageHeader(std::move(config));
     // Plan rows dropped on the head go to the head of the list.
     header->setAcceptDrops(true);
     header->installEventFilter(this);
-    if (m_header) {
-        m_layout->replaceWidget(m_header, header);
-        m_header->deleteLater();
-    } else {
-        m_layout->insertWidget(0, header);
-    }
+    m_layout->insertWidget(0, header);
     m_header = header;
 }
 

@@ -114,7 +114,7 @@ private:
     void setSelectedDate(Date day);
     void publishLensDay();
     void focusListSoon();
-    void rebuildHeader();
+    void configureHeader();
     void passEntries();
     QWidget* makeStill(QDate page);
     Date openDayNow() const { return m_deps.openDay(); }

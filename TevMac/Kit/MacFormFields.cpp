@@ -1,4 +1,5 @@
 #include "TevMac/Kit/MacFormFields.h"
+#include "TevMac/Kit/MacThemedStyle.h"
 
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitAccessible.h"
@@ -55,11 +56,8 @@ MacFieldSurface::MacFieldSurface(QWidget* editor, Options options, QFont font, Q
 
 void MacFieldSurface::applyInk()
 {
-    const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-    QPalette palette = m_editor->palette();
-    palette.setColor(QPalette::Text, macColor(ThemeInkStyle {}.resolve(env)));
-    palette.setColor(QPalette::PlaceholderText, macColor(MacPromptInkStyle {}.resolve(env)));
-    m_editor->setPalette(palette);
+    // Only the text roles are the editor's own, so the rest still follows its window.
+    m_editor->setPalette(macTextFieldPalette(ThemeEnvironmentValues::of(this)));
 }
 
 bool MacFieldSurface::eventFilter(QObject* watched, QEvent* e)
@@ -74,8 +72,8 @@ bool MacFieldSurface::eventFilter(QObject* watched, QEvent* e)
 bool MacFieldSurface::event(QEvent* e)
 {
     // The editor's text colours are a palette: resolve them again wherever the theme may differ.
-    if (e->type() == MacEnvironmentChangeEvent::eventType() || e->type() == QEvent::ParentChange
-        || e->type() == QEvent::Show)
+    if (e->type() == MacEnvironmentChangeEvent::eventType() || e->type() == MacAppearanceChangeEvent::eventType()
+        || e->type() == QEvent::ParentChange || e->type() == QEvent::Show)
         applyInk();
     return QWidget::event(e);
 }

@@ -31,6 +31,19 @@ MacPageDateLineButton::MacPageDateLineButton(
     connect(this, &QAbstractButton::clicked, this, &MacPageDateLineButton::openDatePopover);
 }
 
+void MacPageDateLineButton::setLine(const QString& line, MacPageDateLine dateLine, MacDatePopoverFactory popover)
+{
+    m_dateLine = std::move(dateLine);
+    m_factory = std::move(popover);
+    setToolTip(m_dateLine.help.value_or(QCoreApplication::translate("MacPageDateLine", "Change the day")));
+    if (line == m_line)
+        return;
+    m_line = line;
+    setAccessibleName(line);
+    updateGeometry();
+    update();
+}
+
 QSize MacPageDateLineButton::sizeHint() const
 {
     const QFontMetrics fm(font());

@@ -31,6 +31,10 @@ public:
     MacPageDateLineButton(const QString& line, MacPageDateLine dateLine, MacDatePopoverFactory popover,
         QWidget* parent = nullptr, double size = 14);
 
+    // A head reconfigured for another day keeps its button and gives it the new words.
+    void setLine(const QString& line, MacPageDateLine dateLine, MacDatePopoverFactory popover);
+    const QString& line() const { return m_line; }
+
     bool showingDatePopover() const { return m_popup && m_popup->isVisible(); }
     QWidget* popover() const { return m_popup; }
     void openDatePopover();

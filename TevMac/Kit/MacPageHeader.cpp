@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace tev {
 
@@ -40,6 +41,16 @@ public:
         setAccessibleName(m_title);
         macSetAccessible(this, MacAccessibleDescription::of(QAccessible::Heading, QStringLiteral("1")));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    void setTitle(const QString& title, const QList<QString>& reserves)
+    {
+        if (title == m_title && reserves == m_reserves)
+            return;
+        m_title = title;
+        m_reserves = reserves;
+        setAccessibleName(m_title);
+        updateGeometry();
+        update();
     }
     QSize sizeHint() const override
     {
@@ -77,6 +88,16 @@ public:
             setAccessibleName(m_text);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
+    bool isPlaceholder() const { return m_ink == Ink::none; }
+    void setText(const QString& text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        setAccessibleName(m_text);
+        updateGeometry();
+        update();
+    }
     QSize sizeHint() const override
     {
         const QFontMetrics fm(font());
@@ -110,6 +131,15 @@ public:
         setFont(macHeadLineFont(this));
         setAccessibleName(m_note);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void setNote(const QString& note)
+    {
+        if (note == m_note)
+            return;
+        m_note = note;
+        setAccessibleName(m_note);
+        updateGeometry();
+        update();
     }
     QSize sizeHint() const override
     {
@@ -151,11 +181,75 @@ void macHeadFlex(QBoxLayout* box, int minimum)
     box->addSpacerItem(new QSpacerItem(minimum, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
 }
 
+// Words changed inside a built arrangement: every cached size in it is measured again.
+void macHeadRemeasure(QWidget* root)
+{
+    const QList<QWidget*> inside = root->findChildren<QWidget*>();
+    for (auto it = inside.rbegin(); it != inside.rend(); ++it) {
+        (*it)->updateGeometry();
+        if (QLayout* layout = (*it)->layout())
+            layout->invalidate();
+    }
+    if (QLayout* layout = root->layout())
+        layout->invalidate();
+    root->updateGeometry();
+}
+
 } // namespace
 
 MacPageHeader::MacPageHeader(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    build();
+}
+
+MacPageHeader::Shape MacPageHeader::shape() const
+{
+    return {hasLine(), hasLineNote(), m_config.dateLine.has_value(), hasTabs(), m_config.reservesActions,
+        m_config.reservesLine, m_config.tabsShareLineRow, m_config.showsSearch, m_config.horizontalPadding};
+}
+
+void MacPageHeader::reconfigure(Config config)
+{
+    const Shape before = shape();
+    const bool sameTabs = config.tabs == m_config.tabs;
+    m_config = std::move(config);
+    if (!(shape() == before) || !sameTabs) {
+        build();
+        return;
+    }
+    for (const QPointer<QWidget>& w : std::as_const(m_titles))
+        if (auto* title = static_cast<MacHeadTitleStack*>(w.data()))
+            title->setTitle(m_config.title, m_config.reservesTitles);
+    for (const QPointer<QWidget>& w : std::as_const(m_lines)) {
+        if (auto* button = qobject_cast<MacPageDateLineButton*>(w.data()))
+            button->setLine(m_config.line.value_or(QString()), *m_config.dateLine, m_config.datePopover);
+        else if (auto* words = static_cast<MacHeadWords*>(w.data()); words && !words->isPlaceholder())
+            words->setText(m_config.line.value_or(QString()));
+    }
+    for (const QPointer<QWidget>& w : std::as_const(m_notes))
+        if (auto* note = static_cast<MacHeadLineNote*>(w.data()))
+            note->setNote(m_config.lineNote.value_or(QString()));
+    for (const Candidate& c : m_offered)
+        macHeadRemeasure(c.widget);
+    m_shown = -1;
+    pick();
+    updateGeometry();
+}
+
+void MacPageHeader::build()
+{
+    // A head built again (what it holds changed): the old arrangements leave at once, out of
+    // sight and of the accessibility tree, even when a press inside one is still running.
+    for (const Candidate& c : m_offered) {
+        c.widget->hide();
+        c.widget->deleteLater();
+    }
+    m_offered.clear();
+    m_titles.clear();
+    m_lines.clear();
+    m_notes.clear();
+    m_shown = -1;
     const auto offer = [this](int number, QWidget* w) {
         w->setParent(this);
         w->hide();
@@ -230,6 +324,7 @@ MacPageHeader::MacPageHeader(Config config, QWidget* parent) : QWidget(parent), 
         offer(7, w);
     }
     pick();
+    updateGeometry();
 }
 
 std::vector<int> MacPageHeader::offered() const
@@ -284,11 +379,13 @@ void MacPageHeader::pick()
             break;
         }
     if (chosen != m_shown) {
-        if (QWidget* old = shownArrangement())
-            old->hide();
         m_shown = chosen;
         updateGeometry();
     }
+    // Exactly one arrangement shows: every other one is hidden, whatever showed before.
+    for (int i = 0; i < int(m_offered.size()); ++i)
+        if (i != m_shown && !m_offered[size_t(i)].widget->isHidden())
+            m_offered[size_t(i)].widget->hide();
     QWidget* shown = shownArrangement();
     const int top = macHeadTopInset(this);
     const int h = shown->sizeHint().height();
@@ -300,7 +397,9 @@ void MacPageHeader::pick()
 
 QWidget* MacPageHeader::titleStack()
 {
-    return new MacHeadTitleStack(m_config.title, m_config.reservesTitles);
+    auto* stack = new MacHeadTitleStack(m_config.title, m_config.reservesTitles);
+    m_titles.append(stack);
+    return stack;
 }
 
 QWidget* MacPageHeader::titleBlock(bool showsNote, bool keepsLineForTabs)
@@ -325,15 +424,21 @@ QWidget* MacPageHeader::lineRow(bool showsNote, bool tabsOnLine, bool keepsLineF
     if (placeholder) {
         box->addWidget(new MacHeadWords(QStringLiteral("0"), MacHeadWords::Ink::none));
     } else if (m_config.dateLine) {
-        box->addWidget(new MacPageDateLineButton(*m_config.line, *m_config.dateLine, m_config.datePopover, nullptr, 14));
+        auto* button = new MacPageDateLineButton(*m_config.line, *m_config.dateLine, m_config.datePopover, nullptr, 14);
+        m_lines.append(button);
+        box->addWidget(button);
     } else {
         // The line takes its room before the note, which shows whole or not at all.
         auto* words = new MacHeadWords(*m_config.line, MacHeadWords::Ink::read);
         words->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_lines.append(words);
         box->addWidget(words);
     }
-    if (!placeholder && showsNote && hasLineNote())
-        box->addWidget(new MacHeadLineNote(*m_config.lineNote), 0);
+    if (!placeholder && showsNote && hasLineNote()) {
+        auto* note = new MacHeadLineNote(*m_config.lineNote);
+        m_notes.append(note);
+        box->addWidget(note, 0);
+    }
     if (tabsOnLine) {
         macHeadFlex(box, 16);
         box->addWidget(tabsRow(), 0, Qt::AlignVCenter);

@@ -5,6 +5,7 @@
 #include "MacPageTabs.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -15,7 +16,9 @@ namespace tev {
 
 // The head at the top of every page: the serif title with its line (plain words or a date
 // line), an optional quiet note, and the controls (search, tabs, paging, actions). Narrow
-// windows get the first of a fixed list of arrangements whose width fits.
+// windows get the first of a fixed list of arrangements whose width fits; exactly one
+// arrangement shows (and reaches assistive technology) at any time. A page builds its head
+// once and calls `reconfigure` when its title, line or note change (another day shown).
 class MacPageHeader : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +45,12 @@ public:
 
     explicit MacPageHeader(Config config, QWidget* parent = nullptr);
 
+    // Takes new words in place: the title, line, note and date line change on the pieces
+    // already built, and the paging and actions built first stay (they read the page when
+    // pressed). Only a change of what the head holds (a line or note appearing or going,
+    // tabs, search, paddings, reserves) builds the arrangements again.
+    void reconfigure(Config config);
+
     // Which arrangement shows (1-based, as offered; see the list in the source).
     int arrangement() const { return m_shown < 0 ? 0 : m_offered[size_t(m_shown)].number; }
     std::vector<int> offered() const;
@@ -58,6 +67,14 @@ private:
         int number;
         QWidget* widget;
     };
+    // What decides which arrangements exist and what they hold, apart from their words.
+    struct Shape {
+        bool hasLine, hasLineNote, hasDateLine, hasTabs, reservesActions, reservesLine, tabsShareLineRow, showsSearch;
+        std::optional<double> horizontalPadding;
+        bool operator==(const Shape&) const = default;
+    };
+    Shape shape() const;
+    void build();
     bool hasTabs() const { return m_config.tabs.has_value(); }
     bool hasLineNote() const { return m_config.lineNote && !m_config.lineNote->isEmpty(); }
     bool hasLine() const { return m_config.line && !m_config.line->isEmpty(); }
@@ -75,6 +92,10 @@ private:
 
     Config m_config;
     std::vector<Candidate> m_offered;
+    // The pieces that carry words, in every arrangement.
+    QList<QPointer<QWidget>> m_titles;
+    QList<QPointer<QWidget>> m_lines;
+    QList<QPointer<QWidget>> m_notes;
     int m_shown = -1;
 };
 

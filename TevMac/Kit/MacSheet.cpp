@@ -12,14 +12,17 @@
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Theme/ThemeBackgroundView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace tev {
 
@@ -275,11 +278,25 @@ void MacSheet::paintEvent(QPaintEvent*)
     ThemeBackgroundView { env.appTheme, env.colorScheme }.paint(p, QRectF(rect()), layoutDirection());
 }
 
+bool MacSheet::answerKey(QKeyEvent* event)
+{
+    auto* row = qobject_cast<MacSheetButtons*>(m_buttons);
+    return row && row->handleKey(event);
+}
+
 void MacSheet::keyPressEvent(QKeyEvent* event)
 {
-    if (auto* row = qobject_cast<MacSheetButtons*>(m_buttons); row && row->handleKey(event))
+    if (answerKey(event))
         return;
     QWidget::keyPressEvent(event);
+}
+
+void MacSheet::setHoldsUnsavedWords(bool holds)
+{
+    if (holds == m_holdsUnsavedWords)
+        return;
+    m_holdsUnsavedWords = holds;
+    emit holdsUnsavedWordsChanged(holds);
 }
 
 bool MacSheet::event(QEvent* event)
@@ -290,40 +307,88 @@ bool MacSheet::event(QEvent* event)
     return QWidget::event(event);
 }
 
-MacSheetOverlay::MacSheetOverlay(QWidget* host, MacSheet* sheet) : QWidget(host), m_host(host), m_sheet(sheet)
+namespace {
+
+MacSheetGuard* sheetGuardShared = nullptr;
+constexpr char sheetIdProperty[] = "macQuitSheetID";
+
+// The widget the keyboard was on before a sheet came: kept only when it sits in the host's window.
+QWidget* sheetFocusBefore(QWidget* host)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == host->window() ? focus : nullptr;
+}
+
+} // namespace
+
+MacSheetGuard* MacSheetGuard::shared()
+{
+    return sheetGuardShared;
+}
+
+void MacSheetGuard::setShared(MacSheetGuard* guard)
+{
+    sheetGuardShared = guard;
+}
+
+MacSheetOverlay::MacSheetOverlay(QWidget* host, QWidget* card)
+    : QWidget(host), m_host(host), m_card(card), m_returnFocus(sheetFocusBefore(host))
 {
     setAttribute(Qt::WA_NoMousePropagation);
     setProperty(macSheetOverlayProperty, true);
-    sheet->setParent(this);
+    card->setParent(this);
     host->installEventFilter(this);
     setGeometry(host->rect());
     MacEnvironment::set<MacEnv::HostWindowHeight>(this, double(host->height()));
-    sheet->installEventFilter(this);
+    card->installEventFilter(this);
 }
 
-MacSheetOverlay* MacSheetOverlay::present(QWidget* host, MacSheet* sheet)
+MacSheetOverlay* MacSheetOverlay::present(QWidget* host, QWidget* card)
 {
-    auto* overlay = new MacSheetOverlay(host, sheet);
+    auto* overlay = new MacSheetOverlay(host, card);
     overlay->fit();
     overlay->show();
     overlay->raise();
-    sheet->show();
-    sheet->setFocus(Qt::OtherFocusReason);
+    card->show();
+    // The first focus is the sheet's, so Escape and Return reach its buttons; a card that
+    // opens on a field moves it there itself.
+    if (MacSheet* sheet = overlay->sheet())
+        sheet->setFocus(Qt::OtherFocusReason);
+    else
+        card->setFocus(Qt::OtherFocusReason);
     return overlay;
+}
+
+MacSheet* MacSheetOverlay::sheet() const
+{
+    if (auto* sheet = qobject_cast<MacSheet*>(m_card))
+        return sheet;
+    return m_card->findChild<MacSheet*>();
 }
 
 void MacSheetOverlay::dismiss()
 {
+    if (std::exchange(m_dismissed, true))
+        return;
     m_host->removeEventFilter(this);
+    const bool focusInside = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
     hide();
     deleteLater();
+    // The keyboard goes back where it was before the sheet came.
+    if (focusInside || !QApplication::focusWidget() || QApplication::focusWidget()->window() == window()) {
+        if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
+            m_returnFocus->setFocus(Qt::OtherFocusReason);
+        else if (focusAfter)
+            focusAfter();
+    }
 }
 
 void MacSheetOverlay::fit()
 {
-    const QSize hint = m_sheet->sizeHint();
-    const int h = std::min(hint.height(), m_sheet->maximumHeight());
-    m_sheet->setGeometry((width() - hint.width()) / 2, std::max(0, (height() - h) / 2), hint.width(), h);
+    const QSize hint = m_card->sizeHint();
+    const int h = std::min({hint.height(), m_card->maximumHeight(), height()});
+    const int w = std::min(hint.width(), width());
+    m_card->setGeometry((width() - w) / 2, std::max(0, (height() - h) / 2), w, h);
     update();
 }
 
@@ -333,7 +398,7 @@ bool MacSheetOverlay::eventFilter(QObject* watched, QEvent* event)
         setGeometry(m_host->rect());
         MacEnvironment::set<MacEnv::HostWindowHeight>(this, double(m_host->height()));
         fit();
-    } else if (watched == m_sheet && event->type() == QEvent::LayoutRequest) {
+    } else if (watched == m_card && event->type() == QEvent::LayoutRequest) {
         fit();
     }
     return QWidget::eventFilter(watched, event);
@@ -344,13 +409,88 @@ void MacSheetOverlay::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(0, 0, 0, 56));
-    macPaintShadow(p, macRoundedRect(QRectF(m_sheet->geometry()), sheetCornerRadius), QColor(0, 0, 0, 70), 22, 8);
+    macPaintShadow(p, macRoundedRect(QRectF(m_card->geometry()), sheetCornerRadius), QColor(0, 0, 0, 70), 22, 8);
 }
 
 void MacSheetOverlay::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     emit scrimClicked();
+}
+
+void MacSheetOverlay::keyPressEvent(QKeyEvent* event)
+{
+    // A key the card's focused widget left (the card itself holding the focus, or a field that
+    // does not take Escape) is the sheet's.
+    if (MacSheet* sheet = this->sheet(); sheet && sheet->answerKey(event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+MacSheetOverlay* macPresentSheet(QWidget* host, QWidget* card, MacSheetPresentation presentation)
+{
+    MacSheetOverlay* overlay = MacSheetOverlay::present(host, card);
+    overlay->focusAfter = std::move(presentation.focusAfter);
+    MacSheetGuard* guard = MacSheetGuard::shared();
+    // The clean-up runs once, whichever way the sheet goes: closed by its presenter, by the
+    // guard, or with its host.
+    struct State {
+        QUuid id;
+        bool done = false;
+        std::function<void()> onDismiss;
+    };
+    auto state = std::make_shared<State>();
+    state->onDismiss = std::move(presentation.onDismiss);
+    const auto cleanUp = [state] {
+        if (state->done)
+            return;
+        state->done = true;
+        if (MacSheetGuard* g = MacSheetGuard::shared()) {
+            g->forget(state->id);
+            g->sheetWentAway(state->id);
+        }
+        if (state->onDismiss)
+            state->onDismiss();
+    };
+    QPointer<MacSheetOverlay> overlayRef(overlay);
+    std::function<void()> dismiss = [overlayRef, cleanUp, close = std::move(presentation.close)] {
+        if (close)
+            close();
+        if (overlayRef)
+            overlayRef->dismiss();
+        cleanUp();
+    };
+    state->id = guard ? guard->registerSheet(overlay, dismiss, presentation.clickAwayCloses) : QUuid::createUuid();
+    overlay->setProperty(sheetIdProperty, state->id);
+    QObject::connect(overlay, &QObject::destroyed, overlay, cleanUp);
+    // Without a guard a click beside the card decides alone; with one the guard's press rule does.
+    if (!guard && presentation.clickAwayCloses)
+        QObject::connect(overlay, &MacSheetOverlay::scrimClicked, overlay, dismiss);
+    // The unsaved words of the card's sheets reach the guard as they change.
+    if (guard) {
+        QList<MacSheet*> sheets = card->findChildren<MacSheet*>();
+        if (auto* own = qobject_cast<MacSheet*>(card))
+            sheets.prepend(own);
+        for (MacSheet* sheet : sheets) {
+            if (sheet->holdsUnsavedWords())
+                guard->setUnsaved(state->id, true);
+            QObject::connect(sheet, &MacSheet::holdsUnsavedWordsChanged, overlay, [id = state->id](bool holds) {
+                if (MacSheetGuard* g = MacSheetGuard::shared())
+                    g->setUnsaved(id, holds);
+            });
+        }
+    }
+    return overlay;
+}
+
+QUuid macSheetID(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant id = w->property(sheetIdProperty);
+        if (id.isValid())
+            return id.toUuid();
+    }
+    return {};
 }
 
 } // namespace tev

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
+#include <QUuid>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -138,7 +140,19 @@ public:
     QWidget* buttons() const { return m_buttons; }
     std::optional<double> cap() const;
 
+    // Whether the sheet holds words that were typed and not saved; the presenter hands it to
+    // the quit guard.
+    void setHoldsUnsavedWords(bool holds);
+    bool holdsUnsavedWords() const { return m_holdsUnsavedWords; }
+
+    // Return and Escape as the sheet answers them (Escape runs the cancel act); true when a
+    // button answered. Keys the focused widget leaves reach it, wherever the focus is inside.
+    virtual bool answerKey(QKeyEvent* event);
+
     QSize sizeHint() const override;
+
+signals:
+    void holdsUnsavedWordsChanged(bool holds);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -151,21 +165,47 @@ private:
     MacSheetTitle* m_title;
     MacSheetBody* m_body;
     QWidget* m_buttons;
+    bool m_holdsUnsavedWords = false;
 };
 
 // The property that marks a widget as a sheet layer of its window (or a window that is itself a
 // sheet); the main window's sheet probe looks for it.
 inline constexpr char macSheetOverlayProperty[] = "macSheetOverlay";
 
-// Shows a sheet inside a host widget: a scrim over the host that takes the clicks beside the
-// card, and the card centred above it, holding focus. Knows nothing of what the card says.
+// The quit guard as the kit's presenter sees it: the application registers the sheets it shows
+// (how to close each, whether a click beside it closes it, whether it holds unsaved words).
+// The application sets its guard once; without one (unit tests of a single view) sheets are
+// shown unregistered and a click beside a sheet that allows it closes it at once.
+class MacSheetGuard {
+public:
+    virtual ~MacSheetGuard() = default;
+    virtual QUuid registerSheet(QWidget* overlay, std::function<void()> dismiss, bool clickAwayCloses) = 0;
+    virtual void setUnsaved(const QUuid& id, bool holds) = 0;
+    virtual void forget(const QUuid& id) = 0;
+    // The sheet went, however it went.
+    virtual void sheetWentAway(const QUuid& id) { (void)id; }
+
+    static MacSheetGuard* shared();
+    static void setShared(MacSheetGuard* guard);
+};
+
+// Shows a card inside a host widget: a scrim over the host that takes the clicks beside the
+// card, and the card centred above it. The card takes the first focus on its sheet (the
+// `MacSheet` it is or holds) unless it moves it to a field itself; keys its focused widget
+// leaves (Escape, Return) reach that sheet; on dismissal the focus goes back to the widget
+// that had it before, else to `focusAfter`. Knows nothing of what the card says.
 class MacSheetOverlay : public QWidget {
     Q_OBJECT
 public:
-    // Covers `host` and shows `sheet` (taking it over) until dismissed.
-    static MacSheetOverlay* present(QWidget* host, MacSheet* sheet);
+    // Covers `host` and shows `card` (taking it over) until dismissed.
+    static MacSheetOverlay* present(QWidget* host, QWidget* card);
     void dismiss();
-    MacSheet* sheet() const { return m_sheet; }
+    // The sheet of the card: the card itself or the first sheet inside it.
+    MacSheet* sheet() const;
+    QWidget* card() const { return m_card; }
+    QWidget* returnsFocusTo() const { return m_returnFocus; }
+    // Where the focus goes on dismissal when the widget that had it is gone or hidden.
+    std::function<void()> focusAfter;
 
 signals:
     void scrimClicked();
@@ -173,14 +213,36 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    MacSheetOverlay(QWidget* host, MacSheet* sheet);
+    MacSheetOverlay(QWidget* host, QWidget* card);
     void fit();
 
     QWidget* m_host;
-    MacSheet* m_sheet;
+    QWidget* m_card;
+    QPointer<QWidget> m_returnFocus;
+    bool m_dismissed = false;
 };
+
+// How a sheet is presented through the guard.
+struct MacSheetPresentation {
+    bool clickAwayCloses = false;
+    // Runs after the clean-up, however the sheet went.
+    std::function<void()> onDismiss;
+    // How the guard closes the sheet (at quit, on a click beside it): the card's own close act,
+    // which must end in the overlay's dismissal; none: the overlay is dismissed directly.
+    std::function<void()> close;
+    // Where the focus goes on dismissal when the widget that had it is gone.
+    std::function<void()> focusAfter;
+};
+
+// Presents `card` over `host` through the guard: registered while it shows, told apart by its
+// id (`macSheetID`), its sheets' unsaved words followed, cleaned up (then `onDismiss`)
+// however it goes. Returns the overlay; its id is `macSheetID(overlay)`.
+MacSheetOverlay* macPresentSheet(QWidget* host, QWidget* card, MacSheetPresentation presentation);
+// The registration id of the sheet `widget` sits in; null outside a registered sheet.
+QUuid macSheetID(const QWidget* widget);
 
 } // namespace tev

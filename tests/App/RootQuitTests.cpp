@@ -316,3 +316,42 @@ TEST_F(QuitTrailFixture, AClosedSheetEndsItsAnalyticsScreens)
 }
 
 } // namespace RootQuitTests
+
+namespace RootQuitTests {
+using namespace tev;
+
+// A pop-up card presented by an area below the app (through the kit's presenter, closed by its
+// own close act): a quit with the card quiet closes it and exits at once; with unsaved words
+// reported by its sheet it asks, and a Cancel keeps both the card and the program.
+TEST_F(QuitFixture, KitPresentedCardsHoldAQuitOnlyWithUnsavedWords)
+{
+    int closes = 0;
+    MacSheet* sheet = card();
+    QPointer<MacSheetOverlay> overlay;
+    MacSheetPresentation presentation;
+    presentation.clickAwayCloses = true;
+    presentation.close = [&] {
+        ++closes;
+        if (overlay)
+            overlay->dismiss();
+    };
+    overlay = macPresentSheet(&window, sheet, presentation);
+    EXPECT_TRUE(guard.isRegistered(macSheetID(overlay)));
+
+    sheet->setHoldsUnsavedWords(true);
+    guard.quitCommand();
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(overlay && overlay->isVisible());
+
+    sheet->setHoldsUnsavedWords(false);
+    guard.quitCommand();
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(closes, 1);
+    runTicks();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(guard.registeredCount(), 0);
+}
+
+} // namespace RootQuitTests

@@ -1,6 +1,12 @@
 #include "PlanActionsTestSupport.h"
 
+#include "TevMac/Day/MacEditorElements.h"
+#include "TevMac/Day/MacEditorSheet.h"
 #include "TevMac/Day/MacPlanEditorHost.h"
+
+#include <QLineEdit>
+#include <QSet>
+#include <map>
 
 #include <QApplication>
 #include <QPushButton>
@@ -171,6 +177,149 @@ TEST_F(PlanEditorHost, DeleteConfirmationsAfterTheEditorCloses)
     button(QStringLiteral("Cancel"))->click();
     EXPECT_EQ(calendarStore.all().size(), 2u);
     EXPECT_TRUE(actions->eventsToDelete.empty());
+}
+
+// The quit guard as a recorder: what is registered, what holds unsaved words.
+class RecordingGuard final : public MacSheetGuard {
+public:
+    QUuid registerSheet(QWidget*, std::function<void()> dismiss, bool clickAwayCloses) override
+    {
+        const QUuid id = QUuid::createUuid();
+        dismisses[id] = std::move(dismiss);
+        clickAway[id] = clickAwayCloses;
+        return id;
+    }
+    void setUnsaved(const QUuid& id, bool holds) override
+    {
+        if (holds)
+            unsaved.insert(id);
+        else
+            unsaved.remove(id);
+    }
+    void forget(const QUuid& id) override
+    {
+        dismisses.erase(id);
+        unsaved.remove(id);
+    }
+    std::map<QUuid, std::function<void()>> dismisses;
+    std::map<QUuid, bool> clickAway;
+    QSet<QUuid> unsaved;
+};
+
+// A pop-up as the plan's cards are made: a wrapper holding an editor sheet whose foot's cancel
+// act closes it, and a field that takes the focus only when asked.
+class PlanEditorSheets : public PlanEditorHost {
+protected:
+    RecordingGuard guard;
+    QLineEdit* before = nullptr;
+    MacEditorSheet* sheet = nullptr;
+    QLineEdit* field = nullptr;
+    int cancelled = 0;
+
+    void SetUp() override
+    {
+        PlanEditorHost::SetUp();
+        MacSheetGuard::setShared(&guard);
+        dialogs = std::make_unique<MacPlanDialogs>(
+            *actions, &host, [this](const MacPlanEditorPresentation&, MacPlanActions&, std::function<void()> close) {
+                closeEditor = close;
+                auto* card = new QWidget;
+                auto* column = new QVBoxLayout(card);
+                field = new QLineEdit;
+                auto* foot = new MacEditorFoot(std::nullopt, MacEditorFoot::Act{"Close", true, [this, close] {
+                                                   ++cancelled;
+                                                   close();
+                                               }},
+                                               std::nullopt, false);
+                sheet = new MacEditorSheet(320, field, foot);
+                column->addWidget(sheet);
+                return card;
+            });
+        before = new QLineEdit(&host);
+        before->show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        before->setFocus();
+    }
+    void TearDown() override
+    {
+        PlanEditorHost::TearDown();
+        MacSheetGuard::setShared(nullptr);
+    }
+};
+
+TEST_F(PlanEditorSheets, FirstFocusEscapeAndFocusBack)
+{
+    ASSERT_TRUE(before->hasFocus());
+    actions->requestNewTodo(at(2025, 3, 5));
+    ASSERT_TRUE(dialogs->editorLayer());
+    // The card's sheet holds the keyboard, not the wrapper around it and not the page.
+    EXPECT_EQ(QApplication::focusWidget(), sheet);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(dialogs->editorLayer());
+    EXPECT_EQ(QApplication::focusWidget(), before);
+
+    // From a field of the card too, Escape runs the cancel act; the field the keyboard came
+    // from is gone by then, so the host's choice takes it.
+    int focusedAfter = 0;
+    dialogs->focusAfterClose = [&focusedAfter] { ++focusedAfter; };
+    actions->requestNewTodo(at(2025, 3, 5));
+    field->setFocus();
+    delete before;
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 2);
+    EXPECT_EQ(focusedAfter, 1);
+}
+
+TEST_F(PlanEditorSheets, ThePopUpIsASheetOfTheQuitGuard)
+{
+    actions->requestNewTodo(at(2025, 3, 5));
+    ASSERT_EQ(guard.dismisses.size(), 1u);
+    const QUuid id = guard.dismisses.begin()->first;
+    EXPECT_TRUE(guard.clickAway[id]);
+    EXPECT_EQ(macSheetID(sheet), id);
+    // Words typed and not saved hold a quit up; saved or cleared, they no longer do.
+    sheet->setHoldsUnsavedWords(true);
+    EXPECT_TRUE(guard.unsaved.contains(id));
+    sheet->setHoldsUnsavedWords(false);
+    EXPECT_FALSE(guard.unsaved.contains(id));
+    sheet->setHoldsUnsavedWords(true);
+    // A quit closes the pop-up through its own close act, and the registration goes with it.
+    guard.dismisses.begin()->second();
+    EXPECT_FALSE(actions->editor());
+    EXPECT_FALSE(dialogs->editorLayer());
+    EXPECT_TRUE(guard.dismisses.empty());
+    EXPECT_TRUE(guard.unsaved.isEmpty());
+}
+
+TEST_F(PlanEditorHost, DeleteQuestionsStartOnCancel)
+{
+    const auto once = event(QStringLiteral("once"), at(2025, 3, 5, 9));
+    const auto weekly = event(QStringLiteral("weekly"), at(2025, 3, 5, 11), 1, true, true);
+    const auto other = event(QStringLiteral("other"), at(2025, 3, 5, 10));
+    const std::vector<std::function<void()>> asks{
+        [&] { actions->confirmDeleteEvent(once); },
+        [&] { actions->confirmDeleteEvent(weekly); },
+        [&] {
+            actions->deleteRows({{DayItem::event(once), false, at(2025, 3, 5)}, {DayItem::event(other), false, at(2025, 3, 5)}});
+        },
+    };
+    for (size_t i = 0; i < asks.size(); ++i) {
+        SCOPED_TRACE(i);
+        asks[i]();
+        QMessageBox* box = dialogs->confirmation();
+        ASSERT_TRUE(box);
+        QPushButton* cancel = button(QStringLiteral("Cancel"));
+        EXPECT_EQ(box->defaultButton(), cancel);
+        EXPECT_EQ(box->escapeButton(), cancel);
+        EXPECT_EQ(box->focusWidget(), cancel);
+        // Escape deletes nothing.
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(dialogs->confirmation());
+        EXPECT_EQ(calendarStore.all().size(), 3u);
+    }
 }
 
 } // namespace PlanEditorHostTests

@@ -220,4 +220,81 @@ TEST(MacPageHeader, ArrangementFollowsTheWidth)
     EXPECT_EQ(head->sizeHint().height(), head->shownArrangement()->sizeHint().height() + 30 + 26);
 }
 
+// The showing arrangements of a head and the page headings that reach assistive technology.
+struct HeadShowing {
+    int arrangements = 0;
+    QStringList headings;
+};
+
+HeadShowing headShowing(const MacPageHeader& head)
+{
+    HeadShowing showing;
+    for (QWidget* child : head.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(&head))
+            ++showing.arrangements;
+    for (QWidget* w : head.findChildren<QWidget*>())
+        if (w->isVisibleTo(&head) && macAccessible(w).role == QAccessible::Heading)
+            showing.headings.append(w->accessibleName());
+    return showing;
+}
+
+TEST(MacPageHeader, ReconfiguredInPlaceWithOneArrangementShowingAtEveryWidth)
+{
+    QWidget page;
+    auto* head = new MacPageHeader(headConfig(true, true), &page);
+    page.show();
+    const std::vector<QWidget*> built = [&] {
+        std::vector<QWidget*> all;
+        for (QWidget* child : head->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            all.push_back(child);
+        return all;
+    }();
+    int day = 17;
+    // Paging and resizing in turn, wide to narrow and back: the pieces stay, the words follow,
+    // and exactly one arrangement (one heading) shows each time.
+    for (int width : {1400, 700, 520, 200, 520, 1400}) {
+        MacPageHeader::Config next = headConfig(true, true);
+        next.title = day % 2 ? "Thursday" : "Friday";
+        next.line = QString("%1 December 2026").arg(day++);
+        head->reconfigure(next);
+        head->setGeometry(0, 0, width, head->sizeHint().height());
+        SCOPED_TRACE(width);
+        const HeadShowing showing = headShowing(*head);
+        EXPECT_EQ(showing.arrangements, 1);
+        EXPECT_EQ(showing.headings, QStringList{next.title});
+        std::vector<QWidget*> now;
+        for (QWidget* child : head->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            now.push_back(child);
+        EXPECT_EQ(now, built);
+    }
+    // New words are measured anew: a title too long for one row at this width moves the head
+    // to a narrower arrangement, and a short one brings the row back.
+    head->setGeometry(0, 0, 1400, head->sizeHint().height());
+    ASSERT_EQ(head->arrangement(), 1);
+    MacPageHeader::Config longer = headConfig(true, true);
+    longer.title = QString(40, QChar('W'));
+    head->reconfigure(longer);
+    EXPECT_GT(head->arrangement(), 1);
+    EXPECT_EQ(headShowing(*head).arrangements, 1);
+    head->reconfigure(headConfig(true, true));
+    EXPECT_EQ(head->arrangement(), 1);
+}
+
+TEST(MacPageHeader, WhatItHoldsChangingBuildsItAgainWithNothingLeftShowing)
+{
+    QWidget page;
+    MacPageHeader::Config plain = headConfig(false, false);
+    plain.lineNote = std::nullopt;
+    auto* head = new MacPageHeader(plain, &page);
+    page.show();
+    head->setGeometry(0, 0, 1400, head->sizeHint().height());
+    EXPECT_EQ(head->offered(), (std::vector<int>{1, 4, 5}));
+    head->reconfigure(headConfig(false, false)); // a note appears
+    head->setGeometry(0, 0, 1400, head->sizeHint().height());
+    EXPECT_EQ(head->offered(), (std::vector<int>{1, 2, 4, 5}));
+    // The old arrangements are out of sight at once, before they are deleted.
+    EXPECT_EQ(headShowing(*head).arrangements, 1);
+    EXPECT_EQ(headShowing(*head).headings, QStringList{"Thursday"});
+}
+
 } // namespace ChromeHeadTests

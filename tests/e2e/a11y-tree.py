@@ -2,7 +2,8 @@
 """Prints what a program shows through the accessibility bus (AT-SPI): one line per showing
 object, "<depth> <role> | <name> | <description> | <x>,<y>,<w>,<h>", screen coordinates.
 Run with DBUS_SESSION_BUS_ADDRESS set to the program's session bus. Exit status 1 when the
-bus holds no application yet."""
+bus holds no application yet. With --focused only the object holding the keyboard focus is
+printed (nothing when none does)."""
 import sys
 
 import dbus
@@ -10,7 +11,8 @@ import dbus
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 COMPONENT = "org.a11y.atspi.Component"
 PROPERTIES = "org.freedesktop.DBus.Properties"
-STATE_SHOWING = 25  # AtspiStateType
+STATE_FOCUSED = 12  # AtspiStateType
+STATE_SHOWING = 25
 
 
 def a11y_bus():
@@ -24,7 +26,7 @@ def has_state(states, state):
     return bool(states[state // 32] & (1 << (state % 32)))
 
 
-def walk(bus, name, path, depth, out, seen):
+def walk(bus, name, path, depth, out, seen, focused_only=False):
     if (name, path) in seen or depth > 60:
         return
     seen.add((name, path))
@@ -45,9 +47,10 @@ def walk(bus, name, path, depth, out, seen):
         except dbus.DBusException:
             pass
         flat = lambda text: text.replace("\n", " ").replace("|", "/")
-        out.append(f"{depth} {role} | {flat(label)} | {flat(description)} | {extents}")
+        if not focused_only or has_state(states, STATE_FOCUSED):
+            out.append(f"{depth} {role} | {flat(label)} | {flat(description)} | {extents}")
         for child_name, child_path in acc.GetChildren():
-            walk(bus, str(child_name), str(child_path), depth + 1, out, seen)
+            walk(bus, str(child_name), str(child_path), depth + 1, out, seen, focused_only)
     except dbus.DBusException:
         return
 
@@ -59,8 +62,9 @@ def main():
     if not apps:
         return 1
     out = []
+    focused_only = "--focused" in sys.argv[1:]
     for name, path in apps:
-        walk(bus, str(name), str(path), 0, out, set())
+        walk(bus, str(name), str(path), 0, out, set(), focused_only)
     print("\n".join(out))
     return 0
 

@@ -99,11 +99,13 @@ e2e_wait_for() {
   done
 }
 
-# A virtual X server on a display number it picks itself; exports DISPLAY.
+# A virtual X server on a display number it picks itself, its screen 1600x1000 or the size
+# given ("1920x1080"); exports DISPLAY.
 e2e_start_x() {
   local fifo="$e2e_work/displayfd"
   mkfifo "$fifo"
-  e2e_spawn "$e2e_work/logs/xvfb.log" bash -c 'exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -br -nolisten tcp 3>"$0"' "$fifo"
+  e2e_spawn "$e2e_work/logs/xvfb.log" bash -c 'exec Xvfb -displayfd 3 -screen 0 "$1"x24 -br -nolisten tcp 3>"$0"' \
+    "$fifo" "${1:-1600x1000}"
   local number=""
   read -r -t 20 number <"$fifo" || true
   [ -n "$number" ] || e2e_fail "Xvfb did not start"
@@ -204,6 +206,25 @@ e2e_sql() {
 # program must have been launched with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 e2e_a11y() {
   DBUS_SESSION_BUS_ADDRESS=$(cat "$e2e_work/$1.pid.bus") timeout 20 /usr/bin/python3 "$e2e_here/a11y-tree.py"
+}
+
+# Prints the object of <label> that holds the keyboard focus, as assistive technology reads it
+# (one line of e2e_a11y's form; nothing when no object does).
+e2e_a11y_focused() {
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$e2e_work/$1.pid.bus") timeout 20 /usr/bin/python3 "$e2e_here/a11y-tree.py" --focused
+}
+
+# e2e_expect_focus <label> <pattern> <when>: waits up to 10 s for the focused object's line to
+# match the extended regular expression, else fails naming <when>.
+e2e_expect_focus() {
+  local got=""
+  local deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    got=$(e2e_a11y_focused "$1" 2>>"$e2e_work/logs/a11y.log" | head -n1 || true)
+    grep -qE -- "$2" <<<"$got" && return 0
+    sleep 0.3
+  done
+  e2e_fail "the keyboard is on [$got], not on /$2/ ($3)"
 }
 
 # Waits up to $3 seconds for a line of <label>'s accessibility tree to match the extended

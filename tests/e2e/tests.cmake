@@ -36,6 +36,11 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   target_link_libraries(tev_e2e_x PRIVATE PkgConfig::XCB_DESKTOP)
   target_compile_options(tev_e2e_x PRIVATE ${TEV_WARNINGS})
 
+  # A stand-in for the desktop portal's appearance setting, on the bus it is started on.
+  add_executable(tev_e2e_portal ${CMAKE_CURRENT_LIST_DIR}/AppearancePortalStandIn.cpp)
+  target_link_libraries(tev_e2e_portal PRIVATE Qt6::DBus)
+  target_compile_options(tev_e2e_portal PRIVATE ${TEV_WARNINGS})
+
   set(tev_e2e_common ${CMAKE_BINARY_DIR} $<TARGET_FILE:tev_window_screenshot> ${TEV_BUNDLE_IDENTIFIER})
   # scripts/run on this build opens the window; a second launch hands over and ends with 0.
   tev_e2e_scenario(e2e_launch launch-under-xvfb.sh ${tev_e2e_common} ${CMAKE_SOURCE_DIR})
@@ -46,6 +51,12 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   # Needs root to mount a small file system over the store's folder; skipped otherwise.
   tev_e2e_scenario(e2e_disk_full disk-full.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_quick_entry quick-entry-hotkey.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_x>)
+  # The Day page as a person first meets it: the head through paging and window sizes, the
+  # desktop turning dark while running, the keyboard alone, quitting with a pop-up open.
+  tev_e2e_scenario(e2e_day_head day-head.sh ${tev_e2e_common})
+  tev_e2e_scenario(e2e_appearance appearance-switch.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_portal>)
+  tev_e2e_scenario(e2e_keyboard_day keyboard-day.sh ${tev_e2e_common})
+  tev_e2e_scenario(e2e_quit_guard quit-guard.sh ${tev_e2e_common})
 endif()
 
 # The program built against the loopback test backend: the same libraries, its own
