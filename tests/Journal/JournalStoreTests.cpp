@@ -89,7 +89,7 @@ TEST_F(JournalStoreTest, DeletingAndConfirmationTexts)
 
     EXPECT_TRUE(store.markEntryDeleted(only.id));
     EXPECT_EQ(store.dayIndex().count(at(2026, 3, 8)), 0u);
-    EXPECT_TRUE(JournalEntryRepository(*fixture.manager).journalEntryRowIncludingDeleted(only.id)->markedAsDeleted());
+    EXPECT_TRUE(JournalEntryRepository(*fixture.manager).journalEntryRowIncludingDeleted(only.id).value()->markedAsDeleted());
     const auto generation = store.generation();
     EXPECT_FALSE(store.markEntryDeleted(Uuid::create()));
     EXPECT_EQ(store.generation(), generation);
@@ -128,7 +128,7 @@ TEST_F(JournalStoreTest, CompletionIsWrittenOnce)
     ASSERT_TRUE(done);
     clock.advance(100);
     EXPECT_TRUE(store.markCompleted(e.id));
-    EXPECT_EQ(JournalEntryRepository(*fixture.manager).journalEntryRow(e.id)->completedAt(), done);
+    EXPECT_EQ(JournalEntryRepository(*fixture.manager).journalEntryRow(e.id).value()->completedAt(), done);
     EXPECT_FALSE(store.markCompleted(Uuid::create()));
 }
 

@@ -170,6 +170,8 @@ TEST_F(FailedReads, EveryReadReportsFailureUnderTheShimAndItsValueOnceItLetsGo)
 
 TEST_F(FailedReads, APulledRowWhoseLookupFailsWritesNoSecondCopy)
 {
+    Todo pulledTodo = TodoStore::todoValue(*s.todos().todoRow(todoId));
+    pulledTodo.title = QStringLiteral("pulled");
     struct Upsert {
         const char* entity;
         std::function<bool()> write;
@@ -180,11 +182,7 @@ TEST_F(FailedReads, APulledRowWhoseLookupFailsWritesNoSecondCopy)
         {"CDJournalEntry", [&] { return s.journalEntries().upsertJournalEntry(entry, 2, false).ok(); }},
         {"CDNote", [&] { Note n = note; n.title = QStringLiteral("pulled"); return s.notes().upsertNote(n, 2, false, false).ok(); }},
         {"CDNoteFolder", [&] { NoteFolder n = folder; n.name = QStringLiteral("pulled"); return s.notes().upsertNoteFolder(n, 2, false).ok(); }},
-        {"CDTodo", [&] {
-             Todo t = TodoStore::todoValue(*s.todos().todoRow(todoId));
-             t.title = QStringLiteral("pulled");
-             return s.todos().upsertTodoFromCloud(t, 2, false).ok();
-         }},
+        {"CDTodo", [&] { return s.todos().upsertTodoFromCloud(pulledTodo, 2, false).ok(); }},
     };
     for (const Upsert& u : upserts) {
         SCOPED_TRACE(u.entity);
