@@ -165,21 +165,15 @@ bool GoalRepository::updateGoal(const Uuid& id, const std::optional<QString>& ti
     if (!found || !found.value())
         return false;
     const auto& row = found.value();
-    bool changed = false;
-    if (title && row->title() != *title) {
+    if (title)
         row->setTitle(*title);
-        changed = true;
-    }
     if (eventDate) {
         const Calendar calendar = Calendar::current();
         const Date stored = row->eventDate().value_or(Date::distantPast());
-        if (!calendar.isDate(stored, *eventDate)) {
+        if (!calendar.isDate(stored, *eventDate))
             row->setEventDate(calendar.startOfDay(*eventDate));
-            changed = true;
-        }
     }
-    if (!changed)
-        return false;
+    // An edit of the live row is stamped even when it redates within the same day.
     stampAndSave(*row);
     return true;
 }

@@ -42,7 +42,8 @@ public:
 
     // ---- Local edits ----
     // Each returns whether a row changed; a failed lookup, a missing row or an edit that
-    // leaves the row as it was changes nothing and saves nothing.
+    // leaves the row as it was changes nothing and saves nothing (an update of the live row
+    // is always stamped, so it counts as a change).
     bool insertGoal(const Goal& goal);
     bool updateGoal(const Uuid& id, const std::optional<QString>& title, std::optional<Date> eventDate);
     bool completeGoal(const Uuid& id, std::optional<Date> day);

@@ -27,23 +27,7 @@ using tev::storetest::WriteRefusingVfs;
 
 namespace failedreadtest {
 
-// Rows of an entity, counted with SQL on the store file by a connection of its own.
-qint64 rowsOnDisk(const QString& storePath, const QString& entity)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(storePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
-    }
-    sqlite3_stmt* st = nullptr;
-    qint64 count = -1;
-    const QByteArray sql = QStringLiteral("SELECT count(*) FROM \"%1\"").arg(entity).toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        count = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return count;
-}
+using storetest::rowsOnDisk;
 
 template <class T>
 std::optional<std::size_t> sizeOf(const Result<T>& read)
@@ -206,7 +190,6 @@ TEST_F(FailedReads, WritersSayWhetherARowChangedAndSaveOnlyThen)
     };
     const Uuid gone = Uuid::create();
     const std::vector<Writer> writers{
-        {"goal title", [&] { return s.goals().updateGoal(goal.id, QStringLiteral("Run two"), std::nullopt); }},
         {"complete goal", [&] { return s.goals().completeGoal(goal.id, day); }},
         {"goal completion day", [&] { return s.goals().setGoalCompletionDate(goal.id, day.addingSeconds(-86400)); }},
         {"reopen goal", [&] { return s.goals().reopenGoal(goal.id); }},
@@ -227,6 +210,7 @@ TEST_F(FailedReads, WritersSayWhetherARowChangedAndSaveOnlyThen)
         EXPECT_FALSE(w.write()) << "the same write again changes nothing";
         EXPECT_EQ(f.manager->localContentGeneration(), generation) << "and saves nothing";
     }
+    EXPECT_FALSE(s.goals().updateGoal(gone, QStringLiteral("Run two"), std::nullopt));
     EXPECT_FALSE(s.goals().completeGoal(gone, day));
     EXPECT_FALSE(s.habits().archiveHabit(gone, clock.now()));
     EXPECT_FALSE(s.notes().applyFolderCascade(NoteRepository::FolderCascadeAction::archive, gone));

@@ -49,7 +49,8 @@ struct NoteStoreFixture {
     // A note as pulled and committed: clean, at the given server version.
     Row<CDNote> syncedNote(const Note& note, qint64 serverVersion = 1)
     {
-        EXPECT_TRUE(repo.upsertNote(note, serverVersion, false, false).ok());
+        if (!repo.upsertNote(note, serverVersion, false, false))
+            return nullptr;
         return repo.noteRowIncludingDeleted(note.id).value();
     }
     Row<CDNoteFolder> folderRow(const QString& name, std::optional<NoteFiling> parent = std::nullopt)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFile>
+#include <QString>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -141,5 +143,24 @@ private:
     std::atomic<bool> m_refusing{false};
     std::atomic<bool> m_refusingReads{false};
 };
+
+// Rows of an entity in the store file, counted with SQL by a connection of its own (-1 when
+// the file cannot be read).
+inline qint64 rowsOnDisk(const QString& storePath, const QString& entity)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(storePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt* st = nullptr;
+    qint64 count = -1;
+    const QByteArray sql = QStringLiteral("SELECT count(*) FROM \"%1\"").arg(entity).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        count = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return count;
+}
 
 } // namespace tev::storetest
