@@ -4,6 +4,8 @@
 #include "tests/App/CoordTestSupport.h"
 
 #include "TevCore/TodoRepeat.h"
+#include "TevMac/Store/GoalRepository.h"
+#include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/TodoStore.h"
 #include "Platform/Telemetry/CrashReporter.h"
 #include "tests/Store/WriteRefusingVfs.h"
