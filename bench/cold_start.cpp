@@ -50,7 +50,7 @@ int coldStartSeed(const char* folder, int count)
         todo.isCompleted = i % 3 == 0;
         todos.insertTodo(todo);
     }
-    std::printf("seeded %zu to-dos\n", todos.fetchTodos().size());
+    std::printf("seeded %zu to-dos\n", todos.fetchTodos().value().size());
     return 0;
 }
 
@@ -62,7 +62,7 @@ int coldStartOpen(const char* folder)
     QCoreApplication app(argc, argv);
     CoreDataManager store(coldStartStore(folder));
     store.persistentContainer();
-    const std::size_t read = TodoStore(store).fetchTodos().size();
+    const std::size_t read = TodoStore(store).fetchTodos().value().size();
     std::printf("open %.1f (%zu to-dos)\n", coldStartClock.nsecsElapsed() / 1e6, read);
     return read > 0 ? 0 : 1;
 }

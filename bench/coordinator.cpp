@@ -45,7 +45,7 @@ struct CoordinatorFixture {
             todos.insertTodo(todo);
             todos.setRepeatRule(TodoRepeat::weekly({1 + s % 7}, *TodoRepeatDay::make(2025, 1, 1)), todo.id);
         }
-        const int laidDown = int(todos.fetchTodos().size());
+        const int laidDown = int(todos.fetchTodos().value().size());
         for (int i = laidDown; i < 2000; ++i) {
             Todo todo;
             todo.id = Uuid::create();
@@ -89,12 +89,12 @@ void BM_BareFetches(benchmark::State& state)
 {
     CoordinatorFixture& f = fixture();
     for (auto _ : state) {
-        auto goals = f.services->goals().fetchGoals();
-        auto habits = f.services->habits().fetchHabits();
-        auto todos = f.services->todos().fetchTodos();
+        auto goals = f.services->goals().fetchGoals().value();
+        auto habits = f.services->habits().fetchHabits().value();
+        auto todos = f.services->todos().fetchTodos().value();
         benchmark::DoNotOptimize(goals.size() + habits.size() + todos.size());
     }
-    state.counters["todos"] = double(f.services->todos().fetchTodos().size());
+    state.counters["todos"] = double(f.services->todos().fetchTodos().value().size());
 }
 BENCHMARK(BM_BareFetches)->Unit(benchmark::kMillisecond);
 

@@ -58,7 +58,7 @@ struct DayListBench {
         MacDayPlanDriver::Dependencies deps;
         deps.dayOrder = &services->dayOrder();
         deps.eventStates = &services->eventStates();
-        deps.todos = [this] { return services->todos().fetchTodos(); };
+        deps.todos = [this] { return services->todos().fetchTodos().value(); };
         deps.appDefaults = defaults.get();
         deps.separated = [] { return false; };
         deps.track = [](const QString&, const QVariantMap&) {};

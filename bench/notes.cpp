@@ -53,7 +53,7 @@ void BM_ApplyPulledPage(benchmark::State& state)
     std::vector<Note> existing;
     for (int i = 0; i < 250; ++i) {
         existing.push_back(pulledNote(i, at));
-        store.repo->upsertNote(existing.back(), 1, true, true);
+        (void)store.repo->upsertNote(existing.back(), 1, true, true);
     }
     store.manager->save(SaveOrigin::cloud);
     qint64 version = 2;
@@ -61,8 +61,8 @@ void BM_ApplyPulledPage(benchmark::State& state)
         for (int i = 0; i < 250; ++i) {
             Note n = existing[size_t(i)];
             n.title += QLatin1Char('.');
-            store.repo->upsertNote(n, version, true, true);
-            store.repo->upsertNote(pulledNote(1000 + i, at), version, true, true);
+            (void)store.repo->upsertNote(n, version, true, true);
+            (void)store.repo->upsertNote(pulledNote(1000 + i, at), version, true, true);
         }
         store.manager->save(SaveOrigin::cloud);
         ++version;
@@ -81,13 +81,13 @@ void BM_ListTenThousandNotes(benchmark::State& state)
         n.isArchived = i % 10 == 0;
         if (i % 25 == 0)
             n.deletedAt = at;
-        store.repo->upsertNote(n, 1, true, false);
+        (void)store.repo->upsertNote(n, 1, true, false);
     }
     store.manager->save(SaveOrigin::cloud);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(store.repo->noteListItems(false));
-        benchmark::DoNotOptimize(store.repo->noteListItems(true));
-        benchmark::DoNotOptimize(store.repo->trashedNoteListItems());
+        benchmark::DoNotOptimize(store.repo->noteListItems(false).value());
+        benchmark::DoNotOptimize(store.repo->noteListItems(true).value());
+        benchmark::DoNotOptimize(store.repo->trashedNoteListItems().value());
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }

@@ -94,7 +94,7 @@ void BM_SearchTextFetch(benchmark::State& state)
 {
     SearchStore& s = SearchStore::shared();
     for (auto _ : state)
-        benchmark::DoNotOptimize(s.services->notes().noteSearchTexts().size());
+        benchmark::DoNotOptimize(s.services->notes().noteSearchTexts().value().size());
 }
 BENCHMARK(BM_SearchTextFetch)->Unit(benchmark::kMillisecond);
 
@@ -122,7 +122,7 @@ BENCHMARK(BM_KeystrokeSearch)->Unit(benchmark::kMillisecond);
 void BM_KeystrokePlainScan(benchmark::State& state)
 {
     SearchStore& s = SearchStore::shared();
-    const QHash<Uuid, QString> texts = s.services->notes().noteSearchTexts();
+    const QHash<Uuid, QString> texts = s.services->notes().noteSearchTexts().value();
     const auto rows = s.notes().notes();
     const Locale locale = Locale::current();
     qsizetype i = 0;

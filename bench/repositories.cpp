@@ -60,7 +60,7 @@ void BM_JournalListItems(benchmark::State& state)
 {
     JournalEntryRepository& repo = fixture().services->journalEntries();
     for (auto _ : state) {
-        auto items = repo.journalListItems();
+        auto items = repo.journalListItems().value();
         benchmark::DoNotOptimize(items);
         if (items.size() != size_t(kEntries))
             state.SkipWithError("wrong count");

@@ -130,7 +130,7 @@ void BM_PrepareBusyDay(benchmark::State& state)
         }
         fixture.manager->save(SaveOrigin::local);
         DayOrderStore days(*fixture.manager, &calendar);
-        std::vector<Todo> todos = store.fetchTodos();
+        std::vector<Todo> todos = store.fetchTodos().value();
         state.ResumeTiming();
         days.prepareEvents(at(5, 12), events); // first preparation creates the rows
         days.prepareEvents(at(5, 12), events); // the steady case matches them

@@ -231,13 +231,28 @@ void AppCoordinator::loadContent(bool firstLoad)
     m_services.habits().repairHabitSchedules(defaults());
     if (firstLoad)
         m_services.todos().refreshRepeatWindow();
-    setGoals(m_services.goals().fetchGoals());
-    setHabits(m_services.habits().fetchHabits());
-    setTodos(m_services.todos().fetchTodos());
+    // A read that fails keeps the lists it would replace (and the editors open on them); it is
+    // reported once per cause and read again at the next reload.
+    bool allRead = true;
+    if (auto goals = m_services.goals().fetchGoals(); m_failedReads.check(QStringLiteral("goals.fetchGoals"), goals))
+        setGoals(std::move(goals).value());
+    else
+        allRead = false;
+    if (auto habits = m_services.habits().fetchHabits(); m_failedReads.check(QStringLiteral("habits.fetchHabits"), habits))
+        setHabits(std::move(habits).value());
+    else
+        allRead = false;
+    if (auto todos = m_services.todos().fetchTodos(); m_failedReads.check(QStringLiteral("todos.fetchTodos"), todos))
+        setTodos(std::move(todos).value());
+    else
+        allRead = false;
     m_services.notesStore().reload();
     m_services.journal().reload();
     store.viewContext().processPendingChanges();
-    m_loadedContentGeneration = store.localContentGeneration();
+    if (allRead)
+        m_loadedContentGeneration = store.localContentGeneration();
+    else
+        m_loadedContentGeneration.reset(); // the next clock change reads again
     if (firstLoad)
         QMetaObject::invokeMethod(this, [this] { m_links.scheduleWidgetUpdate(); }, Qt::QueuedConnection);
     else

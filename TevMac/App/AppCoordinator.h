@@ -18,6 +18,7 @@
 #include "TevMac/Models/Todo.h"
 #include "TevMac/Models/TodoRepeatPlan.h"
 #include "TevMac/Store/CoreDataModels.h"
+#include "TevMac/Store/FailedReads.h"
 #include "TevMac/Theme/AppTheme.h"
 #include "TevMac/Theme/ColorScheme.h"
 
@@ -322,6 +323,7 @@ private:
     std::vector<Goal> m_goals;
     std::vector<Habit> m_habits;
     std::vector<Todo> m_todos;
+    FailedReads m_failedReads;
     TodoRepeatPlan m_repeatPlan;
     TodoRepeatRuns m_repeatRuns;
     std::optional<qint64> m_loadedContentGeneration;

@@ -85,9 +85,9 @@ std::optional<bool> MacServicesLifecycleTarget::noteNeedsSync(const Uuid& id) co
 {
     if (storeUnavailable())
         return std::nullopt;
-    const auto row = m_services.notes().noteRowIncludingDeleted(id);
+    const auto row = m_services.notes().noteRowIncludingDeleted(id).valueOr(nullptr);
     if (!row)
-        return std::nullopt;
+        return std::nullopt; // none or unread: not known
     return row->needsSync();
 }
 

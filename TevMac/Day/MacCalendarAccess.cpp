@@ -138,12 +138,12 @@ bool restoreStampedRow(RowT row, CoreDataManager& manager)
 
 bool restoreDeletedGoal(GoalRepository& goals, CoreDataManager& manager, const Uuid& id)
 {
-    return restoreStampedRow(goals.goalRowIncludingDeleted(id), manager);
+    return restoreStampedRow(goals.goalRowIncludingDeleted(id).valueOr(nullptr), manager); // unread: nothing restored
 }
 
 bool restoreDeletedJournalEntry(JournalEntryRepository& entries, CoreDataManager& manager, const Uuid& id)
 {
-    return restoreStampedRow(entries.journalEntryRowIncludingDeleted(id), manager);
+    return restoreStampedRow(entries.journalEntryRowIncludingDeleted(id).valueOr(nullptr), manager);
 }
 
 } // namespace tev

@@ -140,9 +140,15 @@ void MacDayPlanDriver::catchUpOwedWork()
         reload();
 }
 
-void MacDayPlanDriver::setMaps(const std::vector<Row<CDEventState>>& rows)
+void MacDayPlanDriver::setMaps(const std::optional<std::vector<Row<CDEventState>>>& rows)
 {
-    const auto stored = DayOrderStore::storedEventOrders(rows);
+    if (!rows) {
+        m_failedReads.failed(QStringLiteral("eventStates.day"),
+                             Error{QStringLiteral("store_error"), QStringLiteral("The day's event states could not be read.")});
+        return;
+    }
+    m_failedReads.succeeded(QStringLiteral("eventStates.day"));
+    const auto stored = DayOrderStore::storedEventOrders(*rows);
     DayOrderStore::reportDayListDuplicateKeyFolded(stored.folded, QStringLiteral("mac_day_plan_event_states"));
     m_maps = MacEventStateMaps{stored.completionDates, stored.sortOrders};
 }
@@ -175,7 +181,8 @@ void MacDayPlanDriver::reloadEvents()
             if (!event.isAllDay)
                 m_timed.push_back(event);
         m_eventsReadable = true;
-        setMaps(m_deps.dayOrder ? m_deps.dayOrder->prepareEvents(m_day, events) : std::vector<Row<CDEventState>>{});
+        setMaps(m_deps.dayOrder ? m_deps.dayOrder->prepareEvents(m_day, events)
+                                : std::optional<std::vector<Row<CDEventState>>>(std::in_place));
     }
     // A read that failed (unreadable, still loading) is no empty day: the last events and
     // maps stand until the next change notice reads again.
@@ -192,8 +199,13 @@ void MacDayPlanDriver::refreshStateMaps()
     if (m_owed.contains(MacDayPlanOwed::reload) || m_owed.contains(MacDayPlanOwed::stateMaps))
         setOwed(m_owed.rawValue & MacDayPlanOwed::events);
     const bool full = m_deps.calendar && m_deps.calendar->authorizationStatus() == CalendarAccess::fullAccess;
-    if (m_eventsReadable && full && m_deps.eventStates)
-        setMaps(m_deps.eventStates->eventStates(m_day, Calendar::current()));
+    if (m_eventsReadable && full && m_deps.eventStates) {
+        auto read = m_deps.eventStates->eventStates(m_day, Calendar::current());
+        if (read)
+            setMaps(std::move(read).value());
+        else
+            m_failedReads.failed(QStringLiteral("eventStates.day"), read.error());
+    }
     else
         m_maps = {};
     reload();

@@ -8,6 +8,7 @@
 #include "TevMac/Models/CalendarEvent.h"
 #include "TevMac/Models/Todo.h"
 #include "TevMac/Store/DayOrderStore.h"
+#include "TevMac/Store/FailedReads.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -120,7 +121,8 @@ signals:
 
 private:
     void setOwed(int raw);
-    void setMaps(const std::vector<Row<CDEventState>>& rows);
+    // None: the day's states could not be read; the maps shown stay until the next read.
+    void setMaps(const std::optional<std::vector<Row<CDEventState>>>& rows);
     void beep() const;
     void setSelection(const MacDayPlanSelection& selection) { m_model.setSelection(selection); }
 
@@ -134,6 +136,7 @@ private:
     std::vector<CalendarEvent> m_timed;
     bool m_eventsReadable = false;
     MacEventStateMaps m_maps;
+    FailedReads m_failedReads;
     int m_moveScrollTick = 0;
     std::optional<MacTypeToSelectBuffer> m_typed;
 };

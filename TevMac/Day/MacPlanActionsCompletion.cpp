@@ -24,8 +24,9 @@ std::optional<Date> MacPlanActions::completionTime(const DayItem& item, Date day
         return row ? TodoStore::todoValue(*row).completedAt : std::nullopt;
     }
     const auto& event = item.asEvent()->event;
-    const auto row = EventStateRepository(m_deps.todos->manager()).eventState(event.id, day, event.startDate,
-                                                                              Calendar::current());
+    const auto row = EventStateRepository(m_deps.todos->manager())
+                         .eventState(event.id, day, event.startDate, Calendar::current())
+                         .valueOr(nullptr);
     return row ? row->completedAt() : std::nullopt;
 }
 
@@ -52,8 +53,10 @@ bool MacPlanActions::applyCompletion(const DayItem& item, Date day, std::optiona
         }
     } else {
         const auto& event = item.asEvent()->event;
-        auto row = EventStateRepository(manager).eventState(event.id, day, event.startDate, Calendar::current());
-        changed = !row || !row->completedAt();
+        // An unread state changes nothing: a new row could be the occurrence's second.
+        const auto found = EventStateRepository(manager).eventState(event.id, day, event.startDate, Calendar::current());
+        const auto row = found.valueOr(nullptr);
+        changed = found && (!row || !row->completedAt());
         if (row && changed && completedAt) {
             row->setCompletedAt(*completedAt);
             row->setLastModified(Clock::current().now());
@@ -61,7 +64,7 @@ bool MacPlanActions::applyCompletion(const DayItem& item, Date day, std::optiona
             manager.save(SaveOrigin::local);
             manager.bumpEventStateGeneration();
         } else if (changed) {
-            m_deps.dayOrder->completeEventOccurrence(event, day);
+            changed = m_deps.dayOrder->completeEventOccurrence(event, day);
         }
     }
     noteMutation(false);
@@ -85,7 +88,8 @@ bool MacPlanActions::applyReopen(const DayItem& item, Date day)
         }
     } else {
         const auto& event = item.asEvent()->event;
-        const auto row = EventStateRepository(manager).eventState(event.id, day, event.startDate, Calendar::current());
+        const auto row =
+            EventStateRepository(manager).eventState(event.id, day, event.startDate, Calendar::current()).valueOr(nullptr);
         changed = row && row->completedAt();
         if (changed) {
             m_deps.dayOrder->reopenEvent(item, day);

@@ -105,9 +105,10 @@ std::vector<MacTodoSeriesRow> MacTodoRepeatWrites::seriesRows(TodoStore& store, 
         return {repeatWritesSnapshot(*row)};
     }
     std::vector<MacTodoSeriesRow> rows;
-    for (const auto& member : repository::rowsOf<CDTodo>(
-             store.context(),
-             CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("repeatSeries"), *row->repeatSeries())))) {
+    const auto members = repository::rowsOf<CDTodo>(
+        store.context(), CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("repeatSeries"), *row->repeatSeries())));
+    // An unread series snapshots as empty: the step then takes back nothing it cannot see.
+    for (const auto& member : members.valueOr({})) {
         if (member->id())
             rows.push_back(repeatWritesSnapshot(*member));
     }

@@ -101,7 +101,7 @@ std::optional<Habit> QuitHabitActions::quitHabitEdit(const Habit& habit, const Q
 std::optional<Habit> QuitHabitActions::quitHabitWriteWhy(const Habit& habit, const QString& why)
 {
     const Date now = Clock::current().now();
-    auto row = HabitRepository(m_manager).habitRow(habit.id);
+    auto row = HabitRepository(m_manager).habitRow(habit.id).valueOr(nullptr); // unread: nothing written
     if (!row || !row->quitJSON())
         return std::nullopt;
     auto record = QuitRecord::decode(*row->quitJSON());

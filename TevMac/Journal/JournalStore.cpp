@@ -93,9 +93,11 @@ void JournalStore::setEntries(std::vector<JournalEntryListItem> entries)
 void JournalStore::reload()
 {
     auto fetched = m_repository.journalListItems();
-    if (m_hasLoadedThisSession && fetched == m_entries)
+    if (!m_failedReads.check(QStringLiteral("journal.listItems"), fetched))
         return;
-    setEntries(std::move(fetched));
+    if (m_hasLoadedThisSession && fetched.value() == m_entries)
+        return;
+    setEntries(std::move(fetched).value());
     rebuildDayIndex();
     m_hasLoadedThisSession = true;
 }
@@ -159,6 +161,10 @@ std::vector<JournalEntryListItem> JournalStore::pastEntries(const QString& match
 
 Result<void> JournalStore::createEntry(const JournalEntry& entry, bool suppressingSyncRequest)
 {
+    // While the entries cannot be read, the question may already hold an answer the lists do
+    // not show: a new row could be its second answer.
+    if (lastReloadFailed())
+        return Error{QStringLiteral("entries_unreadable"), QStringLiteral("The journal could not be read.")};
     if (!m_repository.insertJournalEntry(entry, suppressingSyncRequest))
         return notEncodable();
     const JournalEntryListItem item{entry.id, entry.date, entry.createdAt, entry.lastModified,
@@ -203,7 +209,10 @@ void JournalStore::replaceItem(const JournalEntryListItem& updated)
 Result<bool> JournalStore::saveAnswer(const Uuid& id, const RichTextDocument& document, bool suppressingSyncRequest)
 {
     const Date now = Clock::current().now();
-    auto row = m_repository.journalEntryRow(id);
+    const auto found = m_repository.journalEntryRow(id);
+    if (!m_failedReads.check(QStringLiteral("journal.entryRow"), found))
+        return found.error();
+    const auto& row = found.value();
     if (!row) {
         removeFromLists(id);
         return false;
@@ -226,7 +235,10 @@ bool JournalStore::markCompleted(const Uuid& id)
     if (auto item = entry(id); item && item->completedAt)
         return true;
     const Date now = Clock::current().now();
-    if (!m_repository.setJournalEntryCompleted(id, now, now)) {
+    const auto found = m_repository.journalEntryRow(id);
+    if (!m_failedReads.check(QStringLiteral("journal.entryRow"), found))
+        return false;
+    if (!found.value() || !m_repository.setJournalEntryCompleted(id, now, now)) {
         removeFromLists(id);
         return false;
     }
@@ -240,7 +252,10 @@ bool JournalStore::markCompleted(const Uuid& id)
 
 bool JournalStore::markEntryDeleted(const Uuid& id)
 {
-    auto row = m_repository.journalEntryRow(id);
+    const auto found = m_repository.journalEntryRow(id);
+    if (!m_failedReads.check(QStringLiteral("journal.entryRow"), found))
+        return false;
+    const auto& row = found.value();
     if (row) {
         row->setMarkedAsDeleted(true);
         row->setNeedsSync(true);

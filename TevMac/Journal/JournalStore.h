@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Models/JournalEntry.h"
 #include "TevMac/RichText/RichTextDocument.h"
+#include "TevMac/Store/FailedReads.h"
 
 #include <QObject>
 #include <functional>
@@ -46,19 +47,25 @@ public:
     bool isAnswerOpen() const { return m_isAnswerOpen; }
     void setAnswerOpen(bool open);
 
+    // Rereads the entries; a failed read keeps the lists as they are (reported once per cause).
     void reload();
+    // Whether the last reload failed (the lists are then the last good ones).
+    bool lastReloadFailed() const { return m_failedReads.isFailing(QStringLiteral("journal.listItems")); }
     void rebuildDayIndex();
     std::vector<JournalEntryListItem> entries(Date on) const;
     std::optional<JournalEntryListItem> entry(const Uuid& id) const;
     std::optional<JournalEntryListItem> latestEntry(Date on, const QString& promptKind) const;
     std::vector<JournalEntryListItem> pastEntries(const QString& matching, Date now, int dayBoundaryHour) const;
 
-    // Fails with "document_not_encodable" when the words cannot be stored: nothing is
-    // written and the lists are unchanged, so the caller keeps the words.
+    // Fails with "document_not_encodable" when the words cannot be stored, and with
+    // "entries_unreadable" while the last reload failed: nothing is written and the lists are
+    // unchanged, so the caller keeps the words.
     Result<void> createEntry(const JournalEntry& entry, bool suppressingSyncRequest);
     // True when the live row existed. Fails with "document_not_encodable" (row and lists
-    // untouched, not stamped) when the document cannot be stored.
+    // untouched, not stamped) when the document cannot be stored, and with the store's error
+    // when the row cannot be read (nothing written; the caller keeps the words unsaved).
     Result<bool> saveAnswer(const Uuid& id, const RichTextDocument& document, bool suppressingSyncRequest);
+    // Whether the live row exists and now holds the change; a failed read changes nothing.
     bool markCompleted(const Uuid& id);
     bool markEntryDeleted(const Uuid& id);
     bool deleteEntry(const Uuid& id) { return markEntryDeleted(id); }
@@ -91,6 +98,7 @@ private:
     qint64 m_generation = 0;
     bool m_hasLoadedThisSession = false;
     std::vector<NotificationCenter::Token> m_calendarObservers;
+    FailedReads m_failedReads;
 };
 
 // An answer's save found its row gone and the words were saved again as a new entry.

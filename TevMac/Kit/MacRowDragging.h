@@ -9,6 +9,7 @@
 #include <vector>
 
 class QDropEvent;
+class QObject;
 class QMimeData;
 class QObject;
 

@@ -33,7 +33,10 @@ NoteEditorViewModel::NoteEditorViewModel(NotesStore* store, SleepClock& clock, c
 }
 
 NoteEditorViewModel::NoteEditorViewModel(const NoteListItem& item, NotesStore* store, SleepClock& clock)
-    : NoteEditorViewModel(store, clock, item.title, noteEditorStore(store).repository().noteDocument(item.id))
+    // A document that cannot be read opens as one that does not decode: shown as failed, never saved over.
+    : NoteEditorViewModel(store, clock, item.title,
+                          noteEditorStore(store).repository().noteDocument(item.id).valueOr(
+                              DecodedNoteDocument{RichTextDocument::empty(), true}))
 {
     m_noteId = item.id;
     m_createdAt = item.createdAt;
@@ -44,7 +47,7 @@ NoteEditorViewModel::NoteEditorViewModel(const NoteListItem& item, NotesStore* s
     m_openedInFolderId = item.folderId;
     m_hasSavedInitially = true;
     if (!m_documentLoadFailed) {
-        if (auto live = m_store.repository().noteRow(item.id))
+        if (auto live = m_store.repository().noteRow(item.id).valueOr(nullptr))
             m_readableStoredDocument = live->documentJSON();
     }
     observeTermination();
@@ -136,6 +139,13 @@ bool NoteEditorViewModel::storeIsCurrent() const
 
 Row<CDNote> NoteEditorViewModel::row() const
 {
+    // Null for a row that is gone or cannot be read; the writes look the row up again and
+    // write nothing on a failed read, and a rescue asks `rowLookup`, which tells them apart.
+    return rowLookup().valueOr(nullptr);
+}
+
+Result<Row<CDNote>> NoteEditorViewModel::rowLookup() const
+{
     return m_store.repository().noteRowIncludingDeleted(m_noteId);
 }
 
@@ -225,7 +235,9 @@ void NoteEditorViewModel::dismiss()
         m_heartbeat->cancel();
         m_heartbeat.reset();
     }
-    if (!m_didCompleteTerminalAction && !(m_hasSavedInitially && !row())) {
+    const auto lookup = rowLookup();
+    const bool rowGone = lookup && !lookup.value();
+    if (!m_didCompleteTerminalAction && !(m_hasSavedInitially && rowGone)) {
         flushEditor();
         applyRemoteChange();
     }

@@ -82,7 +82,9 @@ public:
     void closeAfterConversionElsewhere(bool keepingWords);
     bool saveLocalWordsAsConflictCopy();
     void rescueIfDeletedElsewhere();
-    void applyRestoredVersion(const QString& title, const RichTextDocument& document);
+    // Whether the restored version was written (an editor past its end, or a store that
+    // refused the write, changes nothing and keeps the words unsaved).
+    bool applyRestoredVersion(const QString& title, const RichTextDocument& document);
     static bool staleRemoteDiffers(const Note& stashed, const QString& baselineTitle, const RichTextDocument& baselineDocument,
                                    const Note& current);
     bool remoteMatchesRow(const Note& stashed, const CDNote& row);
@@ -97,7 +99,8 @@ public:
     void cancelPendingSave() override;
     void flushNow();
     void saveInBackground(const QString& title);
-    void writeToStore(const QString& title, bool suppressingSyncRequest, const std::optional<PreparedSave>& prepared);
+    // Whether the words reached the row.
+    bool writeToStore(const QString& title, bool suppressingSyncRequest, const std::optional<PreparedSave>& prepared);
     quint64 backgroundSaveGeneration() const { return m_backgroundSaveGeneration; }
 
 signals:
@@ -113,6 +116,7 @@ private:
     // The store this model was made for is still the one in use.
     bool storeIsCurrent() const;
     Row<CDNote> row() const;
+    Result<Row<CDNote>> rowLookup() const;
     void flushEditor();
     // Flush, drop background saves and the pending save, then save at once as a flush.
     void saveAtOnce();

@@ -156,7 +156,9 @@ void NoteEditorViewModel::handleUnreadableStoredDocument()
     const bool copied = saveLocalWordsAsConflictCopy();
     bumpBackgroundSave();
     cancelPendingSave();
-    const auto stored = m_store.repository().noteDocument(m_noteId);
+    // An unread document shows as empty and failed, as one that does not decode.
+    const auto stored = m_store.repository().noteDocument(m_noteId).valueOr(
+        DecodedNoteDocument{RichTextDocument::empty(), true});
     const QString storedTitle = r && r->title() ? *r->title() : title();
     bumpBackgroundSave();
     replaceContent(storedTitle, stored.document);
@@ -198,13 +200,17 @@ void NoteEditorViewModel::rescueIfDeletedElsewhere()
         m_didCompleteTerminalAction = true;
         return;
     }
+    // A row that cannot be read is not known to be gone: no copy is made under a new id.
+    const auto lookup = rowLookup();
+    if (!lookup)
+        return;
     const bool deletedWhileDirty = m_store.takeDeletedWhileDirty(m_noteId);
     flushEditor();
     bumpBackgroundSave();
     cancelPendingSave();
     if (!deletedWhileDirty && !hasUnsavedChanges())
         return;
-    auto r = row();
+    const auto& r = lookup.value();
     Note rescued;
     rescued.id = Uuid::create();
     rescued.title = title().trimmed();
@@ -217,17 +223,19 @@ void NoteEditorViewModel::rescueIfDeletedElsewhere()
     m_didRescueForExternalDelete = true;
 }
 
-void NoteEditorViewModel::applyRestoredVersion(const QString& title, const RichTextDocument& document)
+bool NoteEditorViewModel::applyRestoredVersion(const QString& title, const RichTextDocument& document)
 {
     if (m_didRescueForExternalDelete || m_didCompleteTerminalAction)
-        return;
+        return false;
     RichTextDocument restored;
     restored.blocks = document.blocks;
     restored.metadata.schemaVersion = document.metadata.schemaVersion;
     restored.metadata.sortCheckedItems = this->document().metadata.sortCheckedItems;
     takeVersion(title, restored);
-    writeToStore(title.trimmed(), false, std::nullopt);
+    if (!writeToStore(title.trimmed(), false, std::nullopt))
+        return false; // the restored words stay in the editor, unsaved
     setRemoteUpdateNotice(RemoteUpdateNotice::restored);
+    return true;
 }
 
 } // namespace tev

@@ -36,7 +36,7 @@ void NoteEditorViewModel::persist()
         if (!isFlushSave() && m_hasSavedInitially)
             saveInBackground(trimmed);
         else
-            writeToStore(trimmed, true, std::nullopt);
+            (void)writeToStore(trimmed, true, std::nullopt);
         return;
     }
     // An emptied note is abandoned only when its editor closes.
@@ -87,13 +87,13 @@ QCoro::Task<> NoteEditorViewModel::runBackgroundSave(QPointer<NoteEditorViewMode
         self->writeToStore(self->title().trimmed(), true, std::nullopt);
 }
 
-void NoteEditorViewModel::writeToStore(const QString& title, bool suppressingSyncRequest,
+bool NoteEditorViewModel::writeToStore(const QString& title, bool suppressingSyncRequest,
                                        const std::optional<PreparedSave>& prepared)
 {
     if (!prepared)
         bumpBackgroundSave();
     if (!storeIsCurrent())
-        return;
+        return false;
     bool archived = m_isArchived;
     bool pinned = m_isPinned;
     qint64 pinOrder = m_pinOrder;
@@ -103,7 +103,7 @@ void NoteEditorViewModel::writeToStore(const QString& title, bool suppressingSyn
     if (r) {
         if (r->groceryJSON()) {
             closeAfterConversionElsewhere(true);
-            return;
+            return false;
         }
         archived = r->isArchived();
         pinned = r->isPinned();
@@ -132,7 +132,7 @@ void NoteEditorViewModel::writeToStore(const QString& title, bool suppressingSyn
         // Words that did not reach the row stay unsaved: the next save, a flush or a rescue
         // still has them.
         if (!m_store.save(note, suppressingSyncRequest, r, bytes))
-            return;
+            return false;
         if (auto now = row())
             m_readableStoredDocument = now->documentJSON();
         if (!m_isNewNote)
@@ -140,7 +140,7 @@ void NoteEditorViewModel::writeToStore(const QString& title, bool suppressingSyn
     } else {
         const std::optional<double> seconds = m_isNewNote ? m_createVisit.recordMade() : std::nullopt;
         if (!m_store.createNote(note, suppressingSyncRequest, true, seconds))
-            return;
+            return false;
         setHasSavedInitially(true);
         registerAsOpenEditor();
         if (auto now = row())
@@ -151,6 +151,7 @@ void NoteEditorViewModel::writeToStore(const QString& title, bool suppressingSyn
         setSavedBaseline(title, prepared->snapshot);
     else
         markSaved();
+    return true;
 }
 
 void NoteEditorViewModel::flushNow()

@@ -25,7 +25,7 @@ NoteVersionHistoryModel::NoteVersionHistoryModel(const Uuid& noteId, NoteReposit
                                                  EncryptionManager& encryption, QObject* parent)
     : QObject(parent), m_noteId(noteId)
 {
-    if (auto row = notes.noteRowIncludingDeleted(noteId))
+    if (auto row = notes.noteRowIncludingDeleted(noteId).valueOr(nullptr))
         m_currentServerVersion = row->serverVersion();
     BackendClient* c = &client;
     EncryptionManager* e = &encryption;

@@ -145,16 +145,29 @@ void NotesStore::reload()
         m_repository.purgeTrashedNotes(notesPurgeDays);
         m_repository.purgeTrashedFolders(notesPurgeDays);
     }
+    // The library is replaced only as a whole: a read that fails keeps every list as it is
+    // (reported once per cause) until the next reload reads them all.
+    auto liveRead = m_repository.noteListItems(false);
+    auto archivedRead = m_repository.noteListItems(true);
+    auto trashedRead = m_repository.trashedNoteListItems();
+    auto foldersRead = m_repository.fetchNoteFolders();
+    const bool allRead = m_failedReads.check(QStringLiteral("notes.noteListItems"), liveRead)
+                         && m_failedReads.check(QStringLiteral("notes.archivedNoteListItems"), archivedRead)
+                         && m_failedReads.check(QStringLiteral("notes.trashedNoteListItems"), trashedRead)
+                         && m_failedReads.check(QStringLiteral("notes.fetchNoteFolders"), foldersRead);
+    m_lastReloadFailed = !allRead;
+    if (!allRead)
+        return;
     std::vector<NoteListItem> pinned;
     std::vector<NoteListItem> active;
-    for (NoteListItem& row : m_repository.noteListItems(false))
+    for (NoteListItem& row : liveRead.value())
         (row.isPinned ? pinned : active).push_back(std::move(row));
     sortByPinnedOrder(pinned);
     sortByTitle(active);
-    std::vector<NoteListItem> archived = m_repository.noteListItems(true);
+    std::vector<NoteListItem> archived = std::move(archivedRead).value();
     sortByTitle(archived);
-    std::vector<NoteListItem> trashed = m_repository.trashedNoteListItems();
-    std::vector<NoteFolder> folders = NoteRepository::folderValues(m_repository.fetchNoteFolders());
+    std::vector<NoteListItem> trashed = std::move(trashedRead).value();
+    std::vector<NoteFolder> folders = NoteRepository::folderValues(foldersRead.value());
 
     const auto laggedPinned = withLaggingLastModified(m_pinnedNotes);
     const auto laggedNotes = withLaggingLastModified(m_notes);

@@ -8,6 +8,7 @@
 #include "TevMac/Models/NoteListItem.h"
 #include "TevMac/Notes/NoteSearchText.h"
 #include "TevMac/Notes/NotesShelfRow.h"
+#include "TevMac/Store/FailedReads.h"
 #include "TevMac/Store/NoteRepository.h"
 
 #include <QHash>
@@ -120,7 +121,9 @@ public:
 
     // ---- Loading ----
     // Refetches everything; purges Recently Deleted after 30 days when the purge gate opens.
+    // When a read fails every list stays as it was (the failure is reported once per cause).
     void reload();
+    bool lastReloadFailed() const { return m_lastReloadFailed; }
     std::optional<NoteListItem> archivedItem(const Uuid& id) const;
     std::optional<NoteListItem> activeItem(const Uuid& id) const;
     std::optional<NoteListItem> pinnedItem(const Uuid& id) const;
@@ -250,6 +253,8 @@ private:
     NoteRepository& m_repository;
     EncryptionManager* m_encryption;
     Hooks m_hooks;
+    FailedReads m_failedReads;
+    bool m_lastReloadFailed = false;
 
     std::vector<NoteListItem> m_pinnedNotes;
     std::vector<NoteListItem> m_notes;

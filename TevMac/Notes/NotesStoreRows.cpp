@@ -159,7 +159,7 @@ void NotesStore::renumberPins()
         std::vector<NoteListItem> rows = m_pinnedNotes;
         rows[i].pinOrder = qint64(i);
         writeList(List::pinned, std::move(rows), true);
-        if (auto record = m_repository.noteRow(m_pinnedNotes[i].id)) {
+        if (auto record = m_repository.noteRow(m_pinnedNotes[i].id).valueOr(nullptr)) {
             record->setIsPinned(true);
             record->setPinOrder(qint16(std::min<qint64>(qint64(i), 32767)));
             record->setLastModified(Clock::current().now());

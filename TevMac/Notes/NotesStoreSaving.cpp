@@ -42,7 +42,11 @@ void NotesStore::removeSearchEntry(const Uuid& id)
 bool NotesStore::createNote(const Note& note, bool suppressSync, bool recordCreation, std::optional<double> seconds)
 {
     std::optional<QString> plainText;
-    if (auto existing = m_repository.noteRowIncludingDeleted(note.id)) {
+    // A lookup that failed writes nothing: a new row under the same id would be a second copy.
+    const auto found = m_repository.noteRowIncludingDeleted(note.id);
+    if (!m_failedReads.check(QStringLiteral("notes.noteRow"), found))
+        return false;
+    if (const auto& existing = found.value()) {
         auto written = m_repository.saveNoteFromLocal(*existing, note, notesSaveOrigin(suppressSync));
         if (!written)
             return false;
@@ -87,8 +91,13 @@ bool NotesStore::save(const Note& note, bool suppressSync, Row<CDNote> row, cons
 {
     if (row && row->markedAsDeleted())
         return false;
-    if (!row)
-        row = m_repository.noteRow(note.id);
+    if (!row) {
+        // Failed or missing, nothing is written and the editor keeps its words unsaved.
+        const auto found = m_repository.noteRow(note.id);
+        if (!m_failedReads.check(QStringLiteral("notes.noteRow"), found))
+            return false;
+        row = found.value();
+    }
     if (!row)
         return false;
 
@@ -166,7 +175,7 @@ void NotesStore::saveConflictCopy(const Note& note)
 
 bool NotesStore::convertToGroceryList(const Uuid& id)
 {
-    auto row = m_repository.noteRow(id);
+    auto row = m_repository.noteRow(id).valueOr(nullptr);
     if (!row)
         return false;
     auto converted = NoteRowSnapshot(*row).toNote();
@@ -231,7 +240,7 @@ void NotesStore::noteRemovedBySync(const Uuid& id)
 {
     if (m_openEditorCounts.value(id, 0) < 1)
         return;
-    auto row = m_repository.noteRowIncludingDeleted(id);
+    auto row = m_repository.noteRowIncludingDeleted(id).valueOr(nullptr);
     if (!row)
         return;
     if (m_repository.noteDiffersFromSyncedBaseline(*row))

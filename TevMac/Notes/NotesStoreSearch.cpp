@@ -5,8 +5,14 @@ namespace tev {
 const QHash<Uuid, NotesStore::SearchEntry>& NotesStore::loadedSearchIndex()
 {
     if (!m_searchIndex) {
+        const auto read = m_repository.noteSearchTexts();
+        if (!m_failedReads.check(QStringLiteral("notes.noteSearchTexts"), read)) {
+            // Nothing is kept, so the next search reads again.
+            static const QHash<Uuid, SearchEntry> unread;
+            return unread;
+        }
         QHash<Uuid, SearchEntry> index;
-        const QHash<Uuid, QString> texts = m_repository.noteSearchTexts();
+        const QHash<Uuid, QString>& texts = read.value();
         index.reserve(texts.size());
         for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
             index.insert(it.key(), SearchEntry{it.value(), NoteSearchText::searchFolded(it.value())});

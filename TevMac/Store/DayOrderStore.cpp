@@ -146,15 +146,20 @@ Row<CDEventState> DayOrderStore::insertEventState(const CalendarEvent& event, Da
     return row;
 }
 
-void DayOrderStore::completeEventOccurrence(const CalendarEvent& event, Date onDay)
+bool DayOrderStore::completeEventOccurrence(const CalendarEvent& event, Date onDay)
 {
     EventStateRepository repository(m_manager);
-    if (!repository.eventState(event.id, onDay, event.startDate, Calendar::current()))
+    const auto found = repository.eventState(event.id, onDay, event.startDate, Calendar::current());
+    if (!found || (found.value() && found.value()->completedAt()))
+        return false;
+    if (!found.value())
         insertEventState(event, onDay, std::nullopt, false);
     repository.completeEvent(event.id, onDay, event.startDate);
+    return true;
 }
 
-std::vector<Row<CDEventState>> DayOrderStore::prepareEvents(Date onDay, const std::vector<CalendarEvent>& events)
+std::optional<std::vector<Row<CDEventState>>> DayOrderStore::prepareEvents(Date onDay,
+                                                                            const std::vector<CalendarEvent>& events)
 {
     QElapsedTimer signpost;
     signpost.start();
@@ -163,7 +168,10 @@ std::vector<Row<CDEventState>> DayOrderStore::prepareEvents(Date onDay, const st
     const Date now = Clock::current().now();
     EventStateRepository repository(m_manager);
     TodoStore todos(m_manager);
-    const auto rows = repository.reconcileEventStates(repository.eventStates(onDay, calendar));
+    const auto stored = repository.eventStates(onDay, calendar);
+    if (!stored)
+        return std::nullopt;
+    const auto rows = repository.reconcileEventStates(stored.value());
 
     QSet<QString> eventIds;
     for (const auto& event : events)
@@ -214,13 +222,16 @@ std::vector<Row<CDEventState>> DayOrderStore::prepareEvents(Date onDay, const st
         return value;
     };
     std::optional<std::vector<Row<CDEventState>>> rescue;
+    bool rescueUnread = false; // then no row is made: the unread ones may be the events' own
     const auto rescueList = [&]() -> std::vector<Row<CDEventState>>& {
         if (!rescue) {
             QSet<QString> externalIds;
             for (const auto& event : events)
                 if (event.calendarItemExternalIdentifier && !event.calendarItemExternalIdentifier->isEmpty())
                     externalIds.insert(*event.calendarItemExternalIdentifier);
-            rescue = repository.cloudEventStates(externalIds);
+            auto read = repository.cloudEventStates(externalIds);
+            rescueUnread = !read;
+            rescue = std::move(read).valueOr({});
         }
         return *rescue;
     };
@@ -312,6 +323,8 @@ std::vector<Row<CDEventState>> DayOrderStore::prepareEvents(Date onDay, const st
         if (row && !row->completedAt() && !row->markedAsDeleted())
             openTimed.emplace_back(events[i].startDate, row->sortOrder());
     }
+    if (rescueUnread)
+        return std::nullopt;
     std::stable_sort(unmatched.begin(), unmatched.end(), [&](size_t a, size_t b) {
         if (events[a].startDate != events[b].startDate)
             return events[a].startDate < events[b].startDate;
@@ -366,7 +379,9 @@ std::vector<Row<CDEventState>> DayOrderStore::prepareEvents(Date onDay, const st
     auto result = repository.eventStates(onDay, calendar);
     m_manager.save(SaveOrigin::local);
     qCDebug(dayListSignposts) << "prepareEvents" << signpost.nsecsElapsed() / 1000 << "us";
-    return result;
+    if (!result)
+        return std::nullopt;
+    return std::move(result).value();
 }
 
 std::vector<Todo> DayOrderStore::todos(Date onDay, const std::vector<Todo>& from, const Calendar& calendar)
@@ -396,7 +411,8 @@ std::vector<DayItem> DayOrderStore::orderedItems(Date onDay, const std::vector<T
         if (givenOrders) {
             eventOrders = *givenOrders;
         } else {
-            const auto stored = storedEventOrders(EventStateRepository(m_manager).eventStates(onDay, Calendar::current()));
+            // Unread orders place the events by time alone until the next read.
+            const auto stored = storedEventOrders(EventStateRepository(m_manager).eventStates(onDay, Calendar::current()).valueOr({}));
             reportDayListDuplicateKeyFolded(stored.folded, QStringLiteral("event_sort_orders"));
             eventOrders = stored.sortOrders;
         }
@@ -463,7 +479,7 @@ void DayOrderStore::reopenEvent(const DayItem& item, Date onDay)
     if (!event)
         return;
     auto row = EventStateRepository(m_manager).eventState(event->event.id, onDay, event->event.startDate,
-                                                          Calendar::current());
+                                                          Calendar::current()).valueOr(nullptr);
     if (!row)
         return;
     row->setCompletedAt(std::nullopt);
@@ -521,7 +537,7 @@ void DayOrderStore::applyOrder(const std::vector<DayItem>& items, Date onDay, bo
             }
         } else if (!eventsApart) {
             const auto& event = item.asEvent()->event;
-            if (auto row = repository.eventState(event.id, onDay, event.startDate, calendar)) {
+            if (auto row = repository.eventState(event.id, onDay, event.startDate, calendar).valueOr(nullptr)) {
                 keys.append(key);
                 current.insert(key, row->sortOrder());
                 eventKeys.insert(key);

@@ -34,11 +34,14 @@ public:
 
     Row<CDEventState> insertEventState(const CalendarEvent& event, Date onDay, std::optional<std::int32_t> sortOrder,
                                        bool deferSave);
-    void completeEventOccurrence(const CalendarEvent& event, Date onDay);
+    // Whether the occurrence is now completed here (false when it was already, or its row
+    // cannot be read: then nothing is written, since a new row could be its second).
+    bool completeEventOccurrence(const CalendarEvent& event, Date onDay);
 
     // Matches, re-keys, rescues and creates the day's rows against `events`, sweeps rows whose
-    // event left the day, saves once, and returns the day's live rows.
-    std::vector<Row<CDEventState>> prepareEvents(Date onDay, const std::vector<CalendarEvent>& events);
+    // event left the day, saves once, and returns the day's live rows. None when the day's rows
+    // cannot be read: then no row is made or swept.
+    std::optional<std::vector<Row<CDEventState>>> prepareEvents(Date onDay, const std::vector<CalendarEvent>& events);
     static std::vector<Todo> todos(Date onDay, const std::vector<Todo>& from, const Calendar& calendar);
     std::vector<DayItem> orderedItems(Date onDay, const std::vector<Todo>& todos,
                                       const std::vector<CalendarEvent>& events,

@@ -199,12 +199,9 @@ std::vector<Row<CDEventState>> startlessEventStates(Date utcDay, const std::vect
 
 // ---- Fetch helpers ----
 
-std::vector<Row<CDEventState>> EventStateRepository::fetch(const FetchRequest& request)
+Result<std::vector<Row<CDEventState>>> EventStateRepository::fetch(const FetchRequest& request)
 {
-    auto rows = context().fetch<CDEventState>(request);
-    if (!rows)
-        return {};
-    return std::move(rows.value());
+    return repository::rowsOf<CDEventState>(context(), request);
 }
 
 Row<CDEventState> EventStateRepository::rowById(const Uuid& id)
@@ -217,11 +214,14 @@ Row<CDEventState> EventStateRepository::rowById(const Uuid& id)
 
 // ---- Occurrence rows and day queries ----
 
-std::vector<Row<CDEventState>> EventStateRepository::eventStates(Date onDayOf, const Calendar& calendar)
+Result<std::vector<Row<CDEventState>>> EventStateRepository::eventStates(Date onDayOf, const Calendar& calendar)
 {
     const auto window = dayWindow(onDayOf, calendar);
+    const auto rows = fetch(CDEventState::fetchRequest().where(live() && dayPredicate(window)));
+    if (!rows)
+        return rows.error();
     std::vector<Row<CDEventState>> out;
-    for (auto& row : fetch(CDEventState::fetchRequest().where(live() && dayPredicate(window))))
+    for (auto& row : rows.value())
         if (rowIsOnDay(*row, window))
             out.push_back(row);
     return out;
@@ -249,13 +249,13 @@ std::optional<EventStateSlot> EventStateRepository::eventStateSlot(const Fetched
     return slot;
 }
 
-std::vector<EventStateSlot> EventStateRepository::eventStateFacts(const Calendar& calendar)
+Result<std::vector<EventStateSlot>> EventStateRepository::eventStateFacts(const Calendar& calendar)
 {
-    auto rows = context().fetchValues(CDEventState::fetchRequest().where(live()).properties(
+    auto rows = repository::valuesOf(context(), CDEventState::fetchRequest().where(live()).properties(
         {QStringLiteral("eventIdentifier"), QStringLiteral("eventDate"), QStringLiteral("eventStartTime"),
          QStringLiteral("sortOrder"), QStringLiteral("completedAt")}));
     if (!rows)
-        return {};
+        return rows.error();
     std::vector<EventStateSlot> found;
     found.reserve(rows.value().size());
     for (const auto& facts : rows.value())
@@ -264,14 +264,17 @@ std::vector<EventStateSlot> EventStateRepository::eventStateFacts(const Calendar
     return found;
 }
 
-Row<CDEventState> EventStateRepository::eventState(const QString& forEvent, Date day, std::optional<Date> start,
-                                                   const Calendar& calendar)
+Result<Row<CDEventState>> EventStateRepository::eventState(const QString& forEvent, Date day, std::optional<Date> start,
+                                                           const Calendar& calendar)
 {
     const auto window = dayWindow(day, calendar);
+    const auto fetched = fetch(CDEventState::fetchRequest()
+                                   .where(live() && Predicate::equals(QStringLiteral("eventIdentifier"), forEvent) && dayPredicate(window))
+                                   .sortedBy(QStringLiteral("sortOrder")));
+    if (!fetched)
+        return fetched.error();
     std::vector<Row<CDEventState>> rows;
-    for (auto& row : fetch(CDEventState::fetchRequest()
-                               .where(live() && Predicate::equals(QStringLiteral("eventIdentifier"), forEvent) && dayPredicate(window))
-                               .sortedBy(QStringLiteral("sortOrder"))))
+    for (auto& row : fetched.value())
         if (rowIsOnDay(*row, window))
             rows.push_back(row);
     std::vector<EventStateOccurrence::Candidate> candidates;
@@ -283,13 +286,13 @@ Row<CDEventState> EventStateRepository::eventState(const QString& forEvent, Date
     }
     const bool wantsFirstDay = start && calendar.startOfDay(*start) == window.start;
     const auto chosen = EventStateOccurrence::pick(candidates, start, wantsFirstDay);
-    return chosen ? rows[*chosen] : nullptr;
+    return chosen ? rows[*chosen] : Row<CDEventState>();
 }
 
-std::vector<Row<CDEventState>> EventStateRepository::cloudEventStates(const QSet<QString>& externalIds)
+Result<std::vector<Row<CDEventState>>> EventStateRepository::cloudEventStates(const QSet<QString>& externalIds)
 {
     if (externalIds.isEmpty())
-        return {};
+        return std::vector<Row<CDEventState>>();
     const Predicate noLocalId = Predicate::isNull(QStringLiteral("eventIdentifier"))
         || Predicate::equals(QStringLiteral("eventIdentifier"), QString());
     return fetch(CDEventState::fetchRequest()
@@ -354,7 +357,7 @@ qint64 EventStateRepository::completedEventStateCount()
 
 void EventStateRepository::completeEvent(const QString& identifier, Date day, std::optional<Date> start)
 {
-    auto row = eventState(identifier, day, start, Calendar::current());
+    auto row = eventState(identifier, day, start, Calendar::current()).valueOr(nullptr);
     if (!row || row->completedAt())
         return;
     const Date now = Clock::current().now();
@@ -367,16 +370,19 @@ void EventStateRepository::completeEvent(const QString& identifier, Date day, st
 
 // ---- Sync track ----
 
-EventStateCloudPage EventStateRepository::eventStateCloudPage(const QStringList& externalIds)
+Result<EventStateCloudPage> EventStateRepository::eventStateCloudPage(const QStringList& externalIds)
 {
     EventStateCloudPage page;
     QStringList unique = externalIds;
     unique.removeDuplicates();
     if (unique.isEmpty())
         return page;
-    for (auto& row : fetch(CDEventState::fetchRequest()
-                               .where(live() && Predicate::in(QStringLiteral("externalEventIdentifier"), unique))
-                               .sortedBy(QStringLiteral("sortOrder"))))
+    const auto rows = fetch(CDEventState::fetchRequest()
+                                .where(live() && Predicate::in(QStringLiteral("externalEventIdentifier"), unique))
+                                .sortedBy(QStringLiteral("sortOrder")));
+    if (!rows)
+        return rows.error();
+    for (auto& row : rows.value())
         if (const auto external = row->externalEventIdentifier())
             page.rowsByExternalId[*external].push_back(row);
     return page;
@@ -463,8 +469,10 @@ bool EventStateRepository::applyCloudEventStates(const CloudEventStateEntry& ent
 
 std::vector<Row<CDEventState>> EventStateRepository::unsendableEventStates()
 {
+    // A failed read sends nothing now; the rows wait for the next commit.
     return fetch(CDEventState::fetchRequest().where(
-        live() && Predicate::equals(QStringLiteral("sortOrderSync"), int(EventSortOrderSync::unsendable))));
+                     live() && Predicate::equals(QStringLiteral("sortOrderSync"), int(EventSortOrderSync::unsendable))))
+        .valueOr({});
 }
 
 std::vector<Row<CDEventState>> EventStateRepository::eventStatesToCommit()
@@ -472,7 +480,8 @@ std::vector<Row<CDEventState>> EventStateRepository::eventStatesToCommit()
     return fetch(CDEventState::fetchRequest().where(
         live()
         && (Predicate::equals(QStringLiteral("needsSync"), true)
-            || Predicate::equals(QStringLiteral("sortOrderSync"), int(EventSortOrderSync::pending)))));
+            || Predicate::equals(QStringLiteral("sortOrderSync"), int(EventSortOrderSync::pending)))))
+        .valueOr({});
 }
 
 std::vector<Row<CDEventState>> EventStateRepository::pendingEventStateDeletes()
@@ -522,11 +531,14 @@ bool EventStateRepository::carryOverEventState(const QString& oldIdentifier, Dat
         return false;
     if (calendar.startOfDay(oldStart) != calendar.startOfDay(start))
         return false;
-    auto row = eventState(oldIdentifier, oldStart, oldStart, calendar);
+    const auto found = eventState(oldIdentifier, oldStart, oldStart, calendar);
+    const auto& row = found.valueOr(nullptr);
     if (!row || stateKey(*row) != EventStateKey{oldIdentifier, s0})
         return false;
-    auto other = eventState(eventIdentifier, start, start, calendar);
-    if (other && stateKey(*other) == EventStateKey{eventIdentifier, s1})
+    const auto taken = eventState(eventIdentifier, start, start, calendar);
+    if (!taken)
+        return false; // the new occurrence may hold a row of its own: carry nothing over it
+    if (const auto& other = taken.value(); other && stateKey(*other) == EventStateKey{eventIdentifier, s1})
         return false;
     const auto previousKey = cloudKey(*row, calendar);
     if (eventIdentifier == oldIdentifier) {
@@ -589,7 +601,7 @@ void EventStateRepository::reconcileRekeyedEventState(CDEventState& row, const s
         return;
     const auto external = row.externalEventIdentifier();
     if (!row.needsSync() && external && !external->isEmpty()) {
-        auto arrived = resolveEventStateRows(cloudEventStates({*external}), *external, *date, *start, calendar);
+        auto arrived = resolveEventStateRows(cloudEventStates({*external}).valueOr({}), *external, *date, *start, calendar);
         if (arrived && arrived.get() != &row) {
             row.setCompletedAt(arrived->completedAt());
             const auto arrivedSync = sortOrderSyncOf(*arrived);

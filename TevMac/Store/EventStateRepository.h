@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Result.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/CoreDataModels.h"
 #include "TevMac/Store/EventStateOccurrence.h"
@@ -73,11 +74,14 @@ public:
     StoreContext& context() const { return m_manager.viewContext(); }
 
     // ---- Occurrence rows and day queries ----
-    std::vector<Row<CDEventState>> eventStates(Date onDayOf, const Calendar& calendar);
-    std::vector<EventStateSlot> eventStateFacts(const Calendar& calendar);
+    // Each read fails with the store's error; `eventState` answers null only when the
+    // occurrence has no row.
+    Result<std::vector<Row<CDEventState>>> eventStates(Date onDayOf, const Calendar& calendar);
+    Result<std::vector<EventStateSlot>> eventStateFacts(const Calendar& calendar);
     static std::optional<EventStateSlot> eventStateSlot(const FetchedValues& facts, const Calendar& calendar);
-    Row<CDEventState> eventState(const QString& forEvent, Date day, std::optional<Date> start, const Calendar& calendar);
-    std::vector<Row<CDEventState>> cloudEventStates(const QSet<QString>& externalIds);
+    Result<Row<CDEventState>> eventState(const QString& forEvent, Date day, std::optional<Date> start,
+                                         const Calendar& calendar);
+    Result<std::vector<Row<CDEventState>>> cloudEventStates(const QSet<QString>& externalIds);
     static Row<CDEventState> resolveEventStateRows(const std::vector<Row<CDEventState>>& rows, const QString& externalId,
                                                    Date day, Date start, const Calendar& calendar);
     static Row<CDEventState> reidentifiableEventState(const std::vector<Row<CDEventState>>& rows, const QString& externalId,
@@ -87,7 +91,8 @@ public:
     void completeEvent(const QString& identifier, Date day, std::optional<Date> start);
 
     // ---- Sync track ----
-    EventStateCloudPage eventStateCloudPage(const QStringList& externalIds);
+    // Fails when the page's rows cannot be read (then nothing of the page is applied).
+    Result<EventStateCloudPage> eventStateCloudPage(const QStringList& externalIds);
     // True when a row changed or was created. Never saves.
     bool applyCloudEventStates(const CloudEventStateEntry& entry, EventStateCloudPage& page, const Calendar& calendar);
     std::vector<Row<CDEventState>> unsendableEventStates();
@@ -109,7 +114,7 @@ public:
     std::vector<Row<CDEventState>> reconcileEventStates(const std::vector<Row<CDEventState>>& rows);
 
 private:
-    std::vector<Row<CDEventState>> fetch(const FetchRequest& request);
+    Result<std::vector<Row<CDEventState>>> fetch(const FetchRequest& request);
     Row<CDEventState> rowById(const Uuid& id);
     CoreDataManager& m_manager;
 };

@@ -52,12 +52,9 @@ std::optional<LightweightGoal> lightweightGoalFromFetchedValues(const FetchedVal
     return goal;
 }
 
-std::vector<Row<CDGoal>> GoalRepository::fetch(const FetchRequest& request)
+Result<std::vector<Row<CDGoal>>> GoalRepository::fetch(const FetchRequest& request)
 {
-    auto rows = context().fetch<CDGoal>(request);
-    if (!rows)
-        return {};
-    return std::move(rows.value());
+    return repository::rowsOf<CDGoal>(context(), request);
 }
 
 qint64 GoalRepository::count(const Predicate& predicate)
@@ -89,28 +86,28 @@ std::vector<Row<CDGoal>> GoalRepository::pendingGoalDeletes()
     return repository::pendingDeletes<CDGoal>(context());
 }
 
-Row<CDGoal> GoalRepository::goalRowIncludingDeleted(const Uuid& id)
+Result<Row<CDGoal>> GoalRepository::goalRowIncludingDeleted(const Uuid& id)
 {
     return repository::documentRow<CDGoal>(context(), id, true);
 }
 
-Row<CDGoal> GoalRepository::goalRow(const Uuid& id)
+Result<Row<CDGoal>> GoalRepository::goalRow(const Uuid& id)
 {
     return repository::documentRow<CDGoal>(context(), id, false);
 }
 
-std::vector<Row<CDGoal>> GoalRepository::goalRowsByDate()
+Result<std::vector<Row<CDGoal>>> GoalRepository::goalRowsByDate()
 {
     return fetch(CDGoal::fetchRequest().where(live()).sortedBy(kEventDate));
 }
 
-std::vector<Goal> GoalRepository::fetchGoals()
+Result<std::vector<Goal>> GoalRepository::fetchGoals()
 {
-    auto rows = context().fetchValues(CDGoal::fetchRequest().where(live()).sortedBy(kEventDate).properties(
+    auto rows = repository::valuesOf(context(), CDGoal::fetchRequest().where(live()).sortedBy(kEventDate).properties(
         {kId, QStringLiteral("title"), kEventDate, QStringLiteral("createdAt"), QStringLiteral("lastModified"),
          QStringLiteral("isCompleted"), QStringLiteral("completedAt"), QStringLiteral("kind"), QStringLiteral("updatesJSON")}));
     if (!rows)
-        return {};
+        return rows.error();
     std::vector<Goal> goals;
     QSet<Uuid> seen;
     for (const auto& values : rows.value()) {
@@ -123,13 +120,13 @@ std::vector<Goal> GoalRepository::fetchGoals()
     return goals;
 }
 
-std::vector<LightweightGoal> GoalRepository::widgetGoals()
+Result<std::vector<LightweightGoal>> GoalRepository::widgetGoals()
 {
-    auto rows = context().fetchValues(CDGoal::fetchRequest().where(live()).sortedBy(kEventDate).properties(
+    auto rows = repository::valuesOf(context(), CDGoal::fetchRequest().where(live()).sortedBy(kEventDate).properties(
         {kId, QStringLiteral("title"), QStringLiteral("createdAt"), kEventDate, QStringLiteral("isCompleted"),
          QStringLiteral("completedAt"), QStringLiteral("kind")}));
     if (!rows)
-        return {};
+        return rows.error();
     std::vector<LightweightGoal> goals;
     for (const auto& values : rows.value())
         if (auto goal = lightweightGoalFromFetchedValues(values))
@@ -144,7 +141,7 @@ void GoalRepository::stampAndSave(CDGoal& row)
     m_manager.save(SaveOrigin::local);
 }
 
-void GoalRepository::insertGoal(const Goal& goal)
+bool GoalRepository::insertGoal(const Goal& goal)
 {
     auto row = context().insert<CDGoal>();
     row->setId(goal.id);
@@ -159,13 +156,15 @@ void GoalRepository::insertGoal(const Goal& goal)
     row->setNeedsSync(true);
     row->setMarkedAsDeleted(false);
     m_manager.save(SaveOrigin::local);
+    return true;
 }
 
-void GoalRepository::updateGoal(const Uuid& id, const std::optional<QString>& title, std::optional<Date> eventDate)
+bool GoalRepository::updateGoal(const Uuid& id, const std::optional<QString>& title, std::optional<Date> eventDate)
 {
-    auto row = goalRow(id);
-    if (!row)
-        return;
+    const auto found = goalRow(id);
+    if (!found || !found.value())
+        return false;
+    const auto& row = found.value();
     if (title)
         row->setTitle(*title);
     if (eventDate) {
@@ -174,14 +173,17 @@ void GoalRepository::updateGoal(const Uuid& id, const std::optional<QString>& ti
         if (!calendar.isDate(stored, *eventDate))
             row->setEventDate(calendar.startOfDay(*eventDate));
     }
+    // An edit of the live row is stamped even when it redates within the same day.
     stampAndSave(*row);
+    return true;
 }
 
-void GoalRepository::completeGoal(const Uuid& id, std::optional<Date> day)
+bool GoalRepository::completeGoal(const Uuid& id, std::optional<Date> day)
 {
-    auto row = goalRow(id);
-    if (!row || row->isCompleted())
-        return;
+    const auto found = goalRow(id);
+    if (!found || !found.value() || found.value()->isCompleted())
+        return false;
+    const auto& row = found.value();
     row->setIsCompleted(true);
     const Calendar calendar = Calendar::current();
     if (day) {
@@ -200,30 +202,41 @@ void GoalRepository::completeGoal(const Uuid& id, std::optional<Date> day)
         }
     }
     stampAndSave(*row);
+    return true;
 }
 
-void GoalRepository::setGoalCompletionDate(const Uuid& id, Date day)
+bool GoalRepository::setGoalCompletionDate(const Uuid& id, Date day)
 {
-    auto row = goalRow(id);
-    if (!row || !row->isCompleted())
-        return;
-    row->setCompletedAt(Calendar::current().startOfDay(day));
+    const auto found = goalRow(id);
+    if (!found || !found.value() || !found.value()->isCompleted())
+        return false;
+    const auto& row = found.value();
+    const Date completedAt = Calendar::current().startOfDay(day);
+    if (row->completedAt() == completedAt)
+        return false;
+    row->setCompletedAt(completedAt);
     stampAndSave(*row);
+    return true;
 }
 
-void GoalRepository::reopenGoal(const Uuid& id)
+bool GoalRepository::reopenGoal(const Uuid& id)
 {
-    auto row = goalRow(id);
-    if (!row || !row->isCompleted())
-        return;
+    const auto found = goalRow(id);
+    if (!found || !found.value() || !found.value()->isCompleted())
+        return false;
+    const auto& row = found.value();
     row->setIsCompleted(false);
     row->setCompletedAt(std::nullopt);
     stampAndSave(*row);
+    return true;
 }
 
 Result<Goal> GoalRepository::writeNotes(const Uuid& id, const HabitNoteListEdit& make)
 {
-    auto row = goalRow(id);
+    const auto found = goalRow(id);
+    if (!found)
+        return found.error();
+    const auto& row = found.value();
     if (!row)
         return noLiveRow();
     const auto stored = HabitNoteColumn::read(row->updatesJSON()).editableNotes();
@@ -248,11 +261,12 @@ Result<Goal> GoalRepository::editGoalUpdates(const Uuid& id, const HabitNoteList
     return writeNotes(id, edit);
 }
 
-void GoalRepository::saveGoalNoteDraft(const Uuid& id, const std::optional<Uuid>& noteId, const std::optional<QString>& text)
+bool GoalRepository::saveGoalNoteDraft(const Uuid& id, const std::optional<Uuid>& noteId, const std::optional<QString>& text)
 {
-    auto row = goalRow(id);
-    if (!row)
-        return;
+    const auto found = goalRow(id);
+    if (!found || !found.value())
+        return false;
+    const auto& row = found.value();
     QSet<Uuid> visible;
     for (const auto& note : HabitNote::visible(HabitNote::decodeList(row->updatesJSON())))
         visible.insert(note.id);
@@ -261,24 +275,31 @@ void GoalRepository::saveGoalNoteDraft(const Uuid& id, const std::optional<Uuid>
         draft = HabitNoteDraft{noteId, *text};
     const auto next = HabitNoteDraft::replacing(draft, noteId, row->updateDraftJSON(), visible);
     if (next == row->updateDraftJSON())
-        return;
+        return false;
     row->setUpdateDraftJSON(next);
     m_manager.save(SaveOrigin::localHeld);
+    return true;
 }
 
-std::optional<std::vector<HabitNote>> GoalRepository::mergedGoalUpdates(const Uuid& id,
-                                                                        const std::optional<std::vector<HabitNote>>& incoming)
+Result<std::optional<std::vector<HabitNote>>> GoalRepository::mergedGoalUpdates(
+    const Uuid& id, const std::optional<std::vector<HabitNote>>& incoming)
 {
+    const auto found = goalRowIncludingDeleted(id);
+    if (!found)
+        return found.error();
     std::optional<std::vector<HabitNote>> stored;
-    if (auto row = goalRowIncludingDeleted(id))
+    if (const auto& row = found.value())
         stored = HabitNote::decodeList(row->updatesJSON());
     return HabitNote::merged(stored, incoming);
 }
 
-void GoalRepository::upsertGoal(const Goal& fromCloud, qint32 serverVersion, bool deferSave, bool needsSync)
+Result<void> GoalRepository::upsertGoal(const Goal& fromCloud, qint32 serverVersion, bool deferSave, bool needsSync)
 {
     const QString kind = fromCloud.unknownKind.value_or(storedKind(fromCloud.kind));
-    auto row = goalRowIncludingDeleted(fromCloud.id);
+    const auto found = goalRowIncludingDeleted(fromCloud.id);
+    if (!found)
+        return found.error();
+    auto row = found.value();
     if (row) {
         if (row->markedAsDeleted()) {
             row->setMarkedAsDeleted(false);
@@ -301,6 +322,7 @@ void GoalRepository::upsertGoal(const Goal& fromCloud, qint32 serverVersion, boo
     row->setServerVersion(serverVersion);
     if (!deferSave)
         m_manager.save(SaveOrigin::cloud);
+    return {};
 }
 
 } // namespace tev

@@ -28,38 +28,44 @@ public:
     StoreContext& context() const { return m_manager.viewContext(); }
 
     // ---- Queries ----
+    // Reads fail with the store's error; a row lookup answers null only when there is no row.
     qint64 completedGoalCount();
     qint64 completedGoalCount(GoalKind ofKind);
     std::vector<Row<CDGoal>> dirtyGoalRows();
     std::vector<Row<CDGoal>> pendingGoalDeletes();
-    Row<CDGoal> goalRowIncludingDeleted(const Uuid& id);
-    Row<CDGoal> goalRow(const Uuid& id);
-    std::vector<Row<CDGoal>> goalRowsByDate();
+    Result<Row<CDGoal>> goalRowIncludingDeleted(const Uuid& id);
+    Result<Row<CDGoal>> goalRow(const Uuid& id);
+    Result<std::vector<Row<CDGoal>>> goalRowsByDate();
     // Live goals by eventDate; the first of each id only.
-    std::vector<Goal> fetchGoals();
-    std::vector<LightweightGoal> widgetGoals();
+    Result<std::vector<Goal>> fetchGoals();
+    Result<std::vector<LightweightGoal>> widgetGoals();
 
     // ---- Local edits ----
-    void insertGoal(const Goal& goal);
-    void updateGoal(const Uuid& id, const std::optional<QString>& title, std::optional<Date> eventDate);
-    void completeGoal(const Uuid& id, std::optional<Date> day);
-    void setGoalCompletionDate(const Uuid& id, Date day);
-    void reopenGoal(const Uuid& id);
+    // Each returns whether a row changed; a failed lookup, a missing row or an edit that
+    // leaves the row as it was changes nothing and saves nothing (an update of the live row
+    // is always stamped, so it counts as a change).
+    bool insertGoal(const Goal& goal);
+    bool updateGoal(const Uuid& id, const std::optional<QString>& title, std::optional<Date> eventDate);
+    bool completeGoal(const Uuid& id, std::optional<Date> day);
+    bool setGoalCompletionDate(const Uuid& id, Date day);
+    bool reopenGoal(const Uuid& id);
     // The updated goal. Fails with "no_live_row" when there is none, and with
     // "habit_notes_unreadable" (writing nothing) when the stored notes do not decode: they are
     // the only copy of those notes and are never overwritten by an edit.
     Result<Goal> addGoalUpdate(const Uuid& id, const QString& text);
     Result<Goal> editGoalUpdates(const Uuid& id, const HabitNoteListEdit& edit);
     // Stores or clears one draft (text none removes it); saves (held) only when it changed.
-    void saveGoalNoteDraft(const Uuid& id, const std::optional<Uuid>& noteId, const std::optional<QString>& text);
+    bool saveGoalNoteDraft(const Uuid& id, const std::optional<Uuid>& noteId, const std::optional<QString>& text);
 
     // ---- Sync ----
-    std::optional<std::vector<HabitNote>> mergedGoalUpdates(const Uuid& id,
-                                                            const std::optional<std::vector<HabitNote>>& incoming);
-    void upsertGoal(const Goal& fromCloud, qint32 serverVersion, bool deferSave, bool needsSync);
+    // Fails, merging nothing, when the stored row cannot be read.
+    Result<std::optional<std::vector<HabitNote>>> mergedGoalUpdates(const Uuid& id,
+                                                                    const std::optional<std::vector<HabitNote>>& incoming);
+    // Fails, writing nothing, when the row cannot be looked up (a new row would be a second copy).
+    Result<void> upsertGoal(const Goal& fromCloud, qint32 serverVersion, bool deferSave, bool needsSync);
 
 private:
-    std::vector<Row<CDGoal>> fetch(const FetchRequest& request);
+    Result<std::vector<Row<CDGoal>>> fetch(const FetchRequest& request);
     qint64 count(const Predicate& predicate);
     void stampAndSave(CDGoal& row);
     Result<Goal> writeNotes(const Uuid& id, const std::function<std::vector<HabitNote>(const std::optional<std::vector<HabitNote>>&)>& make);

@@ -30,12 +30,9 @@ std::pair<Date, Date> habitCompletionDayBounds(Date date)
     return {start, calendar.date(CalendarComponent::day, 1, start).value_or(start.addingSeconds(86400))};
 }
 
-std::vector<Row<CDHabitCompletion>> HabitCompletionRepository::fetch(const FetchRequest& request)
+Result<std::vector<Row<CDHabitCompletion>>> HabitCompletionRepository::fetch(const FetchRequest& request)
 {
-    auto rows = context().fetch<CDHabitCompletion>(request);
-    if (!rows)
-        return {};
-    return std::move(rows.value());
+    return repository::rowsOf<CDHabitCompletion>(context(), request);
 }
 
 std::vector<Row<CDHabitCompletion>> HabitCompletionRepository::dirtyHabitCompletionRows()
@@ -54,13 +51,16 @@ qint64 HabitCompletionRepository::habitCompletionCount()
     return count ? count.value() : 0;
 }
 
-Row<CDHabitCompletion> HabitCompletionRepository::habitCompletionRow(const Uuid& id)
+Result<Row<CDHabitCompletion>> HabitCompletionRepository::habitCompletionRow(const Uuid& id)
 {
     auto row = context().fetchFirst<CDHabitCompletion>(CDHabitCompletion::fetchRequest().where(Predicate::equals(kId, id)));
-    return row ? row.value() : nullptr;
+    if (!row)
+        return row.error().toError();
+    return Row<CDHabitCompletion>(row.value());
 }
 
-std::vector<Row<CDHabitCompletion>> HabitCompletionRepository::habitCompletionRows(const Uuid& habitId, Date day, int limit)
+Result<std::vector<Row<CDHabitCompletion>>> HabitCompletionRepository::habitCompletionRows(const Uuid& habitId, Date day,
+                                                                                           int limit)
 {
     const auto [start, end] = habitCompletionDayBounds(day);
     FetchRequest request = CDHabitCompletion::fetchRequest().where(
@@ -70,7 +70,8 @@ std::vector<Row<CDHabitCompletion>> HabitCompletionRepository::habitCompletionRo
     return fetch(request);
 }
 
-std::vector<Row<CDHabitCompletion>> HabitCompletionRepository::habitCompletionRows(const Uuid& habitId, Date from, Date to)
+Result<std::vector<Row<CDHabitCompletion>>> HabitCompletionRepository::habitCompletionRows(const Uuid& habitId, Date from,
+                                                                                           Date to)
 {
     const Date start = habitCompletionDayBounds(from).first;
     const Date end = habitCompletionDayBounds(to).first;
@@ -79,12 +80,12 @@ std::vector<Row<CDHabitCompletion>> HabitCompletionRepository::habitCompletionRo
                      .sortedBy(kDate));
 }
 
-std::set<Date> HabitCompletionRepository::completionDates(const Uuid& ofHabit)
+Result<std::set<Date>> HabitCompletionRepository::completionDates(const Uuid& ofHabit)
 {
-    auto rows = context().fetchValues(CDHabitCompletion::fetchRequest().where(liveOfHabit(ofHabit)).properties({kDate}));
-    std::set<Date> days;
+    auto rows = repository::valuesOf(context(), CDHabitCompletion::fetchRequest().where(liveOfHabit(ofHabit)).properties({kDate}));
     if (!rows)
-        return days;
+        return rows.error();
+    std::set<Date> days;
     const Calendar calendar = Calendar::current();
     for (const auto& values : rows.value())
         if (const auto date = values.value(kDate).toDate())
@@ -96,8 +97,10 @@ Row<CDHabitCompletion> HabitCompletionRepository::addHabitCompletion(const Uuid&
 {
     const Date start = habitCompletionDayBounds(day).first;
     auto existing = habitCompletionRows(habitId, start, 1);
-    if (!existing.empty())
-        return existing.front();
+    if (!existing)
+        return nullptr;
+    if (!existing.value().empty())
+        return existing.value().front();
     auto row = context().insert<CDHabitCompletion>();
     row->setId(Uuid::create());
     row->setHabitId(habitId);
@@ -112,12 +115,12 @@ Row<CDHabitCompletion> HabitCompletionRepository::addHabitCompletion(const Uuid&
 int HabitCompletionRepository::removeHabitCompletion(const Uuid& habitId, Date day)
 {
     int found = 0;
-    for (const auto& row : habitCompletionRows(habitId, day)) {
+    for (const auto& row : habitCompletionRows(habitId, day).valueOr({})) {
         const auto id = row->id();
         if (!id)
             continue;
         ++found;
-        if (auto again = habitCompletionRow(*id)) {
+        if (auto again = habitCompletionRow(*id).valueOr(nullptr)) {
             again->setMarkedAsDeleted(true);
             again->setNeedsSync(true);
             m_manager.save(SaveOrigin::local);
@@ -129,10 +132,10 @@ int HabitCompletionRepository::removeHabitCompletion(const Uuid& habitId, Date d
 QSet<Uuid> HabitCompletionRepository::softDeleteHabitCompletions(const Uuid& habitId)
 {
     QSet<Uuid> ids;
-    const auto rows = fetch(CDHabitCompletion::fetchRequest().where(liveOfHabit(habitId)));
-    if (rows.empty())
+    const auto fetched = fetch(CDHabitCompletion::fetchRequest().where(liveOfHabit(habitId)));
+    if (!fetched || fetched.value().empty())
         return ids;
-    for (const auto& row : rows) {
+    for (const auto& row : fetched.value()) {
         row->setMarkedAsDeleted(true);
         row->setNeedsSync(true);
         if (const auto id = row->id())
@@ -144,7 +147,7 @@ QSet<Uuid> HabitCompletionRepository::softDeleteHabitCompletions(const Uuid& hab
 
 void HabitCompletionRepository::reassignHabitCompletions(const Uuid& from, const Uuid& to)
 {
-    for (const auto& row : fetch(CDHabitCompletion::fetchRequest().where(Predicate::equals(kHabitId, from)))) {
+    for (const auto& row : fetch(CDHabitCompletion::fetchRequest().where(Predicate::equals(kHabitId, from))).valueOr({})) {
         row->setHabitId(to);
         row->setNeedsSync(true);
     }

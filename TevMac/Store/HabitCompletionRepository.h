@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Result.h"
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/CoreDataModels.h"
@@ -45,17 +46,19 @@ public:
     std::vector<Row<CDHabitCompletion>> dirtyHabitCompletionRows();
     std::vector<Row<CDHabitCompletion>> pendingHabitCompletionDeletes();
     qint64 habitCompletionCount();
-    Row<CDHabitCompletion> habitCompletionRow(const Uuid& id);
+    // Reads fail with the store's error; a row lookup answers null only when there is no row.
+    Result<Row<CDHabitCompletion>> habitCompletionRow(const Uuid& id);
     // Live check-ins of the habit on the day of `day`; a limit above 0 caps the count.
-    std::vector<Row<CDHabitCompletion>> habitCompletionRows(const Uuid& habitId, Date day, int limit = 0);
+    Result<std::vector<Row<CDHabitCompletion>>> habitCompletionRows(const Uuid& habitId, Date day, int limit = 0);
     // From the start of `from`'s day up to (not including) the start of `to`'s day, by date.
-    std::vector<Row<CDHabitCompletion>> habitCompletionRows(const Uuid& habitId, Date from, Date to);
+    Result<std::vector<Row<CDHabitCompletion>>> habitCompletionRows(const Uuid& habitId, Date from, Date to);
     // The checked-in days (starts of day) of the habit.
-    std::set<Date> completionDates(const Uuid& ofHabit);
+    Result<std::set<Date>> completionDates(const Uuid& ofHabit);
 
-    // The habit's live check-in of the day, made (and saved) when there is none.
+    // The habit's live check-in of the day, made (and saved) when there is none; null when
+    // the day's check-ins cannot be read (nothing is made: it could be a second one).
     Row<CDHabitCompletion> addHabitCompletion(const Uuid& habitId, Date day);
-    // Soft-deletes the day's live check-ins; returns how many it found.
+    // Soft-deletes the day's live check-ins; returns how many it found (0 when they cannot be read).
     int removeHabitCompletion(const Uuid& habitId, Date day);
     // Soft-deletes every live check-in of the habit (saves when any); their ids.
     QSet<Uuid> softDeleteHabitCompletions(const Uuid& habitId);
@@ -67,7 +70,7 @@ public:
     bool deleteHabitCompletionRows(const Uuid& habitId, Date date, HabitCompletionPageIndex& index);
 
 private:
-    std::vector<Row<CDHabitCompletion>> fetch(const FetchRequest& request);
+    Result<std::vector<Row<CDHabitCompletion>>> fetch(const FetchRequest& request);
     CoreDataManager& m_manager;
 };
 

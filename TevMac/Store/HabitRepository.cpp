@@ -75,12 +75,9 @@ void retireLegacyKeptSinceKeys(UserDefaults& defaults, bool hadHabitsToRepair)
             defaults.removeObject(it.key());
 }
 
-std::vector<Row<CDHabit>> HabitRepository::fetch(const FetchRequest& request)
+Result<std::vector<Row<CDHabit>>> HabitRepository::fetch(const FetchRequest& request)
 {
-    auto rows = context().fetch<CDHabit>(request);
-    if (!rows)
-        return {};
-    return std::move(rows.value());
+    return repository::rowsOf<CDHabit>(context(), request);
 }
 
 std::vector<Row<CDHabit>> HabitRepository::dirtyHabitRows()
@@ -93,12 +90,12 @@ std::vector<Row<CDHabit>> HabitRepository::pendingHabitDeletes()
     return repository::pendingDeletes<CDHabit>(context());
 }
 
-Row<CDHabit> HabitRepository::habitRowIncludingDeleted(const Uuid& id)
+Result<Row<CDHabit>> HabitRepository::habitRowIncludingDeleted(const Uuid& id)
 {
     return repository::documentRow<CDHabit>(context(), id, true);
 }
 
-Row<CDHabit> HabitRepository::habitRow(const Uuid& id)
+Result<Row<CDHabit>> HabitRepository::habitRow(const Uuid& id)
 {
     return repository::documentRow<CDHabit>(context(), id, false);
 }
@@ -140,32 +137,39 @@ void HabitRepository::purgeHabitRow(const Row<CDHabit>& row, bool deferSave)
         m_manager.save(SaveOrigin::local);
 }
 
-std::optional<std::vector<HabitNote>> HabitRepository::mergedHabitNotes(const Uuid& id,
-                                                                        const std::optional<std::vector<HabitNote>>& incoming)
+Result<std::optional<std::vector<HabitNote>>> HabitRepository::mergedHabitNotes(
+    const Uuid& id, const std::optional<std::vector<HabitNote>>& incoming)
 {
+    const auto found = habitRowIncludingDeleted(id);
+    if (!found)
+        return found.error();
     std::optional<std::vector<HabitNote>> stored;
-    if (auto row = habitRowIncludingDeleted(id))
+    if (const auto& row = found.value())
         stored = HabitNote::decodeList(row->notesJSON());
     return HabitNote::merged(stored, incoming);
 }
 
-std::optional<std::vector<HabitSlipDay>> HabitRepository::mergedSlipDays(const Uuid& habitId,
-                                                                         const std::optional<std::vector<HabitSlipDay>>& incoming)
+Result<std::optional<std::vector<HabitSlipDay>>> HabitRepository::mergedSlipDays(
+    const Uuid& habitId, const std::optional<std::vector<HabitSlipDay>>& incoming)
 {
+    const auto found = habitRowIncludingDeleted(habitId);
+    if (!found)
+        return found.error();
     std::optional<std::vector<HabitSlipDay>> stored;
-    if (auto row = habitRowIncludingDeleted(habitId))
+    if (const auto& row = found.value())
         stored = HabitSlipDay::decodeList(row->slipDays());
     if (!stored && !incoming)
-        return std::nullopt;
+        return std::optional<std::vector<HabitSlipDay>>();
     std::vector<HabitSlipDay> all = stored.value_or(std::vector<HabitSlipDay>{});
     if (incoming)
         all.insert(all.end(), incoming->begin(), incoming->end());
-    return HabitSlipDay::folded(all);
+    return std::optional<std::vector<HabitSlipDay>>(HabitSlipDay::folded(all));
 }
 
 std::optional<Uuid> HabitRepository::resolvedCalendarSeries(const Uuid& habitId, const std::optional<Uuid>& incoming)
 {
-    auto row = habitRowIncludingDeleted(habitId);
+    // Read after the upsert's own lookup succeeded; a failure here keeps the pulled series.
+    auto row = habitRowIncludingDeleted(habitId).valueOr(nullptr);
     const auto local = row ? row->calendarSeries() : std::nullopt;
     if (!local)
         return incoming;
@@ -189,10 +193,13 @@ std::optional<Uuid> HabitRepository::pendingCalendarSeries(const CDHabit& row)
     return series;
 }
 
-void HabitRepository::upsertHabit(const Habit& fromCloud, qint32 serverVersion, bool deferSave, bool notesDiffer,
-                                  bool slipDaysDiffer, bool quitDiffers)
+Result<void> HabitRepository::upsertHabit(const Habit& fromCloud, qint32 serverVersion, bool deferSave, bool notesDiffer,
+                                          bool slipDaysDiffer, bool quitDiffers)
 {
-    auto row = habitRowIncludingDeleted(fromCloud.id);
+    const auto found = habitRowIncludingDeleted(fromCloud.id);
+    if (!found)
+        return found.error();
+    auto row = found.value();
     if (row) {
         if (row->markedAsDeleted()) {
             row->setMarkedAsDeleted(false);
@@ -211,6 +218,7 @@ void HabitRepository::upsertHabit(const Habit& fromCloud, qint32 serverVersion, 
     row->setServerVersion(serverVersion);
     if (!deferSave)
         m_manager.save(SaveOrigin::cloud);
+    return {};
 }
 
 void HabitRepository::insertHabit(const Habit& habit)
@@ -250,7 +258,10 @@ qint32 HabitRepository::nextHabitSortOrder()
 
 Result<Habit> HabitRepository::writeNotes(const Uuid& id, const HabitNoteListEdit& make)
 {
-    auto row = habitRow(id);
+    const auto found = habitRow(id);
+    if (!found)
+        return found.error();
+    const auto& row = found.value();
     if (!row || !row->quitJSON())
         return noLiveQuitRow();
     const auto stored = HabitNoteColumn::read(row->notesJSON()).editableNotes();
@@ -277,11 +288,12 @@ Result<Habit> HabitRepository::editHabitNotes(const Uuid& id, const HabitNoteLis
     return writeNotes(id, edit);
 }
 
-void HabitRepository::saveHabitNoteDraft(const Uuid& id, const std::optional<Uuid>& noteId, const std::optional<QString>& text)
+bool HabitRepository::saveHabitNoteDraft(const Uuid& id, const std::optional<Uuid>& noteId, const std::optional<QString>& text)
 {
-    auto row = habitRow(id);
-    if (!row)
-        return;
+    const auto found = habitRow(id);
+    if (!found || !found.value())
+        return false;
+    const auto& row = found.value();
     QSet<Uuid> visible;
     for (const auto& note : HabitNote::visible(HabitNote::decodeList(row->notesJSON())))
         visible.insert(note.id);
@@ -290,29 +302,30 @@ void HabitRepository::saveHabitNoteDraft(const Uuid& id, const std::optional<Uui
         draft = HabitNoteDraft{noteId, *text};
     const auto next = HabitNoteDraft::replacing(draft, noteId, row->noteDraftJSON(), visible);
     if (next == row->noteDraftJSON())
-        return;
+        return false;
     row->setNoteDraftJSON(next);
     m_manager.save(SaveOrigin::localHeld);
+    return true;
 }
 
-std::vector<Row<CDHabit>> HabitRepository::habitRowsBySortOrder()
+Result<std::vector<Row<CDHabit>>> HabitRepository::habitRowsBySortOrder()
 {
     return fetch(CDHabit::fetchRequest().where(live()).sortedBy(kSortOrder));
 }
 
-std::vector<Row<CDHabit>> HabitRepository::activeHabitRows()
+Result<std::vector<Row<CDHabit>>> HabitRepository::activeHabitRows()
 {
     return fetch(CDHabit::fetchRequest().where(activeHabits()).sortedBy(kSortOrder));
 }
 
-std::vector<Habit> HabitRepository::fetchHabits()
+Result<std::vector<Habit>> HabitRepository::fetchHabits()
 {
-    auto rows = context().fetchValues(CDHabit::fetchRequest().where(live()).sortedBy(kSortOrder).properties(
+    auto rows = repository::valuesOf(context(), CDHabit::fetchRequest().where(live()).sortedBy(kSortOrder).properties(
         {kId, QStringLiteral("title"), QStringLiteral("createdAt"), QStringLiteral("lastModified"), QStringLiteral("isArchived"),
          QStringLiteral("archivedAt"), kSortOrder, QStringLiteral("scheduledWeekdays"), QStringLiteral("targetDays"),
          QStringLiteral("notesJSON"), QStringLiteral("slipDays"), QStringLiteral("quitJSON"), QStringLiteral("calendarSeries")}));
     if (!rows)
-        return {};
+        return rows.error();
     std::vector<Habit> habits;
     QSet<Uuid> seen;
     for (const auto& values : rows.value()) {
@@ -325,21 +338,24 @@ std::vector<Habit> HabitRepository::fetchHabits()
     return habits;
 }
 
-void HabitRepository::archiveHabit(const Uuid& id, Date at)
+bool HabitRepository::archiveHabit(const Uuid& id, Date at)
 {
-    auto row = habitRow(id);
-    if (!row || row->isArchived())
-        return;
+    const auto found = habitRow(id);
+    if (!found || !found.value() || found.value()->isArchived())
+        return false;
+    const auto& row = found.value();
     row->setIsArchived(true);
     row->setArchivedAt(at);
     row->setLastModified(Clock::current().now());
     row->setNeedsSync(true);
     m_manager.save(SaveOrigin::local);
+    return true;
 }
 
 Row<CDHabit> HabitRepository::unarchiveHabit(const Uuid& id)
 {
-    auto row = habitRow(id);
+    // Null when nothing changed: a failed lookup, no live row, or not archived.
+    auto row = habitRow(id).valueOr(nullptr);
     if (!row || !row->isArchived())
         return nullptr;
     row->setIsArchived(false);
@@ -353,7 +369,7 @@ Row<CDHabit> HabitRepository::unarchiveHabit(const Uuid& id)
 
 Row<CDHabit> HabitRepository::deleteHabit(const Uuid& id)
 {
-    auto row = habitRow(id);
+    auto row = habitRow(id).valueOr(nullptr);
     if (!row)
         return nullptr;
     row->setMarkedAsDeleted(true);
@@ -366,7 +382,7 @@ Row<CDHabit> HabitRepository::deleteHabit(const Uuid& id)
 
 bool HabitRepository::restoreHabit(const Uuid& id)
 {
-    auto row = habitRowIncludingDeleted(id);
+    auto row = habitRowIncludingDeleted(id).valueOr(nullptr);
     if (!row || !row->markedAsDeleted())
         return false;
     row->setMarkedAsDeleted(false);

@@ -35,18 +35,21 @@ public:
 
     std::vector<Row<CDHabit>> dirtyHabitRows();
     std::vector<Row<CDHabit>> pendingHabitDeletes();
-    Row<CDHabit> habitRowIncludingDeleted(const Uuid& id);
-    Row<CDHabit> habitRow(const Uuid& id);
+    // Fail with the store's error; null only when there is no such row.
+    Result<Row<CDHabit>> habitRowIncludingDeleted(const Uuid& id);
+    Result<Row<CDHabit>> habitRow(const Uuid& id);
     bool purgeHabit(const Uuid& id, bool deferSave);
     void purgeHabitRow(const Row<CDHabit>& row, bool deferSave);
 
     // ---- Pull ----
-    std::optional<std::vector<HabitNote>> mergedHabitNotes(const Uuid& id, const std::optional<std::vector<HabitNote>>& incoming);
-    std::optional<std::vector<HabitSlipDay>> mergedSlipDays(const Uuid& habitId,
-                                                            const std::optional<std::vector<HabitSlipDay>>& incoming);
+    // The merges and the upsert fail, writing nothing, when the stored row cannot be read.
+    Result<std::optional<std::vector<HabitNote>>> mergedHabitNotes(const Uuid& id,
+                                                                   const std::optional<std::vector<HabitNote>>& incoming);
+    Result<std::optional<std::vector<HabitSlipDay>>> mergedSlipDays(const Uuid& habitId,
+                                                                    const std::optional<std::vector<HabitSlipDay>>& incoming);
     std::optional<Uuid> resolvedCalendarSeries(const Uuid& habitId, const std::optional<Uuid>& incoming);
     std::optional<Uuid> pendingCalendarSeries(const CDHabit& row);
-    void upsertHabit(const Habit& fromCloud, qint32 serverVersion, bool deferSave, bool notesDiffer, bool slipDaysDiffer,
+    Result<void> upsertHabit(const Habit& fromCloud, qint32 serverVersion, bool deferSave, bool notesDiffer, bool slipDaysDiffer,
                      bool quitDiffers);
 
     // ---- Local edits ----
@@ -56,15 +59,17 @@ public:
     // "habit_notes_unreadable" (stored notes that do not decode are kept, nothing written).
     Result<Habit> addHabitNote(const Uuid& id, const QString& text);
     Result<Habit> editHabitNotes(const Uuid& id, const HabitNoteListEdit& edit);
-    void saveHabitNoteDraft(const Uuid& id, const std::optional<Uuid>& noteId, const std::optional<QString>& text);
+    bool saveHabitNoteDraft(const Uuid& id, const std::optional<Uuid>& noteId, const std::optional<QString>& text);
 
     // ---- Lists ----
-    std::vector<Row<CDHabit>> habitRowsBySortOrder();
-    std::vector<Habit> fetchHabits();
-    std::vector<Row<CDHabit>> activeHabitRows();
+    Result<std::vector<Row<CDHabit>>> habitRowsBySortOrder();
+    Result<std::vector<Habit>> fetchHabits();
+    Result<std::vector<Row<CDHabit>>> activeHabitRows();
 
     // ---- Archive, delete, restore ----
-    void archiveHabit(const Uuid& id, Date at);
+    // Whether the habit was archived now (false when the lookup failed, there is no live row
+    // or it was archived already).
+    bool archiveHabit(const Uuid& id, Date at);
     Row<CDHabit> unarchiveHabit(const Uuid& id);
     Row<CDHabit> deleteHabit(const Uuid& id);
     bool restoreHabit(const Uuid& id);
@@ -74,7 +79,7 @@ public:
     std::optional<int> repairHabitSchedules(UserDefaults& defaults);
 
 private:
-    std::vector<Row<CDHabit>> fetch(const FetchRequest& request);
+    Result<std::vector<Row<CDHabit>>> fetch(const FetchRequest& request);
     Result<Habit> writeNotes(const Uuid& id, const HabitNoteListEdit& make);
     CoreDataManager& m_manager;
     HabitCompletionRepository m_completions;

@@ -113,12 +113,9 @@ bool storeDocument(CDJournalEntry& row, const RichTextDocument& document)
     return true;
 }
 
-std::vector<Row<CDJournalEntry>> JournalEntryRepository::fetch(const FetchRequest& request)
+Result<std::vector<Row<CDJournalEntry>>> JournalEntryRepository::fetch(const FetchRequest& request)
 {
-    auto rows = context().fetch<CDJournalEntry>(request);
-    if (!rows)
-        return {};
-    return std::move(rows.value());
+    return repository::rowsOf<CDJournalEntry>(context(), request);
 }
 
 qint64 JournalEntryRepository::journalEntryCount()
@@ -137,12 +134,12 @@ std::vector<Row<CDJournalEntry>> JournalEntryRepository::pendingJournalEntryDele
     return repository::pendingDeletes<CDJournalEntry>(context());
 }
 
-Row<CDJournalEntry> JournalEntryRepository::journalEntryRowIncludingDeleted(const Uuid& id)
+Result<Row<CDJournalEntry>> JournalEntryRepository::journalEntryRowIncludingDeleted(const Uuid& id)
 {
     return repository::documentRow<CDJournalEntry>(context(), id, true);
 }
 
-Row<CDJournalEntry> JournalEntryRepository::journalEntryRow(const Uuid& id)
+Result<Row<CDJournalEntry>> JournalEntryRepository::journalEntryRow(const Uuid& id)
 {
     return repository::documentRow<CDJournalEntry>(context(), id, false);
 }
@@ -152,9 +149,12 @@ bool JournalEntryRepository::purgeJournalEntry(const Uuid& id, bool deferSave)
     return repository::purgeRowsWithId<CDJournalEntry>(m_manager, id, deferSave);
 }
 
-void JournalEntryRepository::upsertJournalEntry(const JournalEntry& fromCloud, qint32 serverVersion, bool deferSave)
+Result<void> JournalEntryRepository::upsertJournalEntry(const JournalEntry& fromCloud, qint32 serverVersion, bool deferSave)
 {
-    auto row = journalEntryRowIncludingDeleted(fromCloud.id);
+    const auto found = journalEntryRowIncludingDeleted(fromCloud.id);
+    if (!found)
+        return found.error();
+    auto row = found.value();
     if (row) {
         if (row->markedAsDeleted()) {
             row->setMarkedAsDeleted(false);
@@ -176,6 +176,7 @@ void JournalEntryRepository::upsertJournalEntry(const JournalEntry& fromCloud, q
     storeDocument(*row, fromCloud.document);
     if (!deferSave)
         m_manager.save(SaveOrigin::cloud);
+    return {};
 }
 
 bool JournalEntryRepository::insertJournalEntry(const JournalEntry& entry, bool holdSyncRequest)
@@ -204,7 +205,7 @@ bool JournalEntryRepository::insertJournalEntry(const JournalEntry& entry, bool 
 
 bool JournalEntryRepository::setJournalEntryCompleted(const Uuid& id, std::optional<Date> completedAt, Date now)
 {
-    auto row = journalEntryRow(id);
+    auto row = journalEntryRow(id).valueOr(nullptr);
     if (!row)
         return false;
     if (row->completedAt() == completedAt)
@@ -216,18 +217,18 @@ bool JournalEntryRepository::setJournalEntryCompleted(const Uuid& id, std::optio
     return true;
 }
 
-std::vector<Row<CDJournalEntry>> JournalEntryRepository::journalRowsByCreation()
+Result<std::vector<Row<CDJournalEntry>>> JournalEntryRepository::journalRowsByCreation()
 {
     return fetch(CDJournalEntry::fetchRequest().where(live()).sortedBy(kCreatedAt, false));
 }
 
-std::vector<JournalEntryListItem> JournalEntryRepository::journalListItems()
+Result<std::vector<JournalEntryListItem>> JournalEntryRepository::journalListItems()
 {
-    auto rows = context().fetchValues(CDJournalEntry::fetchRequest().where(live()).sortedBy(kCreatedAt, false).properties(
+    auto rows = repository::valuesOf(context(), CDJournalEntry::fetchRequest().where(live()).sortedBy(kCreatedAt, false).properties(
         {kId, QStringLiteral("date"), kCreatedAt, QStringLiteral("lastModified"), QStringLiteral("plainText"),
          QStringLiteral("promptKind"), QStringLiteral("completedAt")}));
     if (!rows)
-        return {};
+        return rows.error();
     std::vector<JournalEntryListItem> items;
     items.reserve(rows.value().size());
     for (const auto& values : rows.value())
@@ -236,9 +237,12 @@ std::vector<JournalEntryListItem> JournalEntryRepository::journalListItems()
     return items;
 }
 
-RichTextDocument JournalEntryRepository::journalEntryDocument(const Uuid& id)
+Result<RichTextDocument> JournalEntryRepository::journalEntryDocument(const Uuid& id)
 {
-    if (auto row = journalEntryRow(id))
+    const auto found = journalEntryRow(id);
+    if (!found)
+        return found.error();
+    if (const auto& row = found.value())
         return decodedDocument(*row).first;
     return RichTextDocument::empty();
 }

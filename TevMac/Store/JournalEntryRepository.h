@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Result.h"
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Models/JournalEntry.h"
 #include "TevMac/RichText/RichTextDocument.h"
@@ -50,21 +51,25 @@ public:
     qint64 journalEntryCount();
     std::vector<Row<CDJournalEntry>> dirtyJournalEntryRows();
     std::vector<Row<CDJournalEntry>> pendingJournalEntryDeletes();
-    Row<CDJournalEntry> journalEntryRowIncludingDeleted(const Uuid& id);
-    Row<CDJournalEntry> journalEntryRow(const Uuid& id);
+    // Fail with the store's error; null only when there is no such row.
+    Result<Row<CDJournalEntry>> journalEntryRowIncludingDeleted(const Uuid& id);
+    Result<Row<CDJournalEntry>> journalEntryRow(const Uuid& id);
     bool purgeJournalEntry(const Uuid& id, bool deferSave);
-    // The pulled entry overwrites the row (the pull decided that it wins).
-    void upsertJournalEntry(const JournalEntry& fromCloud, qint32 serverVersion, bool deferSave);
+    // The pulled entry overwrites the row (the pull decided that it wins). Fails, writing
+    // nothing, when the row cannot be looked up (a new row would be a second answer).
+    Result<void> upsertJournalEntry(const JournalEntry& fromCloud, qint32 serverVersion, bool deferSave);
     // False, inserting nothing, when the document cannot be encoded (the words stay with the caller).
     bool insertJournalEntry(const JournalEntry& entry, bool holdSyncRequest);
-    // True whenever a live row exists; writes only when the completion changes.
+    // True whenever a live row exists; writes only when the completion changes. False when
+    // the row cannot be read.
     bool setJournalEntryCompleted(const Uuid& id, std::optional<Date> completedAt, Date now);
-    std::vector<Row<CDJournalEntry>> journalRowsByCreation();
-    std::vector<JournalEntryListItem> journalListItems();
-    RichTextDocument journalEntryDocument(const Uuid& id);
+    Result<std::vector<Row<CDJournalEntry>>> journalRowsByCreation();
+    Result<std::vector<JournalEntryListItem>> journalListItems();
+    // The entry's document; the empty document when there is no live entry.
+    Result<RichTextDocument> journalEntryDocument(const Uuid& id);
 
 private:
-    std::vector<Row<CDJournalEntry>> fetch(const FetchRequest& request);
+    Result<std::vector<Row<CDJournalEntry>>> fetch(const FetchRequest& request);
     CoreDataManager& m_manager;
     std::function<bool(const Uuid&, qint64)> m_unreadableGate;
     QSet<QPair<Uuid, qint64>> m_reportedUnreadable;

@@ -149,16 +149,17 @@ CoreDataManager::BlobRederive keptBlobBackfillPass(const KeptBlobBackfillReposit
     NoteRepository* notes = &repositories.notes;
     JournalEntryRepository* journal = &repositories.journal;
     // Every write below is a pulled-document apply with the row's own server version that
-    // does not save: the back-fill saves once for all kinds.
+    // does not save: the back-fill saves once for all kinds. The row is in hand; should its
+    // lookup by id fail, the apply writes nothing.
     if (entityName == CDGoal::entityName())
         return pass<CDGoal, Goal>([](CDGoal& row) { return std::optional<Goal>(repository::goalValue(row)); },
                                   [goals](CDGoal& row, const Goal& goal) {
-                                      goals->upsertGoal(goal, row.serverVersion(), true, false);
+                                      (void)goals->upsertGoal(goal, row.serverVersion(), true, false);
                                   });
     if (entityName == CDHabit::entityName())
         return pass<CDHabit, Habit>([](CDHabit& row) { return std::optional<Habit>(repository::habitValue(row)); },
                                     [habits](CDHabit& row, const Habit& habit) {
-                                        habits->upsertHabit(habit, row.serverVersion(), true,
+                                        (void)habits->upsertHabit(habit, row.serverVersion(), true,
                                                                         false, false, false);
                                     });
     if (entityName == CDTodo::entityName())
@@ -168,7 +169,7 @@ CoreDataManager::BlobRederive keptBlobBackfillPass(const KeptBlobBackfillReposit
                                       const auto titleBase = row.quietTitleBase();
                                       const auto orderBase = row.quietOrderBase();
                                       const auto unsentActAt = row.unsentActAt();
-                                      todos->upsertTodoFromCloud(todo, row.serverVersion(), true);
+                                      (void)todos->upsertTodoFromCloud(todo, row.serverVersion(), true);
                                       row.setQuietTitleBase(titleBase);
                                       row.setQuietOrderBase(orderBase);
                                       row.setUnsentActAt(unsentActAt);
@@ -184,7 +185,7 @@ CoreDataManager::BlobRederive keptBlobBackfillPass(const KeptBlobBackfillReposit
                 return converted.note;
             },
             [notes](CDNote& row, const Note& note) {
-                notes->upsertNote(note, row.serverVersion(), true, false);
+                (void)notes->upsertNote(note, row.serverVersion(), true, false);
             });
     if (entityName == CDJournalEntry::entityName())
         return pass<CDJournalEntry, JournalEntry>(
@@ -195,7 +196,7 @@ CoreDataManager::BlobRederive keptBlobBackfillPass(const KeptBlobBackfillReposit
                 return entry;
             },
             [journal](CDJournalEntry& row, const JournalEntry& entry) {
-                journal->upsertJournalEntry(entry, row.serverVersion(), true);
+                (void)journal->upsertJournalEntry(entry, row.serverVersion(), true);
             });
     if (entityName == CDNoteFolder::entityName())
         return pass<CDNoteFolder, NoteFolder>(

@@ -26,11 +26,7 @@ const QString kArchived = QStringLiteral("isArchived");
 
 using repository::rowsOf;
 
-std::vector<FetchedValues> valuesOf(StoreContext& context, const FetchRequest& request)
-{
-    auto rows = context.fetchValues(request);
-    return rows ? std::move(rows).value() : std::vector<FetchedValues>();
-}
+using repository::valuesOf;
 
 
 
@@ -108,12 +104,12 @@ bool NoteRepository::purgeNote(const Uuid& id, bool deferSave)
     return repository::purgeRowsWithId<CDNote>(m_manager, id, deferSave);
 }
 
-Row<CDNote> NoteRepository::noteRowIncludingDeleted(const Uuid& id)
+Result<Row<CDNote>> NoteRepository::noteRowIncludingDeleted(const Uuid& id)
 {
     return repository::documentRow<CDNote>(context(), id, true);
 }
 
-Row<CDNote> NoteRepository::noteRow(const Uuid& id)
+Result<Row<CDNote>> NoteRepository::noteRow(const Uuid& id)
 {
     return repository::documentRow<CDNote>(context(), id, false);
 }
@@ -138,37 +134,46 @@ void NoteRepository::setFolderFiling(CDNote& row, const std::optional<NoteFiling
 
 // ---- Lists ----
 
-std::vector<NoteListItem> NoteRepository::noteListItems(bool archived)
+Result<std::vector<NoteListItem>> NoteRepository::noteListItems(bool archived)
 {
     const Date now = nowDate();
-    const QSet<Uuid> grocery = groceryNoteIds(archived);
+    const auto grocery = groceryNoteIds(archived);
+    if (!grocery)
+        return grocery.error();
     std::vector<NoteListItem> items;
     const auto rows = valuesOf(context(), CDNote::fetchRequest()
                                               .where(live() && Predicate::equals(kArchived, archived) && Predicate::isNull(kDeletedAt))
                                               .properties(listProperties()));
-    items.reserve(rows.size());
-    for (const auto& v : rows) {
+    if (!rows)
+        return rows.error();
+    items.reserve(rows.value().size());
+    for (const auto& v : rows.value()) {
         auto item = listItem(v, now);
         if (!item)
             continue;
         item->isArchived = archived;
-        item->isGrocery = grocery.contains(item->id);
+        item->isGrocery = grocery.value().contains(item->id);
         items.push_back(std::move(*item));
     }
     return items;
 }
 
-std::vector<NoteListItem> NoteRepository::trashedNoteListItems()
+Result<std::vector<NoteListItem>> NoteRepository::trashedNoteListItems()
 {
     const Date now = nowDate();
-    const QSet<Uuid> grocery = groceryNoteIds(std::nullopt);
+    const auto grocery = groceryNoteIds(std::nullopt);
+    if (!grocery)
+        return grocery.error();
     QStringList keys = listProperties();
     keys << kDeletedAt;
+    const auto rows = valuesOf(context(), CDNote::fetchRequest()
+                                              .where(live() && Predicate::isNotNull(kDeletedAt))
+                                              .sortedBy(kDeletedAt, false)
+                                              .properties(keys));
+    if (!rows)
+        return rows.error();
     std::vector<NoteListItem> items;
-    for (const auto& v : valuesOf(context(), CDNote::fetchRequest()
-                                                 .where(live() && Predicate::isNotNull(kDeletedAt))
-                                                 .sortedBy(kDeletedAt, false)
-                                                 .properties(keys))) {
+    for (const auto& v : rows.value()) {
         auto item = listItem(v, now);
         if (!item)
             continue;
@@ -176,32 +181,38 @@ std::vector<NoteListItem> NoteRepository::trashedNoteListItems()
         item->deletedAt = v.value(kDeletedAt).toDate();
         item->isPinned = false; // the trash shows no pins
         item->pinOrder = 0;
-        item->isGrocery = grocery.contains(item->id);
+        item->isGrocery = grocery.value().contains(item->id);
         items.push_back(std::move(*item));
     }
     return items;
 }
 
-QSet<Uuid> NoteRepository::groceryNoteIds(std::optional<bool> archived)
+Result<QSet<Uuid>> NoteRepository::groceryNoteIds(std::optional<bool> archived)
 {
     Predicate where = Predicate::isNotNull(QStringLiteral("groceryJSON")) && live();
     where = archived ? (where && Predicate::equals(kArchived, *archived) && Predicate::isNull(kDeletedAt))
                      : (where && Predicate::isNotNull(kDeletedAt));
+    const auto rows = valuesOf(context(), CDNote::fetchRequest().where(where).properties({kId}));
+    if (!rows)
+        return rows.error();
     QSet<Uuid> ids;
-    for (const auto& v : valuesOf(context(), CDNote::fetchRequest().where(where).properties({kId}))) {
+    for (const auto& v : rows.value()) {
         if (auto id = v.value(kId).toUuid())
             ids.insert(*id);
     }
     return ids;
 }
 
-std::vector<NoteRepository::WidgetNoteTitle> NoteRepository::widgetNoteTitles()
+Result<std::vector<NoteRepository::WidgetNoteTitle>> NoteRepository::widgetNoteTitles()
 {
+    const auto rows = valuesOf(context(), CDNote::fetchRequest()
+                                              .where(live() && Predicate::equals(kArchived, false) && Predicate::isNull(kDeletedAt))
+                                              .properties({kId, QStringLiteral("title"), QStringLiteral("isPinned"),
+                                                           QStringLiteral("pinOrder")}));
+    if (!rows)
+        return rows.error();
     std::vector<WidgetNoteTitle> titles;
-    for (const auto& v : valuesOf(context(), CDNote::fetchRequest()
-                                                 .where(live() && Predicate::equals(kArchived, false) && Predicate::isNull(kDeletedAt))
-                                                 .properties({kId, QStringLiteral("title"), QStringLiteral("isPinned"),
-                                                              QStringLiteral("pinOrder")}))) {
+    for (const auto& v : rows.value()) {
         const auto id = v.value(kId).toUuid();
         if (!id)
             continue;
@@ -211,12 +222,15 @@ std::vector<NoteRepository::WidgetNoteTitle> NoteRepository::widgetNoteTitles()
     return titles;
 }
 
-QHash<Uuid, QString> NoteRepository::noteSearchTexts()
+Result<QHash<Uuid, QString>> NoteRepository::noteSearchTexts()
 {
+    const auto rows = valuesOf(context(), CDNote::fetchRequest()
+                                              .where(live() && Predicate::isNull(kDeletedAt))
+                                              .properties({kId, QStringLiteral("title"), QStringLiteral("plainText")}));
+    if (!rows)
+        return rows.error();
     QHash<Uuid, QString> texts;
-    for (const auto& v : valuesOf(context(), CDNote::fetchRequest()
-                                                 .where(live() && Predicate::isNull(kDeletedAt))
-                                                 .properties({kId, QStringLiteral("title"), QStringLiteral("plainText")}))) {
+    for (const auto& v : rows.value()) {
         const auto id = v.value(kId).toUuid();
         if (!id)
             continue;
@@ -228,8 +242,11 @@ QHash<Uuid, QString> NoteRepository::noteSearchTexts()
 
 namespace {
 
-std::vector<Row<CDNote>> sortedByTitle(std::vector<Row<CDNote>> rows)
+Result<std::vector<Row<CDNote>>> sortedByTitle(Result<std::vector<Row<CDNote>>> fetched)
 {
+    if (!fetched)
+        return fetched;
+    std::vector<Row<CDNote>> rows = std::move(fetched).value();
     std::stable_sort(rows.begin(), rows.end(), [](const Row<CDNote>& a, const Row<CDNote>& b) {
         return localizedStandardCompare(a->title().value_or(QString()), b->title().value_or(QString())) < 0;
     });
@@ -238,29 +255,31 @@ std::vector<Row<CDNote>> sortedByTitle(std::vector<Row<CDNote>> rows)
 
 } // namespace
 
-std::vector<Row<CDNote>> NoteRepository::activeNoteRowsByTitle()
+Result<std::vector<Row<CDNote>>> NoteRepository::activeNoteRowsByTitle()
 {
     return sortedByTitle(rowsOf<CDNote>(
         context(), CDNote::fetchRequest().where(live() && Predicate::equals(kArchived, false) && Predicate::isNull(kDeletedAt))));
 }
 
-std::vector<Row<CDNote>> NoteRepository::archivedNoteRowsByTitle()
+Result<std::vector<Row<CDNote>>> NoteRepository::archivedNoteRowsByTitle()
 {
     return sortedByTitle(rowsOf<CDNote>(
         context(), CDNote::fetchRequest().where(live() && Predicate::equals(kArchived, true) && Predicate::isNull(kDeletedAt))));
 }
 
-DecodedNoteDocument NoteRepository::noteDocument(const Uuid& id)
+Result<DecodedNoteDocument> NoteRepository::noteDocument(const Uuid& id)
 {
-    auto row = noteRow(id);
-    if (!row)
-        return {RichTextDocument::empty(), false};
-    return noteDocument(*row);
+    const auto found = noteRow(id);
+    if (!found)
+        return found.error();
+    if (!found.value())
+        return DecodedNoteDocument{RichTextDocument::empty(), false};
+    return noteDocument(*found.value());
 }
 
 void NoteRepository::setNoteLocked(const Uuid& id, bool locked)
 {
-    auto row = noteRow(id);
+    auto row = noteRow(id).valueOr(nullptr);
     if (!row)
         return;
     row->setIsLocked(locked);
@@ -278,7 +297,7 @@ void NoteRepository::setNoteLocked(const Uuid& id, bool locked)
 
 void NoteRepository::moveNoteToTrash(const Uuid& id)
 {
-    auto row = noteRow(id);
+    auto row = noteRow(id).valueOr(nullptr);
     if (!row)
         return;
     const Date now = nowDate();
@@ -294,7 +313,8 @@ int NoteRepository::purgeTrashedNotes(int olderThanDays)
 {
     const Date cutoff = purgeCutoff(olderThanDays, nowDate());
     const auto rows = rowsOf<CDNote>(context(), CDNote::fetchRequest().where(live() && Predicate::isNotNull(kDeletedAt)
-                                                                              && Predicate::less(kDeletedAt, cutoff)));
+                                                                              && Predicate::less(kDeletedAt, cutoff)))
+                          .valueOr({}); // an unread trash purges nothing now
     if (rows.empty())
         return 0;
     for (const auto& row : rows) {
@@ -309,7 +329,7 @@ int NoteRepository::deleteNotes(const std::vector<Uuid>& ids)
 {
     if (ids.empty())
         return 0;
-    const auto rows = rowsOf<CDNote>(context(), CDNote::fetchRequest().where(Predicate::in(kId, ids) && live()));
+    const auto rows = rowsOf<CDNote>(context(), CDNote::fetchRequest().where(Predicate::in(kId, ids) && live())).valueOr({});
     if (rows.empty())
         return 0;
     tombstoneNoteRows(rows);
@@ -322,7 +342,8 @@ void NoteRepository::softDeleteTrashedNotes(const std::vector<Uuid>& ids)
     if (ids.empty())
         return;
     tombstoneNoteRows(rowsOf<CDNote>(context(), CDNote::fetchRequest().where(Predicate::in(kId, ids) && live()
-                                                                              && Predicate::isNotNull(kDeletedAt))));
+                                                                              && Predicate::isNotNull(kDeletedAt)))
+                          .valueOr({}));
 }
 
 // ---- Batch state changes ----

@@ -112,11 +112,12 @@ public:
     std::vector<Row<CDNoteFolder>> dirtyNoteFolderRows();
     std::vector<Row<CDNoteFolder>> pendingNoteFolderDeletes();
     bool purgeNoteFolder(const Uuid& id, bool deferSave);
-    Row<CDNoteFolder> noteFolderRow(const Uuid& id);
+    // Fails with the store's error; null only when there is no such row.
+    Result<Row<CDNoteFolder>> noteFolderRow(const Uuid& id);
     static Row<CDNoteFolder> preferredFolderRow(const std::vector<Row<CDNoteFolder>>& rows);
-    FolderMap fetchNoteFolders();
+    Result<FolderMap> fetchNoteFolders();
     static std::vector<NoteFolder> folderValues(const FolderMap& map);
-    std::vector<Row<CDNote>> notesInFolders(const std::vector<Uuid>& folderIds);
+    Result<std::vector<Row<CDNote>>> notesInFolders(const std::vector<Uuid>& folderIds);
 
     static NoteFolder toNoteFolder(const CDNoteFolder& row);
     static void apply(CDNoteFolder& row, const NoteFolder& folder);
@@ -125,7 +126,8 @@ public:
 
     void insertNoteFolderRow(const NoteFolder& folder);
     // Archives, unarchives, trashes, restores or deletes a folder with what shows inside it.
-    void applyFolderCascade(FolderCascadeAction action, const Uuid& folderId);
+    // Whether a row changed (false when nothing applied or the rows could not be read).
+    bool applyFolderCascade(FolderCascadeAction action, const Uuid& folderId);
     // False when the move is refused or changes nothing.
     bool moveFolder(const Uuid& folderId, const std::optional<Uuid>& intoFolder, bool settleLoop);
     std::optional<NoteFolder> renameFolder(const Uuid& id, const QString& name);
@@ -134,7 +136,8 @@ public:
     bool moveNote(const Uuid& noteId, const std::optional<Uuid>& folderId);
     void deleteTrashedFolders(const std::vector<Uuid>& noteIds, const std::vector<Uuid>& folderIds);
     int purgeTrashedFolders(int olderThanDays);
-    void upsertNoteFolder(const NoteFolder& pulled, qint64 serverVersion, bool deferSave);
+    // Fails, writing nothing, when the row cannot be looked up.
+    Result<void> upsertNoteFolder(const NoteFolder& pulled, qint64 serverVersion, bool deferSave);
     void mergeCloudFolder(const NoteFolder& pulled);
 
     // ---- Folder re-identification ----
@@ -157,8 +160,9 @@ public:
     std::vector<Row<CDNote>> dirtyNoteRows();
     std::vector<Row<CDNote>> pendingNoteDeletes();
     bool purgeNote(const Uuid& id, bool deferSave);
-    Row<CDNote> noteRowIncludingDeleted(const Uuid& id);
-    Row<CDNote> noteRow(const Uuid& id);
+    // Fail with the store's error; null only when there is no such row.
+    Result<Row<CDNote>> noteRowIncludingDeleted(const Uuid& id);
+    Result<Row<CDNote>> noteRow(const Uuid& id);
     static std::optional<NoteFiling> folderFiling(const CDNote& row);
     static void setFolderFiling(CDNote& row, const std::optional<NoteFiling>& filing);
 
@@ -170,14 +174,16 @@ public:
         qint64 pinOrder = 0;
         bool operator==(const WidgetNoteTitle&) const = default;
     };
-    std::vector<NoteListItem> noteListItems(bool archived);
-    std::vector<NoteListItem> trashedNoteListItems();
-    QSet<Uuid> groceryNoteIds(std::optional<bool> archived);
-    std::vector<WidgetNoteTitle> widgetNoteTitles();
-    QHash<Uuid, QString> noteSearchTexts();
-    std::vector<Row<CDNote>> activeNoteRowsByTitle();
-    std::vector<Row<CDNote>> archivedNoteRowsByTitle();
-    DecodedNoteDocument noteDocument(const Uuid& id);
+    // Each read fails with the store's error, never answering an empty list for it.
+    Result<std::vector<NoteListItem>> noteListItems(bool archived);
+    Result<std::vector<NoteListItem>> trashedNoteListItems();
+    Result<QSet<Uuid>> groceryNoteIds(std::optional<bool> archived);
+    Result<std::vector<WidgetNoteTitle>> widgetNoteTitles();
+    Result<QHash<Uuid, QString>> noteSearchTexts();
+    Result<std::vector<Row<CDNote>>> activeNoteRowsByTitle();
+    Result<std::vector<Row<CDNote>>> archivedNoteRowsByTitle();
+    // The live note's document (the empty one when there is no live note).
+    Result<DecodedNoteDocument> noteDocument(const Uuid& id);
     void setNoteLocked(const Uuid& id, bool locked);
     void moveNoteToTrash(const Uuid& id);
     int purgeTrashedNotes(int olderThanDays);
@@ -246,7 +252,8 @@ public:
         std::optional<NoteSyncedBaseline::Entry> baseline;
         NoteConflict::Outcome outcome = NoteConflict::Outcome::bothWrote;
     };
-    void upsertNote(const Note& pulled, qint64 serverVersion, bool deferSave, bool recordBaseline);
+    // Fails, writing nothing, when the row cannot be looked up.
+    Result<void> upsertNote(const Note& pulled, qint64 serverVersion, bool deferSave, bool recordBaseline);
     std::optional<LandingContext> prepareNoteLanding(const Uuid& id, const Note& pulled, qint64 serverVersion);
     std::optional<NoteConflictLanding> landPulledNote(const Uuid& id, const Note& pulled, qint64 serverVersion,
                                                       std::optional<Date> serverUpdatedAt, Date now, bool deferSave);

@@ -82,9 +82,12 @@ bool NoteRepository::purgeNoteFolder(const Uuid& id, bool deferSave)
     return repository::purgeRowsWithId<CDNoteFolder>(m_manager, id, deferSave);
 }
 
-Row<CDNoteFolder> NoteRepository::noteFolderRow(const Uuid& id)
+Result<Row<CDNoteFolder>> NoteRepository::noteFolderRow(const Uuid& id)
 {
-    return preferredFolderRow(rowsOf<CDNoteFolder>(context(), CDNoteFolder::fetchRequest().where(Predicate::equals(kId, id))));
+    const auto rows = rowsOf<CDNoteFolder>(context(), CDNoteFolder::fetchRequest().where(Predicate::equals(kId, id)));
+    if (!rows)
+        return rows.error();
+    return preferredFolderRow(rows.value());
 }
 
 Row<CDNoteFolder> NoteRepository::preferredFolderRow(const std::vector<Row<CDNoteFolder>>& rows)
@@ -97,10 +100,13 @@ Row<CDNoteFolder> NoteRepository::preferredFolderRow(const std::vector<Row<CDNot
     return best;
 }
 
-NoteRepository::FolderMap NoteRepository::fetchNoteFolders()
+Result<NoteRepository::FolderMap> NoteRepository::fetchNoteFolders()
 {
+    const auto rows = rowsOf<CDNoteFolder>(context(), CDNoteFolder::fetchRequest());
+    if (!rows)
+        return rows.error();
     FolderMap map;
-    for (const auto& row : rowsOf<CDNoteFolder>(context(), CDNoteFolder::fetchRequest())) {
+    for (const auto& row : rows.value()) {
         const auto id = row->id();
         if (!id)
             continue;
@@ -123,7 +129,7 @@ std::vector<NoteFolder> NoteRepository::folderValues(const FolderMap& map)
     return values;
 }
 
-std::vector<Row<CDNote>> NoteRepository::notesInFolders(const std::vector<Uuid>& folderIds)
+Result<std::vector<Row<CDNote>>> NoteRepository::notesInFolders(const std::vector<Uuid>& folderIds)
 {
     return rowsOf<CDNote>(context(), CDNote::fetchRequest().where(Predicate::in(QStringLiteral("folderId"), folderIds)
                                                                    && Predicate::equals(kDeleted, false)));
@@ -187,7 +193,7 @@ void NoteRepository::insertNoteFolderRow(const NoteFolder& folder)
 
 std::optional<NoteFolder> NoteRepository::renameFolder(const Uuid& id, const QString& name)
 {
-    auto row = noteFolderRow(id);
+    auto row = noteFolderRow(id).valueOr(nullptr);
     if (!row || row->markedAsDeleted())
         return std::nullopt;
     const Date now = nowDate();
@@ -201,7 +207,7 @@ std::optional<NoteFolder> NoteRepository::renameFolder(const Uuid& id, const QSt
 
 void NoteRepository::pinFolder(const Uuid& id, qint64 order)
 {
-    auto row = noteFolderRow(id);
+    auto row = noteFolderRow(id).valueOr(nullptr);
     if (!row || row->markedAsDeleted())
         return;
     const Date now = nowDate();
@@ -215,7 +221,7 @@ void NoteRepository::pinFolder(const Uuid& id, qint64 order)
 
 void NoteRepository::unpinFolder(const Uuid& id)
 {
-    auto row = noteFolderRow(id);
+    auto row = noteFolderRow(id).valueOr(nullptr);
     if (!row || row->markedAsDeleted())
         return;
     const Date now = nowDate();
@@ -227,16 +233,21 @@ void NoteRepository::unpinFolder(const Uuid& id)
     m_manager.save(SaveOrigin::local);
 }
 
-void NoteRepository::applyFolderCascade(FolderCascadeAction action, const Uuid& folderId)
+bool NoteRepository::applyFolderCascade(FolderCascadeAction action, const Uuid& folderId)
 {
-    const FolderMap map = fetchNoteFolders();
-    if (!map.count(folderId))
-        return;
+    // Half a cascade (the folders without their notes) is worse than none: any failed read stops it.
+    const auto folders = fetchNoteFolders();
+    if (!folders || !folders.value().count(folderId))
+        return false;
+    const FolderMap& map = folders.value();
     const NoteFolderTree tree(folderValues(map));
     std::vector<Uuid> subtree;
     for (const Uuid& id : tree.subtree(folderId))
         subtree.push_back(id);
-    const auto noteRows = notesInFolders(subtree);
+    const auto notesRead = notesInFolders(subtree);
+    if (!notesRead)
+        return false;
+    const auto& noteRows = notesRead.value();
     std::vector<NoteFolderCascade::NoteFacts> facts;
     for (const auto& row : noteRows) {
         if (auto id = row->id())
@@ -245,7 +256,7 @@ void NoteRepository::applyFolderCascade(FolderCascadeAction action, const Uuid& 
     const auto change = NoteFolderCascade::Change(int(action));
     const auto plan = NoteFolderCascade::reach(change, folderId, tree, facts);
     if (plan.folders.isEmpty())
-        return;
+        return false;
     const Date now = nowDate();
     const Date floorNow = now.roundedDownToSecond();
     for (const Uuid& id : plan.folders) {
@@ -290,12 +301,16 @@ void NoteRepository::applyFolderCascade(FolderCascadeAction action, const Uuid& 
         row->setNeedsSync(true);
     }
     m_manager.save(SaveOrigin::local);
+    return true;
 }
 
 bool NoteRepository::moveFolder(const Uuid& folderId, const std::optional<Uuid>& intoFolder, bool settleLoop)
 {
     const Date now = nowDate();
-    const FolderMap map = fetchNoteFolders();
+    const auto folders = fetchNoteFolders();
+    if (!folders)
+        return false;
+    const FolderMap& map = folders.value();
     const NoteFolderTree tree(folderValues(map));
     const auto planned = tree.moveWrites(folderId, intoFolder, now, settleLoop);
     const auto* writes = std::get_if<NoteFolderTree::MoveWrites>(&planned);
@@ -315,11 +330,11 @@ bool NoteRepository::moveFolder(const Uuid& folderId, const std::optional<Uuid>&
 
 bool NoteRepository::moveNote(const Uuid& noteId, const std::optional<Uuid>& folderId)
 {
-    auto note = noteRow(noteId);
+    auto note = noteRow(noteId).valueOr(nullptr);
     if (!note)
         return false;
     if (folderId) {
-        auto folder = noteFolderRow(*folderId);
+        auto folder = noteFolderRow(*folderId).valueOr(nullptr);
         if (!folder || folder->markedAsDeleted() || folder->deletedAt() || folder->isArchived())
             return false;
     }
@@ -338,7 +353,7 @@ void NoteRepository::deleteTrashedFolders(const std::vector<Uuid>& noteIds, cons
 {
     softDeleteTrashedNotes(noteIds);
     const Date now = nowDate();
-    const FolderMap map = fetchNoteFolders();
+    const FolderMap map = fetchNoteFolders().valueOr({}); // unread folders stay for the next emptying
     for (const Uuid& id : QSet<Uuid>(folderIds.begin(), folderIds.end())) {
         auto it = map.find(id);
         if (it == map.end() || !it->second->deletedAt())
@@ -362,7 +377,8 @@ int NoteRepository::purgeTrashedFolders(int olderThanDays)
     const Date cutoff = purgeCutoff(olderThanDays, nowDate());
     const auto rows = rowsOf<CDNoteFolder>(
         context(), CDNoteFolder::fetchRequest().where(Predicate::equals(kDeleted, false) && Predicate::isNotNull(QStringLiteral("deletedAt"))
-                                                      && Predicate::less(QStringLiteral("deletedAt"), cutoff)));
+                                                      && Predicate::less(QStringLiteral("deletedAt"), cutoff)))
+                          .valueOr({}); // an unread trash purges nothing now
     if (rows.empty())
         return 0;
     for (const auto& row : rows) {
@@ -373,9 +389,12 @@ int NoteRepository::purgeTrashedFolders(int olderThanDays)
     return int(rows.size());
 }
 
-void NoteRepository::upsertNoteFolder(const NoteFolder& pulled, qint64 serverVersion, bool deferSave)
+Result<void> NoteRepository::upsertNoteFolder(const NoteFolder& pulled, qint64 serverVersion, bool deferSave)
 {
-    auto row = noteFolderRow(pulled.id);
+    const auto found = noteFolderRow(pulled.id);
+    if (!found)
+        return found.error();
+    auto row = found.value();
     NoteFolder result = pulled;
     if (row) {
         const bool wasDeleted = row->markedAsDeleted();
@@ -397,11 +416,12 @@ void NoteRepository::upsertNoteFolder(const NoteFolder& pulled, qint64 serverVer
     row->setServerVersion(qint32(serverVersion));
     if (!deferSave)
         m_manager.save(SaveOrigin::cloud);
+    return {};
 }
 
 void NoteRepository::mergeCloudFolder(const NoteFolder& pulled)
 {
-    auto row = noteFolderRow(pulled.id);
+    auto row = noteFolderRow(pulled.id).valueOr(nullptr);
     if (!row || row->markedAsDeleted())
         return;
     const NoteFolder local = toNoteFolder(*row);
@@ -505,8 +525,10 @@ std::optional<NoteFiling> NoteRepository::followingReidentification(const std::o
 
 std::vector<Row<CDNote>> NoteRepository::notesFiled(const Uuid& folderId)
 {
+    // Re-identification refiles what it can read; the rest is refiled when it is next pulled.
     return rowsOf<CDNote>(context(), CDNote::fetchRequest().where(Predicate::equals(QStringLiteral("folderId"), folderId)
-                                                                   && Predicate::equals(kDeleted, false)));
+                                                                   && Predicate::equals(kDeleted, false)))
+        .valueOr({});
 }
 
 std::pair<QSet<Uuid>, QSet<Uuid>> NoteRepository::idsFiled(const QSet<Uuid>& folderIds)
@@ -516,12 +538,14 @@ std::pair<QSet<Uuid>, QSet<Uuid>> NoteRepository::idsFiled(const QSet<Uuid>& fol
     const std::vector<Uuid> ids(folderIds.begin(), folderIds.end());
     QSet<Uuid> notes;
     QSet<Uuid> folders;
-    for (const auto& row : rowsOf<CDNote>(context(), CDNote::fetchRequest().where(Predicate::in(QStringLiteral("folderId"), ids)))) {
+    for (const auto& row :
+         rowsOf<CDNote>(context(), CDNote::fetchRequest().where(Predicate::in(QStringLiteral("folderId"), ids))).valueOr({})) {
         if (auto id = row->id())
             notes.insert(*id);
     }
     for (const auto& row :
-         rowsOf<CDNoteFolder>(context(), CDNoteFolder::fetchRequest().where(Predicate::in(QStringLiteral("parentId"), ids)))) {
+         rowsOf<CDNoteFolder>(context(), CDNoteFolder::fetchRequest().where(Predicate::in(QStringLiteral("parentId"), ids)))
+             .valueOr({})) {
         if (auto id = row->id())
             folders.insert(*id);
     }
@@ -549,7 +573,8 @@ void NoteRepository::reparentFolders(const Uuid& fromFolder, const Uuid& toFolde
     const Date now = nowDate();
     const auto rows = rowsOf<CDNoteFolder>(context(), CDNoteFolder::fetchRequest().where(
                                                           Predicate::equals(QStringLiteral("parentId"), fromFolder)
-                                                          && Predicate::equals(kDeleted, false)));
+                                                          && Predicate::equals(kDeleted, false)))
+                          .valueOr({});
     for (const auto& row : rows) {
         const auto set = row->parentSetAt();
         if (!set)

@@ -81,9 +81,13 @@ void NoteRepository::writeNoteFields(CDNote& row, const Note& note, qint64 serve
     row.setIsLocked(note.isLocked);
 }
 
-void NoteRepository::upsertNote(const Note& pulled, qint64 serverVersion, bool deferSave, bool recordBaseline)
+Result<void> NoteRepository::upsertNote(const Note& pulled, qint64 serverVersion, bool deferSave, bool recordBaseline)
 {
-    auto row = noteRowIncludingDeleted(pulled.id);
+    // A lookup that failed is not a missing row: a new row would be a second copy of the note.
+    const auto found = noteRowIncludingDeleted(pulled.id);
+    if (!found)
+        return found.error();
+    auto row = found.value();
     if (row) {
         if (row->markedAsDeleted()) {
             row->setMarkedAsDeleted(false);
@@ -107,12 +111,13 @@ void NoteRepository::upsertNote(const Note& pulled, qint64 serverVersion, bool d
         stageBaselineEntry(pulled.id, baselineEntry(*row));
     if (!deferSave)
         m_manager.save(SaveOrigin::cloud);
+    return {};
 }
 
 std::optional<NoteRepository::LandingContext> NoteRepository::prepareNoteLanding(const Uuid& id, const Note& pulled,
                                                                                  qint64 serverVersion)
 {
-    auto row = noteRowIncludingDeleted(id);
+    auto row = noteRowIncludingDeleted(id).valueOr(nullptr);
     if (!row || row->markedAsDeleted() || !row->needsSync() || row->serverVersion() >= serverVersion)
         return std::nullopt;
     LandingContext ctx;
@@ -223,7 +228,7 @@ std::optional<NoteConflictLanding> NoteRepository::landPulledNote(const Uuid& id
         unpin(merged);
 
     if (merged == pulled) {
-        upsertNote(pulled, serverVersion, deferSave, true);
+        (void)upsertNote(pulled, serverVersion, deferSave, true);
         const bool stillThere = ctx.row->context() != nullptr;
         return NoteConflictLanding{pulled, stillThere && ctx.row->needsSync()};
     }
@@ -239,9 +244,12 @@ std::optional<NoteConflictLanding> NoteRepository::landPulledNote(const Uuid& id
 std::optional<Note> NoteRepository::applyPulledNoteKeepingLocalState(const Note& pulled, qint64 serverVersion,
                                                                      std::optional<Date> serverUpdatedAt, Date now, bool deferSave)
 {
-    auto row = noteRowIncludingDeleted(pulled.id);
+    const auto found = noteRowIncludingDeleted(pulled.id);
+    if (!found)
+        return std::nullopt; // nothing written; the pull's own lookup reports the failure
+    auto row = found.value();
     if (!row) {
-        upsertNote(pulled, serverVersion, deferSave, true);
+        (void)upsertNote(pulled, serverVersion, deferSave, true);
         return std::nullopt;
     }
     auto converted = NoteRowSnapshot(*row).toNote();
@@ -272,13 +280,13 @@ std::optional<Note> NoteRepository::applyPulledNoteKeepingLocalState(const Note&
     if (merged.isArchived || merged.deletedAt)
         unpin(merged);
     if (merged == pulled) {
-        upsertNote(pulled, serverVersion, deferSave, true);
+        (void)upsertNote(pulled, serverVersion, deferSave, true);
         return std::nullopt;
     }
     if (const auto modified = row->lastModified(); modified && *modified > merged.lastModified)
         merged.lastModified = *modified;
     if (!writeLandedNote(merged, serverVersion, pulled)) {
-        upsertNote(pulled, serverVersion, deferSave, true);
+        (void)upsertNote(pulled, serverVersion, deferSave, true);
         return std::nullopt;
     }
     if (!deferSave)
@@ -288,7 +296,7 @@ std::optional<Note> NoteRepository::applyPulledNoteKeepingLocalState(const Note&
 
 bool NoteRepository::writeLandedNote(const Note& note, qint64 serverVersion, const std::optional<Note>& pulled)
 {
-    auto row = noteRowIncludingDeleted(note.id);
+    auto row = noteRowIncludingDeleted(note.id).valueOr(nullptr);
     if (!row)
         return false;
     if (pulled) {
@@ -306,7 +314,7 @@ bool NoteRepository::writeLandedNote(const Note& note, qint64 serverVersion, con
 
 void NoteRepository::mergeNoteFiling(const Note& pulled)
 {
-    auto row = noteRowIncludingDeleted(pulled.id);
+    auto row = noteRowIncludingDeleted(pulled.id).valueOr(nullptr);
     if (!row)
         return;
     const auto current = folderFiling(*row);
@@ -317,7 +325,7 @@ void NoteRepository::mergeNoteFiling(const Note& pulled)
 
 void NoteRepository::reviveTombstonedNote(const Uuid& id, const Note& pulled, Date serverUpdatedAt)
 {
-    auto row = noteRowIncludingDeleted(id);
+    auto row = noteRowIncludingDeleted(id).valueOr(nullptr);
     if (!row || !row->markedAsDeleted())
         return;
     const auto baseline = storedBaselineEntry(id);
@@ -420,7 +428,7 @@ std::optional<Note> NoteRepository::mergeGroceryNoteVersions(const Note& here, c
 std::optional<Note> NoteRepository::mergePulledGroceryNote(const Uuid& id, const Note& pulled, qint64 serverVersion,
                                                            std::optional<Date> serverUpdatedAt)
 {
-    auto row = noteRowIncludingDeleted(id);
+    auto row = noteRowIncludingDeleted(id).valueOr(nullptr);
     if (!row || row->markedAsDeleted() || !row->needsSync() || row->serverVersion() >= serverVersion)
         return std::nullopt;
     auto converted = NoteRowSnapshot(*row).toNote();
@@ -434,7 +442,7 @@ std::optional<NoteRepository::KeptListLanding> NoteRepository::landPulledNoteKee
                                                                                                 qint64 serverVersion,
                                                                                                 bool deferSave)
 {
-    auto row = noteRowIncludingDeleted(pulled.id);
+    auto row = noteRowIncludingDeleted(pulled.id).valueOr(nullptr);
     if (!row || row->markedAsDeleted() || row->needsSync())
         return std::nullopt;
     const Date now = nowDate();
@@ -453,7 +461,7 @@ std::optional<NoteRepository::KeptListLanding> NoteRepository::landPulledNoteKee
         copy.createdAt = now;
         copy.lastModified = now;
         copy.folder = followingReidentification(NoteFiling::latest(folderFiling(*row), pulled.folder));
-        if (auto existing = noteRowIncludingDeleted(copy.id)) {
+        if (auto existing = noteRowIncludingDeleted(copy.id).valueOr(nullptr)) {
             minted = saveNoteFromLocal(*existing, copy, SaveOrigin::local).ok();
         } else if (insertNoteRow(copy)) {
             m_manager.save(SaveOrigin::local);

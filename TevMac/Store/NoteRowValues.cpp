@@ -231,7 +231,7 @@ Result<Row<CDNote>> NoteRepository::insertNoteRow(const Note& note)
 
 bool NoteRepository::forkConflictedCopy(const Uuid& noteId, bool groceryListsOnly)
 {
-    auto row = noteRowIncludingDeleted(noteId);
+    auto row = noteRowIncludingDeleted(noteId).valueOr(nullptr);
     if (!row)
         return false;
     if (groceryListsOnly && !row->groceryJSON())

@@ -24,14 +24,15 @@ Date laterOf(Date a, Date b)
 
 } // namespace
 
+// A row that cannot be read is written as none is: nothing changes.
 Row<CDHabit> QuitHabitRecords::liveRow(const Uuid& habitId)
 {
-    return HabitRepository(m_manager).habitRow(habitId);
+    return HabitRepository(m_manager).habitRow(habitId).valueOr(nullptr);
 }
 
 Row<CDHabit> QuitHabitRecords::anyRow(const Uuid& habitId)
 {
-    return HabitRepository(m_manager).habitRowIncludingDeleted(habitId);
+    return HabitRepository(m_manager).habitRowIncludingDeleted(habitId).valueOr(nullptr);
 }
 
 std::optional<QuitHabitRecords::Loaded> QuitHabitRecords::loadRecord(const Uuid& habitId)

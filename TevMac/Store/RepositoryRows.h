@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Result.h"
 #include "Platform/Foundation/Uuid.h"
 #include "Platform/Store/Predicate.h"
 #include "Platform/Store/StoreContext.h"
@@ -22,24 +23,39 @@ inline Predicate live()
     return Predicate::equals(kDeleted, false);
 }
 
-// The rows a request matches; none when the fetch fails.
+// The rows a request matches, or why the fetch failed. A failed fetch is never an empty list:
+// a caller that wants one must say so (`valueOr({})`) where that is the sound reading.
 template <class T>
-std::vector<Row<T>> rowsOf(StoreContext& context, const FetchRequest& request)
+Result<std::vector<Row<T>>> rowsOf(StoreContext& context, const FetchRequest& request)
 {
     auto rows = context.fetch<T>(request);
-    return rows ? std::move(rows).value() : std::vector<Row<T>>();
+    if (!rows)
+        return rows.error().toError();
+    return std::move(rows).value();
 }
 
-// The row of a synced document entity with `id`, none when there is none or the fetch fails.
+// The dictionary fetch of a request, or why it failed.
+inline Result<std::vector<FetchedValues>> valuesOf(StoreContext& context, const FetchRequest& request)
+{
+    auto rows = context.fetchValues(request);
+    if (!rows)
+        return rows.error().toError();
+    return std::move(rows).value();
+}
+
+// The row of a synced document entity with `id` (null when there is none), or why the fetch
+// failed: "none" and "failed" differ, so a write never takes a failed lookup for a missing row.
 // Rows marked deleted count only when `includingDeleted`.
 template <class T>
-Row<T> documentRow(StoreContext& context, const Uuid& id, bool includingDeleted)
+Result<Row<T>> documentRow(StoreContext& context, const Uuid& id, bool includingDeleted)
 {
     Predicate match = Predicate::equals(QStringLiteral("id"), id);
     if (!includingDeleted)
         match = match && Predicate::equals(QStringLiteral("markedAsDeleted"), false);
     auto row = context.fetchFirst<T>(T::fetchRequest().where(match));
-    return row ? row.value() : nullptr;
+    if (!row)
+        return row.error().toError();
+    return Row<T>(row.value());
 }
 
 // Deletes every row of T with `id`, tombstones included; how many went, or none when the
@@ -61,13 +77,15 @@ std::optional<std::size_t> deleteRowsWithId(StoreContext& context, const Uuid& i
 template <class T>
 std::vector<Row<T>> dirtyRows(StoreContext& context)
 {
-    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live()));
+    // A failed read sends nothing now; the rows stay marked for the next commit.
+    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live())).valueOr({});
 }
 
 template <class T>
 std::vector<Row<T>> pendingDeletes(StoreContext& context)
 {
-    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)));
+    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)))
+        .valueOr({});
 }
 
 // Deletes every row of T with `id`, tombstones included, and saves unless deferred. Whether a

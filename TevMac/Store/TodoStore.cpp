@@ -47,20 +47,18 @@ std::optional<TodoRepeat> TodoStore::decodeRule(const std::optional<QString>& te
 
 std::vector<Row<CDTodo>> TodoStore::fetchTodoRows(FetchRequest request)
 {
-    auto rows = context().fetch<CDTodo>(request);
-    if (!rows)
-        return {};
-    return std::move(rows.value());
+    // The row lists of the store's edits: a failed read edits nothing.
+    return repository::rowsOf<CDTodo>(context(), request).valueOr({});
 }
 
 Row<CDTodo> TodoStore::todoRow(const Uuid& id)
 {
-    return repository::documentRow<CDTodo>(context(), id, false);
+    return repository::documentRow<CDTodo>(context(), id, false).valueOr(nullptr);
 }
 
 Row<CDTodo> TodoStore::todoRowIncludingDeleted(const Uuid& id)
 {
-    return repository::documentRow<CDTodo>(context(), id, true);
+    return repository::documentRow<CDTodo>(context(), id, true).valueOr(nullptr);
 }
 
 std::vector<Row<CDTodo>> TodoStore::todoRows(Date onDay)
@@ -107,17 +105,17 @@ bool TodoStore::purgeTodo(const Uuid& id, bool deferSave)
     return repository::purgeRowsWithId<CDTodo>(m_manager, id, deferSave);
 }
 
-std::vector<Todo> TodoStore::fetchTodos()
+Result<std::vector<Todo>> TodoStore::fetchTodos()
 {
     // Rows are read as values: the content reload runs often and must not fault in objects.
-    auto values = context().fetchValues(CDTodo::fetchRequest()
-                                            .where(live())
-                                            .sortedBy(QStringLiteral("dueDate"))
-                                            .sortedBy(QStringLiteral("sortOrder"))
-                                            .properties(todoFetchedKeys()));
-    std::vector<Todo> result;
+    auto values = repository::valuesOf(context(), CDTodo::fetchRequest()
+                                                      .where(live())
+                                                      .sortedBy(QStringLiteral("dueDate"))
+                                                      .sortedBy(QStringLiteral("sortOrder"))
+                                                      .properties(todoFetchedKeys()));
     if (!values)
-        return result;
+        return values.error();
+    std::vector<Todo> result;
     QSet<Uuid> seen;
     for (const auto& dict : values.value()) {
         // A row without an id cannot be told apart from the next: skip it rather than invent one.
@@ -199,7 +197,8 @@ std::int32_t TodoStore::topSortOrder(Date onDay)
 
 std::vector<Row<CDEventState>> TodoStore::eventStates(Date onDayOf, const Calendar& calendar)
 {
-    return EventStateRepository(m_manager).eventStates(onDayOf, calendar);
+    // Placement only: unread states place arrivals as though the day had no events.
+    return EventStateRepository(m_manager).eventStates(onDayOf, calendar).valueOr({});
 }
 
 std::optional<Todo> TodoStore::updateTodo(const Uuid& id, const QString& title, const std::optional<QString>& notes,

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Result.h"
 #include "Platform/Foundation/Uuid.h"
 #include "TevCore/TodoRepeat.h"
 #include "TevCore/TodoRepeatDay.h"
@@ -50,6 +51,9 @@ public:
     static std::optional<QString> ruleText(const TodoRepeat& rule);
     static std::optional<TodoRepeat> decodeRule(const std::optional<QString>& text);
 
+    // Null when there is no such row or it cannot be read: for reads and edits of a row the
+    // person sees. A write that would make the row when there is none asks `documentRow`,
+    // which tells the two apart.
     Row<CDTodo> todoRow(const Uuid& id);
     Row<CDTodo> todoRowIncludingDeleted(const Uuid& id);
     std::vector<Row<CDTodo>> todoRows(Date onDay);
@@ -59,7 +63,8 @@ public:
     std::vector<Row<CDTodo>> pendingTodoDeletes();
     qint64 completedTodoCount();
     bool purgeTodo(const Uuid& id, bool deferSave);
-    std::vector<Todo> fetchTodos();
+    // Live to-dos by due date and order; fails with the store's error.
+    Result<std::vector<Todo>> fetchTodos();
     void insertTodo(const Todo& todo);
     void completeTodo(const Uuid& id);
     std::int32_t nextSortOrder(Date onDay);
@@ -143,7 +148,8 @@ public:
         bool operator==(const RepeatKeys&) const = default;
     };
     static RepeatKeys mergedRepeatKeys(const RepeatKeys& local, const RepeatKeys& cloud, bool localIsDirty);
-    void upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool deferSave);
+    // Fails, writing nothing, when the row cannot be looked up.
+    Result<void> upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool deferSave);
     void mergeQuietTitleAndOrder(const Todo& todo);
     void mergeCloudRepeatRule(const Todo& todo);
 

@@ -1,4 +1,5 @@
 #include "TevMac/Store/TodoStore.h"
+#include "TevMac/Store/RepositoryRows.h"
 #include "TevMac/Store/TodoRepeatEngine.h"
 #include "TevMac/Store/TombstoneResurrect.h"
 
@@ -145,9 +146,13 @@ void TodoStore::mergeCloudRepeatRule(const Todo& todo)
     row->setRepeatJSON(merged.rule ? ruleText(*merged.rule) : std::nullopt);
 }
 
-void TodoStore::upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool deferSave)
+Result<void> TodoStore::upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool deferSave)
 {
-    auto row = todoRowIncludingDeleted(todo.id);
+    // A lookup that failed is not a missing row: a new row would be a second copy.
+    const auto found = repository::documentRow<CDTodo>(context(), todo.id, true);
+    if (!found)
+        return found.error();
+    auto row = found.value();
     if (!row) {
         row = context().insert<CDTodo>();
         row->setId(todo.id);
@@ -159,7 +164,7 @@ void TodoStore::upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool
         row->setServerVersion(serverVersion);
         if (!deferSave)
             m_manager.save(SaveOrigin::cloud);
-        return;
+        return {};
     }
     // Quiet fields are held only for a dirty untouched series row meeting an untouched copy.
     std::optional<HeldQuietFields> held;
@@ -218,6 +223,7 @@ void TodoStore::upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool
     propagateCloudTitleToUnsyncedOccurrences(row, oldTitle, oldDue);
     if (!deferSave)
         m_manager.save(SaveOrigin::cloud);
+    return {};
 }
 
 // ---- Set-aside and re-identification ----

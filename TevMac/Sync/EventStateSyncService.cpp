@@ -114,7 +114,10 @@ QCoro::Task<Result<SideTrackSyncService::Page>> EventStateSyncService::pullPage(
         identifiers << parts.identifier;
     }
     EventStateRepository repository(manager());
-    EventStateCloudPage index = repository.eventStateCloudPage(identifiers);
+    auto read = repository.eventStateCloudPage(identifiers);
+    if (!read)
+        co_return read.error(); // nothing applied; the page is pulled again
+    EventStateCloudPage index = std::move(read).value();
     const Calendar calendar = Calendar::current();
     for (const auto& entry : entries)
         page.changedRows = repository.applyCloudEventStates(entry, index, calendar) || page.changedRows;

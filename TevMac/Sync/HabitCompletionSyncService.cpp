@@ -103,7 +103,7 @@ HabitCompletionSyncService::settle(const std::vector<Pending>& pending)
 void HabitCompletionSyncService::acknowledge(const Pending& change)
 {
     HabitCompletionRepository repository(manager());
-    auto row = repository.habitCompletionRow(change.localId);
+    auto row = repository.habitCompletionRow(change.localId).valueOr(nullptr);
     if (!row)
         return;
     if (change.isLocalDeletion)

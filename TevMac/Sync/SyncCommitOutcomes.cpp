@@ -31,15 +31,17 @@ QString kindCaseName(const SyncEntityKind& kind)
 
 } // namespace commit_outcomes
 
+// Null for a row that is gone or cannot be read: the commit then settles nothing, and the
+// pull's writes look the row up again and refuse a failed read.
 Row<StoreObject> SyncCommitService::rowIncludingDeleted(const SyncEntityKind& kind, const Uuid& id)
 {
     switch (kind.value()) {
-    case SyncEntityKind::Case::note: return m_stores.notes.noteRowIncludingDeleted(id);
-    case SyncEntityKind::Case::journalEntry: return m_stores.journal.journalEntryRowIncludingDeleted(id);
-    case SyncEntityKind::Case::goal: return m_stores.goals.goalRowIncludingDeleted(id);
+    case SyncEntityKind::Case::note: return m_stores.notes.noteRowIncludingDeleted(id).valueOr(nullptr);
+    case SyncEntityKind::Case::journalEntry: return m_stores.journal.journalEntryRowIncludingDeleted(id).valueOr(nullptr);
+    case SyncEntityKind::Case::goal: return m_stores.goals.goalRowIncludingDeleted(id).valueOr(nullptr);
     case SyncEntityKind::Case::todo: return m_stores.todos.todoRowIncludingDeleted(id);
-    case SyncEntityKind::Case::habit: return m_stores.habits.habitRowIncludingDeleted(id);
-    case SyncEntityKind::Case::noteFolder: return m_stores.notes.noteFolderRow(id);
+    case SyncEntityKind::Case::habit: return m_stores.habits.habitRowIncludingDeleted(id).valueOr(nullptr);
+    case SyncEntityKind::Case::noteFolder: return m_stores.notes.noteFolderRow(id).valueOr(nullptr);
     case SyncEntityKind::Case::unknown: break;
     }
     return nullptr;

@@ -83,16 +83,26 @@ void SyncPullService::recordRowLive(const SyncEntityRow& row, PullLocalLookups& 
         lookups.recordLive(row, stamp && stamp->lastModified ? *stamp->lastModified : fallbackModified, false);
 }
 
-void SyncPullService::applyPulledRow(const SyncEntityRow& row, const PreparedPull& prepared, PullLocalLookups& lookups)
+std::optional<Error> SyncPullService::applyPulledRow(const SyncEntityRow& row, const PreparedPull& prepared,
+                                                     PullLocalLookups& lookups)
 {
     const SyncCommitStores& stores = m_deps.stores;
     const qint32 version = qint32(row.version);
     const PullQuarantineLedger quarantine = ledger();
     if (const auto* note = std::get_if<Note>(prepared.payload.get())) {
-        applyNote(row, *note, lookups);
+        if (auto failed = applyNote(row, *note, lookups))
+            return failed;
         quarantine.release(row.entityId);
-        return;
+        return std::nullopt;
     }
+    // A local row that cannot be read is never taken for a missing one: the row is not
+    // applied and the page fails, to be pulled again.
+    std::optional<Error> failed;
+    const auto took = [&failed](Result<void> result) {
+        if (!result)
+            failed = result.error();
+        return result.ok();
+    };
     const auto stamp = pull_apply::stampOf(m_deps.commit ? m_deps.commit->rowIncludingDeleted(row.entityType, row.entityId)
                                                          : nullptr);
     // The person may have edited the row while its document downloaded: a dirty row whose
@@ -106,7 +116,12 @@ void SyncPullService::applyPulledRow(const SyncEntityRow& row, const PreparedPul
         [&](const auto& value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, Goal>) {
-                const auto merged = stores.goals.mergedGoalUpdates(value.id, value.updates);
+                const auto mergedRead = stores.goals.mergedGoalUpdates(value.id, value.updates);
+                if (!mergedRead) {
+                    failed = mergedRead.error();
+                    return;
+                }
+                const auto& merged = mergedRead.value();
                 if (acknowledge) {
                     stores.manager.setServerVersion(version, row.entityId, QStringLiteral("CDGoal"), true);
                     lookups.recordLive(row, *stamp->lastModified, true);
@@ -114,21 +129,27 @@ void SyncPullService::applyPulledRow(const SyncEntityRow& row, const PreparedPul
                 }
                 Goal written = value;
                 written.updates = merged;
-                stores.goals.upsertGoal(written, version, true, merged != value.updates);
-                lookups.recordLive(row, value.lastModified, merged != value.updates);
+                if (took(stores.goals.upsertGoal(written, version, true, merged != value.updates)))
+                    lookups.recordLive(row, value.lastModified, merged != value.updates);
             } else if constexpr (std::is_same_v<T, Habit>) {
                 if (acknowledge) {
                     stores.manager.setServerVersion(version, row.entityId, QStringLiteral("CDHabit"), true);
                     lookups.recordLive(row, *stamp->lastModified, true);
                     return;
                 }
+                auto notes = stores.habits.mergedHabitNotes(value.id, value.notes);
+                auto slipDays = stores.habits.mergedSlipDays(value.id, value.slipDays);
+                if (!notes || !slipDays) {
+                    failed = !notes ? notes.error() : slipDays.error();
+                    return;
+                }
                 Habit written = value;
-                written.notes = stores.habits.mergedHabitNotes(value.id, value.notes);
-                written.slipDays = stores.habits.mergedSlipDays(value.id, value.slipDays);
+                written.notes = std::move(notes).value();
+                written.slipDays = std::move(slipDays).value();
                 const bool notesDiffer = written.notes != value.notes;
                 const bool slipsDiffer = written.slipDays != value.slipDays;
-                stores.habits.upsertHabit(written, version, true, notesDiffer, slipsDiffer, false);
-                lookups.recordLive(row, value.lastModified, notesDiffer || slipsDiffer);
+                if (took(stores.habits.upsertHabit(written, version, true, notesDiffer, slipsDiffer, false)))
+                    lookups.recordLive(row, value.lastModified, notesDiffer || slipsDiffer);
             } else if constexpr (std::is_same_v<T, Todo>) {
                 stores.todos.setAsideCollidingTodo(value);
                 if (acknowledge) {
@@ -138,16 +159,16 @@ void SyncPullService::applyPulledRow(const SyncEntityRow& row, const PreparedPul
                     lookups.recordLive(row, *stamp->lastModified, true);
                     return;
                 }
-                stores.todos.upsertTodoFromCloud(value, version, true);
-                recordRowLive(row, lookups, value.lastModified);
+                if (took(stores.todos.upsertTodoFromCloud(value, version, true)))
+                    recordRowLive(row, lookups, value.lastModified);
             } else if constexpr (std::is_same_v<T, JournalEntry>) {
                 if (acknowledge) {
                     stores.manager.setServerVersion(version, row.entityId, QStringLiteral("CDJournalEntry"), true);
                     lookups.recordLive(row, *stamp->lastModified, true);
                     return;
                 }
-                stores.journal.upsertJournalEntry(value, version, true);
-                lookups.recordLive(row, value.lastModified, false);
+                if (took(stores.journal.upsertJournalEntry(value, version, true)))
+                    lookups.recordLive(row, value.lastModified, false);
             } else if constexpr (std::is_same_v<T, NoteFolder>) {
                 if (acknowledge) {
                     stores.manager.setServerVersion(version, row.entityId, QStringLiteral("CDNoteFolder"), true);
@@ -155,12 +176,15 @@ void SyncPullService::applyPulledRow(const SyncEntityRow& row, const PreparedPul
                     lookups.recordLive(row, *stamp->lastModified, true);
                     return;
                 }
-                stores.notes.upsertNoteFolder(value, version, true);
-                recordRowLive(row, lookups, value.lastModified);
+                if (took(stores.notes.upsertNoteFolder(value, version, true)))
+                    recordRowLive(row, lookups, value.lastModified);
             }
         },
         *prepared.payload);
+    if (failed)
+        return failed;
     quarantine.release(row.entityId);
+    return std::nullopt;
 }
 
 void SyncPullService::reportLateDowngrade(const SyncEntityRow& row, Date localLastModified) const
@@ -181,11 +205,14 @@ void SyncPullService::reportNote(const QString& message, const SyncEntityRow& ro
     breadcrumb(CrashLevel::Info, message, data);
 }
 
-void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, PullLocalLookups& lookups)
+std::optional<Error> SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, PullLocalLookups& lookups)
 {
     NoteRepository& notes = m_deps.stores.notes;
     const qint32 version = qint32(row.version);
-    auto local = notes.noteRowIncludingDeleted(row.entityId);
+    const auto lookup = notes.noteRowIncludingDeleted(row.entityId);
+    if (!lookup)
+        return lookup.error();
+    auto local = lookup.value();
     const auto handOver = [&](const Note& note) {
         if (m_deps.notes && m_deps.notes->isOpenInEditor(row.entityId))
             m_deps.notes->stashRemoteChange(row.entityId, note, version);
@@ -206,7 +233,7 @@ void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, Pu
                 local->setServerVersion(version);
                 notes.mergeNoteFiling(pulled);
                 lookups.recordLive(row, local->lastModified().value_or(row.serverUpdatedAt), true);
-                return;
+                return std::nullopt;
             }
         }
     }
@@ -214,15 +241,16 @@ void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, Pu
     if (local && local->markedAsDeleted()) {
         if (version <= local->serverVersion()) {
             lookups.recordApplied(row);
-            return;
+            return std::nullopt;
         }
         // Deleted here, edited elsewhere: the newer version stands.
         if (local->needsSync())
             reportNote(QStringLiteral("Pending note delete met a newer version from another device; the version stands"),
                        row, {});
-        notes.upsertNote(pulled, version, true, true);
+        if (auto upserted = notes.upsertNote(pulled, version, true, true); !upserted)
+            return upserted.error();
         recordRowLive(row, lookups, pulled.lastModified);
-        return;
+        return std::nullopt;
     }
 
     if (local && local->needsSync() && local->serverVersion() < version) {
@@ -230,7 +258,7 @@ void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, Pu
             if (auto merged = notes.mergePulledGroceryNote(row.entityId, pulled, version, row.serverUpdatedAt)) {
                 lookups.recordLive(row, merged->lastModified, true);
                 handOver(*merged);
-                return;
+                return std::nullopt;
             }
         }
         if (auto landed = notes.landPulledNote(row.entityId, pulled, version, row.serverUpdatedAt, Date::now(), true)) {
@@ -239,7 +267,7 @@ void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, Pu
             else
                 recordRowLive(row, lookups, pulled.lastModified);
             handOver(landed->note);
-            return;
+            return std::nullopt;
         }
         const auto context = notes.prepareNoteLanding(row.entityId, pulled, version);
         if (context && context->outcome == NoteConflict::Outcome::bothWrote) {
@@ -257,7 +285,7 @@ void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, Pu
             else
                 recordRowLive(row, lookups, pulled.lastModified);
             handOver(kept ? *kept : pulled);
-            return;
+            return std::nullopt;
         }
     }
 
@@ -266,11 +294,13 @@ void SyncPullService::applyNote(const SyncEntityRow& row, const Note& pulled, Pu
         local->setServerVersion(version);
         notes.mergeNoteFiling(pulled);
         lookups.recordLive(row, *local->lastModified(), true);
-        return;
+        return std::nullopt;
     }
-    notes.upsertNote(pulled, version, true, true);
+    if (auto upserted = notes.upsertNote(pulled, version, true, true); !upserted)
+        return upserted.error();
     recordRowLive(row, lookups, pulled.lastModified);
     handOver(pulled);
+    return std::nullopt;
 }
 
 // ---- Tombstones ----
@@ -303,7 +333,7 @@ bool SyncPullService::applyTombstone(const SyncEntityRow& row)
             ++m_counters.conflictsForked;
         bool deleted = false;
         for (int i = 0; i < 8; ++i) {
-            auto note = stores.notes.noteRowIncludingDeleted(row.entityId);
+            auto note = stores.notes.noteRowIncludingDeleted(row.entityId).valueOr(nullptr);
             if (!note || note->isDeleted())
                 break;
             stores.manager.viewContext().deleteObject(note);

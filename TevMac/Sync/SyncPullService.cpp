@@ -340,7 +340,12 @@ QCoro::Task<std::optional<Error>> SyncPullService::processLiveRows(const QList<S
                 co_return;
             }
             const auto& prepared = std::get<PreparedPull>(result);
-            applyPulledRow(row, prepared, lookups);
+            if (auto failed = applyPulledRow(row, prepared, lookups)) {
+                // The local store could not be read: no strike against the row, and the page
+                // is pulled again.
+                failures.emplace_back(row, PullRowError{PullRowError::Stage::transport, *failed, false, false});
+                co_return;
+            }
             writeKept(row, prepared.kept);
         };
         std::vector<QCoro::Task<>> running;

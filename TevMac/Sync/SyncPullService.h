@@ -136,7 +136,8 @@ public:
                                                                            CancellationToken token);
     static std::variant<PreparedPull, PullRowError> preparePlaintext(const QByteArray& blob, const SyncEntityRow& row,
                                                                      QByteArrayView key);
-    void applyPulledRow(const SyncEntityRow& row, const PreparedPull& prepared, PullLocalLookups& lookups);
+    // The local store's error when a row it had to read could not be read (nothing applied).
+    std::optional<Error> applyPulledRow(const SyncEntityRow& row, const PreparedPull& prepared, PullLocalLookups& lookups);
     int applyTombstones(const QList<SyncEntityRow>& tombstones, PullLocalLookups& lookups);
     bool applyTombstone(const SyncEntityRow& row);
 
@@ -154,7 +155,7 @@ private:
                                                          CancellationToken token);
     std::optional<PullError> processChunkFailures(const std::vector<std::pair<SyncEntityRow, PullRowError>>& failures,
                                                   qsizetype chunkSize);
-    void applyNote(const SyncEntityRow& row, const Note& pulled, PullLocalLookups& lookups);
+    std::optional<Error> applyNote(const SyncEntityRow& row, const Note& pulled, PullLocalLookups& lookups);
     void recordRowLive(const SyncEntityRow& row, PullLocalLookups& lookups, Date fallbackModified);
     void writeKept(const SyncEntityRow& row, const std::optional<CoreDataManager::KeptBlob>& kept);
     void rewindsAtStart();

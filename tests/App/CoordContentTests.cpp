@@ -4,7 +4,13 @@
 #include "tests/App/CoordTestSupport.h"
 
 #include "TevCore/TodoRepeat.h"
+#include "TevMac/Store/GoalRepository.h"
+#include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/TodoStore.h"
+#include "Platform/Telemetry/CrashReporter.h"
+#include "tests/Store/WriteRefusingVfs.h"
+
+#include <QJsonArray>
 
 #include <QSignalSpy>
 
@@ -194,3 +200,74 @@ TEST_F(CoordContent, RecheckClearsThePendingKeyOnlyWhenTheKeyIsPresent)
 }
 
 } // namespace CoordContentTests
+
+namespace CoordFailedReadTests {
+using namespace tev;
+using namespace tev::coordtest;
+
+// The file system that can refuse reads is installed before the fixture opens its store.
+struct RefusingDiskFirst {
+    RefusingDiskFirst() { storetest::WriteRefusingVfs::instance(); }
+};
+struct CoordFailedReads : RefusingDiskFirst, CoordFixture {
+    std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
+    CoordFailedReads()
+    {
+        CrashReporter::shared().resetForTesting();
+        CrashReporter::shared().setSink(sink);
+        CrashReporter::shared().start([](CrashReporterOptions& o) { o.dsn = QStringLiteral("https://key@crash.invalid/1"); });
+    }
+    ~CoordFailedReads() override
+    {
+        storetest::WriteRefusingVfs::instance().setRefusingReads(false);
+        CrashReporter::shared().close();
+        CrashReporter::shared().setSink(nullptr);
+        CrashReporter::shared().resetForTesting();
+    }
+    int reportsOf(const QString& read) const
+    {
+        int n = 0;
+        for (const QJsonObject& event : sink->records(QStringLiteral("event")))
+            if (event.value(u"fingerprint").toArray() == QJsonArray({"store-read-failed", read}))
+                ++n;
+        return n;
+    }
+};
+
+TEST_F(CoordFailedReads, AFailedReloadKeepsTheListsAndReportsOncePerCause)
+{
+    AppCoordinator& c = make();
+    Goal goal;
+    goal.id = Uuid::create();
+    goal.title = QStringLiteral("Learn Portuguese");
+    goal.createdAt = goal.lastModified = goal.eventDate = clock.now();
+    services->goals().insertGoal(goal);
+    Habit habit;
+    habit.id = Uuid::create();
+    habit.title = QStringLiteral("Stretch");
+    habit.createdAt = habit.lastModified = clock.now();
+    services->habits().insertHabit(habit);
+    c.reloadContent();
+    ASSERT_EQ(c.goals().size(), 1u);
+    ASSERT_EQ(c.habits().size(), 1u);
+
+    QSignalSpy goalsSpy(&c, &AppCoordinator::goalsChanged);
+    {
+        storetest::WriteRefusingVfs::ReadScope failing;
+        c.reloadContent();
+        c.reloadContent();
+    }
+    EXPECT_EQ(c.goals().size(), 1u) << "the goals stay as they were";
+    EXPECT_EQ(c.habits().size(), 1u);
+    EXPECT_EQ(goalsSpy.count(), 0);
+    EXPECT_EQ(reportsOf(QStringLiteral("goals.fetchGoals")), 1) << "once per cause";
+    EXPECT_EQ(reportsOf(QStringLiteral("habits.fetchHabits")), 1);
+    EXPECT_FALSE(c.loadedContentGeneration()) << "the next clock change reads again";
+
+    services->goals().completeGoal(goal.id, std::nullopt);
+    c.reloadContent();
+    ASSERT_EQ(c.goals().size(), 1u);
+    EXPECT_TRUE(c.goals().front().isCompleted) << "read again at the next reload";
+}
+
+} // namespace CoordFailedReadTests

@@ -94,7 +94,7 @@ TEST_F(ChromeServices, RestoringADeletionOnTheStore)
     EXPECT_FALSE(reread->markedAsDeleted());
     EXPECT_TRUE(reread->needsSync());
     EXPECT_EQ(reread->lastModified(), clock.now());
-    auto goalRow = fixture.services->goals().goalRowIncludingDeleted(goalId);
+    auto goalRow = fixture.services->goals().goalRowIncludingDeleted(goalId).value();
     ASSERT_TRUE(goalRow);
     EXPECT_FALSE(goalRow->markedAsDeleted());
     EXPECT_EQ(goalRow->lastModified(), clock.now());

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NotificationNames.h"
 #include "TevMac/Day/MacDayPlanDriver.h"
 #include "TevMac/Day/MacDayPlanModel.h"
+#include "tests/Store/WriteRefusingVfs.h"
 
 #include <QSignalSpy>
 
@@ -153,6 +154,29 @@ TEST_F(DayPlanDriver, OutsideChangesReachTheList)
     // A driver that is gone hears nothing more.
     list.reset();
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::CalendarEventsChanged));
+}
+
+// Every store of these tests opens over the file system that can refuse reads.
+const bool refusingDiskInstalled = (storetest::WriteRefusingVfs::instance(), true);
+
+TEST_F(DayPlanDriver, AFailedEventStateReadKeepsTheDaysStates)
+{
+    ASSERT_TRUE(refusingDiskInstalled);
+    const CalendarEvent standup = event("Standup", at(2025, 3, 5, 9));
+    list->reloadEvents();
+    ASSERT_TRUE(dayOrder.completeEventOccurrence(standup, at(2025, 3, 5)));
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::EventStatesChanged));
+    ASSERT_EQ(list->stateMaps().completionDates.size(), 1);
+    {
+        storetest::WriteRefusingVfs::ReadScope failing;
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::EventStatesChanged));
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::SyncEntitiesChanged));
+        EXPECT_EQ(list->stateMaps().completionDates.size(), 1) << "an unread day keeps its states";
+        EXPECT_FALSE(dayOrder.completeEventOccurrence(standup, at(2025, 3, 5)));
+    }
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::EventStatesChanged));
+    EXPECT_EQ(list->stateMaps().completionDates.size(), 1);
+    EXPECT_EQ(storetest::rowsOnDisk(fixture.storePath(), QStringLiteral("CDEventState")), 1);
 }
 
 TEST_F(DayPlanDriver, MoveRequestEndsWhenItsItemLeaves)

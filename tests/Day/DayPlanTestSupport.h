@@ -31,7 +31,7 @@ protected:
         deps.dayOrder = &dayOrder;
         deps.eventStates = &eventStateRows;
         deps.calendar = calendar.get();
-        deps.todos = [this] { return todos.fetchTodos(); };
+        deps.todos = [this] { return todos.fetchTodos().value(); };
         deps.appDefaults = fixture.defaults.get();
         deps.separated = [this] { return separated; };
         deps.track = [this](const QString& e, const QVariantMap& p) { events.emplace_back(e, p); };

@@ -108,7 +108,7 @@ protected:
     }
     Row<CDEventState> state(const CalendarEvent& event, Date day)
     {
-        return EventStateRepository(*fixture.manager).eventState(event.id, day, event.startDate, Calendar::current());
+        return EventStateRepository(*fixture.manager).eventState(event.id, day, event.startDate, Calendar::current()).value();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Store/JournalEntryRepository.h"
 #include "tests/Store/StoreTestSupport.h"
+#include "tests/Store/WriteRefusingVfs.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST_F(JournalStoreTest, DeletingAndConfirmationTexts)
 
     EXPECT_TRUE(store.markEntryDeleted(only.id));
     EXPECT_EQ(store.dayIndex().count(at(2026, 3, 8)), 0u);
-    EXPECT_TRUE(JournalEntryRepository(*fixture.manager).journalEntryRowIncludingDeleted(only.id)->markedAsDeleted());
+    EXPECT_TRUE(JournalEntryRepository(*fixture.manager).journalEntryRowIncludingDeleted(only.id).value()->markedAsDeleted());
     const auto generation = store.generation();
     EXPECT_FALSE(store.markEntryDeleted(Uuid::create()));
     EXPECT_EQ(store.generation(), generation);
@@ -128,7 +129,7 @@ TEST_F(JournalStoreTest, CompletionIsWrittenOnce)
     ASSERT_TRUE(done);
     clock.advance(100);
     EXPECT_TRUE(store.markCompleted(e.id));
-    EXPECT_EQ(JournalEntryRepository(*fixture.manager).journalEntryRow(e.id)->completedAt(), done);
+    EXPECT_EQ(JournalEntryRepository(*fixture.manager).journalEntryRow(e.id).value()->completedAt(), done);
     EXPECT_FALSE(store.markCompleted(Uuid::create()));
 }
 
@@ -172,4 +173,66 @@ TEST_F(JournalStoreTest, DayIndexFollowsATimeZoneChange)
     ASSERT_EQ(store.dayIndex().size(), 1u);
     EXPECT_EQ(store.dayIndex().begin()->first, west.startOfDay(e.front().date));
     EXPECT_NE(store.dayIndex().begin()->first, calendar.startOfDay(e.front().date));
+}
+
+namespace {
+
+// A store whose disk can refuse reads (the file system is installed before the store opens).
+struct JournalFailedReads : ::testing::Test {
+    storetest::WriteRefusingVfs& vfs = storetest::WriteRefusingVfs::instance();
+    TestClock clock{Date::fromSecondsSince1970(1'760'000'000)};
+    ScopedClockOverride clockOverride{clock};
+    storetest::StoreFixture fixture;
+    JournalStore& store = fixture.services->journal();
+    ~JournalFailedReads() override { vfs.setRefusingReads(false); }
+
+    JournalEntry answer(const QString& words)
+    {
+        JournalEntry e;
+        e.id = Uuid::create();
+        e.date = Calendar::current().startOfDay(clock.now());
+        e.createdAt = e.lastModified = clock.now();
+        e.document = RichTextDocument::empty();
+        e.document.blocks.first().spans = {InlineSpan(words)};
+        e.promptKind = QStringLiteral("mind");
+        return e;
+    }
+    // What the answer field does with typed words: save into the day's answer, else start one.
+    bool type(JournalStore& into, const QString& words)
+    {
+        JournalEntry typed = answer(words);
+        if (auto existing = into.latestEntry(clock.now(), QStringLiteral("mind")))
+            return into.saveAnswer(existing->id, typed.document, false).ok();
+        return into.createEntry(typed, false).ok();
+    }
+    qint64 rows() { return storetest::rowsOnDisk(fixture.storePath(), QStringLiteral("CDJournalEntry")); }
+};
+
+} // namespace
+
+TEST_F(JournalFailedReads, AFailedReloadKeepsTheAnswersAndTypingMakesNoSecondEntry)
+{
+    ASSERT_TRUE(type(store, QStringLiteral("first words")));
+    store.reload();
+    ASSERT_EQ(store.entries().size(), 1u);
+    {
+        storetest::WriteRefusingVfs::ReadScope failing;
+        store.reload();
+        EXPECT_TRUE(store.lastReloadFailed());
+        EXPECT_EQ(store.entries().size(), 1u) << "the last good answers stay";
+        EXPECT_FALSE(type(store, QStringLiteral("more words"))) << "an unread row takes no words";
+
+        // A store whose very first read failed knows no answer: it must not start a second one.
+        JournalStore fresh(fixture.services->journalEntries());
+        fresh.reload();
+        EXPECT_TRUE(fresh.entries().empty());
+        EXPECT_FALSE(type(fresh, QStringLiteral("other words")));
+    }
+    EXPECT_EQ(rows(), 1);
+    store.reload();
+    EXPECT_FALSE(store.lastReloadFailed());
+    EXPECT_TRUE(type(store, QStringLiteral("more words")));
+    ASSERT_TRUE(fixture.manager->save(SaveOrigin::local));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(store.entries().front().plainText, QStringLiteral("more words"));
 }

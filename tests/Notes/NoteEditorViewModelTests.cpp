@@ -1,6 +1,7 @@
 #include "NotesTestSupport.h"
 
 #include "TevMac/Notes/NoteEditorViewModel.h"
+#include "tests/Store/WriteRefusingVfs.h"
 
 #include <limits>
 #include <memory>
@@ -89,6 +90,32 @@ TEST(NoteEditor, ANewNoteIsStoredAtItsFirstWriteInItsFolder)
     blank.dismiss();
     EXPECT_FALSE(f.row(empty));
     EXPECT_EQ(f.notes.openEditorCount(empty), 0);
+}
+
+TEST(NoteEditor, ReadsThatFailKeepTheLibraryAndTheWordsAndWriteNoSecondNote)
+{
+    storetest::WriteRefusingVfs& vfs = storetest::WriteRefusingVfs::instance(); // before the store opens
+    EditorFixture f;
+    const Note note = f.created(QStringLiteral("Plan"));
+    auto vm = f.open(note.id);
+    {
+        storetest::WriteRefusingVfs::ReadScope failing;
+        f.notes.reload();
+        EXPECT_TRUE(f.notes.lastReloadFailed());
+        EXPECT_TRUE(f.notes.activeItem(note.id)) << "the library stays as it was";
+        vm->setDocument(paragraphs({QStringLiteral("typed while the disk fails")}));
+        vm->flushNow();
+        EXPECT_TRUE(vm->hasUnsavedChanges()) << "the words wait, unsaved";
+        vm->rescueIfDeletedElsewhere(); // an unread row is not a deleted one
+    }
+    vfs.setRefusingReads(false);
+    ASSERT_TRUE(f.store.manager->save(SaveOrigin::local));
+    EXPECT_EQ(storetest::rowsOnDisk(f.store.storePath(), QStringLiteral("CDNote")), 1);
+    vm->flushNow();
+    EXPECT_FALSE(vm->hasUnsavedChanges());
+    EXPECT_EQ(words(f.stored(note.id).document), QStringLiteral("typed while the disk fails"));
+    ASSERT_TRUE(f.store.manager->save(SaveOrigin::local));
+    EXPECT_EQ(storetest::rowsOnDisk(f.store.storePath(), QStringLiteral("CDNote")), 1);
 }
 
 TEST(NoteEditor, TwoEditorsOfANoteHoldItOpenUntilBothClose)

@@ -85,7 +85,7 @@ TEST(NoteActions, TheEditorsTrashAndDeleteReachWhicheverListHoldsTheNote)
     const Note active = f.created(QStringLiteral("active"));
     f.widgetUpdates = 0;
     f.notes.deleteSelectedPermanently({active.id});
-    EXPECT_TRUE(f.repo.noteRow(active.id));
+    EXPECT_TRUE(f.repo.noteRow(active.id).value());
     EXPECT_EQ(f.widgetUpdates, 0);
     f.notes.deleteSelectedPermanently({pinned.id});
     EXPECT_TRUE(f.row(pinned.id)->markedAsDeleted());
@@ -112,9 +112,9 @@ TEST(NoteActions, EmptyingRecentlyDeletedTakesItsFoldersButNotRestoredOnes)
     f.notes.emptyRecentlyDeleted();
     EXPECT_TRUE(f.notes.trashedNotes().empty());
     EXPECT_EQ(f.notes.notes().size(), 1u);
-    EXPECT_TRUE(f.repo.noteFolderRow(trashed.id)->markedAsDeleted());
-    EXPECT_FALSE(f.repo.noteFolderRow(restoredMeanwhile.id)->markedAsDeleted());
-    EXPECT_TRUE(f.repo.noteRow(kept.id));
+    EXPECT_TRUE(f.repo.noteFolderRow(trashed.id).value()->markedAsDeleted());
+    EXPECT_FALSE(f.repo.noteFolderRow(restoredMeanwhile.id).value()->markedAsDeleted());
+    EXPECT_TRUE(f.repo.noteRow(kept.id).value());
 }
 
 TEST(NoteActions, LockListenersHearUntilTheyLeave)

@@ -25,11 +25,11 @@ TEST(NoteFolders, RenamingRefusesEmptyAndUnchangedNames)
 {
     NotesFixture f;
     const NoteFolder folder = f.notes.createFolder(QStringLiteral("Caf\u00E9"), std::nullopt);
-    const Date written = *f.repo.noteFolderRow(folder.id)->lastModified();
+    const Date written = *f.repo.noteFolderRow(folder.id).value()->lastModified();
     f.clock.advance(5);
     EXPECT_FALSE(f.notes.renameFolder(folder.id, QStringLiteral("   ")));
     EXPECT_FALSE(f.notes.renameFolder(folder.id, QStringLiteral(" Cafe\u0301 "))) << "the same name, decomposed";
-    EXPECT_EQ(f.repo.noteFolderRow(folder.id)->lastModified(), written);
+    EXPECT_EQ(f.repo.noteFolderRow(folder.id).value()->lastModified(), written);
     EXPECT_TRUE(f.notes.renameFolder(folder.id, QStringLiteral("Bar")));
     EXPECT_EQ(f.notes.folders().front().name, QStringLiteral("Bar"));
 }
@@ -39,7 +39,7 @@ TEST(NoteFolders, PinningGoesAfterEveryPinnedNoteAndFolder)
     NotesFixture f;
     const NoteFolder first = f.notes.createFolder(QStringLiteral("First"), std::nullopt);
     f.notes.pinFolder(first.id);
-    EXPECT_EQ(f.repo.noteFolderRow(first.id)->pinOrder(), 0);
+    EXPECT_EQ(f.repo.noteFolderRow(first.id).value()->pinOrder(), 0);
 
     f.created(QStringLiteral("pinned note"), QStringLiteral("x"), true, 5);
     const NoteFolder archived = f.notes.createFolder(QStringLiteral("Archived"), std::nullopt);
@@ -48,7 +48,7 @@ TEST(NoteFolders, PinningGoesAfterEveryPinnedNoteAndFolder)
     f.repo.pinFolder(archived.id, 9);
     const NoteFolder next = f.notes.createFolder(QStringLiteral("Next"), std::nullopt);
     f.notes.pinFolder(next.id);
-    EXPECT_EQ(f.repo.noteFolderRow(next.id)->pinOrder(), 10);
+    EXPECT_EQ(f.repo.noteFolderRow(next.id).value()->pinOrder(), 10);
 }
 
 TEST(NoteFolders, CascadeReachFitsTheFoldersScope)

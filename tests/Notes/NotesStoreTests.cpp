@@ -150,16 +150,16 @@ TEST(NotesStore, RecentlyDeletedIsPurgedOnlyWhenThePurgeGateOpens)
     const Note note = f.created(QStringLiteral("Old"));
     f.notes.moveToRecentlyDeleted({note.id}, {{note.id, f.now().addingSeconds(-31 * 86400.0)}});
     f.notes.reload();
-    EXPECT_FALSE(f.repo.noteRow(note.id)) << "no key on this Mac: nothing waits on another device";
+    EXPECT_FALSE(f.repo.noteRow(note.id).value()) << "no key on this Mac: nothing waits on another device";
 
     const Note second = f.created(QStringLiteral("Also old"));
     f.notes.moveToRecentlyDeleted({second.id}, {{second.id, f.now().addingSeconds(-31 * 86400.0)}});
     ASSERT_TRUE(f.store.services->encryption().storeMEK(EncryptionManager::generateMEK()));
     f.notes.reload();
-    EXPECT_TRUE(f.repo.noteRow(second.id)) << "with a key, only a clean pull settles the trash";
+    EXPECT_TRUE(f.repo.noteRow(second.id).value()) << "with a key, only a clean pull settles the trash";
     f.pullConcluded = true;
     f.notes.reload();
-    EXPECT_FALSE(f.repo.noteRow(second.id));
+    EXPECT_FALSE(f.repo.noteRow(second.id).value());
     EXPECT_TRUE(f.notes.trashedNotes().empty());
 }
 

@@ -53,7 +53,7 @@ struct NotesFixture : notetest::NoteStoreFixture {
         return note;
     }
     NoteListItem item(const Note& note) { return NoteListItem::from(note); }
-    Row<CDNote> row(const Uuid& id) { return repo.noteRowIncludingDeleted(id); }
+    Row<CDNote> row(const Uuid& id) { return repo.noteRowIncludingDeleted(id).value(); }
     static std::vector<QString> titles(const std::vector<NoteListItem>& rows)
     {
         std::vector<QString> out;

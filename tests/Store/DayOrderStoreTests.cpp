@@ -32,7 +32,7 @@ protected:
 
     std::vector<Row<CDEventState>> states()
     {
-        return EventStateRepository(*fixture.manager).eventStates(at(2025, 3, 5), Calendar::current());
+        return EventStateRepository(*fixture.manager).eventStates(at(2025, 3, 5), Calendar::current()).value();
     }
     Row<CDEventState> state(const QString& id)
     {
@@ -53,7 +53,8 @@ TEST_F(DayOrder, NewEventsLandBeforeTheNextOpenTimedEvent)
     const auto four = event(QStringLiteral("four"), at(2025, 3, 5, 16));
     const auto allDay = event(QStringLiteral("allday"), at(2025, 3, 5), true);
     const auto rows = days.prepareEvents(at(2025, 3, 5), {nine, two, eleven, four, allDay, eleven});
-    EXPECT_EQ(rows.size(), 5u);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 5u);
     EXPECT_EQ(state(QStringLiteral("eleven"))->sortOrder(), 7);
     // New rows are numbered by start: the all-day event (midnight) takes the next order first.
     EXPECT_EQ(state(QStringLiteral("allday"))->sortOrder(), 8);

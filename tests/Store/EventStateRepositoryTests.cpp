@@ -56,7 +56,7 @@ TEST_F(EventStateTest, DayListUsesStartForFirstDayRowsAndNoonShiftForOthers)
     deleted->setMarkedAsDeleted(true);
     auto noDate = row("f", at(2026, 3, 10, 11), std::nullopt);
 
-    auto rows = repo.eventStates(at(2026, 3, 10, 15), calendar);
+    auto rows = repo.eventStates(at(2026, 3, 10, 15), calendar).value();
     QSet<QString> ids;
     for (const auto& r : rows)
         ids.insert(*r->eventIdentifier());
@@ -69,27 +69,27 @@ TEST_F(EventStateTest, OccurrenceLookupPicksByWholeSecondThenStartlessThenSingle
     auto first = row("ev", at(2026, 3, 10, 10, 0, 0.9), day, 2);
     auto second = row("ev", at(2026, 3, 10, 10, 0, 0.2), day, 1);
     // No start: the first by sort order. A start: whole seconds compared, first by order wins.
-    EXPECT_EQ(repo.eventState("ev", day, std::nullopt, calendar), second);
-    EXPECT_EQ(repo.eventState("ev", day, at(2026, 3, 10, 10, 0, 0.5), calendar), second);
+    EXPECT_EQ(repo.eventState("ev", day, std::nullopt, calendar).value(), second);
+    EXPECT_EQ(repo.eventState("ev", day, at(2026, 3, 10, 10, 0, 0.5), calendar).value(), second);
     // No match and no start-less row: none with two candidates.
-    EXPECT_EQ(repo.eventState("ev", day, at(2026, 3, 10, 12), calendar), nullptr);
+    EXPECT_EQ(repo.eventState("ev", day, at(2026, 3, 10, 12), calendar).value(), nullptr);
     auto startlessA = row("ev", std::nullopt, day, 7);
     auto startlessB = row("ev", std::nullopt, day, 5);
-    EXPECT_EQ(repo.eventState("ev", day, at(2026, 3, 10, 12), calendar), startlessB);
+    EXPECT_EQ(repo.eventState("ev", day, at(2026, 3, 10, 12), calendar).value(), startlessB);
 
     // A single row whose start differs: taken only when its first-day flag matches.
     auto single = row("one", at(2026, 3, 10, 8), day);
-    EXPECT_EQ(repo.eventState("one", day, at(2026, 3, 10, 9), calendar), single);
-    EXPECT_EQ(repo.eventState("one", day, at(2026, 3, 9, 9), calendar), nullptr);
+    EXPECT_EQ(repo.eventState("one", day, at(2026, 3, 10, 9), calendar).value(), single);
+    EXPECT_EQ(repo.eventState("one", day, at(2026, 3, 9, 9), calendar).value(), nullptr);
 }
 
 TEST_F(EventStateTest, CloudRowsAreFoundOnlyWithoutLocalIdentifier)
 {
-    EXPECT_TRUE(repo.cloudEventStates({}).empty());
+    EXPECT_TRUE(repo.cloudEventStates({}).value().empty());
     auto cloud = cloudRow("X", utcMidnight(2026, 3, 10));
     auto claimed = cloudRow("X", utcMidnight(2026, 3, 11));
     claimed->setEventIdentifier(QStringLiteral("local"));
-    auto rows = repo.cloudEventStates({"X"});
+    auto rows = repo.cloudEventStates({"X"}).value();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.front(), cloud);
 }
@@ -152,7 +152,7 @@ TEST_F(EventStateTest, ApplyingPulledEntries)
     pendingOrder->setExternalEventIdentifier("P");
     pendingOrder->setSortOrderSync(qint16(EventSortOrderSync::pending));
 
-    auto page = repo.eventStateCloudPage({"X", "P", "N", "X"});
+    auto page = repo.eventStateCloudPage({"X", "P", "N", "X"}).value();
     // A pending local change keeps its completion, but a local/synced order takes the pulled one.
     EXPECT_TRUE(repo.applyCloudEventStates({"X", u, std::nullopt, true, 9, std::nullopt}, page, calendar));
     EXPECT_FALSE(dirty->completedAt().has_value());
@@ -303,7 +303,7 @@ TEST_F(EventStateTest, MonthFactsSkipRowsWithoutIdentifierOrDay)
     laterDay->setCompletedAt(clock.now());
     row("", at(2026, 3, 10, 9), at(2026, 3, 10));
     row("c", at(2026, 3, 10, 9), std::nullopt);
-    const auto facts = repo.eventStateFacts(calendar);
+    const auto facts = repo.eventStateFacts(calendar).value();
     ASSERT_EQ(facts.size(), 1u);
     EXPECT_EQ(facts.front().eventIdentifier, QStringLiteral("a"));
     EXPECT_EQ(facts.front().eventDay, at(2026, 3, 10));

@@ -25,7 +25,7 @@ TEST_F(Goals, InsertStoresTheDayStartAndCompletionFollowsTheOpenDay)
 {
     const Goal g = goal();
     repo.insertGoal(g);
-    auto row = repo.goalRow(g.id);
+    auto row = repo.goalRow(g.id).value();
     ASSERT_TRUE(row);
     EXPECT_EQ(row->eventDate(), at(2026, 4, 1));
     EXPECT_EQ(row->kind(), QStringLiteral("goal"));
@@ -53,7 +53,7 @@ TEST_F(Goals, RedatingWithinTheSameDayOnlyStamps)
 {
     const Goal g = goal();
     repo.insertGoal(g);
-    auto row = repo.goalRow(g.id);
+    auto row = repo.goalRow(g.id).value();
     row->setNeedsSync(false);
     store.manager->save(SaveOrigin::cloud);
     clock.advance(60);
@@ -73,18 +73,18 @@ TEST_F(Goals, PulledGoalsKeepUnknownKindsDraftsAndReviveTombstones)
     pulled.unknownKind = QStringLiteral("Countdown");
     pulled.isCompleted = true;
     pulled.completedAt = clock.now();
-    repo.upsertGoal(pulled, 7, false, false);
-    EXPECT_EQ(repo.goalRow(pulled.id)->kind(), QStringLiteral("Countdown"));
+    EXPECT_TRUE(repo.upsertGoal(pulled, 7, false, false).ok());
+    EXPECT_EQ(repo.goalRow(pulled.id).value()->kind(), QStringLiteral("Countdown"));
     EXPECT_EQ(repo.completedGoalCount(GoalKind::goal), 1);
     EXPECT_EQ(repo.completedGoalCount(GoalKind::countdown), 0);
-    ASSERT_EQ(repo.widgetGoals().size(), 1u);
-    EXPECT_EQ(repo.widgetGoals().front().kind, GoalKind::goal);
+    ASSERT_EQ(repo.widgetGoals().value().size(), 1u);
+    EXPECT_EQ(repo.widgetGoals().value().front().kind, GoalKind::goal);
 
     // A soft-deleted local row with a draft: revived, createdAt kept, draft kept.
     Goal local = goal();
     repo.insertGoal(local);
     repo.saveGoalNoteDraft(local.id, std::nullopt, QStringLiteral("half written"));
-    auto row = repo.goalRow(local.id);
+    auto row = repo.goalRow(local.id).value();
     const auto draft = row->updateDraftJSON();
     ASSERT_TRUE(draft);
     row->setMarkedAsDeleted(true);
@@ -92,7 +92,7 @@ TEST_F(Goals, PulledGoalsKeepUnknownKindsDraftsAndReviveTombstones)
     Goal again = local;
     again.createdAt = at(2020, 1, 1);
     again.title = QStringLiteral("Renamed");
-    repo.upsertGoal(again, 3, true, false);
+    EXPECT_TRUE(repo.upsertGoal(again, 3, true, false).ok());
     EXPECT_FALSE(row->markedAsDeleted());
     EXPECT_EQ(row->createdAt(), local.createdAt);
     EXPECT_EQ(row->updateDraftJSON(), draft);
@@ -114,10 +114,10 @@ TEST_F(Goals, ListsAndDuplicates)
     noId->setEventDate(at(2026, 6, 1));
     store.manager->save(SaveOrigin::cloud);
 
-    const auto goals = repo.fetchGoals();
+    const auto goals = repo.fetchGoals().value();
     EXPECT_EQ(std::count_if(goals.begin(), goals.end(), [&](const Goal& x) { return x.id == g.id; }), 1);
     EXPECT_EQ(goals.front().title, QStringLiteral("Run"));
-    EXPECT_EQ(repo.widgetGoals().size(), 2u); // duplicates stay, the id-less row is left out
+    EXPECT_EQ(repo.widgetGoals().value().size(), 2u); // duplicates stay, the id-less row is left out
 }
 
 TEST_F(Goals, DraftsWriteOnlyOnChange)
@@ -129,7 +129,7 @@ TEST_F(Goals, DraftsWriteOnlyOnChange)
     repo.saveGoalNoteDraft(g.id, std::nullopt, QStringLiteral("words"));
     EXPECT_EQ(saves, before + 1);
     repo.saveGoalNoteDraft(g.id, std::nullopt, QStringLiteral("  \n"));
-    EXPECT_FALSE(repo.goalRow(g.id)->updateDraftJSON().has_value());
+    EXPECT_FALSE(repo.goalRow(g.id).value()->updateDraftJSON().has_value());
     EXPECT_EQ(saves, before + 2);
 }
 
@@ -143,7 +143,7 @@ TEST_F(Goals, DatedNotesAreAddedAndUnreadableNotesAreNeverOverwritten)
     EXPECT_EQ(added->updates->size(), 1u);
     EXPECT_FALSE(repo.addGoalUpdate(Uuid::create(), QStringLiteral("x")));
 
-    auto row = repo.goalRow(g.id);
+    auto row = repo.goalRow(g.id).value();
     const QByteArray unreadable = "[{\"id\":42}]";
     row->setUpdatesJSON(unreadable);
     store.manager->save(SaveOrigin::cloud);

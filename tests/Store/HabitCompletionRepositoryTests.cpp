@@ -20,10 +20,10 @@ TEST_F(CheckIns, CheckingInIsOnePerDayStoredAtTheDayStart)
     EXPECT_TRUE(first->needsSync());
     repo.addHabitCompletion(habit, at(2026, 3, 11, 0, 1));
     EXPECT_EQ(repo.habitCompletionCount(), 2);
-    EXPECT_EQ(repo.completionDates(habit), (std::set<Date>{at(2026, 3, 10), at(2026, 3, 11)}));
+    EXPECT_EQ(repo.completionDates(habit).value(), (std::set<Date>{at(2026, 3, 10), at(2026, 3, 11)}));
     // The range ends at the start of the `to` day.
-    EXPECT_TRUE(repo.habitCompletionRows(habit, at(2026, 3, 10, 1), at(2026, 3, 10, 23)).empty());
-    EXPECT_EQ(repo.habitCompletionRows(habit, at(2026, 3, 10), at(2026, 3, 12)).size(), 2u);
+    EXPECT_TRUE(repo.habitCompletionRows(habit, at(2026, 3, 10, 1), at(2026, 3, 10, 23)).value().empty());
+    EXPECT_EQ(repo.habitCompletionRows(habit, at(2026, 3, 10), at(2026, 3, 12)).value().size(), 2u);
 }
 
 TEST_F(CheckIns, CheckingOutSoftDeletesEveryRowOfTheDay)
@@ -68,7 +68,7 @@ TEST_F(CheckIns, PulledPagesRespectLocalChanges)
     EXPECT_TRUE(repo.insertHabitCompletion(habit, at(2026, 3, 12), *index));
     EXPECT_TRUE(repo.deleteHabitCompletionRows(habit, at(2026, 3, 12), *index));
     store.manager->save(SaveOrigin::cloud);
-    EXPECT_TRUE(repo.habitCompletionRows(habit, at(2026, 3, 12)).empty());
+    EXPECT_TRUE(repo.habitCompletionRows(habit, at(2026, 3, 12)).value().empty());
     EXPECT_FALSE(dirty->isDeleted());
     EXPECT_TRUE(removedHere->markedAsDeleted());
 }

@@ -38,7 +38,7 @@ TEST_F(Habits, InsertKeepsOnlyWhatANewHabitHasAndTakesTheNextOrder)
     h.slipDays = std::vector<HabitSlipDay>{HabitSlipDay{QStringLiteral("2026-03-01"), true, clock.now()}};
     h.targetDays = 3;
     repo.insertHabit(h);
-    auto row = repo.habitRow(h.id);
+    auto row = repo.habitRow(h.id).value();
     EXPECT_FALSE(row->notesJSON() || row->slipDays() || row->targetDays());
     EXPECT_TRUE(row->quitJSON());
     EXPECT_EQ(row->sortOrder(), 0);
@@ -53,7 +53,7 @@ TEST_F(Habits, UnarchivingMovesToTheEnd)
     repo.insertHabit(a);
     repo.insertHabit(b);
     repo.archiveHabit(b.id, clock.now());
-    EXPECT_TRUE(repo.habitRow(b.id)->isArchived());
+    EXPECT_TRUE(repo.habitRow(b.id).value()->isArchived());
     auto row = repo.unarchiveHabit(b.id);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->sortOrder(), 10); // its own previous order takes part
@@ -65,8 +65,8 @@ TEST_F(Habits, PulledHabits)
 {
     Habit pulled = habit(0);
     pulled.targetDays = 0;
-    repo.upsertHabit(pulled, 4, false, false, false, false);
-    auto row = repo.habitRowIncludingDeleted(pulled.id);
+    EXPECT_TRUE(repo.upsertHabit(pulled, 4, false, false, false, false).ok());
+    auto row = repo.habitRowIncludingDeleted(pulled.id).value();
     EXPECT_FALSE(row->needsSync());
     EXPECT_EQ(row->sortOrder(), 0);
     EXPECT_FALSE(row->targetDays());
@@ -74,7 +74,7 @@ TEST_F(Habits, PulledHabits)
     row->setMarkedAsDeleted(true);
     store.manager->save(SaveOrigin::local);
     pulled.title = QStringLiteral("Again");
-    repo.upsertHabit(pulled, 5, true, true, false, false);
+    EXPECT_TRUE(repo.upsertHabit(pulled, 5, true, true, false, false).ok());
     EXPECT_FALSE(row->markedAsDeleted());
     EXPECT_TRUE(row->needsSync()); // the merge kept local notes
     EXPECT_EQ(row->serverVersion(), 5);
@@ -95,7 +95,7 @@ TEST_F(Habits, CalendarSeriesResolution)
     EXPECT_EQ(repo.resolvedCalendarSeries(h.id, link0), link1); // higher generation wins
     const Uuid a = *Uuid::fromString(u"00000000-0000-4000-8000-000000000001");
     const Uuid b = *Uuid::fromString(u"FFFFFFFF-0000-4000-8000-000000000001");
-    repo.habitRow(h.id)->setCalendarSeries(a);
+    repo.habitRow(h.id).value()->setCalendarSeries(a);
     EXPECT_EQ(repo.resolvedCalendarSeries(h.id, b), b); // both outside the chain: text order
 }
 
@@ -104,7 +104,7 @@ TEST_F(Habits, DatedNotesOnlyOnQuitHabitsAndUnreadableNotesAreKept)
     Habit old = habit();
     repo.insertHabit(old);
     EXPECT_FALSE(repo.addHabitNote(old.id, QStringLiteral("x")));
-    EXPECT_FALSE(repo.habitRow(old.id)->notesJSON());
+    EXPECT_FALSE(repo.habitRow(old.id).value()->notesJSON());
 
     Habit q = quitHabit();
     repo.insertHabit(q);
@@ -113,10 +113,10 @@ TEST_F(Habits, DatedNotesOnlyOnQuitHabitsAndUnreadableNotesAreKept)
     EXPECT_EQ(added->notes->size(), 1u);
 
     const QByteArray unreadable = "{not json";
-    repo.habitRow(q.id)->setNotesJSON(unreadable);
+    repo.habitRow(q.id).value()->setNotesJSON(unreadable);
     store.manager->save(SaveOrigin::cloud);
     EXPECT_FALSE(repo.editHabitNotes(q.id, [](const std::optional<std::vector<HabitNote>>&) { return std::vector<HabitNote>{}; }));
-    EXPECT_EQ(repo.habitRow(q.id)->notesJSON(), unreadable);
+    EXPECT_EQ(repo.habitRow(q.id).value()->notesJSON(), unreadable);
 }
 
 TEST_F(Habits, RestoreRevivesOnlyTheCheckInsItsDeleteRemoved)
@@ -131,7 +131,7 @@ TEST_F(Habits, RestoreRevivesOnlyTheCheckInsItsDeleteRemoved)
     EXPECT_TRUE(kept->markedAsDeleted());
     EXPECT_FALSE(repo.restoreHabit(Uuid::create()));
     EXPECT_TRUE(repo.restoreHabit(h.id));
-    EXPECT_FALSE(repo.habitRow(h.id)->markedAsDeleted());
+    EXPECT_FALSE(repo.habitRow(h.id).value()->markedAsDeleted());
     EXPECT_FALSE(kept->markedAsDeleted());
     EXPECT_TRUE(earlier->markedAsDeleted());
     EXPECT_FALSE(repo.restoreHabit(h.id)); // live: nothing to restore
@@ -143,7 +143,7 @@ TEST_F(Habits, PurgeRemovesTheHabitAndItsCheckIns)
     repo.insertHabit(h);
     checkIns.addHabitCompletion(h.id, at(2026, 3, 8));
     EXPECT_TRUE(repo.purgeHabit(h.id, false));
-    EXPECT_EQ(repo.habitRowIncludingDeleted(h.id), nullptr);
+    EXPECT_EQ(repo.habitRowIncludingDeleted(h.id).value(), nullptr);
     EXPECT_EQ(checkIns.habitCompletionCount(), 0);
     EXPECT_FALSE(repo.purgeHabit(h.id, false));
 }
@@ -165,12 +165,12 @@ TEST_F(Habits, ScheduleRepairAndLegacyKeys)
     b.scheduledWeekdays = std::vector<int>{2, 4};
     repo.insertHabit(a);
     repo.insertHabit(b);
-    repo.habitRow(a.id)->setTargetDays(3);
-    repo.habitRow(b.id)->setTargetDays(0);
+    repo.habitRow(a.id).value()->setTargetDays(3);
+    repo.habitRow(b.id).value()->setTargetDays(0);
     store.manager->save(SaveOrigin::cloud);
     clock.advance(10);
     EXPECT_EQ(repo.repairHabitSchedules(defaults), 2);
-    auto ra = repo.habitRow(a.id), rb = repo.habitRow(b.id);
+    auto ra = repo.habitRow(a.id).value(), rb = repo.habitRow(b.id).value();
     EXPECT_FALSE(ra->scheduledWeekdays() || ra->targetDays());
     EXPECT_TRUE(rb->scheduledWeekdays().has_value());
     EXPECT_FALSE(rb->targetDays());
@@ -186,7 +186,7 @@ TEST_F(Habits, DraftsAndLists)
     repo.saveHabitNoteDraft(h.id, std::nullopt, QStringLiteral("w"));
     repo.saveHabitNoteDraft(h.id, std::nullopt, QStringLiteral("w"));
     EXPECT_EQ(saves, before + 1);
-    const auto habits = repo.fetchHabits();
+    const auto habits = repo.fetchHabits().value();
     ASSERT_EQ(habits.size(), 1u);
     EXPECT_EQ(habits.front().id, h.id);
     EXPECT_EQ(habits.front().sortOrder, 3);
@@ -197,7 +197,7 @@ TEST_F(Habits, ACalendarSeriesThatNeverReachedTheBackendHoldsTheHabitBack)
     Habit h = habit();
     h.calendarSeries = Uuid::create();
     repo.insertHabit(h);
-    auto row = repo.habitRow(h.id);
+    auto row = repo.habitRow(h.id).value();
     EXPECT_EQ(repo.pendingCalendarSeries(*row), std::nullopt); // no such to-do
 
     auto todo = store.context().insert<CDTodo>();

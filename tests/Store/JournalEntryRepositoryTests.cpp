@@ -36,7 +36,7 @@ TEST_F(Journal, InsertStoresTheDayStartAndPlainTextWhilePulledEntriesKeepTheirDa
 {
     const JournalEntry e = entry(QStringLiteral("Grateful for tea"));
     ASSERT_TRUE(repo.insertJournalEntry(e, false));
-    auto row = repo.journalEntryRow(e.id);
+    auto row = repo.journalEntryRow(e.id).value();
     EXPECT_EQ(row->date(), at(2026, 3, 10));
     EXPECT_EQ(row->plainText(), QStringLiteral("Grateful for tea"));
     EXPECT_TRUE(row->needsSync());
@@ -46,8 +46,8 @@ TEST_F(Journal, InsertStoresTheDayStartAndPlainTextWhilePulledEntriesKeepTheirDa
     EXPECT_EQ(value.document.plainText(), QStringLiteral("Grateful for tea"));
 
     JournalEntry pulled = entry(QStringLiteral("from elsewhere"));
-    repo.upsertJournalEntry(pulled, 2, false);
-    EXPECT_EQ(repo.journalEntryRow(pulled.id)->date(), pulled.date);
+    EXPECT_TRUE(repo.upsertJournalEntry(pulled, 2, false).ok());
+    EXPECT_EQ(repo.journalEntryRow(pulled.id).value()->date(), pulled.date);
     EXPECT_EQ(repo.journalEntryCount(), 2);
 }
 
@@ -68,7 +68,7 @@ TEST_F(Journal, UnreadableDocumentsOpenEmptyAreAskedAboutOncePerVersionAndAreNot
 {
     const JournalEntry e = entry(QStringLiteral("x"));
     repo.insertJournalEntry(e, false);
-    auto row = repo.journalEntryRow(e.id);
+    auto row = repo.journalEntryRow(e.id).value();
     const QByteArray future = R"({"blocks":[],"metadata":{"schemaVersion":2}})";
     row->setDocumentJSON(future);
     row->setServerVersion(4);
@@ -85,20 +85,20 @@ TEST_F(Journal, UnreadableDocumentsOpenEmptyAreAskedAboutOncePerVersionAndAreNot
     row->setDocumentJSON(std::nullopt);
     EXPECT_FALSE(repo.decodedDocument(*row).second);
     EXPECT_EQ(gateCalls.size(), 2u);
-    EXPECT_EQ(repo.journalEntryDocument(Uuid::create()).blocks.size(), 1);
+    EXPECT_EQ(repo.journalEntryDocument(Uuid::create()).value().blocks.size(), 1);
 }
 
 TEST_F(Journal, PulledEntryRevivesATombstoneClean)
 {
     const JournalEntry e = entry(QStringLiteral("x"));
     repo.insertJournalEntry(e, false);
-    auto row = repo.journalEntryRow(e.id);
+    auto row = repo.journalEntryRow(e.id).value();
     row->setMarkedAsDeleted(true);
     store.manager->save(SaveOrigin::local);
     EXPECT_EQ(repo.pendingJournalEntryDeletes().size(), 1u);
     JournalEntry pulled = e;
     pulled.completedAt = clock.now();
-    repo.upsertJournalEntry(pulled, 9, false);
+    EXPECT_TRUE(repo.upsertJournalEntry(pulled, 9, false).ok());
     EXPECT_FALSE(row->markedAsDeleted());
     EXPECT_FALSE(row->needsSync());
     EXPECT_EQ(row->serverVersion(), 9);
@@ -118,7 +118,7 @@ TEST_F(Journal, ListItemsComeFromStoredFieldsNewestFirst)
     bare->setCreatedAt(at(2020, 1, 1));
     store.manager->save(SaveOrigin::cloud);
 
-    const auto items = repo.journalListItems();
+    const auto items = repo.journalListItems().value();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].plainText, QStringLiteral("newer"));
     EXPECT_EQ(items[2].plainText, QString()); // missing plainText lists as empty

@@ -20,10 +20,10 @@ TEST(NoteFolderRepository, DuplicateRowsPreferHighestVersionAndHideItsTombstone)
     newer->setName(QStringLiteral("new"));
     f.store.manager->save(SaveOrigin::cloud);
 
-    EXPECT_EQ(f.repo.noteFolderRow(id)->name(), QStringLiteral("new"));
-    EXPECT_EQ(f.repo.fetchNoteFolders().count(id), 1u);
+    EXPECT_EQ(f.repo.noteFolderRow(id).value()->name(), QStringLiteral("new"));
+    EXPECT_EQ(f.repo.fetchNoteFolders().value().count(id), 1u);
     newer->setMarkedAsDeleted(true);
-    EXPECT_EQ(f.repo.fetchNoteFolders().count(id), 0u) << "a live less-preferred duplicate must not stand in";
+    EXPECT_EQ(f.repo.fetchNoteFolders().value().count(id), 0u) << "a live less-preferred duplicate must not stand in";
 }
 
 TEST(NoteFolderRepository, LocalEditsBumpSetTimesAndClampPinOrder)
@@ -58,7 +58,7 @@ TEST(NoteFolderRepository, PulledFolderMergesWithDirtyRowAndKeepsLaterLocalFilin
     pulled.parent = NoteFiling{std::nullopt, t.addingSeconds(5)}; // older filing
     pulled.name = QStringLiteral("renamed there");
     pulled.nameSet = t.addingSeconds(20);
-    f.repo.upsertNoteFolder(pulled, 4, false);
+    EXPECT_TRUE(f.repo.upsertNoteFolder(pulled, 4, false).ok());
     EXPECT_EQ(row->name(), QStringLiteral("renamed there")) << "a clean row takes the pulled fields";
     EXPECT_EQ(row->parentId(), parent->id()) << "the later local filing survives";
     EXPECT_TRUE(row->needsSync());
@@ -66,20 +66,20 @@ TEST(NoteFolderRepository, PulledFolderMergesWithDirtyRowAndKeepsLaterLocalFilin
 
     // Same fields as pulled: clean.
     NoteFolder same = NoteRepository::toNoteFolder(*row);
-    f.repo.upsertNoteFolder(same, 5, false);
+    EXPECT_TRUE(f.repo.upsertNoteFolder(same, 5, false).ok());
     EXPECT_FALSE(row->needsSync());
 
     // A dirty row merges group by group: a later local name stays.
     f.repo.renameFolder(*row->id(), QStringLiteral("mine"));
     NoteFolder older = same;
     older.name = QStringLiteral("theirs");
-    f.repo.upsertNoteFolder(older, 6, false);
+    EXPECT_TRUE(f.repo.upsertNoteFolder(older, 6, false).ok());
     EXPECT_EQ(row->name(), QStringLiteral("mine"));
     EXPECT_TRUE(row->needsSync());
 
     // A tombstone is revived with the pulled fields, no merge.
     row->setMarkedAsDeleted(true);
-    f.repo.upsertNoteFolder(older, 7, false);
+    EXPECT_TRUE(f.repo.upsertNoteFolder(older, 7, false).ok());
     EXPECT_FALSE(row->markedAsDeleted());
     EXPECT_EQ(row->name(), QStringLiteral("theirs"));
 }

@@ -149,7 +149,7 @@ TEST(NoteLanding, UpsertKeepsLaterLocalFilingClampsPinAndRevivesTombstones)
     pulled.isPinned = true;
     pulled.pinOrder = -40000;
     row->setMarkedAsDeleted(true);
-    f.repo.upsertNote(pulled, 2, false, false);
+    EXPECT_TRUE(f.repo.upsertNote(pulled, 2, false, false).ok());
     EXPECT_FALSE(row->markedAsDeleted());
     EXPECT_EQ(row->folderId(), folder);
     EXPECT_TRUE(row->needsSync()) << "the kept local filing must be committed back";
@@ -261,8 +261,8 @@ TEST(NoteLanding, AfterACopyThePulledWordsWinButLocalPinAndTrashStay)
 
     Note unseen = makeNote(QStringLiteral("new"), QStringLiteral("w"), f.now());
     EXPECT_FALSE(f.repo.applyPulledNoteKeepingLocalState(unseen, 1, server, f.now(), false));
-    ASSERT_TRUE(f.repo.noteRow(unseen.id));
-    EXPECT_FALSE(f.repo.noteRow(unseen.id)->needsSync());
+    ASSERT_TRUE(f.repo.noteRow(unseen.id).value());
+    EXPECT_FALSE(f.repo.noteRow(unseen.id).value()->needsSync());
 }
 
 } // namespace noteLandingTests

@@ -25,16 +25,16 @@ TEST(NoteLists, PlacesCountsAndTrashOrder)
     f.store.manager->save(SaveOrigin::cloud);
 
     EXPECT_EQ(f.repo.noteCount(), 2);
-    ASSERT_EQ(f.repo.noteListItems(false).size(), 1u);
-    EXPECT_EQ(f.repo.noteListItems(true).front().title, QStringLiteral("archived"));
-    const auto trash = f.repo.trashedNoteListItems();
+    ASSERT_EQ(f.repo.noteListItems(false).value().size(), 1u);
+    EXPECT_EQ(f.repo.noteListItems(true).value().front().title, QStringLiteral("archived"));
+    const auto trash = f.repo.trashedNoteListItems().value();
     ASSERT_EQ(trash.size(), 2u);
     EXPECT_EQ(trash[0].title, QStringLiteral("new trash"));
     EXPECT_TRUE(trash[1].isArchived);
     EXPECT_FALSE(trash[1].isPinned);
     EXPECT_EQ(trash[1].pinOrder, 0);
-    EXPECT_EQ(f.repo.noteSearchTexts().value(*active->id()), QStringLiteral("active active"));
-    EXPECT_EQ(f.repo.widgetNoteTitles().size(), 1u);
+    EXPECT_EQ(f.repo.noteSearchTexts().value().value(*active->id()), QStringLiteral("active active"));
+    EXPECT_EQ(f.repo.widgetNoteTitles().value().size(), 1u);
 }
 
 TEST(NoteLists, PurgeAndDeleteAreSoftDeletes)
@@ -54,7 +54,7 @@ TEST(NoteLists, PurgeAndDeleteAreSoftDeletes)
     EXPECT_EQ(f.repo.deleteNotes({*recent->id(), *old->id()}), 1);
     EXPECT_EQ(f.repo.pendingNoteDeletes().size(), 2u);
     EXPECT_TRUE(f.repo.purgeNote(*old->id(), false));
-    EXPECT_FALSE(f.repo.noteRowIncludingDeleted(*old->id()));
+    EXPECT_FALSE(f.repo.noteRowIncludingDeleted(*old->id()).value());
 }
 
 TEST(NoteBatchEdits, EditLiveRowsWithOneStampAndClampPins)

@@ -49,8 +49,9 @@ struct NoteStoreFixture {
     // A note as pulled and committed: clean, at the given server version.
     Row<CDNote> syncedNote(const Note& note, qint64 serverVersion = 1)
     {
-        repo.upsertNote(note, serverVersion, false, false);
-        return repo.noteRowIncludingDeleted(note.id);
+        if (!repo.upsertNote(note, serverVersion, false, false))
+            return nullptr;
+        return repo.noteRowIncludingDeleted(note.id).value();
     }
     Row<CDNoteFolder> folderRow(const QString& name, std::optional<NoteFiling> parent = std::nullopt)
     {
@@ -61,7 +62,7 @@ struct NoteStoreFixture {
         f.nameSet = f.pinSet = f.stateSet = now().roundedDownToSecond();
         f.parent = parent;
         repo.insertNoteFolderRow(f);
-        return repo.noteFolderRow(f.id);
+        return repo.noteFolderRow(f.id).value();
     }
 };
 

@@ -18,7 +18,7 @@ struct QuitFixture : StoreFixture {
     {
         return records.createQuitHabit({QStringLiteral("  Smoking \n"), t0.addingSeconds(-86400), why}, t0);
     }
-    Row<CDHabit> row(const Uuid& id) { return HabitRepository(*manager).habitRow(id); }
+    Row<CDHabit> row(const Uuid& id) { return HabitRepository(*manager).habitRow(id).value(); }
 };
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(TodoCloud, ApplyPathGivesQuietLocalChangesBack)
     auto [row, pulled] = quietPair(context(), QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("A"));
     row->setQuietOrderBase(3);
     pulled.sortOrder = 3;
-    store.upsertTodoFromCloud(pulled, 4, true);
+    EXPECT_TRUE(store.upsertTodoFromCloud(pulled, 4, true).ok());
     EXPECT_EQ(row->title(), QStringLiteral("B"));
     EXPECT_EQ(row->quietTitleBase(), QStringLiteral("A"));
     EXPECT_EQ(row->sortOrder(), 5);
@@ -128,7 +128,7 @@ TEST_F(TodoCloud, ApplyPathGivesQuietLocalChangesBack)
     auto [other, pulledOther] = quietPair(context(), QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C"));
     pulledOther.sortOrder = 4;
     other->setQuietOrderBase(3);
-    store.upsertTodoFromCloud(pulledOther, 4, true);
+    EXPECT_TRUE(store.upsertTodoFromCloud(pulledOther, 4, true).ok());
     EXPECT_EQ(other->title(), QStringLiteral("C"));
     EXPECT_FALSE(other->quietTitleBase());
     EXPECT_EQ(other->sortOrder(), 4);
@@ -144,7 +144,7 @@ TEST_F(TodoCloud, PulledDocumentWithoutSeriesFieldsKeepsThemAndStaysDirty)
     pulled.repeatSeries.reset();
     pulled.repeatRuleInBlob.reset();
     pulled.title = QStringLiteral("R2");
-    store.upsertTodoFromCloud(pulled, 7, false);
+    EXPECT_TRUE(store.upsertTodoFromCloud(pulled, 7, false).ok());
     EXPECT_EQ(row->repeatSeries(), row->id());
     EXPECT_TRUE(row->repeatJSON());
     EXPECT_TRUE(row->needsSync());

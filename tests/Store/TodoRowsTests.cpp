@@ -57,7 +57,7 @@ TEST_F(TodoRows, FetchTodosKeepsTheFirstOfDuplicateIdsAndPurgeRemovesAll)
     twin->setTitle(QStringLiteral("twin"));
     twin->setDueDate(at(2025, 3, 6, 9));
     fixture.manager->save(SaveOrigin::local);
-    const auto todos = store.fetchTodos();
+    const auto todos = store.fetchTodos().value();
     ASSERT_EQ(todos.size(), 1u);
     EXPECT_EQ(todos.front().title, QStringLiteral("first"));
     EXPECT_TRUE(store.purgeTodo(*first->id(), false));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFile>
+#include <QString>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -8,9 +10,12 @@
 namespace tev::storetest {
 
 // A SQLite file system over the default one that refuses every write on demand, as a full
-// disk does: writes and truncations fail with SQLITE_FULL while `refusing` is on. Installed
-// as the default file system on first use, so every store opened afterwards goes through it;
-// with refusing off it only passes calls on.
+// disk does: writes and truncations fail with SQLITE_FULL while `refusing` is on. It refuses
+// reads too on demand, as a failing disk does: while `refusingReads` is on, reads of the file
+// fail with SQLITE_IOERR_READ and so does taking the shared-memory read lock, so a connection
+// whose pages are cached fails its next read as well. Installed as the default file system on
+// first use, so every store opened afterwards goes through it; with both off it only passes
+// calls on.
 class WriteRefusingVfs {
 public:
     static WriteRefusingVfs& instance()
@@ -21,6 +26,8 @@ public:
 
     void setRefusing(bool on) { m_refusing = on; }
     bool refusing() const { return m_refusing; }
+    void setRefusingReads(bool on) { m_refusingReads = on; }
+    bool refusingReads() const { return m_refusingReads; }
 
     // Refuses writes for as long as it lives.
     struct Scope {
@@ -28,6 +35,14 @@ public:
         ~Scope() { instance().setRefusing(false); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
+    };
+
+    // Refuses reads for as long as it lives.
+    struct ReadScope {
+        ReadScope() { instance().setRefusingReads(true); }
+        ~ReadScope() { instance().setRefusingReads(false); }
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
     };
 
 private:
@@ -38,6 +53,7 @@ private:
 
     static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
     static bool refusingNow() { return instance().m_refusing; }
+    static bool refusingReadsNow() { return instance().m_refusingReads; }
 
     static int xClose(sqlite3_file* f)
     {
@@ -45,7 +61,10 @@ private:
         f->pMethods = nullptr;
         return rc;
     }
-    static int xRead(sqlite3_file* f, void* out, int n, sqlite3_int64 offset) { return real(f)->pMethods->xRead(real(f), out, n, offset); }
+    static int xRead(sqlite3_file* f, void* out, int n, sqlite3_int64 offset)
+    {
+        return refusingReadsNow() ? SQLITE_IOERR_READ : real(f)->pMethods->xRead(real(f), out, n, offset);
+    }
     static int xWrite(sqlite3_file* f, const void* in, int n, sqlite3_int64 offset)
     {
         return refusingNow() ? SQLITE_FULL : real(f)->pMethods->xWrite(real(f), in, n, offset);
@@ -66,7 +85,12 @@ private:
     {
         return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
     }
-    static int xShmLock(sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
+    static int xShmLock(sqlite3_file* f, int offset, int n, int flags)
+    {
+        if (refusingReadsNow() && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_SHARED))
+            return SQLITE_IOERR_SHMLOCK;
+        return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    }
     static void xShmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
     static int xShmUnmap(sqlite3_file* f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); }
     static int xFetch(sqlite3_file* f, sqlite3_int64 offset, int n, void** out) { return real(f)->pMethods->xFetch(real(f), offset, n, out); }
@@ -117,6 +141,26 @@ private:
     sqlite3_vfs m_vfs{};
     sqlite3_io_methods m_methods{};
     std::atomic<bool> m_refusing{false};
+    std::atomic<bool> m_refusingReads{false};
 };
+
+// Rows of an entity in the store file, counted with SQL by a connection of its own (-1 when
+// the file cannot be read).
+inline qint64 rowsOnDisk(const QString& storePath, const QString& entity)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(storePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt* st = nullptr;
+    qint64 count = -1;
+    const QByteArray sql = QStringLiteral("SELECT count(*) FROM \"%1\"").arg(entity).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        count = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return count;
+}
 
 } // namespace tev::storetest

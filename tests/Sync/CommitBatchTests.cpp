@@ -142,7 +142,7 @@ TEST_F(CommitBatch, TombstonesAreSentWithoutUploadsAndAcknowledgedOnesLeaveTheSt
     EXPECT_FALSE(tombstone.structuralMetadata.has_value());
     EXPECT_EQ(outcome.okCount, 2);
     EXPECT_EQ(outcome.restoredRemintCount, 1);
-    EXPECT_FALSE(d->services->goals().goalRowIncludingDeleted(pending[0].entityId));
+    EXPECT_FALSE(d->services->goals().goalRowIncludingDeleted(pending[0].entityId).value());
     EXPECT_NE(*restored->id(), restoredId);
     EXPECT_EQ(restored->serverVersion(), 0);
     EXPECT_TRUE(restored->needsSync());
@@ -230,12 +230,12 @@ TEST_F(CommitBatch, ADocumentTheServerNoLongerHasKeepsItsUnsentEditsAsANewDocume
     EXPECT_EQ(outcome.droppedLiveEditCount, 2);
     EXPECT_EQ(changed, 1);
     // The goal lives on under a new id, to be committed as a new document.
-    EXPECT_FALSE(d->services->goals().goalRowIncludingDeleted(goalId));
+    EXPECT_FALSE(d->services->goals().goalRowIncludingDeleted(goalId).value());
     EXPECT_NE(*goal->id(), goalId);
     EXPECT_EQ(goal->serverVersion(), 0);
     EXPECT_TRUE(goal->needsSync());
     // The open note is gone, but its words survive in a conflicted copy.
-    EXPECT_FALSE(d->services->notes().noteRowIncludingDeleted(value.id));
+    EXPECT_FALSE(d->services->notes().noteRowIncludingDeleted(value.id).value());
     EXPECT_EQ(editors.removed, QList<Uuid>{value.id});
     const auto dirty = d->services->notes().dirtyNoteRows();
     ASSERT_EQ(dirty.size(), 1u);

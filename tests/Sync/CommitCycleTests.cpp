@@ -142,7 +142,7 @@ TEST_F(CommitCycle, AVersionCommittedWithAnotherDevicesBlobLosesNeitherEdit)
     const Uuid id = *note->id();
     ASSERT_TRUE(a->cycle().ok());
     ASSERT_TRUE(runPull(*b).ok());
-    auto bNote = b->services->notes().noteRowIncludingDeleted(id);
+    auto bNote = b->services->notes().noteRowIncludingDeleted(id).value();
     ASSERT_TRUE(bNote);
 
     const auto write = [](Device& d, CDNote& row, const QString& title) {
@@ -171,7 +171,7 @@ TEST_F(CommitCycle, AVersionCommittedWithAnotherDevicesBlobLosesNeitherEdit)
         }
     for (Device* d : {a.get(), b.get()}) {
         QStringList titles;
-        for (const auto& row : d->services->notes().activeNoteRowsByTitle())
+        for (const auto& row : d->services->notes().activeNoteRowsByTitle().valueOr({}))
             titles << row->title().value_or(QString());
         const QString all = titles.join(u'|');
         EXPECT_TRUE(all.contains(QStringLiteral("Trip to Oslo"))) << all.toStdString();

@@ -93,7 +93,7 @@ TEST_F(PullLoop, ANoteEditedOnBothDevicesForksAConflictedCopy)
     auto note = addNote(*a, QStringLiteral("Trip"));
     ASSERT_TRUE(a->cycle().ok());
     ASSERT_TRUE(runPull(*b).ok());
-    auto bNote = b->services->notes().noteRowIncludingDeleted(*note->id());
+    auto bNote = b->services->notes().noteRowIncludingDeleted(*note->id()).value();
     ASSERT_TRUE(bNote);
 
     note->setTitle(QStringLiteral("Trip to Oslo"));
@@ -111,7 +111,7 @@ TEST_F(PullLoop, ANoteEditedOnBothDevicesForksAConflictedCopy)
     EXPECT_EQ(pullOf(*b).lastCounters().conflictsForked, 1);
     const auto titles = [&] {
         QStringList all;
-        for (const auto& row : b->services->notes().activeNoteRowsByTitle())
+        for (const auto& row : b->services->notes().activeNoteRowsByTitle().valueOr({}))
             all << row->title().value_or(QString());
         return all;
     }();
@@ -136,7 +136,7 @@ TEST_F(PullLoop, ARemoteDeleteRemovesCleanRowsAndKeepsUnsentEdits)
 
     auto bEdited = b->services->todos().todoRowIncludingDeleted(*edited->id());
     editTodo(*b, *bEdited, QStringLiteral("edited on b"));
-    auto bNote = b->services->notes().noteRowIncludingDeleted(*note->id());
+    auto bNote = b->services->notes().noteRowIncludingDeleted(*note->id()).value();
     bNote->setTitle(QStringLiteral("Words kept"));
     bNote->setLastModified(Date::now());
     bNote->setNeedsSync(true);
@@ -149,14 +149,14 @@ TEST_F(PullLoop, ARemoteDeleteRemovesCleanRowsAndKeepsUnsentEdits)
     ASSERT_TRUE(runPull(*b).ok());
     EXPECT_FALSE(b->services->todos().todoRowIncludingDeleted(*clean->id()));
     EXPECT_FALSE(b->services->todos().todoRowIncludingDeleted(*edited->id()));
-    EXPECT_FALSE(b->services->notes().noteRowIncludingDeleted(*note->id()));
+    EXPECT_FALSE(b->services->notes().noteRowIncludingDeleted(*note->id()).value());
     // The unsent to-do edit lives on as a new document; the note's words as a copy.
     EXPECT_EQ(bEdited->title(), QStringLiteral("edited on b"));
     EXPECT_NE(*bEdited->id(), *edited->id());
     EXPECT_EQ(bEdited->serverVersion(), 0);
     EXPECT_TRUE(bEdited->needsSync());
     QStringList titles;
-    for (const auto& row : b->services->notes().activeNoteRowsByTitle())
+    for (const auto& row : b->services->notes().activeNoteRowsByTitle().valueOr({}))
         titles << row->title().value_or(QString());
     EXPECT_TRUE(titles.contains(QStringLiteral("Words kept (Conflicted copy)"))) << titles.join(u',').toStdString();
 }

@@ -59,13 +59,13 @@ TEST_F(SideTrack, HabitCheckInsAndTheirRemovalConverge)
     EXPECT_TRUE(HabitCompletionRepository(a->store()).dirtyHabitCompletionRows().empty());
 
     ASSERT_TRUE(blockingWait(habitsOf(*b).syncIfNeeded()).ok());
-    EXPECT_EQ(HabitCompletionRepository(b->store()).habitCompletionRows(habit, day).size(), 1u);
+    EXPECT_EQ(HabitCompletionRepository(b->store()).habitCompletionRows(habit, day).value().size(), 1u);
     EXPECT_GT(habitsOf(*b).appliedChangeGeneration(), 0u);
 
     EXPECT_EQ(HabitCompletionRepository(b->store()).removeHabitCompletion(habit, day), 1);
     ASSERT_TRUE(blockingWait(habitsOf(*b).syncIfNeeded()).ok());
     ASSERT_TRUE(blockingWait(habitsOf(*a).syncIfNeeded()).ok());
-    EXPECT_TRUE(HabitCompletionRepository(a->store()).habitCompletionRows(habit, day).empty());
+    EXPECT_TRUE(HabitCompletionRepository(a->store()).habitCompletionRows(habit, day).value().empty());
     EXPECT_EQ(HabitCompletionRepository(a->store()).habitCompletionCount(), 0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(SideTrack, AnEventStateCompletionReachesTheOtherDeviceAndAnUnkeyedOneWait
     EXPECT_TRUE(statesOf(*a).unkeyedChanges().contains(*unkeyed->id()));
 
     ASSERT_TRUE(blockingWait(statesOf(*b).syncIfNeeded()).ok());
-    const auto rows = EventStateRepository(b->store()).cloudEventStates({QStringLiteral("EXT-1")});
+    const auto rows = EventStateRepository(b->store()).cloudEventStates({QStringLiteral("EXT-1")}).value();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(rows[0]->completedAt().has_value());
 

@@ -250,7 +250,7 @@ void Soak::converge(bool keepsFirstUpload)
         for (int k = 0; k < 5; ++k)
             for (const Uuid& id : ids[k])
                 all[id.uuidString()] = textOf(d, soakKinds[k].kind, id);
-        for (const auto& row : d.services->notes().activeNoteRowsByTitle())
+        for (const auto& row : d.services->notes().activeNoteRowsByTitle().valueOr({}))
             all[row->id()->uuidString()] = row->title().value_or(QString());
         return all;
     };

@@ -57,7 +57,7 @@ void controlAddTodo(AppServices& services, const QString& title)
 void controlSetNote(AppServices& services, const QString& title, const QString& words)
 {
     NotesStore& notes = services.notesStore();
-    for (const auto& row : notes.repository().activeNoteRowsByTitle()) {
+    for (const auto& row : notes.repository().activeNoteRowsByTitle().valueOr({})) {
         Note note = NoteRowSnapshot(*row).toNote().note;
         if (note.title != title)
             continue;
@@ -83,13 +83,13 @@ void controlRun(AppServices& services, const QString& line)
     if (verb == QLatin1String("add-todo")) {
         controlAddTodo(services, rest);
     } else if (verb == QLatin1String("todos")) {
-        for (const Todo& todo : services.todos().fetchTodos())
+        for (const Todo& todo : services.todos().fetchTodos().valueOr({}))
             controlAnswer(QStringLiteral("todo ") + todo.title);
         controlAnswer(QStringLiteral("end todos"));
     } else if (verb == QLatin1String("note")) {
         controlSetNote(services, rest.section(QLatin1Char('|'), 0, 0), rest.section(QLatin1Char('|'), 1));
     } else if (verb == QLatin1String("notes")) {
-        for (const auto& row : services.notesStore().repository().activeNoteRowsByTitle()) {
+        for (const auto& row : services.notesStore().repository().activeNoteRowsByTitle().valueOr({})) {
             const Note note = NoteRowSnapshot(*row).toNote().note;
             controlAnswer(QStringLiteral("note ") + note.title + QLatin1Char('|') +
                           note.document.plainText().replace(QLatin1Char('\n'), QLatin1Char(' ')));
