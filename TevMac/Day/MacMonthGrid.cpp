@@ -6,6 +6,7 @@
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacKitText.h"
 #include "TevMac/Kit/MacOneDim.h"
+#include "TevMac/Kit/MacRowDragging.h"
 #include "TevMac/Kit/MacRowSurface.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/DayHelpers.h"
@@ -82,14 +83,18 @@ std::vector<std::optional<Date>> monthGridSlots(Date visibleMonth, int firstWeek
 
 QString MacRowDragPayload::mimeType()
 {
-    return QStringLiteral("application/x-tev-plan-row");
+    return QString::fromLatin1(macPlanRowsMimeType);
 }
 
 std::optional<QString> MacRowDragPayload::value(const QMimeData* data)
 {
     if (!data || !data->hasFormat(mimeType()))
         return std::nullopt;
-    return QString::fromUtf8(data->data(mimeType()));
+    // The lift writes the pressed row first; the day takes that row (and its list the rest).
+    const std::vector<QString> values = MacRowDragging::decodePayloads(data->data(mimeType()));
+    if (values.empty())
+        return std::nullopt;
+    return values.front();
 }
 
 MacMonthGrid::MacMonthGrid(QWidget* parent) : QWidget(parent), m_calendar(Calendar::current())

@@ -19,6 +19,7 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineF>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
@@ -403,12 +404,35 @@ QString MacPlanRow::accessibilityValue(bool isEvent, const std::optional<QString
 
 // ---- Clicks --------------------------------------------------------------------------------
 
+// A row acts on the release of a press that stayed within the drag distance: a press that
+// moves on is a drag (the lift takes it from there), never a click, so a row dragged by its
+// title does not open its pop-up under the drop.
 void MacPlanRow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
+    m_pressAt = event->position();
+}
+
+void MacPlanRow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressAt && QLineF(*m_pressAt, event->position()).length() >= MacRowDragLift::threshold)
+        m_pressAt.reset();
+    QWidget::mouseMoveEvent(event);
+}
+
+void MacPlanRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const auto pressAt = std::exchange(m_pressAt, std::nullopt);
+    if (!pressAt || QLineF(*pressAt, event->position()).length() >= MacRowDragLift::threshold
+        || !rect().contains(event->position().toPoint()))
+        return;
     const auto modifiers = event->modifiers();
     // The Meta key plays the other platform's Control: the list's context menu answers it.
     if (modifiers & Qt::MetaModifier)
@@ -424,7 +448,9 @@ void MacPlanRow::mousePressEvent(QMouseEvent* event)
 
 void MacPlanRow::mouseDoubleClickEvent(QMouseEvent*)
 {
-    // The first click of a double click has already opened the item.
+    // The first click of a double click has already opened the item; the second press is no
+    // click of its own.
+    m_pressAt.reset();
 }
 
 void MacPlanRow::enterEvent(QEnterEvent* event)
