@@ -1,6 +1,7 @@
 #include "TevMac/Day/MacMonthGrid.h"
 
 #include "TevMac/Day/MacDayNavigationActions.h"
+#include "TevMac/Day/MacMonthGridAccessible.h"
 #include "TevMac/Kit/MacAnnounce.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
@@ -99,6 +100,7 @@ std::optional<QString> MacRowDragPayload::value(const QMimeData* data)
 
 MacMonthGrid::MacMonthGrid(QWidget* parent) : QWidget(parent), m_calendar(Calendar::current())
 {
+    macInstallMonthGridAccessibility();
     setFocusPolicy(Qt::NoFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -354,9 +356,14 @@ void MacMonthGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
-    const auto day = dayAt(event->position());
-    if (day && !isOutOfRange(*day) && m_onSelect)
-        m_onSelect(*day);
+    if (const auto day = dayAt(event->position()))
+        selectDay(*day);
+}
+
+void MacMonthGrid::selectDay(Date day)
+{
+    if (!isOutOfRange(day) && m_onSelect)
+        m_onSelect(day);
 }
 
 void MacMonthGrid::focusInEvent(QFocusEvent* event)

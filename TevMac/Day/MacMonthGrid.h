@@ -81,6 +81,8 @@ public:
     // The cell of a day, in widget coordinates; empty when the day is not shown.
     QRectF cellRect(Date day) const;
     std::optional<Date> dayAt(QPointF point) const;
+    // A pick of a day, as a click on it (an assistive technology's press); out of range: none.
+    void selectDay(Date day);
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

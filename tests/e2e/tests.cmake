@@ -44,6 +44,7 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   tev_e2e_scenario(e2e_plan_todos plan-todos.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_calendar_day calendar-day.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_quick_entry quick-entry-hotkey.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_x>)
+  tev_e2e_scenario(e2e_day_rows_months day-rows-months.sh ${tev_e2e_common})
 endif()
 
 # The program built against the loopback test backend: the same libraries, its own
