@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineF>
@@ -212,7 +213,13 @@ MacPlanRow::MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget*
     trailingLine->addWidget(m_trailing, 0, Qt::AlignVCenter);
     trailing->setAttribute(Qt::WA_TransparentForMouseEvents);
     macSetAccessible(trailing, MacAccessibleDescription::hidden());
-    // The tile and the trailing text sit on the title's first line.
+    // The tile and the trailing text sit centred on the title's first line: the title comes
+    // down by what its first line's middle lacks of the tile's, the trailing text to the same
+    // middle.
+    const double lineMiddle = QFontMetricsF(m_title->font()).height() / 2;
+    const double middle = m_tile->height() / 2.0;
+    m_title->setVerticalInsets(std::max(0.0, middle - lineMiddle), 0);
+    trailingLine->setContentsMargins(0, std::max(0, int(std::lround(middle - trailing->sizeHint().height() / 2.0))), 0, 0);
     row->addWidget(m_tile, 0, Qt::AlignTop);
     row->addWidget(m_title, 1);
     row->addWidget(trailing, 0, Qt::AlignTop);

@@ -279,6 +279,8 @@ void MacRowDragLift::startDrag(const Press& press)
     // and 7 above and below, rounded and slightly see-through; the pressed row on top.
     QWidget* source = nullptr;
     std::vector<QPixmap> shots;
+    // Where the press was in the image, so the row stays under the pointer as it was taken.
+    std::optional<QPoint> hotSpot;
     for (const QString& id : ids) {
         for (const Face& f : m_faces) {
             if (!f.row || f.handle.id != id || MacRowGeometry::windowOf(f.row) != press.window)
@@ -292,6 +294,8 @@ void MacRowDragLift::startDrag(const Press& press)
                 break;
             if (!source)
                 source = f.row;
+            if (id == press.handle.id) // the pressed row is the first image, at the stack's corner
+                hotSpot = press.at.toPoint() - grown.topLeft();
             const QPixmap grabbed = top->grab(grown);
             QPixmap shot(grabbed.size());
             shot.setDevicePixelRatio(grabbed.devicePixelRatio());
@@ -334,6 +338,8 @@ void MacRowDragLift::startDrag(const Press& press)
             p.drawPixmap(QPointF(6.0 * i, 6.0 * i), shots[i]);
         p.end();
         drag->setPixmap(stack);
+        if (hotSpot)
+            drag->setHotSpot(*hotSpot);
     }
 
     MacRowBinding binding = press.handle.draggingId;

@@ -109,8 +109,10 @@ TEST_F(PlanRowMotion, TheTileIsABurstSourceAndTheRowADragSource)
     // A plain press and a move of four points lift the row with its carried rows.
     MacRowDragLift lift;
     QByteArray payload;
-    lift.exec = [&payload](QDrag* drag) {
+    QPoint hotSpot;
+    lift.exec = [&payload, &hotSpot](QDrag* drag) {
         payload = drag->mimeData()->data(macPlanRowsMimeType);
+        hotSpot = drag->hotSpot();
         return Qt::MoveAction;
     };
     plan->setDragHandle(&lift, MacRowDragHandle{item.id(), {item.id(), QStringLiteral("todo-other")}, true, {}});
@@ -126,6 +128,9 @@ TEST_F(PlanRowMotion, TheTileIsABurstSourceAndTheRowADragSource)
     send(QEvent::MouseButtonPress, at);
     send(QEvent::MouseMove, at + QPointF(0, 5));
     EXPECT_EQ(MacRowDragging::decodePayloads(payload), (std::vector<QString>{item.id(), QStringLiteral("todo-other")}));
+    // The lifted row stays where it was taken under the pointer (its image starts at the
+    // window's corner here, the grown frame being cut by the window).
+    EXPECT_EQ(hotSpot, at.toPoint());
     // The press became a drag: its release opens nothing.
     send(QEvent::MouseButtonRelease, at + QPointF(0, 5));
     EXPECT_EQ(opened, 0);
