@@ -65,6 +65,10 @@ TEST_F(ChromeDatePopover, OpensWithTheCaretInTheNamedField)
     EXPECT_EQ(popover->visibleMonth(), day(2026, 12, 1));
     EXPECT_FALSE(popover->cursor().has_value());
     EXPECT_EQ(popover->picker()->grid()->config().selectedDay, today);
+    // The content is 272 wide inside its 16-point inset: the prompt shows whole.
+    EXPECT_EQ(popover->width(), 272 + 2 * 16);
+    EXPECT_GE(popover->field()->width(),
+              QFontMetrics(popover->field()->font()).horizontalAdvance(popover->field()->placeholderText()));
     popover->grab().save(QDir::temp().filePath("tev-day-date-popover.png"));
 }
 
