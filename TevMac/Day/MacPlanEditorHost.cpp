@@ -4,6 +4,7 @@
 #include "TevMac/Models/ModelText.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,15 +14,17 @@ namespace tev {
 
 namespace {
 
-// Covers the host and centres the pop-up; a click beside the pop-up closes it.
+// Covers the host's whole window (its rail too, so the scrim dims all of it) and centres the
+// pop-up in it; a click beside the pop-up closes it. The pop-up keeps its top while it grows
+// (the rows made while it stays open), moving up only as far as the window's bottom asks.
 class MacPlanEditorLayer final : public QWidget {
 public:
     MacPlanEditorLayer(QWidget* host, QWidget* editor, std::function<void()> clickAway)
-        : QWidget(host), m_editor(editor), m_clickAway(std::move(clickAway))
+        : QWidget(host->window()), m_editor(editor), m_clickAway(std::move(clickAway))
     {
         setProperty(macSheetOverlayProperty, true);
         editor->setParent(this);
-        host->installEventFilter(this);
+        parentWidget()->installEventFilter(this);
         // The pop-up grows as it gains rows (the to-dos made while it stays open).
         editor->installEventFilter(this);
         fit();
@@ -35,9 +38,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((watched == parent() && event->type() == QEvent::Resize)
-            || (watched == m_editor && event->type() == QEvent::LayoutRequest))
+        if (watched == parent() && event->type() == QEvent::Resize)
             fit();
+        else if (watched == m_editor && event->type() == QEvent::LayoutRequest)
+            grow();
         return false;
     }
     void mousePressEvent(QMouseEvent* event) override
@@ -56,6 +60,14 @@ private:
         setGeometry(parentWidget()->rect());
         const QSize size = m_editor->sizeHint().boundedTo(this->size());
         m_editor->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    }
+    void grow()
+    {
+        const QSize size = m_editor->sizeHint().boundedTo(this->size());
+        if (size == m_editor->size())
+            return;
+        const int top = std::clamp(m_editor->y(), 0, std::max(0, height() - size.height()));
+        m_editor->setGeometry(QRect(QPoint((width() - size.width()) / 2, top), size));
     }
     QWidget* m_editor;
     std::function<void()> m_clickAway;

@@ -3,8 +3,10 @@
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacRowSurface.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -42,8 +44,24 @@ void MacPlainButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    // The halo is drawn inside the button (the kit's halo reaches 3 points past its content).
+    if (showsKeyboardHalo())
+        macPaintKeyboardHalo(p, this, QRectF(rect()).adjusted(3, 3, -3, -3), std::max(0.0, haloRadius() - 3));
     p.setOpacity(m_press.value());
     paintFace(p);
+}
+
+void MacPlainButton::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void MacPlainButton::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    update();
 }
 
 bool MacPlainButton::event(QEvent* e)
