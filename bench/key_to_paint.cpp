@@ -56,6 +56,23 @@ std::vector<uint8_t> grabRegion(xcb_connection_t* c, xcb_window_t root, int x, i
     return pixels;
 }
 
+// Whether the field was drawn anew: a few pixels changed strongly (a glyph, the caret moving),
+// not a caret fading a step.
+bool repainted(const std::vector<uint8_t>& before, const std::vector<uint8_t>& now)
+{
+    if (before.size() != now.size())
+        return true;
+    int strong = 0;
+    for (size_t i = 0; i + 3 < before.size(); i += 4) {
+        int most = 0;
+        for (size_t k = 0; k < 3; ++k)
+            most = std::max(most, std::abs(int(before[i + k]) - int(now[i + k])));
+        if (most > 40 && ++strong >= 3)
+            return true;
+    }
+    return false;
+}
+
 // The keycode (and whether Shift is needed) of a printable ASCII character.
 std::optional<std::pair<xcb_keycode_t, bool>> keyFor(xcb_key_symbols_t* symbols, char ch)
 {
@@ -101,9 +118,16 @@ int measure(int x, int y, int w, int h, const std::string& text)
             std::fprintf(stderr, "no key for '%c'\n", ch);
             continue;
         }
-        // Let the previous key's work settle before the reference picture is taken.
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        const std::vector<uint8_t> before = grabRegion(c, root, x, y, w, h);
+        // The reference picture is taken once the previous key's painting has reached the
+        // screen: the region must stay the same for 100 ms (at most 3 s).
+        std::vector<uint8_t> before = grabRegion(c, root, x, y, w, h);
+        const auto settleBy = Clock::now() + std::chrono::seconds(3);
+        for (int still = 0; still < 5 && Clock::now() < settleBy;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::vector<uint8_t> now = grabRegion(c, root, x, y, w, h);
+            still = now == before ? still + 1 : 0;
+            before = std::move(now);
+        }
         if (key->second && shiftCode)
             fake(c, root, XCB_KEY_PRESS, shiftCode);
         fake(c, root, XCB_KEY_PRESS, key->first);
@@ -114,7 +138,7 @@ int measure(int x, int y, int w, int h, const std::string& text)
         const auto sent = Clock::now();
         std::optional<double> took;
         while (Clock::now() - sent < std::chrono::seconds(3)) {
-            if (grabRegion(c, root, x, y, w, h) != before) {
+            if (repainted(before, grabRegion(c, root, x, y, w, h))) {
                 took = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
                 break;
             }

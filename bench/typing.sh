@@ -64,8 +64,7 @@ xdotool key ctrl+a BackSpace Escape
 e2e_a11y_gone tev '\| Event name \|' || e2e_fail "the event pop-up did not close"
 
 xdotool key --clearmodifiers super+alt+space
-field=$(e2e_a11y_wait tev '^[0-9]+ text \|.*\| [0-9]+,[0-9]+,[0-9]+,[0-9]+$' | grep -v 'What do you need\|Event name' | head -n1) \
-  || e2e_fail "Quick Entry did not show"
+field=$(e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' | head -n1) || e2e_fail "Quick Entry did not show"
 measure quick-entry "$field"
 e2e_shot quick-entry-typed
 xdotool key ctrl+a BackSpace Escape

@@ -216,7 +216,7 @@ MacPlanRow::MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget*
     // The tile and the trailing text sit centred on the title's first line: the title comes
     // down by what its first line's middle lacks of the tile's, the trailing text to the same
     // middle.
-    const double lineMiddle = QFontMetricsF(m_title->font()).height() / 2;
+    const double lineMiddle = QFontMetricsF(m_title->textFont()).height() / 2;
     const double middle = m_tile->height() / 2.0;
     m_title->setVerticalInsets(std::max(0.0, middle - lineMiddle), 0);
     trailingLine->setContentsMargins(0, std::max(0, int(std::lround(middle - trailing->sizeHint().height() / 2.0))), 0, 0);

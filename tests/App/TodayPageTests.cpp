@@ -73,7 +73,7 @@ TEST_F(TodayPage, NewTodoPopUpAndUndoOnTheMainWindow)
     app->services().navigation().model().setQuickAddTodoRequested(true);
     QApplication::processEvents();
     EXPECT_FALSE(app->services().navigation().model().quickAddTodoRequested()) << "the page took the request";
-    EXPECT_NE(today.findChild<MacTodoEditor*>(), nullptr);
+    EXPECT_NE(window.findChild<MacTodoEditor*>(), nullptr) << "the pop-up and its scrim cover the window";
 
     // A to-do made through the page's actions is row 1, and the window's Undo takes it away.
     const Date open = currentOpenDay();

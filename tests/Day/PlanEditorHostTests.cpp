@@ -163,6 +163,7 @@ TEST_F(PlanEditorHost, ThePopUpKeepsItsTopAsItGrows)
         addRow();
     EXPECT_EQ(editor->geometry().bottom(), window.rect().bottom()) << "at the bottom it moves up only as far as needed";
     EXPECT_LT(editor->y(), top);
+    dialogs.reset(); // it lives on the page, which goes with the window
 }
 
 TEST_F(PlanEditorHost, DeleteConfirmationsAfterTheEditorCloses)

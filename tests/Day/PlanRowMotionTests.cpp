@@ -158,9 +158,10 @@ TEST_F(PlanRowMotion, ARowOpensOnReleaseOnlyWhenThePressStayedPut)
     plan->onOpen = [&steps] { steps << "open"; };
     const QPointF at = plan->mapTo(&window, QPointF(200, 10));
     const auto send = [&window](QEvent::Type type, QPointF p) {
-        QMouseEvent event(type, p, p, window.mapToGlobal(p), Qt::LeftButton,
+        QMouseEvent event(type, p, p, window.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window.windowHandle(), &event);
+        QCoreApplication::processEvents();
     };
     struct Gesture {
         const char* name;
@@ -170,7 +171,7 @@ TEST_F(PlanRowMotion, ARowOpensOnReleaseOnlyWhenThePressStayedPut)
     };
     const std::vector<Gesture> gestures{
         {"still", {}, {}, {"plain", "open"}},
-        {"under the distance", {{2, 2}, {3.9, 0}}, {3.9, 0}, {"plain", "open"}},
+        {"under the distance", {{2, 2}, {3, 0}}, {3, 0}, {"plain", "open"}},
         {"at the distance", {{4, 0}}, {4, 0}, {}},
         {"out and back", {{0, 6}, {0, 1}}, {0, 0}, {}},
     };

@@ -74,7 +74,7 @@ TEST_F(PlanRows, TheTileAndTimeSitOnTheTitlesFirstLine)
         QApplication::processEvents();
         auto* title = plan->findChild<MacDoneSweep*>();
         ASSERT_TRUE(title);
-        const QFontMetricsF metrics(title->font());
+        const QFontMetricsF metrics(title->textFont());
         const double lineMiddle =
             title->mapTo(plan.get(), QPoint()).y() + title->firstBaseline() - metrics.ascent() + metrics.height() / 2;
         const QRect tile(plan->tile()->mapTo(plan.get(), QPoint()), plan->tile()->size());
