@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Day page by mouse: a row dragged by its title reorders the plan and opens nothing; the
-# months column's chosen day follows the page as it is paged forward and back, and its days
-# holding to-dos read "Has plans", from the first to-do on. What is on screen is read through
+# The Day page by mouse: a row dragged by its title reorders the plan and opens nothing, and one
+# dropped on a day of the months column moves there; the column's chosen day follows the page
+# as it is paged forward and back, and its days holding to-dos read "Has plans", from the first
+# to-do on. What is on screen is read through
 # the accessibility tree (AT-SPI).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
@@ -71,10 +72,25 @@ sleep 0.5
 ! e2e_a11y tev | grep -qE '^[0-9]+ push button \| Close \|' || e2e_fail "the drag opened a pop-up"
 e2e_shot dragged
 
-# Paging forward and back moves the column's chosen day with the page.
+# Beta dragged onto tomorrow in the months column moves there (the column reads the lift's
+# drag format).
+read -r bx by _ bh <<<"$(place '3\. Beta')"
+line=$(e2e_a11y_wait tev "^[0-9]+ push button \\| $tomorrow_name \\|" | head -n1) || e2e_fail "tomorrow is not in the months column"
+read -r tx ty tw th <<<"$(tr ',' ' ' <<<"${line##*| }")"
+from_x=$((bx + 90)) from_y=$((by + bh / 2)) to_x=$((tx + tw / 2)) to_y=$((ty + th / 2))
+xdotool mousemove "$from_x" "$from_y" mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  xdotool mousemove $((from_x + (to_x - from_x) * step / 12)) $((from_y + (to_y - from_y) * step / 12))
+  sleep 0.05
+done
+xdotool mouseup 1
+e2e_expect_rows tev $'1. Gamma\n2. Alpha' "after dropping Beta on tomorrow"
+
+# Paging forward and back moves the column's chosen day with the page; tomorrow holds Beta.
 e2e_a11y_click tev '^[0-9]+ push button \| Next day \|' || e2e_fail "no Next day button"
 e2e_a11y_wait tev '^[0-9]+ heading \| Tomorrow \|' >/dev/null || e2e_fail "the page did not turn to tomorrow"
 expect_chosen "$tomorrow_name" "after paging forward"
+e2e_expect_rows tev '1. Beta' "on tomorrow"
 e2e_shot tomorrow
 e2e_a11y_click tev '^[0-9]+ push button \| Previous day \|' || e2e_fail "no Previous day button"
 e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the page did not turn back to today"
