@@ -268,6 +268,15 @@ std::optional<MacRowDragLift::Press> MacRowDragLift::findPress(QWindow* window, 
     return std::nullopt;
 }
 
+bool macDragImagesShowAlpha()
+{
+    // X11's drag window paints white wherever the image is see-through (it takes no alpha
+    // without a compositor, and its shape mask is not applied to it), so there the lifted row
+    // is the opaque rectangle it was taken from: its surroundings blend into the page instead
+    // of showing white corners.
+    return QGuiApplication::platformName() != QLatin1String("xcb");
+}
+
 void MacRowDragLift::startDrag(const Press& press)
 {
     std::vector<QString> ids{press.handle.id};
@@ -301,10 +310,12 @@ void MacRowDragLift::startDrag(const Press& press)
             shot.setDevicePixelRatio(grabbed.devicePixelRatio());
             shot.fill(Qt::transparent);
             QPainter p(&shot);
-            QPainterPath clip;
-            clip.addRoundedRect(QRectF(QPointF(), grabbed.deviceIndependentSize()), 9, 9);
-            p.setClipPath(clip);
-            p.setOpacity(0.9);
+            if (macDragImagesShowAlpha()) {
+                QPainterPath clip;
+                clip.addRoundedRect(QRectF(QPointF(), grabbed.deviceIndependentSize()), 9, 9);
+                p.setClipPath(clip);
+                p.setOpacity(0.9);
+            }
             p.drawPixmap(0, 0, grabbed);
             p.end();
             shots.push_back(shot);
