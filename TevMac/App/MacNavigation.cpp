@@ -47,6 +47,28 @@ MacNavigation::MacNavigation(Options options, QObject* parent) : QObject(parent)
 
     MacMainWindow::setShared(m_mainWindow.get());
     MacNavModel::setShared(m_model.get());
+    MacNavModel* model = m_model.get();
+    m_tabsNav.place = [model] { return MacPlaces::rawValue(model->place()); };
+    m_tabsNav.placeJustLeft = [model](MacTabSection section) -> std::optional<QString> {
+        const MacRailItem item = section == MacTabSection::calendar ? MacRailItem::calendar
+                                 : section == MacTabSection::habits ? MacRailItem::habits
+                                                                    : MacRailItem::notes;
+        if (const auto left = model->placeJustLeft(item))
+            return MacPlaces::rawValue(*left);
+        return std::nullopt;
+    };
+    m_tabsNav.go = [model](const QString& raw) {
+        if (const auto place = MacPlaces::fromRawValue(raw))
+            model->go(*place);
+    };
+    m_tabsNav.isPlace = [](const QString& raw) { return MacPlaces::fromRawValue(raw).has_value(); };
+    m_tabsNav.watch = [model](QObject* context, std::function<void()> changed) {
+        QObject::connect(model, &MacNavModel::changed, context, [changed = std::move(changed)](MacNavModel::Field field) {
+            if (field == MacNavModel::Field::place)
+                changed();
+        });
+    };
+    macInstallPageTabsNav(&m_tabsNav);
     MacQuickEntryChord::setShared(m_quickEntryChord.get());
     MacQuickEntryHotKey::setShared(m_hotKey.get());
     MacMenuKeyGuard::setShared(m_keyGuard.get());
@@ -56,6 +78,8 @@ MacNavigation::MacNavigation(Options options, QObject* parent) : QObject(parent)
 MacNavigation::~MacNavigation()
 {
     // Each shared registration is dropped by its owner as it goes.
+    if (macInstalledPageTabsNav() == &m_tabsNav)
+        macInstallPageTabsNav(nullptr);
     if (MacInstallLocation::sharedIfAny() == m_installLocation.get())
         MacInstallLocation::setShared(nullptr);
 }

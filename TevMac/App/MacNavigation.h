@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop/GlobalKeyGrab.h"
+#include "TevMac/Kit/MacPageTabs.h"
 
 #include <QObject>
 #include <memory>
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<MacMenuKeyGuard> m_keyGuard;
     std::unique_ptr<MacBand> m_band;
     std::unique_ptr<MacInstallLocation> m_installLocation;
+    // What page heads' tabs read and move: the model above.
+    MacPageTabsNav m_tabsNav;
 };
 
 } // namespace tev

@@ -44,7 +44,8 @@ QFont railTitleFont(bool active)
 MacRailPill::MacRailPill(QString symbol, double glyphSize, QString title, QWidget* parent)
     : MacPlainButton(parent), m_symbol(std::move(symbol)), m_glyphSize(glyphSize), m_title(std::move(title))
 {
-    setFocusPolicy(Qt::NoFocus);
+    // The rail's places are in the Tab order, before the page, wearing the kit's halo there.
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(m_title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

@@ -7,18 +7,22 @@
 #include "TevMac/App/AppPlanActions.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/App/MacNavModel.h"
+#include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigation.h"
+#include "TevMac/App/MacWindowColumns.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Calendar/EventKitManager.h"
 #include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Day/MacEventEditor.h"
 #include "TevMac/Day/MacPlanEditorHost.h"
 #include "TevMac/Day/MacPlanEventEditor.h"
+#include "TevMac/Day/MacScrollPaging.h"
 #include "TevMac/Day/MacTodayPane.h"
 #include "TevMac/Day/MacTodoEditor.h"
 #include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Kit/PlannerTrail.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <memory>
 
@@ -119,8 +123,19 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
     };
     deps.nav = todayPageNav(model);
     deps.openDayClock = &services.openDayClock();
+    // Trackpad swipes and wheel bursts over the day turn its pages; the monitor watches the
+    // application's wheel events while the page lives.
+    auto* paging = new MacScrollPagingMonitor;
+    MacWindowColumns* columns = &services.navigation().columns();
+    paging->isOverPeekingSidebar = [columns](QWidget*, QPoint inWindow) {
+        return columns->isPeekingSidebar() && inWindow.x() >= 0 && inWindow.x() < 220;
+    };
+    paging->windowHoldsSheet = [](QWidget* window) { return windowHoldsSheet(window); };
+    deps.scrollPaging = paging;
 
     auto* pane = new MacTodayPane(std::move(deps));
+    paging->setParent(pane);
+    qApp->installEventFilter(paging);
     auto* layer = new MacTileBurstLayer(pane, defaultSleepClock(), parent);
     *burstLayer = layer;
 
@@ -156,7 +171,11 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
 
     // The planner content is loaded with the launch and changed by others (Quick Entry, sync):
     // the list reads it again whenever it changes.
-    QObject::connect(coordinator, &AppCoordinator::todosChanged, pane, [pane] { pane->list().driver().reload(); });
+    QObject::connect(coordinator, &AppCoordinator::todosChanged, pane, [pane] {
+        pane->list().driver().reload();
+        pane->companion().refreshTodoDays();
+    });
+    pane->companion().watchAccess(app.calendar());
 
     // Requests raised while the page is up reach it at once; otherwise it takes them on showing.
     QObject::connect(&model, &MacNavModel::changed, pane, [pane, nav = &model](MacNavModel::Field field) {

@@ -31,6 +31,7 @@
 #include "TevMac/App/MacTodayPage.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
 #include "TevMac/App/MacWindowBand.h"
+#include "TevMac/App/MacWindowFit.h"
 #include "TevMac/Calendar/CalendarAccessDialog.h"
 #include "TevMac/Calendar/EventKitManager.h"
 #include "TevMac/Day/MacTodayPane.h"
@@ -246,8 +247,14 @@ MacPaperWindow& TevMacApp::mainWindow()
         m_mainWindow = new MacPaperWindow();
         m_mainWindow->setObjectName(QStringLiteral("main"));
         m_mainWindow->setWindowTitle(tr("Tev"));
-        m_mainWindow->setMinimumSize(mainWindowMinimumSize);
-        m_mainWindow->resize(mainWindowDefaultSize);
+        // The first size fits the screen: 1240×800 would cut off the rail's foot and the months
+        // column on a 1366×768 screen.
+        const QRect available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+        m_mainWindow->setMinimumSize(MacWindowFit::fittedMinimum(mainWindowMinimumSize, available));
+        m_mainWindow->resize(MacWindowFit::fittedSize(mainWindowDefaultSize, mainWindowMinimumSize, available));
+        if (available.isValid())
+            m_mainWindow->move(MacWindowFit::fittedPosition(available.center() - m_mainWindow->rect().center(),
+                                                            m_mainWindow->size(), available));
         auto* layout = new QVBoxLayout(m_mainWindow);
         layout->setContentsMargins(0, 0, 0, 0);
         QWidget* content = makeMainWindowContent ? makeMainWindowContent(m_mainWindow) : makeRootView(m_mainWindow);

@@ -269,9 +269,11 @@ MacDatePopover::MacDatePopover(Inputs inputs, QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(16, 16, 16, 16);
+    // The content is 272 points wide inside 16 points of inset on each side.
+    constexpr int inset = 16;
+    stack->setContentsMargins(inset, inset, inset, inset);
     stack->setSpacing(12);
-    setFixedWidth(272);
+    setFixedWidth(contentWidth + 2 * inset);
 
     if (m_in.title) {
         auto* title = new QLabel(*m_in.title, this);

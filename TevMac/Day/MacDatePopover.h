@@ -102,6 +102,8 @@ class MacDatePopover final : public QWidget {
 public:
     enum class Surface { paper, ink };
     enum class FocusTarget { field, grid };
+    // The width of what the popover holds (the field row, the month), inside its inset.
+    static constexpr int contentWidth = 272;
 
     // Reads a typed phrase as the start of a day (nothing: no day, or outside the bounds).
     struct DayQuery {

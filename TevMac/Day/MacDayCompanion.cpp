@@ -52,8 +52,12 @@ MacDayCompanion::~MacDayCompanion()
 
 void MacDayCompanion::setDay(Date day, Date openDay)
 {
-    m_day = m_calendar.startOfDay(day);
+    day = m_calendar.startOfDay(day);
+    if (day == m_day && openDay == m_openDay)
+        return;
+    m_day = day;
     m_openDay = openDay;
+    emit dayChanged();
 }
 
 MacDayMonthRange MacDayCompanion::months() const
@@ -61,7 +65,7 @@ MacDayMonthRange MacDayCompanion::months() const
     return monthsCovered(m_day, m_openDay, m_calendar);
 }
 
-void MacDayCompanion::startObserving()
+void MacDayCompanion::startObserving(MacOpenDayClock* clock, SleepClock* sleepClock)
 {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     m_observers.push_back(center.addObserver(QString::fromLatin1(NotificationNames::SyncEntitiesChanged), this,
@@ -73,7 +77,7 @@ void MacDayCompanion::startObserving()
             invalidateEventDays();
             refreshTodoDays();
         },
-        this);
+        this, clock, sleepClock);
 }
 
 void MacDayCompanion::watchAccess(EventKitManager& eventKit)

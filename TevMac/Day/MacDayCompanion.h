@@ -22,6 +22,8 @@ namespace tev {
 
 class CalendarStore;
 class EventKitManager;
+class MacOpenDayClock;
+class SleepClock;
 
 // What the months column needs of the Day list it stands beside; the list's model adapts to it.
 class MacDayCompanionPlan {
@@ -77,6 +79,7 @@ public:
 
     void setDay(Date day, Date openDay);
     Date day() const { return m_day; }
+    Date openDay() const { return m_openDay; }
     MacDayMonthRange months() const;
     const Calendar& calendar() const { return m_calendar; }
 
@@ -90,8 +93,9 @@ public:
     void markMonths(const std::vector<Date>& months);
     void invalidateEventDays();
     void stopReading();
-    // Watches "SyncEntitiesChanged", "CalendarEventsChanged" and the open day.
-    void startObserving();
+    // Watches "SyncEntitiesChanged", "CalendarEventsChanged" and the open day (on `clock`;
+    // none: the shared one).
+    void startObserving(MacOpenDayClock* clock = nullptr, SleepClock* sleepClock = nullptr);
     // A change between full access and anything else invalidates the event days.
     void watchAccess(EventKitManager& eventKit);
 
@@ -101,6 +105,8 @@ public:
 
 signals:
     void dottedDaysChanged();
+    // The shown day or the open day moved: the column's chosen day and months follow.
+    void dayChanged();
 
 private:
     void readEventDays();

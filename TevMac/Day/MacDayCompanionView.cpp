@@ -22,15 +22,22 @@ MacDayCompanionView::MacDayCompanionView(MacDayCompanion& companion, Date openDa
     connect(&companion, &MacDayCompanion::dottedDaysChanged, m_months,
             [this] { m_months->setDottedDays(m_companion.dottedDays()); });
     m_months->setDottedDays(companion.dottedDays());
+    // The column follows the page's day however it moves (paging, a pick, the open day).
+    connect(&companion, &MacDayCompanion::dayChanged, this, &MacDayCompanionView::followCompanion);
     setFixedHeight(m_months->height());
 }
 
 void MacDayCompanionView::setDay(Date day, Date openDay)
 {
     m_companion.setDay(day, openDay);
+    followCompanion();
+}
+
+void MacDayCompanionView::followCompanion()
+{
     m_months->setMonths(m_companion.months());
-    m_months->setOpenDay(openDay);
-    m_months->setDay(day);
+    m_months->setOpenDay(m_companion.openDay());
+    m_months->setDay(m_companion.day());
 }
 
 void MacDayCompanionView::resizeEvent(QResizeEvent*)

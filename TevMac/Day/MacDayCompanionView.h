@@ -24,6 +24,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void followCompanion();
     MacDayCompanion& m_companion;
     MacDayMonths* m_months;
 };

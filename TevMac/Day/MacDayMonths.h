@@ -57,6 +57,8 @@ public:
     // Whether assistive keyboard navigation is on: focus by click then shows a cursor too.
     void setFullKeyboardAccess(bool on) { m_fullKeyboardAccess = on; }
 
+    Date day() const { return m_day; }
+    const std::set<Date>& dottedDays() const { return m_dotted; }
     Range shown() const { return m_shown; }
     std::optional<int> wayHome() const { return m_wayHome; }
     const std::set<int>& liveMonths() const { return m_live; }

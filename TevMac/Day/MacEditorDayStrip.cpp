@@ -116,6 +116,9 @@ void MacEditorDayStrip::setPicked(Date picked)
 
 void MacEditorDayStrip::setOpenDay(Date openDay)
 {
+    // The card passes the open day on every key: only a new one redraws the tiles.
+    if (openDay == m_options.openDay)
+        return;
     m_options.openDay = openDay;
     refresh();
 }

@@ -6,12 +6,14 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacMotion.h"
+#include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacSurfaces.h"
 #include "TevMac/Kit/MacSymbols.h"
 #include "TevMac/Kit/MacThemedStyle.h"
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Day/EntryLines.h"
+#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QBoxLayout>
@@ -265,8 +267,32 @@ void MacEditorTitleField::keyPressEvent(QKeyEvent* event)
     MacGrowingTextEdit::keyPressEvent(event);
 }
 
+MacSheet* MacEditorTitleField::paperSheet() const
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* sheet = qobject_cast<MacSheet*>(up))
+            return sheet;
+    return nullptr;
+}
+
+void MacEditorTitleField::showEvent(QShowEvent* event)
+{
+    MacGrowingTextEdit::showEvent(event);
+    // On a card the field lays the card's own paper under its text and is opaque: a key then
+    // repaints the field alone, not the card, the scrim and the page beneath it.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, paperSheet() != nullptr);
+}
+
 void MacEditorTitleField::paintEvent(QPaintEvent* event)
 {
+    if (MacSheet* sheet = paperSheet(); sheet && viewport()->testAttribute(Qt::WA_OpaquePaintEvent)) {
+        QPainter paper(viewport());
+        paper.setClipRect(event->rect());
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(sheet);
+        const QPoint at = viewport()->mapTo(sheet, QPoint());
+        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(paper, QRectF(sheet->rect()).translated(-at),
+                                                                 sheet->layoutDirection());
+    }
     MacGrowingTextEdit::paintEvent(event);
     if (!document()->isEmpty())
         return;

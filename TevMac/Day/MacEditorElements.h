@@ -17,6 +17,7 @@ namespace tev {
 
 class MacActionButton;
 class MacInkCaret;
+class MacSheet;
 class MacTextView;
 
 // The building blocks of every pop-up card. Text fields edit text the card owns; the card
@@ -105,8 +106,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    MacSheet* paperSheet() const;
     void changed();
     int heightCap() const;
     void capHeight();

@@ -1,11 +1,13 @@
 #include "TevMac/Day/MacMonthGrid.h"
 
 #include "TevMac/Day/MacDayNavigationActions.h"
+#include "TevMac/Day/MacMonthGridAccessible.h"
 #include "TevMac/Kit/MacAnnounce.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacKitText.h"
 #include "TevMac/Kit/MacOneDim.h"
+#include "TevMac/Kit/MacRowDragging.h"
 #include "TevMac/Kit/MacRowSurface.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/DayHelpers.h"
@@ -82,18 +84,23 @@ std::vector<std::optional<Date>> monthGridSlots(Date visibleMonth, int firstWeek
 
 QString MacRowDragPayload::mimeType()
 {
-    return QStringLiteral("application/x-tev-plan-row");
+    return QString::fromLatin1(macPlanRowsMimeType);
 }
 
 std::optional<QString> MacRowDragPayload::value(const QMimeData* data)
 {
     if (!data || !data->hasFormat(mimeType()))
         return std::nullopt;
-    return QString::fromUtf8(data->data(mimeType()));
+    // The lift writes the pressed row first; the day takes that row (and its list the rest).
+    const std::vector<QString> values = MacRowDragging::decodePayloads(data->data(mimeType()));
+    if (values.empty())
+        return std::nullopt;
+    return values.front();
 }
 
 MacMonthGrid::MacMonthGrid(QWidget* parent) : QWidget(parent), m_calendar(Calendar::current())
 {
+    macInstallMonthGridAccessibility();
     setFocusPolicy(Qt::NoFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -349,9 +356,14 @@ void MacMonthGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
-    const auto day = dayAt(event->position());
-    if (day && !isOutOfRange(*day) && m_onSelect)
-        m_onSelect(*day);
+    if (const auto day = dayAt(event->position()))
+        selectDay(*day);
+}
+
+void MacMonthGrid::selectDay(Date day)
+{
+    if (!isOutOfRange(day) && m_onSelect)
+        m_onSelect(day);
 }
 
 void MacMonthGrid::focusInEvent(QFocusEvent* event)

@@ -23,8 +23,8 @@ QString macDayAccessibilityLabel(Date day, Date today, const Calendar& calendar)
 std::vector<std::optional<Date>> monthGridSlots(Date visibleMonth, int firstWeekday, bool holdsSixWeeks,
                                                 const Calendar& calendar);
 
-// The drag payload of plan rows: the row's item key as text under one private format. Day
-// cells take it only from drags started in this application.
+// The plan rows a drag carries, read from the lift's one private format: the pressed row's
+// key. Day cells take it only from drags started in this application.
 namespace MacRowDragPayload {
 QString mimeType();
 std::optional<QString> value(const QMimeData* data);
@@ -81,6 +81,8 @@ public:
     // The cell of a day, in widget coordinates; empty when the day is not shown.
     QRectF cellRect(Date day) const;
     std::optional<Date> dayAt(QPointF point) const;
+    // A pick of a day, as a click on it (an assistive technology's press); out of range: none.
+    void selectDay(Date day);
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

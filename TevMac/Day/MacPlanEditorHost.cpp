@@ -70,7 +70,8 @@ void MacPlanDialogs::editorChanged()
     sheet.clickAwayCloses = true;
     sheet.close = close;
     sheet.focusAfter = focusAfterClose;
-    m_layer = macPresentSheet(m_host, editor, std::move(sheet));
+    // The scrim lies over the host's whole window, the rail too.
+    m_layer = macPresentSheet(m_host->window(), editor, std::move(sheet));
     if (enterScreen)
         enterScreen(presentation.screen);
 }

@@ -1,6 +1,7 @@
 #include "TevMac/Day/MacPlanMenus.h"
 
 #include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Day/MacTodoRepeatMenu.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/ModelText.h"
 
@@ -195,6 +196,8 @@ void MacPlanMenus::fillQuickMenu(QMenu* menu, MacPlanActions& actions, const Day
         });
         if (options.repeatMenu)
             options.repeatMenu(menu);
+        else
+            addTodoRepeatMenu(*menu, copy, plan->repeatChoice(copy.id), day, *plan);
         menu->addSeparator();
         planMenuItem(menu, planMenuText("Delete"), [plan, copy] { plan->deleteTodo(copy); });
         return;

@@ -46,7 +46,8 @@ public:
     struct QuickMenuOptions {
         std::optional<MacPlanOpenDayAction> openDayPage;
         bool teachesComplete = false;
-        // Adds the "Repeat" submenu of a to-do row (none: no submenu).
+        // Adds the "Repeat" submenu of a to-do row (none: the plan actions' own, with the
+        // series' choice in force).
         std::function<void(QMenu* menu)> repeatMenu;
 
         // The open-day action and the shortcut flag as the host's environment holds them.

@@ -17,8 +17,10 @@
 
 #include <QAccessible>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineF>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
@@ -211,7 +213,13 @@ MacPlanRow::MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget*
     trailingLine->addWidget(m_trailing, 0, Qt::AlignVCenter);
     trailing->setAttribute(Qt::WA_TransparentForMouseEvents);
     macSetAccessible(trailing, MacAccessibleDescription::hidden());
-    // The tile and the trailing text sit on the title's first line.
+    // The tile and the trailing text sit centred on the title's first line: the title comes
+    // down by what its first line's middle lacks of the tile's, the trailing text to the same
+    // middle.
+    const double lineMiddle = QFontMetricsF(m_title->textFont()).height() / 2;
+    const double middle = m_tile->height() / 2.0;
+    m_title->setVerticalInsets(std::max(0.0, middle - lineMiddle), 0);
+    trailingLine->setContentsMargins(0, std::max(0, int(std::lround(middle - trailing->sizeHint().height() / 2.0))), 0, 0);
     row->addWidget(m_tile, 0, Qt::AlignTop);
     row->addWidget(m_title, 1);
     row->addWidget(trailing, 0, Qt::AlignTop);
@@ -403,12 +411,35 @@ QString MacPlanRow::accessibilityValue(bool isEvent, const std::optional<QString
 
 // ---- Clicks --------------------------------------------------------------------------------
 
+// A row acts on the release of a press that stayed within the drag distance: a press that
+// moves on is a drag (the lift takes it from there), never a click, so a row dragged by its
+// title does not open its pop-up under the drop.
 void MacPlanRow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
+    m_pressAt = event->position();
+}
+
+void MacPlanRow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressAt && QLineF(*m_pressAt, event->position()).length() >= MacRowDragLift::threshold)
+        m_pressAt.reset();
+    QWidget::mouseMoveEvent(event);
+}
+
+void MacPlanRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const auto pressAt = std::exchange(m_pressAt, std::nullopt);
+    if (!pressAt || QLineF(*pressAt, event->position()).length() >= MacRowDragLift::threshold
+        || !rect().contains(event->position().toPoint()))
+        return;
     const auto modifiers = event->modifiers();
     // The Meta key plays the other platform's Control: the list's context menu answers it.
     if (modifiers & Qt::MetaModifier)
@@ -424,7 +455,9 @@ void MacPlanRow::mousePressEvent(QMouseEvent* event)
 
 void MacPlanRow::mouseDoubleClickEvent(QMouseEvent*)
 {
-    // The first click of a double click has already opened the item.
+    // The first click of a double click has already opened the item; the second press is no
+    // click of its own.
+    m_pressAt.reset();
 }
 
 void MacPlanRow::enterEvent(QEnterEvent* event)

@@ -8,6 +8,7 @@
 #include "TevMac/Kit/MacRowSurface.h"
 
 #include <QAbstractButton>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -109,6 +110,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -133,6 +136,8 @@ private:
     QPointer<QWidget> m_picker;
     MacTileBurstSource* m_burst = nullptr;
     QPointer<MacRowDragLift> m_lift;
+    // Where a left press that may still become a click went down, in the row.
+    std::optional<QPointF> m_pressAt;
 };
 
 } // namespace tev

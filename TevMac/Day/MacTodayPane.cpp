@@ -130,6 +130,9 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
     m_companionPlan = std::make_unique<TodayPaneCompanionPlan>(*m_model);
     m_companion = std::make_unique<MacDayCompanion>(m_deps.events, m_deps.todoDueDates, m_companionPlan.get());
     m_companion->setDay(m_selectedDate, open);
+    // The column's dots are there from the start and follow sync, calendar and open-day changes.
+    m_companion->startObserving(m_deps.openDayClock, m_deps.sleepClock);
+    m_companion->refreshTodoDays();
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -335,6 +338,7 @@ void MacTodayPane::reconcileOpenDay()
         setSelectedDate(open);
         return;
     }
+    m_companion->setDay(m_selectedDate, open);
     ++m_refreshToken;
     // The title may now read differently (tomorrow became today) and the list rereads.
     configureHeader();

@@ -81,6 +81,8 @@ public:
     bool goingToDate() const { return m_goingToDate; }
     MacDayPlanModel& planModel() { return *m_model; }
     MacDayPlanList& list() { return *m_list; }
+    // The months column's knowledge (its dots are read again when the to-dos change).
+    MacDayCompanion& companion() { return *m_companion; }
     MacPageHeader* header() const { return m_header; }
     MacDayNavigationActions dayNavigation();
     QString title() const;

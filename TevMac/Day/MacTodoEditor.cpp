@@ -264,9 +264,12 @@ void MacTodoEditor::refresh()
     m_dayLine->setText(todoDetailsDayLine(m_state.day, m_state.openDay, calendar));
     // The line sits on the ink card: the ink's own text colour, read at each redraw so a theme
     // change shows at the next one.
-    QPalette ink = m_dayLine->palette();
-    ink.setColor(QPalette::WindowText, macResolve(m_dayLine, ThemeOnInkStyle{}));
-    m_dayLine->setPalette(ink);
+    // Set only when it changes: the card refreshes on every key, and a new palette repaints.
+    if (const QColor onInk = macResolve(m_dayLine, ThemeOnInkStyle{}); m_dayLine->palette().color(QPalette::WindowText) != onInk) {
+        QPalette ink = m_dayLine->palette();
+        ink.setColor(QPalette::WindowText, onInk);
+        m_dayLine->setPalette(ink);
+    }
     if (m_strip) {
         m_strip->setPicked(m_state.day);
         m_strip->setOpenDay(m_state.openDay);

@@ -1,6 +1,10 @@
 #include "TevMac/Day/MacTodoRepeatControl.h"
 
 #include "TevMac/Day/MacEditorElements.h"
+#include "TevMac/Kit/MacKitPainting.h"
+#include "TevMac/Kit/MacKitStyles.h"
+#include "TevMac/Kit/MacSymbols.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Models/WeekStart.h"
@@ -11,22 +15,132 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QToolButton>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
 #include <QVBoxLayout>
 
 namespace tev {
 
 namespace {
 
-QToolButton* repeatControlButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
-}
+// A chip of the tray (a preset or a day): a capsule washed at rest and hovered, filled with
+// ink and lettered in the colour that stands on ink when chosen.
+class RepeatTrayChip final : public MacPlainButton {
+public:
+    RepeatTrayChip(const QString& text, int height, QWidget* parent) : MacPlainButton(parent), m_height(height)
+    {
+        setText(text);
+        setCheckable(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(chipFont());
+        return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * 12, m_height);
+    }
+    QSize minimumSizeHint() const override { return QSize(m_height, m_height); }
+
+protected:
+    void paintFace(QPainter& p) override
+    {
+        const ThemeEnvironmentValues env = themeEnvironment();
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath capsule = macCapsule(r);
+        if (isChecked())
+            p.fillPath(capsule, macColor(ThemeInkStyle{}.resolve(env)));
+        else
+            p.fillPath(capsule, macColor(MacControlWashStyle{isHot() ? 0.22 : 0.12}.resolve(env)));
+        macPaintContrastEdge(p, this, r, MacShape{});
+        p.setFont(chipFont());
+        p.setPen(macColor(isChecked() ? ThemeOnInkStyle{}.resolve(env) : ThemeInkStyle{}.resolve(env)));
+        p.drawText(r, Qt::AlignCenter, text());
+    }
+    void stateChanged() override { update(); }
+    void checkStateSet() override { update(); }
+
+private:
+    QFont chipFont() const { return TevFontMemo::system(13, isChecked() ? TevFontMemo::Weight::semibold : TevFontMemo::Weight::medium); }
+    int m_height;
+};
+
+// A choice row of the tray: a check mark's column, the title and an optional detail under it
+// (both starting at the same edge), a wash while hovered.
+class RepeatTrayRow final : public MacPlainButton {
+public:
+    RepeatTrayRow(const QString& title, QWidget* parent) : MacPlainButton(parent)
+    {
+        setText(title);
+        setCheckable(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void setDetail(const QString& detail)
+    {
+        if (detail == m_detail)
+            return;
+        m_detail = detail;
+        setAccessibleDescription(detail);
+        updateGeometry();
+        update();
+    }
+    const QString& detail() const { return m_detail; }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF title(titleFont());
+        const QFontMetricsF detail(detailFont());
+        const int lines = m_detail.isEmpty() ? 0 : int(m_detail.count(u'\n')) + 1;
+        const double width = std::max(title.horizontalAdvance(text()), detailWidth());
+        return QSize(int(std::ceil(textStart() + width + 8)),
+                     int(std::ceil(2 * 6 + title.height() + (lines ? 2 + lines * detail.height() : 0))));
+    }
+
+protected:
+    void paintFace(QPainter& p) override
+    {
+        const ThemeEnvironmentValues env = themeEnvironment();
+        const QRectF r(rect());
+        if (isHot())
+            p.fillPath(macRoundedRect(r, 8), macColor(MacWashStyle{0.14}.resolve(env)));
+        const QColor ink = macColor(ThemeInkStyle{}.resolve(env));
+        const QFontMetricsF title(titleFont());
+        if (isChecked()) {
+            const double side = macSymbolSide(12);
+            macPaintSymbol(p, QStringLiteral("checkmark"), QRectF(8, 6 + (title.height() - side) / 2, side, side), ink);
+        }
+        p.setFont(titleFont());
+        p.setPen(ink);
+        p.drawText(QPointF(textStart(), 6 + title.ascent()), text());
+        if (!m_detail.isEmpty()) {
+            p.setFont(detailFont());
+            p.setPen(macColor(ThemeInkMetaStyle{}.resolve(env)));
+            const QFontMetricsF detail(detailFont());
+            double y = 6 + title.height() + 2;
+            for (const QString& line : m_detail.split(u'\n')) {
+                p.drawText(QPointF(textStart(), y + detail.ascent()), line);
+                y += detail.height();
+            }
+        }
+    }
+    void stateChanged() override { update(); }
+    void checkStateSet() override { update(); }
+    double haloRadius() const override { return 11; }
+
+private:
+    static QFont titleFont() { return TevFontMemo::system(14, TevFontMemo::Weight::regular); }
+    static QFont detailFont() { return TevFontMemo::system(12, TevFontMemo::Weight::regular); }
+    static double textStart() { return 8 + macSymbolSide(12) + 8; }
+    double detailWidth() const
+    {
+        double width = 0;
+        for (const QString& line : m_detail.split(u'\n'))
+            width = std::max(width, QFontMetricsF(detailFont()).horizontalAdvance(line));
+        return width;
+    }
+    QString m_detail;
+};
 
 } // namespace
 
@@ -91,7 +205,7 @@ MacTodoRepeatControl::MacTodoRepeatControl(const TodoRepeatChoice& choice, Date 
     auto* presets = new QHBoxLayout;
     presets->setSpacing(6);
     for (const auto preset : MacHabitDaysPresets::allCases) {
-        auto* button = repeatControlButton(MacHabitDaysPresets::trayLabel(preset), m_tray);
+        auto* button = new RepeatTrayChip(MacHabitDaysPresets::trayLabel(preset), 28, m_tray);
         connect(button, &QAbstractButton::clicked, this, [this, preset] { tapPreset(preset); });
         presets->addWidget(button);
         m_presets.push_back(button);
@@ -103,8 +217,8 @@ MacTodoRepeatControl::MacTodoRepeatControl(const TodoRepeatChoice& choice, Date 
     auto* days = new QHBoxLayout;
     days->setSpacing(6);
     for (int i = 0; i < 7; ++i) {
-        auto* button = repeatControlButton(QString(), m_tray);
-        button->setMinimumHeight(36);
+        auto* button = new RepeatTrayChip(QString(), 36, m_tray);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         days->addWidget(button);
         m_days.push_back(button);
     }
@@ -113,16 +227,12 @@ MacTodoRepeatControl::MacTodoRepeatControl(const TodoRepeatChoice& choice, Date 
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(0, 8, 0, 0);
     rows->setSpacing(0);
-    m_everyMonth = repeatControlButton(ModelText::localized(QStringLiteral("Every month")), m_tray);
-    m_monthDetail = new QLabel(m_tray);
-    m_monthDetail->setFont(TevFontMemo::system(12, TevFontMemo::Weight::regular));
-    m_monthDetail->setIndent(8);
-    m_never = repeatControlButton(ModelText::localized(QStringLiteral("Never")), m_tray);
+    m_everyMonth = new RepeatTrayRow(ModelText::localized(QStringLiteral("Every month")), m_tray);
+    m_never = new RepeatTrayRow(ModelText::localized(QStringLiteral("Never")), m_tray);
     connect(m_everyMonth, &QAbstractButton::clicked, this, [this] { tapEveryMonth(); });
     connect(m_never, &QAbstractButton::clicked, this, [this] { tapNever(); });
-    rows->addWidget(m_everyMonth, 0, Qt::AlignLeft);
-    rows->addWidget(m_monthDetail);
-    rows->addWidget(m_never, 0, Qt::AlignLeft);
+    rows->addWidget(m_everyMonth);
+    rows->addWidget(m_never);
     tray->addLayout(rows);
     panel->addRow(m_tray);
     column->addWidget(panel);
@@ -230,7 +340,7 @@ void MacTodoRepeatControl::refresh()
     for (std::size_t i = 0; i < m_presets.size(); ++i)
         m_presets[i]->setChecked(preset == MacHabitDaysPresets::allCases[i]);
     m_everyMonth->setChecked(m_choice.kind == TodoRepeatChoice::Kind::monthly);
-    m_monthDetail->setText(todoRepeatMonthlyRowDetail(m_choice, *start));
+    static_cast<RepeatTrayRow*>(m_everyMonth)->setDetail(todoRepeatMonthlyRowDetail(m_choice, *start));
     m_never->setChecked(m_choice.kind == TodoRepeatChoice::Kind::never);
 }
 

@@ -70,7 +70,6 @@ private:
     MacEditorChip* m_chip = nullptr;
     QWidget* m_tray = nullptr;
     QLabel* m_headline = nullptr;
-    QLabel* m_monthDetail = nullptr;
     std::vector<QAbstractButton*> m_days;
     std::vector<QAbstractButton*> m_presets;
     QAbstractButton* m_everyMonth = nullptr;

@@ -29,7 +29,7 @@ public:
         std::optional<MacPageDateLine> dateLine;
         MacDatePopoverFactory datePopover;
         std::optional<MacTabSection> tabs;
-        MacPageTabsNav tabsNav;
+        MacPageTabsNav tabsNav = macPageTabsNav();
         std::optional<MacPageTabDrop> tabDrop;
         std::optional<double> horizontalPadding;
         bool reservesActions = false;

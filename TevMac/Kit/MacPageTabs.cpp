@@ -32,6 +32,25 @@ std::vector<MacPageTab> macPageTabs(MacTabSection section)
     return {};
 }
 
+namespace {
+const MacPageTabsNav* installedTabsNav = nullptr;
+} // namespace
+
+void macInstallPageTabsNav(const MacPageTabsNav* nav)
+{
+    installedTabsNav = nav;
+}
+
+const MacPageTabsNav* macInstalledPageTabsNav()
+{
+    return installedTabsNav;
+}
+
+MacPageTabsNav macPageTabsNav()
+{
+    return installedTabsNav ? *installedTabsNav : MacPageTabsNav{};
+}
+
 MacPageTabs::MacPageTabs(MacTabSection section, MacPageTabsNav nav, std::optional<MacPageTabDrop> drop, QWidget* parent)
     : QWidget(parent), m_section(section), m_nav(std::move(nav)), m_drop(std::move(drop)), m_tabs(macPageTabs(section))
 {
@@ -67,6 +86,7 @@ MacPageTabs::MacPageTabs(MacTabSection section, MacPageTabsNav nav, std::optiona
         m_nav.go(value.toString());
         refresh();
     });
+    m_nav.watch(this, [this] { refresh(); });
 }
 
 QSize MacPageTabs::sizeHint() const

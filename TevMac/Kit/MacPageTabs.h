@@ -32,7 +32,15 @@ struct MacPageTabsNav {
     std::function<void(const QString&)> go = [](const QString&) {};
     // Whether a raw value names a place (an accessibility choice of another id is ignored).
     std::function<bool(const QString&)> isPlace = [](const QString&) { return true; };
+    // Calls `changed` (in `context`) whenever the place changes, so a row made earlier follows.
+    std::function<void(QObject* context, std::function<void()> changed)> watch = [](QObject*, std::function<void()>) {};
 };
+
+// The window's navigation for tabs, installed once by the app (which cannot be included from
+// here); a head built without its own takes this one. None installed: tabs that go nowhere.
+void macInstallPageTabsNav(const MacPageTabsNav* nav);
+const MacPageTabsNav* macInstalledPageTabsNav();
+MacPageTabsNav macPageTabsNav();
 
 // Note drops on the words (the Notes page's head).
 struct MacPageTabDrop {

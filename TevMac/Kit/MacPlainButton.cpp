@@ -3,8 +3,12 @@
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacKitPainting.h"
+#include "TevMac/Kit/MacRowSurface.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -42,8 +46,33 @@ void MacPlainButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    // The halo is drawn inside the button (the kit's halo reaches 3 points past its content),
+    // and ringed over the face, so a filled face does not hide it.
+    const bool halo = showsKeyboardHalo();
+    if (halo)
+        macPaintKeyboardHalo(p, this, QRectF(rect()).adjusted(3, 3, -3, -3), std::max(0.0, haloRadius() - 3));
     p.setOpacity(m_press.value());
     paintFace(p);
+    if (halo) {
+        p.setOpacity(1);
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
+        p.setPen(QPen(macColor(ThemeInkStyle{}.resolve(env).withOpacity(env.increasedContrast ? 0.8 : 0.5)), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(macHaloShape(QRectF(rect()), haloRadius(), 0.75));
+    }
+}
+
+void MacPlainButton::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void MacPlainButton::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    update();
 }
 
 bool MacPlainButton::event(QEvent* e)

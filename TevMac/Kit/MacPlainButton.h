@@ -28,6 +28,9 @@ public:
 
     // The shape that takes clicks; the whole rectangle unless a subclass narrows it.
     virtual QPainterPath hitShape() const;
+    // Whether the button holds the keyboard's focus (reached by Tab, not by a click): it then
+    // wears the kit's keyboard halo behind its face.
+    bool showsKeyboardHalo() const { return hasFocus() && m_keyboardFocus; }
 
 signals:
     void hoveringChanged(bool hovering);
@@ -39,6 +42,10 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // The halo's corner radius; default: a capsule.
+    virtual double haloRadius() const { return height() / 2.0; }
     bool hitButton(const QPoint& pos) const override;
 
 private:
@@ -47,6 +54,7 @@ private:
     MacOneDim* m_oneDim;
     MacAnimatedValue m_press;
     bool m_hovering = false;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace tev

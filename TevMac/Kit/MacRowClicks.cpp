@@ -268,6 +268,15 @@ std::optional<MacRowDragLift::Press> MacRowDragLift::findPress(QWindow* window, 
     return std::nullopt;
 }
 
+bool macDragImagesShowAlpha()
+{
+    // X11's drag window paints white wherever the image is see-through (it takes no alpha
+    // without a compositor, and its shape mask is not applied to it), so there the lifted row
+    // is the opaque rectangle it was taken from: its surroundings blend into the page instead
+    // of showing white corners.
+    return QGuiApplication::platformName() != QLatin1String("xcb");
+}
+
 void MacRowDragLift::startDrag(const Press& press)
 {
     std::vector<QString> ids{press.handle.id};
@@ -279,6 +288,8 @@ void MacRowDragLift::startDrag(const Press& press)
     // and 7 above and below, rounded and slightly see-through; the pressed row on top.
     QWidget* source = nullptr;
     std::vector<QPixmap> shots;
+    // Where the press was in the image, so the row stays under the pointer as it was taken.
+    std::optional<QPoint> hotSpot;
     for (const QString& id : ids) {
         for (const Face& f : m_faces) {
             if (!f.row || f.handle.id != id || MacRowGeometry::windowOf(f.row) != press.window)
@@ -292,15 +303,19 @@ void MacRowDragLift::startDrag(const Press& press)
                 break;
             if (!source)
                 source = f.row;
+            if (id == press.handle.id) // the pressed row is the first image, at the stack's corner
+                hotSpot = press.at.toPoint() - grown.topLeft();
             const QPixmap grabbed = top->grab(grown);
             QPixmap shot(grabbed.size());
             shot.setDevicePixelRatio(grabbed.devicePixelRatio());
             shot.fill(Qt::transparent);
             QPainter p(&shot);
-            QPainterPath clip;
-            clip.addRoundedRect(QRectF(QPointF(), grabbed.deviceIndependentSize()), 9, 9);
-            p.setClipPath(clip);
-            p.setOpacity(0.9);
+            if (macDragImagesShowAlpha()) {
+                QPainterPath clip;
+                clip.addRoundedRect(QRectF(QPointF(), grabbed.deviceIndependentSize()), 9, 9);
+                p.setClipPath(clip);
+                p.setOpacity(0.9);
+            }
             p.drawPixmap(0, 0, grabbed);
             p.end();
             shots.push_back(shot);
@@ -334,6 +349,8 @@ void MacRowDragLift::startDrag(const Press& press)
             p.drawPixmap(QPointF(6.0 * i, 6.0 * i), shots[i]);
         p.end();
         drag->setPixmap(stack);
+        if (hotSpot)
+            drag->setHotSpot(*hotSpot);
     }
 
     MacRowBinding binding = press.handle.draggingId;

@@ -91,6 +91,10 @@ private:
     MacClickCounter m_counter;
 };
 
+// Whether a drag image's see-through parts show as such on this platform (rounded, 0.9 opaque
+// lifted rows); where they would show white, the image is the opaque rectangle it was taken from.
+bool macDragImagesShowAlpha();
+
 // Starts plan-row drags itself: a plain press on an active registered row, then a move of
 // 4 points in that window, lifts the row and its carried rows in one QDrag.
 class MacRowDragLift : public QObject {

@@ -392,6 +392,20 @@ void MacSheetOverlay::fit()
     update();
 }
 
+// A card that grows while it shows (rows made while it stays open) keeps its top, moving up
+// only as far as the host's bottom asks, so what the person is typing into stays put.
+void MacSheetOverlay::grow()
+{
+    const QSize hint = m_card->sizeHint();
+    const int h = std::min({hint.height(), m_card->maximumHeight(), height()});
+    const int w = std::min(hint.width(), width());
+    if (QSize(w, h) == m_card->size())
+        return;
+    const int top = std::clamp(m_card->y(), 0, std::max(0, height() - h));
+    m_card->setGeometry((width() - w) / 2, top, w, h);
+    update();
+}
+
 bool MacSheetOverlay::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_host && event->type() == QEvent::Resize) {
@@ -399,7 +413,7 @@ bool MacSheetOverlay::eventFilter(QObject* watched, QEvent* event)
         MacEnvironment::set<MacEnv::HostWindowHeight>(this, double(m_host->height()));
         fit();
     } else if (watched == m_card && event->type() == QEvent::LayoutRequest) {
-        fit();
+        grow();
     }
     return QWidget::eventFilter(watched, event);
 }

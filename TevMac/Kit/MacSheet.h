@@ -219,6 +219,7 @@ protected:
 private:
     MacSheetOverlay(QWidget* host, QWidget* card);
     void fit();
+    void grow();
 
     QWidget* m_host;
     QWidget* m_card;

@@ -8,8 +8,10 @@
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacQuickEntryWiring.h"
 #include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Day/MacDayMonths.h"
 #include "TevMac/Day/MacTodayPane.h"
 #include "TevMac/Day/MacTodoEditor.h"
+#include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/TodoStore.h"
 #include "tests/App/RootTestSupport.h"
@@ -71,7 +73,7 @@ TEST_F(TodayPage, NewTodoPopUpAndUndoOnTheMainWindow)
     app->services().navigation().model().setQuickAddTodoRequested(true);
     QApplication::processEvents();
     EXPECT_FALSE(app->services().navigation().model().quickAddTodoRequested()) << "the page took the request";
-    EXPECT_NE(today.findChild<MacTodoEditor*>(), nullptr);
+    EXPECT_NE(window.findChild<MacTodoEditor*>(), nullptr) << "the pop-up and its scrim cover the window";
 
     // A to-do made through the page's actions is row 1, and the window's Undo takes it away.
     const Date open = currentOpenDay();
@@ -95,6 +97,48 @@ TEST_F(TodayPage, RereadsContentOthersChange)
     QApplication::processEvents();
     EXPECT_EQ(listedTitles(), std::vector<QString>{QStringLiteral("Buy milk")});
     EXPECT_NE(today.dayNavigation().goToToday, nullptr);
+}
+
+// The head's tabs are the window's navigation: Day shows as chosen, a click on Week moves the
+// window, and a move made elsewhere moves the chosen word.
+TEST_F(TodayPage, TheHeadsTabsReadAndMoveTheWindowsPlace)
+{
+    MacNavModel& nav = app->services().navigation().model();
+    nav.go(MacPlace::calendarToday);
+    MacTodayPane& today = show();
+    ASSERT_TRUE(today.header());
+    QWidget* head = today.header()->shownArrangement();
+    ASSERT_TRUE(head);
+    auto* tabs = head->findChild<MacPageTabs*>();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->group()->selection().toString(), QStringLiteral("calendar.today"));
+    tabs->group()->word(1)->click();
+    EXPECT_EQ(nav.place(), MacPlace::calendarWeek);
+    EXPECT_EQ(tabs->group()->selection().toString(), QStringLiteral("calendar.week"));
+    nav.go(MacPlace::calendarMonth);
+    EXPECT_EQ(tabs->group()->selection().toString(), QStringLiteral("calendar.month"));
+}
+
+// The months column's chosen day follows the page, and its dots are there once the content is
+// loaded and follow a to-do added later.
+TEST_F(TodayPage, TheMonthsColumnFollowsThePageAndItsToDos)
+{
+    MacTodayPane& today = show();
+    auto* months = today.findChild<MacDayMonths*>();
+    ASSERT_TRUE(months);
+    const Calendar calendar = Calendar::current();
+    const Date open = calendar.startOfDay(currentOpenDay());
+    EXPECT_EQ(months->day(), open);
+    today.shiftDay(1);
+    EXPECT_EQ(months->day(), calendar.startOfDay(*calendar.date(CalendarComponent::day, 1, open)));
+    today.shiftDay(-1);
+    EXPECT_EQ(months->day(), open);
+
+    EXPECT_FALSE(months->dottedDays().count(open));
+    ASSERT_TRUE(today.planModel().actions().createTodo(QStringLiteral("Water the plants"), std::nullopt, open,
+                                                       QStringLiteral("mac")));
+    settle([&] { return months->dottedDays().count(open) > 0; });
+    EXPECT_TRUE(months->dottedDays().count(open));
 }
 
 TEST_F(TodayPage, MissingOnboardingIsPassedOnceAndTheContentLoads)

@@ -6,6 +6,7 @@
 #include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -64,6 +65,10 @@ TEST_F(ChromeDatePopover, OpensWithTheCaretInTheNamedField)
     EXPECT_EQ(popover->visibleMonth(), day(2026, 12, 1));
     EXPECT_FALSE(popover->cursor().has_value());
     EXPECT_EQ(popover->picker()->grid()->config().selectedDay, today);
+    // The content is 272 wide inside its 16-point inset: the prompt shows whole.
+    EXPECT_EQ(popover->width(), 272 + 2 * 16);
+    EXPECT_GE(popover->field()->width(),
+              QFontMetrics(popover->field()->font()).horizontalAdvance(popover->field()->placeholderText()));
     popover->grab().save(QDir::temp().filePath("tev-day-date-popover.png"));
 }
 
@@ -300,6 +305,42 @@ TEST_F(ChromeDatePopover, SlotsStyleAndAccessibilityValues)
     EXPECT_EQ(monthDayAccessibilityValue(true, true, false), "Today, Has plans");
     EXPECT_EQ(monthDayAccessibilityValue(false, false, true), "Written");
     EXPECT_EQ(monthDayAccessibilityValue(false, false, false), "");
+}
+
+// A live grid reads as its days, each a button named by its date, its plans and today as its
+// value, the chosen day selected; pressing one picks it. A still grid has no elements.
+TEST_F(ChromeDatePopover, ALiveGridsDaysAreAccessibleButtons)
+{
+    MacMonthGrid grid;
+    MacMonthGrid::Config config;
+    config.visibleMonth = day(2026, 12, 1);
+    config.selectedDay = day(2026, 12, 9);
+    config.today = today;
+    config.dottedDays = {today};
+    grid.setConfig(config);
+    grid.resize(240, grid.heightForWidth(240));
+    grid.setOnSelect([this](Date d) { picks.push_back(d); });
+    grid.show();
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->childCount(), 31);
+    QAccessibleInterface* ninth = shown->child(8);
+    QAccessibleInterface* seventeenth = shown->child(16);
+    EXPECT_EQ(ninth->role(), QAccessible::Button);
+    EXPECT_EQ(ninth->text(QAccessible::Name), QStringLiteral("Wednesday, December 9"));
+    EXPECT_TRUE(ninth->state().selected);
+    EXPECT_FALSE(seventeenth->state().selected);
+    EXPECT_EQ(seventeenth->text(QAccessible::Value), QStringLiteral("Today, Has plans"));
+    EXPECT_EQ(shown->indexOfChild(seventeenth), 16);
+    EXPECT_EQ(ninth->parent(), shown);
+    const QRect cell = grid.cellRect(day(2026, 12, 9)).toAlignedRect();
+    EXPECT_EQ(ninth->rect(), QRect(grid.mapToGlobal(cell.topLeft()), cell.size()));
+    seventeenth->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(picks, std::vector<Date>{today});
+
+    config.isLive = false;
+    grid.setConfig(config);
+    EXPECT_EQ(shown->childCount(), 0);
 }
 
 TEST_F(ChromeDatePopover, AGridGrabShowsTheSelectedCellAndADot)

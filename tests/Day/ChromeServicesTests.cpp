@@ -67,6 +67,7 @@ TEST_F(ChromeServices, RestoringADeletionOnTheStore)
 {
     StoreContext& context = fixture.context();
     auto todo = storetest::insertTodo(context, "Buy milk");
+    todo->setLastModified(clock.now()); // on this test's clock, not the wall clock's
     todo->setMarkedAsDeleted(true);
     todo->setNeedsSync(false);
     auto live = storetest::insertTodo(context, "Call", false);

@@ -123,12 +123,20 @@ TEST_F(PlanEditorHost, ARequestWithoutAPopUpDoesNotHoldOffTheNext)
     EXPECT_TRUE(todosOnly.editorLayer());
 }
 
-TEST_F(PlanEditorHost, ThePopUpKeepsItsSizeAsItGrows)
+// The pop-up grows with the rows made while it stays open, keeping its top (it does not jump
+// up with each row) until the window's bottom pushes it; its scrim covers the host's whole
+// window, the rail beside the page too.
+TEST_F(PlanEditorHost, ThePopUpKeepsItsTopAsItGrows)
 {
     dialogs.reset();
+    QWidget window;
+    window.resize(900, 600);
+    auto* page = new QWidget(&window);
+    page->setGeometry(220, 0, 680, 600);
+    window.show();
     QWidget* editor = nullptr;
     dialogs = std::make_unique<MacPlanDialogs>(
-        *actions, &host, [&editor](const MacPlanEditorPresentation&, MacPlanActions&, std::function<void()>) {
+        *actions, page, [&editor](const MacPlanEditorPresentation&, MacPlanActions&, std::function<void()>) {
             editor = new QWidget;
             auto* column = new QVBoxLayout(editor);
             auto* line = new QWidget;
@@ -138,17 +146,30 @@ TEST_F(PlanEditorHost, ThePopUpKeepsItsSizeAsItGrows)
         });
     actions->requestNewTodo(at(2025, 3, 5));
     ASSERT_TRUE(editor);
+    ASSERT_TRUE(dialogs->editorLayer());
+    EXPECT_EQ(dialogs->editorLayer()->parentWidget(), &window);
+    EXPECT_EQ(dialogs->editorLayer()->geometry(), window.rect());
+    EXPECT_EQ(editor->geometry().center().y(), dialogs->editorLayer()->rect().center().y());
+    const int top = editor->y();
+    // Rows made while the pop-up stays open: the card grows with them instead of scrolling.
+    const auto addRow = [&editor] {
+        auto* row = new QWidget;
+        row->setFixedSize(200, 60);
+        editor->layout()->addWidget(row);
+        // The row shows on the next turn of the loop; its layout request follows.
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+    };
     const int before = editor->height();
-    // A row made while the pop-up stays open: the card grows with it instead of scrolling.
-    auto* row = new QWidget;
-    row->setFixedSize(200, 60);
-    editor->layout()->addWidget(row);
-    // The row shows on the next turn of the loop; its layout request follows.
-    for (int turn = 0; turn < 3; ++turn)
-        QApplication::processEvents();
+    addRow();
     EXPECT_EQ(editor->height(), editor->sizeHint().height());
     EXPECT_GT(editor->height(), before);
-    EXPECT_EQ(editor->geometry().center().y(), dialogs->editorLayer()->rect().center().y());
+    EXPECT_EQ(editor->y(), top);
+    for (int rows = 0; rows < 6; ++rows)
+        addRow();
+    EXPECT_EQ(editor->geometry().bottom(), window.rect().bottom()) << "at the bottom it moves up only as far as needed";
+    EXPECT_LT(editor->y(), top);
+    dialogs.reset(); // it lives on the page, which goes with the window
 }
 
 TEST_F(PlanEditorHost, DeleteConfirmationsAfterTheEditorCloses)

@@ -1,6 +1,7 @@
 #include "PlanActionsTestSupport.h"
 
 #include "TevMac/Day/MacPlanMenus.h"
+#include "TevMac/Day/MacTodoRepeatMenu.h"
 
 #include <QMenu>
 
@@ -73,9 +74,9 @@ TEST_F(PlanMenus, RowMenusPerCase)
 
     EXPECT_EQ(quickMenu(DayItem::todo(todo), false, day, teaching),
               (QStringList{"Complete [⇧]", "Show Details", "Open Day", "-", "Move to Tomorrow", "Move to Another Day…",
-                           "Duplicate", "-", "Delete"}));
+                           "Duplicate", "Repeat", "-", "Delete"}));
     EXPECT_EQ(quickMenu(DayItem::todo(todo), true, day),
-              (QStringList{"Uncomplete", "Show Details", "-", "Duplicate", "-", "Delete"}));
+              (QStringList{"Uncomplete", "Show Details", "-", "Duplicate", "Repeat", "-", "Delete"}));
     EXPECT_EQ(quickMenu(DayItem::event(readOnly), false, day),
               (QStringList{"Complete", "Open in Calendar", "Show Details", "-", "Duplicate"}));
     EXPECT_EQ(quickMenu(DayItem::event(writable), true, day),
@@ -91,6 +92,33 @@ TEST_F(PlanMenus, RowMenusPerCase)
     MacPlanMenus::fillQuickMenu(&menu, *actions, DayItem::todo(todo), false, day, {}, {});
     find(menu, QStringLiteral("Move to Tomorrow"))->trigger();
     EXPECT_EQ(stored(todo.id).dueDate, at(2025, 3, 6));
+}
+
+// A to-do row's menu carries the Repeat submenu on its own: a quick pick writes the series and
+// the next menu shows it in force, with Stop Repeating beside it.
+TEST_F(PlanMenus, TheRowMenuCarriesTheRepeatSubmenu)
+{
+    const Todo todo = addTodo(QStringLiteral("t"), at(2025, 3, 5), 0);
+    const Date day = at(2025, 3, 5);
+    const QString everyDay = MacTodoRepeatMenuPicks::title(MacTodoRepeatMenuPick::everyDay);
+    {
+        QMenu menu;
+        MacPlanMenus::fillQuickMenu(&menu, *actions, DayItem::todo(todo), false, day, {}, {});
+        QAction* repeat = find(menu, QStringLiteral("Repeat"));
+        ASSERT_TRUE(repeat && repeat->menu());
+        EXPECT_FALSE(find(menu, QStringLiteral("Stop Repeating")));
+        QAction* pick = find(*repeat->menu(), everyDay);
+        ASSERT_TRUE(pick);
+        EXPECT_FALSE(pick->isChecked());
+        pick->trigger();
+    }
+    EXPECT_EQ(actions->repeatChoice(todo.id).kind, TodoRepeatChoice::Kind::weekly);
+    QMenu again;
+    MacPlanMenus::fillQuickMenu(&again, *actions, DayItem::todo(stored(todo.id)), false, day, {}, {});
+    QAction* repeat = find(again, QStringLiteral("Repeat"));
+    ASSERT_TRUE(repeat && repeat->menu());
+    EXPECT_TRUE(find(*repeat->menu(), everyDay)->isChecked());
+    EXPECT_TRUE(find(again, QStringLiteral("Stop Repeating")));
 }
 
 TEST_F(PlanMenus, ItemBundles)

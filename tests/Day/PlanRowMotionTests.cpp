@@ -109,8 +109,10 @@ TEST_F(PlanRowMotion, TheTileIsABurstSourceAndTheRowADragSource)
     // A plain press and a move of four points lift the row with its carried rows.
     MacRowDragLift lift;
     QByteArray payload;
-    lift.exec = [&payload](QDrag* drag) {
+    QPoint hotSpot;
+    lift.exec = [&payload, &hotSpot](QDrag* drag) {
         payload = drag->mimeData()->data(macPlanRowsMimeType);
+        hotSpot = drag->hotSpot();
         return Qt::MoveAction;
     };
     plan->setDragHandle(&lift, MacRowDragHandle{item.id(), {item.id(), QStringLiteral("todo-other")}, true, {}});
@@ -121,9 +123,17 @@ TEST_F(PlanRowMotion, TheTileIsABurstSourceAndTheRowADragSource)
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window.windowHandle(), &event);
     };
+    int opened = 0;
+    plan->onOpen = [&opened] { ++opened; };
     send(QEvent::MouseButtonPress, at);
     send(QEvent::MouseMove, at + QPointF(0, 5));
     EXPECT_EQ(MacRowDragging::decodePayloads(payload), (std::vector<QString>{item.id(), QStringLiteral("todo-other")}));
+    // The lifted row stays where it was taken under the pointer (its image starts at the
+    // window's corner here, the grown frame being cut by the window).
+    EXPECT_EQ(hotSpot, at.toPoint());
+    // The press became a drag: its release opens nothing.
+    send(QEvent::MouseButtonRelease, at + QPointF(0, 5));
+    EXPECT_EQ(opened, 0);
 
     // Without a handle the row is no drag source; a gone row leaves the lift.
     plan->setDragHandle(&lift, std::nullopt);
@@ -131,6 +141,49 @@ TEST_F(PlanRowMotion, TheTileIsABurstSourceAndTheRowADragSource)
     plan->setDragHandle(&lift, MacRowDragHandle{item.id(), {item.id()}, true, {}});
     delete plan;
     EXPECT_FALSE(lift.isMonitoring());
+}
+
+// A row opens on the release of a press that stayed within the drag distance; a press that
+// went further is a drag, even when it comes back, and the release opens nothing.
+TEST_F(PlanRowMotion, ARowOpensOnReleaseOnlyWhenThePressStayedPut)
+{
+    QWidget window;
+    window.resize(480, 120);
+    const Todo todo = addTodo(QStringLiteral("Call the florist"), at(2025, 3, 5), 0);
+    auto* plan = new MacPlanRow(*actions, DayItem::todo(todo), at(2025, 3, 5), &window);
+    plan->setGeometry(0, 0, 480, plan->sizeHint().height());
+    window.show();
+    QStringList steps;
+    plan->onSelect = [&steps](MacRowClick kind) { steps << (kind == MacRowClick::plain ? "plain" : "other"); };
+    plan->onOpen = [&steps] { steps << "open"; };
+    const QPointF at = plan->mapTo(&window, QPointF(200, 10));
+    const auto send = [&window](QEvent::Type type, QPointF p) {
+        QMouseEvent event(type, p, p, window.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.windowHandle(), &event);
+        QCoreApplication::processEvents();
+    };
+    struct Gesture {
+        const char* name;
+        std::vector<QPointF> moves;
+        QPointF release;
+        QStringList steps;
+    };
+    const std::vector<Gesture> gestures{
+        {"still", {}, {}, {"plain", "open"}},
+        {"under the distance", {{2, 2}, {3, 0}}, {3, 0}, {"plain", "open"}},
+        {"at the distance", {{4, 0}}, {4, 0}, {}},
+        {"out and back", {{0, 6}, {0, 1}}, {0, 0}, {}},
+    };
+    for (const Gesture& g : gestures) {
+        steps.clear();
+        send(QEvent::MouseButtonPress, at);
+        EXPECT_TRUE(steps.isEmpty()) << g.name << ": a press alone does nothing";
+        for (QPointF move : g.moves)
+            send(QEvent::MouseMove, at + move);
+        send(QEvent::MouseButtonRelease, at + g.release);
+        EXPECT_EQ(steps, g.steps) << g.name;
+    }
 }
 
 TEST_F(PlanRowMotion, TheDefaultPickerIsTheDatePopoverOnTheSelectedMonth)

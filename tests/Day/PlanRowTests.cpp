@@ -4,7 +4,12 @@
 #include "TevMac/Day/MacPlanRow.h"
 #include <QAccessible>
 
+#include "TevMac/Kit/MacDoneSweep.h"
+
+#include <QApplication>
 #include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QTest>
 
 namespace PlanRowTests {
@@ -54,6 +59,33 @@ TEST_F(PlanRows, ClicksRouteToTheList)
     QTest::mouseClick(plan->tile(), Qt::LeftButton);
     EXPECT_EQ(toggles, 1);
     EXPECT_TRUE(clicks.isEmpty());
+}
+
+// The tile and an event's time sit centred on the title's first line, for a one-line and a
+// wrapped title alike.
+TEST_F(PlanRows, TheTileAndTimeSitOnTheTitlesFirstLine)
+{
+    const auto swim = event(QStringLiteral("Swim"), at(2025, 3, 5, 9));
+    const auto long_ = event(QStringLiteral("Swim a long way across the lake and back again before the rain comes"),
+                             at(2025, 3, 5, 9));
+    for (const auto& e : {swim, long_}) {
+        auto plan = row(DayItem::event(e), at(2025, 3, 5));
+        plan->resize(240, plan->heightForWidth(240) > 0 ? plan->heightForWidth(240) : plan->sizeHint().height());
+        QApplication::processEvents();
+        auto* title = plan->findChild<MacDoneSweep*>();
+        ASSERT_TRUE(title);
+        const QFontMetricsF metrics(title->textFont());
+        const double lineMiddle =
+            title->mapTo(plan.get(), QPoint()).y() + title->firstBaseline() - metrics.ascent() + metrics.height() / 2;
+        const QRect tile(plan->tile()->mapTo(plan.get(), QPoint()), plan->tile()->size());
+        EXPECT_NEAR(tile.top() + tile.height() / 2.0, lineMiddle, 1.0) << e.title.toStdString();
+        QLabel* time = nullptr;
+        for (QLabel* label : plan->findChildren<QLabel*>())
+            if (label->text() == plan->trailingText())
+                time = label;
+        ASSERT_TRUE(time);
+        EXPECT_NEAR(time->mapTo(plan.get(), QPoint()).y() + time->height() / 2.0, lineMiddle, 1.5) << e.title.toStdString();
+    }
 }
 
 TEST_F(PlanRows, TileFacesAndSpokenTexts)

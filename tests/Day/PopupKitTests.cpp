@@ -124,6 +124,33 @@ TEST(PopupFields, TitleJoinsPastedLinesUnlessItsOwnerTakesThem)
     EXPECT_EQ(lines.size(), 1);
 }
 
+// On a card the name field is opaque, laying the card's paper under its text itself, so a key
+// repaints it alone; what shows is the same as the card painting its paper beneath it.
+TEST(PopupFields, TheNameFieldOnACardLaysTheCardsPaperItself)
+{
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* name = new MacEditorTitleField(QStringLiteral("What do you need to do?"), std::nullopt, nullptr, {});
+    column->addWidget(name);
+    auto* sheet = new MacEditorSheet(580, content, new MacEditorFoot(std::nullopt, std::nullopt, MacEditorFoot::Act {"Save", true, {}}, true));
+    MacSheetOverlay::present(&host, sheet);
+    QApplication::processEvents();
+    name->setText(QStringLiteral("Water the plants"));
+    EXPECT_TRUE(name->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage own = sheet->grab().toImage();
+    name->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false); // the card paints beneath it
+    const QImage beneath = sheet->grab().toImage();
+    EXPECT_EQ(own, beneath);
+
+    // Off a card it stays see-through.
+    MacEditorTitleField loose(QStringLiteral("Name"), std::nullopt, nullptr, {});
+    loose.show();
+    EXPECT_FALSE(loose.viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
 TEST(PopupEntryUndo, RewritesOnlyTheOwnersFieldAndLetsUndoThrough)
 {
     QMainWindow window;

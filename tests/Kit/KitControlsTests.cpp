@@ -124,6 +124,32 @@ TEST(MacPillGroup, ArrivalGlidesInOnceAndAStillPinsTheThumb)
     EXPECT_EQ(pinned.thumbRect(), b);
 }
 
+// A kit button reached by Tab wears the keyboard halo behind its face; the same button
+// focused by a click, or without focus, does not.
+TEST(MacPlainButton, TabFocusWearsTheKeyboardHalo)
+{
+    QWidget window;
+    window.resize(300, 80);
+    auto* before = new QLineEdit(&window);
+    before->setGeometry(0, 0, 80, 24);
+    MacPillGroup group(kitGroupOptions(false, "Show"), {{1, "Day"}, {2, "Week"}}, 1, &window);
+    group.setGeometry(100, 20, 180, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    MacPillWord* week = group.word(1);
+    ASSERT_EQ(week->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    const QImage rest = week->grab().toImage();
+    week->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(week->hasFocus());
+    EXPECT_TRUE(week->showsKeyboardHalo());
+    EXPECT_NE(week->grab().toImage(), rest);
+    week->clearFocus();
+    EXPECT_FALSE(week->showsKeyboardHalo());
+    EXPECT_EQ(week->grab().toImage(), rest);
+    week->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(week->showsKeyboardHalo());
+}
+
 TEST(MacOneDim, NestedDisabledDimsOnce)
 {
     QWidget window;
