@@ -18,6 +18,7 @@
 #include "TevMac/Day/MacTodoEditor.h"
 #include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Kit/PlannerTrail.h"
+#include "TevMac/Store/DayOrderStore.h"
 
 #include <QPointer>
 #include <memory>
@@ -108,6 +109,9 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
     deps.list.eventStates = &services.eventStates();
     deps.list.calendar = &app.calendar();
     deps.list.todos = [coordinator] { return coordinator->todos(); };
+    deps.list.todosOnDay = [coordinator](Date day, const Calendar& calendar) {
+        return DayOrderStore::todos(day, coordinator->todos(), calendar);
+    };
     deps.list.appDefaults = &appDefaults();
     deps.listConfig.defaults = &appDefaults();
     deps.events = MacDayEventSource::of(app.calendar(), app.calendarStore());

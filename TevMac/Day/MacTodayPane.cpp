@@ -460,8 +460,8 @@ QWidget* MacTodayPane::makeStill(QDate page)
     const Calendar calendar = Calendar::current();
     const std::optional<Date> day = todayPaneDate(page);
     std::vector<DayItem> items;
-    if (day && m_deps.list.todos && m_deps.list.dayOrder) {
-        const std::vector<Todo> due = DayOrderStore::todos(*day, m_deps.list.todos(), calendar);
+    if (day && (m_deps.list.todos || m_deps.list.todosOnDay) && m_deps.list.dayOrder) {
+        const std::vector<Todo> due = MacDayPlanDriver::dueOn(m_deps.list, *day, calendar);
         items = m_deps.list.dayOrder->orderedItems(*day, due, {}, std::nullopt, false);
     }
     // A still shows the head of the day: rows below the list's height are never seen, and a
