@@ -155,10 +155,12 @@ void BM_DecryptDecodeInsert10kBaseline(benchmark::State& state)
         state.PauseTiming();
         QTemporaryDir dir;
         auto defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-        CoreDataManager::Options options;
-        options.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.defaults = defaults.get();
-        CoreDataManager store(std::move(options));
+        AppServices::Options options;
+        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
+        options.store.defaults = defaults.get();
+        options.keychainService = QStringLiteral("tev.benchpull.") + Uuid::create().uuidString();
+        AppServices services(std::move(options));
+        CoreDataManager& store = services.store();
         store.persistentContainer();
         StoreContext& context = store.viewContext();
         state.ResumeTiming();
