@@ -199,6 +199,7 @@ void MacLazyRows::placeRows()
     }
     const bool rebindAll = m_rebindAll;
     m_rebindAll = false;
+    bool bound = rebindAll;
     for (int i = first; i <= last; ++i) {
         const QString& key = m_keys[std::size_t(i)];
         QWidget* row = m_bound.value(key, nullptr);
@@ -215,12 +216,18 @@ void MacLazyRows::placeRows()
         }
         if (fresh || rebindAll)
             m_source.bind(row, i);
+        bound = bound || fresh;
         const QRect frame(0, m_tops[std::size_t(i)], w, m_tops[std::size_t(i) + 1] - m_tops[std::size_t(i)]);
         if (row->geometry() != frame)
             row->setGeometry(frame);
         if (row->isHidden())
             row->show();
     }
+    // Assistive technology reads a widget's children in their order: the rows in reach follow
+    // their items, whichever row each came from.
+    if (bound)
+        for (int i = first; i <= last; ++i)
+            m_bound.value(m_keys[std::size_t(i)])->raise();
     m_placing = false;
 }
 

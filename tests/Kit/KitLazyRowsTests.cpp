@@ -123,6 +123,12 @@ TEST_F(LazyRowsView, NewItemsKeepTheRowsOfKeysThatStayAndReuseTheRest)
                     QStringLiteral("key4")});
     EXPECT_EQ(rows->rowAt(0), third);
     EXPECT_EQ(third->y(), 0);
+    // Children stand in the items' order, as assistive technology reads them.
+    std::vector<QWidget*> inOrder;
+    for (QObject* child : rows->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && made.count(widget) && widget->isVisibleTo(rows))
+            inOrder.push_back(widget);
+    EXPECT_EQ(inOrder, (std::vector<QWidget*>{rows->rowAt(0), rows->rowAt(1), rows->rowAt(2), rows->rowAt(3), rows->rowAt(4)}));
 
     // Another day's items: no row is made while the pool holds enough.
     setWords(4, QStringLiteral("other"));
