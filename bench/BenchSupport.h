@@ -8,7 +8,16 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace tev::bench {
+
+// The size of a benchmark's data set: `full`, or a hundredth of it (at least `least`) when
+// TEV_BENCH_QUICK is set, as the check that every benchmark starts runs them.
+inline int sized(int full, int least = 1)
+{
+    return qEnvironmentVariableIsSet("TEV_BENCH_QUICK") ? std::max(least, full / 100) : full;
+}
 
 // The main of a benchmark that needs a Qt application object (stores, timers, defaults).
 inline int runWithApplication(int argc, char** argv)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Cold start to the first painted Day page with 2,000 to-dos, against opening that store alone:
-# five of each, alternating, in a private X server on one fresh home; prints each run and the
-# medians. Not run by CI. Usage: bench/cold-start.sh <build folder> [to-dos]
+# five of each, alternating, in a private X server on one fresh home; each launch then reads its
+# resident memory and steps to the next day (a tenth of the to-dos stand on today, a tenth on
+# tomorrow). Prints each run and the medians. Not run by CI.
+# Usage: bench/cold-start.sh <build folder> [to-dos] [notes]
 set -euo pipefail
 build_dir=$(cd "${1:?build folder}" && pwd)
 count=${2:-2000}
+notes=${3:-0}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 source "$here/../tests/e2e/harness.sh"
@@ -26,21 +29,28 @@ in_home() {
 e2e_launch first "$home" "$build_dir/TevMac"
 e2e_painted first
 e2e_quit_cleanly first "$e2e_pid"
-in_home "$bench" seed "$store" "$count" 2>/dev/null
+in_home "$bench" seed "$store" "$count" "$notes" 2>/dev/null
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-opens=() launches=()
+opens=() launches=() rss=() frames=() rows=()
 for run in 1 2 3 4 5; do
   opens+=("$(in_home "$bench" open "$store" 2>/dev/null | awk '/^open/ { print $2 }')")
   e2e_launch "launch$run" "$home" "$bench" launch
   leader=$e2e_pid
   e2e_wait_for 60 bash -c '! kill -0 "$0" 2>/dev/null' "$leader" || e2e_fail "launch $run did not paint its Day page"
   wait "$leader" || e2e_fail "launch $run ended with $?"
-  launches+=("$(awk '/^launch/ { print $2 }' "$e2e_work/logs/launch$run.log")")
-  echo "run $run: open ${opens[-1]} ms, first painted Day page ${launches[-1]} ms"
+  log="$e2e_work/logs/launch$run.log"
+  launches+=("$(awk '/^launch/ { print $2 }' "$log")")
+  rss+=("$(awk '/^rss/ { print $2 }' "$log")")
+  frames+=("$(awk '/^switch-frame/ { print $2 }' "$log")")
+  rows+=("$(awk '/^switch-rows/ { print $2 }' "$log")")
+  echo "run $run: open ${opens[-1]} ms, first painted Day page ${launches[-1]} ms, resident ${rss[-1]} MB," \
+    "next day's first frame ${frames[-1]:-?} ms, its rows painted ${rows[-1]:-?} ms"
 done
 open_median=$(printf '%s\n' "${opens[@]}" | median)
 launch_median=$(printf '%s\n' "${launches[@]}" | median)
 echo "median open $open_median ms, median first painted Day page $launch_median ms," \
   "ratio $(awk -v a="$launch_median" -v b="$open_median" 'BEGIN { printf "%.1f", a / b }')"
+echo "median resident $(printf '%s\n' "${rss[@]}" | median) MB, median next day's first frame" \
+  "$(printf '%s\n' "${frames[@]}" | median) ms, its rows painted $(printf '%s\n' "${rows[@]}" | median) ms"
 e2e_pass

@@ -2,19 +2,26 @@
 // paint of the Day page's list holding rows, against the time to open the same store and read
 // its to-dos alone. One measurement per process (a cold start each); bench/cold-start.sh
 // seeds the store, runs each five times in a private X server and reports the medians.
-//   bench_cold_start seed <store folder> <count>   adds <count> to-dos around today
+//   bench_cold_start seed <store folder> <count> [notes]   adds <count> to-dos around today
+//                                                          (a tenth today, a tenth tomorrow)
 //   bench_cold_start open <store folder>           prints "open <ms>"
-//   bench_cold_start launch                        the program on $HOME's store; prints "launch <ms>"
+//   bench_cold_start launch                        the program on $HOME's store; prints
+//       "launch <ms>" at the first painted Day page, "rss <MB>" once the launch has settled,
+//       then pages to the next day: "switch-frame <ms>" at the first paint after the step and
+//       "switch-rows <ms>" when the list has painted that day's rows
 
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/App/TevMacEntry.h"
 #include "TevMac/Day/MacDayPlanList.h"
+#include "TevMac/Day/MacTodayPane.h"
+#include "TevMac/RichText/RichTextDocumentSerializer.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/TodoStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -30,27 +37,53 @@ CoreDataManager::Options coldStartStore(const char* folder)
     return options;
 }
 
-int coldStartSeed(const char* folder, int count)
+int coldStartSeed(const char* folder, int count, int notes)
 {
     int argc = 1;
     char name[] = "bench_cold_start";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     CoreDataManager store(coldStartStore(folder));
-    TodoStore todos(store);
+    StoreContext& context = store.viewContext();
     const Date now = Date::now();
     for (int i = 0; i < count; ++i) {
-        Todo todo;
-        todo.id = Uuid::create();
-        todo.title = QStringLiteral("To-do %1").arg(i);
-        // A tenth on today, the rest over the two months around it.
-        todo.dueDate = i % 10 == 0 ? now : now.addingSeconds(double(i % 60 - 30) * 86400);
-        todo.createdAt = todo.lastModified = now;
-        todo.sortOrder = i;
-        todo.isCompleted = i % 3 == 0;
-        todos.insertTodo(todo);
+        auto todo = context.insert<CDTodo>();
+        todo->setId(Uuid::create());
+        todo->setTitle(QStringLiteral("To-do %1").arg(i));
+        // A tenth on today, a tenth on tomorrow, the rest over the two months around them.
+        const double days = i % 10 == 0 ? 0 : i % 10 == 1 ? 1 : double(i % 60 - 30);
+        todo->setDueDate(now.addingSeconds(days * 86400));
+        todo->setCreatedAt(now);
+        todo->setLastModified(now);
+        todo->setSortOrder(i);
+        todo->setIsCompleted(i % 3 == 0);
+        if ((i + 1) % 500 == 0) {
+            store.save(SaveOrigin::local);
+            context.reset();
+        }
     }
-    std::printf("seeded %zu to-dos\n", todos.fetchTodos().value().size());
+    RichTextDocument words;
+    for (int b = 0; b < 3; ++b) {
+        Block block = Block::make(BlockType::paragraph);
+        block.spans = {InlineSpan(QStringLiteral("A line of a note, long enough to be an ordinary paragraph of words."))};
+        words.blocks.append(block);
+    }
+    const QByteArray document = RichTextDocumentSerializer::encode(words).value_or(QByteArray());
+    for (int i = 0; i < notes; ++i) {
+        auto note = context.insert<CDNote>();
+        note->setId(Uuid::create());
+        note->setTitle(QStringLiteral("Note %1").arg(i));
+        note->setCreatedAt(now);
+        note->setLastModified(now);
+        note->setDocumentJSON(document);
+        note->setPlainText(words.blocks.front().spans.front().text);
+        if ((i + 1) % 500 == 0) {
+            store.save(SaveOrigin::local);
+            context.reset();
+        }
+    }
+    store.save(SaveOrigin::local);
+    std::printf("seeded %zu to-dos\n", TodoStore(store).fetchTodos().value().size());
     return 0;
 }
 
@@ -67,25 +100,72 @@ int coldStartOpen(const char* folder)
     return read > 0 ? 0 : 1;
 }
 
-// The page's list is painted holding rows: the planner a person sees.
+double coldStartResidentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// The page's list is painted holding rows: the planner a person sees. Then, once the launch
+// has settled, the resident memory and a step to the next day.
 class ColdStartPaintWatch final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || m_seen)
+        if (event->type() != QEvent::Paint)
             return false;
+        if (m_stepAt >= 0 && m_frameAt < 0)
+            m_frameAt = coldStartClock.nsecsElapsed();
         auto* list = qobject_cast<MacDayPlanList*>(watched);
         if (!list || list->model().listedKeys().empty())
             return false;
-        m_seen = true;
-        std::printf("launch %.1f (%zu rows)\n", coldStartClock.nsecsElapsed() / 1e6, list->model().listedKeys().size());
-        std::fflush(stdout);
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        if (!m_seen) {
+            m_seen = true;
+            std::printf("launch %.1f (%zu rows)\n", coldStartClock.nsecsElapsed() / 1e6, list->model().listedKeys().size());
+            std::fflush(stdout);
+            // The work left to the turns after the first paint runs before memory is read.
+            QTimer::singleShot(500, qApp, [this, list] { settled(list); });
+            return false;
+        }
+        if (m_stepAt >= 0 && list->day() == m_target && list->isVisible()) {
+            const qint64 now = coldStartClock.nsecsElapsed();
+            std::printf("switch-frame %.1f\nswitch-rows %.1f (%zu rows)\n", (m_frameAt - m_stepAt) / 1e6,
+                        (now - m_stepAt) / 1e6, list->model().listedKeys().size());
+            std::fflush(stdout);
+            m_stepAt = -1;
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
         return false;
     }
 
 private:
+    void settled(MacDayPlanList* list)
+    {
+        std::printf("rss %.1f\n", coldStartResidentMB());
+        std::fflush(stdout);
+        MacTodayPane* pane = nullptr;
+        for (QWidget* up = list; up && !pane; up = up->parentWidget())
+            pane = qobject_cast<MacTodayPane*>(up);
+        if (!pane) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        m_target = Calendar::current().date(CalendarComponent::day, 1, list->day()).value_or(list->day());
+        m_stepAt = coldStartClock.nsecsElapsed();
+        pane->shiftDay(1);
+        // No paint of the day within ten seconds: the run ends without a figure.
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(0); });
+    }
+
     bool m_seen = false;
+    qint64 m_stepAt = -1;
+    qint64 m_frameAt = -1;
+    Date m_target;
 };
 
 int coldStartLaunch()
@@ -103,11 +183,11 @@ int main(int argc, char** argv)
     coldStartClock.start();
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "seed" && argc > 3)
-        return coldStartSeed(argv[2], std::atoi(argv[3]));
+        return coldStartSeed(argv[2], std::atoi(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
     if (mode == "open" && argc > 2)
         return coldStartOpen(argv[2]);
     if (mode == "launch")
         return coldStartLaunch();
-    std::fprintf(stderr, "usage: %s seed <folder> <count> | open <folder> | launch\n", argv[0]);
+    std::fprintf(stderr, "usage: %s seed <folder> <count> [notes] | open <folder> | launch\n", argv[0]);
     return 2;
 }

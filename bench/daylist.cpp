@@ -1,5 +1,6 @@
-// The Day list: reloading a 200-item day into a laid-out list and painting it while it scrolls,
-// against a QListView of the same titles; a typed day phrase against one reused date parse.
+// The Day list: reloading a 200-item day into a laid-out list, switching between two such days
+// and painting the list while it scrolls, against a QListView of the same titles; a typed day
+// phrase against one reused date parse.
 #include "BenchSupport.h"
 
 #include "Platform/Foundation/DateFormatting.h"
@@ -26,6 +27,7 @@ struct DayListBench {
     std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
     std::unique_ptr<AppServices> services;
     Date day = *Calendar::current().date(2026, 12, 17, 12);
+    Date nextDay = *Calendar::current().date(2026, 12, 18, 12);
     QStringList titles;
 
     DayListBench()
@@ -34,15 +36,16 @@ struct DayListBench {
         options.store.storeFolder = dir.filePath(QStringLiteral("store"));
         options.store.defaults = defaults.get();
         services = std::make_unique<AppServices>(std::move(options));
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 400; ++i) {
             Todo made;
             made.id = Uuid::create();
             made.title = QStringLiteral("Plan item %1").arg(i);
-            made.dueDate = day;
+            made.dueDate = i < 200 ? day : nextDay;
             made.createdAt = made.lastModified = Date::now();
             made.sortOrder = i;
             services->todos().insertTodo(made);
-            titles.append(made.title);
+            if (i < 200)
+                titles.append(made.title);
         }
     }
     std::unique_ptr<MacDayPlanModel> model()
@@ -101,6 +104,50 @@ void BM_ListViewLoadLaidOut(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ListViewLoadLaidOut)->Unit(benchmark::kMillisecond);
+
+// A switch to the other 200-item day, laid out and painted: what a page step costs the list.
+void BM_DayListSwitchDayPainted(benchmark::State& state)
+{
+    DayListBench bench;
+    auto model = bench.model();
+    auto list = bench.list(*model);
+    QCoreApplication::processEvents();
+    QPixmap canvas(list->size());
+    bool next = false;
+    for (auto _ : state) {
+        next = !next;
+        list->setDay(next ? bench.nextDay : bench.day);
+        QCoreApplication::processEvents();
+        list->widget()->layout()->activate();
+        list->render(&canvas);
+    }
+}
+BENCHMARK(BM_DayListSwitchDayPainted)->Unit(benchmark::kMillisecond);
+
+// The same switch in a QListView: new titles, laid out and painted.
+void BM_ListViewSwitchPainted(benchmark::State& state)
+{
+    DayListBench bench;
+    QStringList other;
+    for (const QString& title : bench.titles)
+        other.append(title + QStringLiteral(" tomorrow"));
+    QStringListModel strings;
+    QListView view;
+    view.setModel(&strings);
+    view.resize(600, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    QPixmap canvas(view.size());
+    bool next = false;
+    for (auto _ : state) {
+        next = !next;
+        strings.setStringList(next ? other : bench.titles);
+        QCoreApplication::processEvents();
+        view.doItemsLayout();
+        view.render(&canvas);
+    }
+}
+BENCHMARK(BM_ListViewSwitchPainted)->Unit(benchmark::kMillisecond);
 
 template <class View>
 void dayListPaintScrolling(benchmark::State& state, View& view, QScrollBar* bar)

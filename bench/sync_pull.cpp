@@ -1,11 +1,14 @@
 // Pulls and applies 10,000 documents from the loopback backend: rows per second and the
-// longest stall of the main thread while the pull runs.
+// longest stall of the main thread while the pull runs; beside it the baseline, the same
+// number of to-do documents decrypted, decoded and inserted with nothing else.
 #include "BenchSupport.h"
 
 #include "BackendClient/AuthRecords.h"
 #include "BackendClient/BackendClient.h"
 #include "Platform/Async/BlockingWait.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "BackendClient/BackendDateParser.h"
 #include "Platform/Network/NetworkSession.h"
 #include "TestBackend.h"
 #include "TevCore/EncryptionManager.h"
@@ -91,7 +94,7 @@ struct Seeded {
 
 void BM_PullAndApply10k(benchmark::State& state)
 {
-    const int documents = 10000;
+    const int documents = bench::sized(10000);
     static Seeded seeded(documents);
     qint64 longestStallMs = 0;
     double rowsPerSecond = 0;
@@ -127,6 +130,66 @@ void BM_PullAndApply10k(benchmark::State& state)
     state.counters["longest_stall_ms"] = double(longestStallMs);
 }
 BENCHMARK(BM_PullAndApply10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_DecryptDecodeInsert10kBaseline(benchmark::State& state)
+{
+    const int documents = bench::sized(10000);
+    const SecureBytes mek = EncryptionManager::generateMEK();
+    std::vector<std::pair<SyncEntityRow, QByteArray>> blobs;
+    blobs.reserve(std::size_t(documents));
+    for (int i = 0; i < documents; ++i) {
+        Todo todo;
+        todo.id = Uuid::create();
+        todo.title = QStringLiteral("To-do %1").arg(i);
+        todo.createdAt = todo.lastModified = Date::now();
+        SyncEntityRow row;
+        row.entityId = todo.id;
+        row.entityType = SyncEntityKind(SyncEntityKind::Case::todo);
+        row.version = 1;
+        const QByteArray plain = Json::encode(todo.toJson(BackendDateParser::encodingStrategy)).value();
+        blobs.emplace_back(row, EncryptionManager::encryptForSync(plain, mek.view(), todo.id,
+                                                                  row.entityType.rawValue(), 1).value());
+    }
+    double rowsPerSecond = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
+        AppServices::Options options;
+        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
+        options.store.defaults = defaults.get();
+        options.keychainService = QStringLiteral("tev.benchpull.") + Uuid::create().uuidString();
+        AppServices services(std::move(options));
+        CoreDataManager& store = services.store();
+        store.persistentContainer();
+        StoreContext& context = store.viewContext();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        int inserted = 0;
+        for (const auto& [row, blob] : blobs) {
+            const auto prepared = SyncPullService::preparePlaintext(blob, row, mek.view());
+            const auto* ready = std::get_if<PreparedPull>(&prepared);
+            const Todo* todo = ready ? std::get_if<Todo>(ready->payload.get()) : nullptr;
+            if (!todo) {
+                state.SkipWithError("a document did not decode");
+                break;
+            }
+            auto made = context.insert<CDTodo>();
+            made->setId(todo->id);
+            made->setTitle(todo->title);
+            made->setCreatedAt(todo->createdAt);
+            made->setLastModified(todo->lastModified);
+            made->setServerVersion(qint32(row.version));
+            if (++inserted % 500 == 0)
+                store.save(SaveOrigin::cloud);
+        }
+        store.save(SaveOrigin::cloud);
+        rowsPerSecond = documents * 1000.0 / double(std::max<qint64>(1, timer.elapsed()));
+    }
+    state.counters["rows_per_second"] = rowsPerSecond;
+}
+BENCHMARK(BM_DecryptDecodeInsert10kBaseline)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

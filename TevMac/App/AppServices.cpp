@@ -105,7 +105,6 @@ AppServices::AppServices(Options options, QObject* parent)
     JournalStore::setShared(m_journal.get());
     EncryptionManager::setShared(m_encryption.get());
     NotesStore::setShared(m_notesStore.get());
-    m_navigation = std::make_unique<MacNavigation>(MacNavigation::Options {});
     m_openDayClock = std::make_unique<MacOpenDayClock>();
     m_openDayClock->setHooks({[] {
                                   if (MacAppLifecycle* lifecycle = MacAppLifecycle::shared())
@@ -135,6 +134,24 @@ AppCoordinator& AppServices::coordinator()
             [coordinator, account] { coordinator->setThemeDuringSignOut(account->themeDuringSignOut()); });
     connect(account, &AccountSession::sessionEndedPendingReauthChanged, coordinator,
             &AppCoordinator::setSessionEndedPendingReauth);
+    wireNavigationToCoordinator();
+    return *m_coordinator;
+}
+
+MacNavigation& AppServices::navigation() const
+{
+    if (!m_navigation) {
+        m_navigation = std::make_unique<MacNavigation>(MacNavigation::Options {});
+        const_cast<AppServices*>(this)->wireNavigationToCoordinator();
+    }
+    return *m_navigation;
+}
+
+void AppServices::wireNavigationToCoordinator()
+{
+    if (!m_navigation || !m_coordinator || m_navContext)
+        return;
+    AppCoordinator* coordinator = m_coordinator.get();
     // The navigation model asks the coordinator whether the app is locked, onboarded or loading.
     m_navContext = std::make_unique<AppCoordinatorNavContext>(*coordinator, *m_coordinatorLinks);
     m_navigation->model().setContext(m_navContext.get());
@@ -150,7 +167,6 @@ AppCoordinator& AppServices::coordinator()
     for (auto changed : {&AppCoordinator::mekReauthRequestedChanged, &AppCoordinator::showingMEKReauthChanged,
                          &AppCoordinator::sessionEndedPendingReauthChanged})
         connect(coordinator, changed, &asks, &MacMainWindowAskWatch::asksMayHaveChanged);
-    return *m_coordinator;
 }
 
 AppServices::~AppServices()

@@ -89,7 +89,9 @@ public:
     KeychainStore& keychain() const { return *m_keychain; }
     NotesStore& notesStore() const { return *m_notesStore; }
     // Moving through the main window: navigation model, main window, keys, install location.
-    MacNavigation& navigation() const { return *m_navigation; }
+    // Made on first use, so the store's services run without a GUI (command-line tools,
+    // benchmarks); the app asks for it as it builds its window.
+    MacNavigation& navigation() const;
     SyncServices& sync() const { return *m_sync; }
     AccountSession& account() const { return *m_account; }
     // The profile service and the passkey flows.
@@ -117,6 +119,9 @@ signals:
 private:
     void installHooks();
     void removeHooks();
+    // Lets the navigation model and the main window's ask watch read the coordinator, once
+    // both exist.
+    void wireNavigationToCoordinator();
 
     std::shared_ptr<KeychainStore> m_keychain;
     std::shared_ptr<TelemetrySink> m_crashReports;
@@ -135,7 +140,7 @@ private:
     std::unique_ptr<JournalStore> m_journal;
     std::shared_ptr<EncryptionManager> m_encryption;
     std::unique_ptr<NotesStore> m_notesStore;
-    std::unique_ptr<MacNavigation> m_navigation;
+    mutable std::unique_ptr<MacNavigation> m_navigation;
     std::unique_ptr<SyncServices> m_sync;
     std::unique_ptr<AccountSession> m_account;
     std::unique_ptr<AccountServices> m_accountServices;

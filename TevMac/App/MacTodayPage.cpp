@@ -21,6 +21,7 @@
 #include "TevMac/Day/MacTodoEditor.h"
 #include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Kit/PlannerTrail.h"
+#include "TevMac/Store/DayOrderStore.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -112,6 +113,9 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
     deps.list.eventStates = &services.eventStates();
     deps.list.calendar = &app.calendar();
     deps.list.todos = [coordinator] { return coordinator->todos(); };
+    deps.list.todosOnDay = [coordinator](Date day, const Calendar& calendar) {
+        return DayOrderStore::todos(day, coordinator->todos(), calendar);
+    };
     deps.list.appDefaults = &appDefaults();
     deps.listConfig.defaults = &appDefaults();
     deps.events = MacDayEventSource::of(app.calendar(), app.calendarStore());

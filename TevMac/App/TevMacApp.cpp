@@ -1,4 +1,5 @@
 #include "TevMac/App/TevMacApp.h"
+#include "TevMac/App/MacFirstPaintWatch.h"
 #include "TevMac/Kit/MacThemedStyle.h"
 
 #include "Platform/Async/SleepClock.h"
@@ -47,6 +48,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tev {
 
 namespace {
@@ -60,7 +65,7 @@ bool& tevMacAppProcessStartedServices()
 } // namespace
 
 TevMacApp::TevMacApp(Options options, QObject* parent)
-    : QObject(parent), m_options(std::move(options))
+    : QObject(parent), m_options(std::move(options)), m_firstPaint(std::make_unique<MacFirstPaintWatch>())
 {
     m_underUnitTests = m_options.underUnitTests.value_or(isRunningUnitTests());
     m_didStartServices = m_options.didStartServices ? m_options.didStartServices : &tevMacAppProcessStartedServices();
@@ -71,6 +76,9 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     if (!m_options.services.calendar)
         m_options.services.calendar = m_calendarStore.get();
     m_services = std::make_unique<AppServices>(m_options.services, this);
+    // The app moves through its main window: the navigation services (and the shared hot key,
+    // key guard and window holder they register) stand from the start.
+    m_services->navigation();
 
     EventKitManager::Dependencies calendar;
     calendar.store = m_calendarStore.get();
@@ -212,6 +220,11 @@ void TevMacApp::init()
     if (!m_underUnitTests && installMenuKeyGuard)
         installMenuKeyGuard();
     m_services->store().persistentContainer();
+#ifdef __GLIBC__
+    // The launch's reads leave freed pages with the allocator: they go back once the first
+    // paint is done.
+    afterFirstPaint([] { malloc_trim(0); });
+#endif
     if (m_services->store().storeLoadFailure() || m_underUnitTests || *m_didStartServices)
         return;
     startServices();
@@ -223,9 +236,16 @@ bool TevMacApp::startServices()
         return false;
     *m_didStartServices = true;
     m_lifecycle->start();
-    if (installQuickEntryHotKey)
-        installQuickEntryHotKey([this] { quickEntryHotKeyPressed(); });
+    afterFirstPaint([this] {
+        if (installQuickEntryHotKey)
+            installQuickEntryHotKey([this] { quickEntryHotKeyPressed(); });
+    });
     return true;
+}
+
+void TevMacApp::afterFirstPaint(std::function<void()> work)
+{
+    m_firstPaint->later(std::move(work));
 }
 
 void TevMacApp::quickEntryHotKeyPressed()
@@ -245,6 +265,7 @@ MacPaperWindow& TevMacApp::mainWindow()
 {
     if (!m_mainWindow) {
         m_mainWindow = new MacPaperWindow();
+        m_firstPaint->watch(m_mainWindow);
         m_mainWindow->setObjectName(QStringLiteral("main"));
         m_mainWindow->setWindowTitle(tr("Tev"));
         // The first size fits the screen: 1240×800 would cut off the rail's foot and the months

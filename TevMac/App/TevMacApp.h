@@ -24,6 +24,7 @@ class MacAccessibilitySource;
 class MacAcknowledgementsWindow;
 class MacAppDelegate;
 class MacAppLifecycle;
+class MacFirstPaintWatch;
 class MacApplicationEvents;
 class MacPaperWindow;
 class MacQuitSheets;
@@ -76,10 +77,14 @@ public:
 
     // The start-up sequence: observability, the conflict hook and the menu key guard, the
     // store, then (store loaded, not under unit tests, not yet done) the lifecycle observers
-    // and the hot key.
+    // and the hot key. What the first paint does not need waits for it (`afterFirstPaint`).
     void init();
-    // The lifecycle observers and the hot key, once (also the store retry's path).
+    // The lifecycle observers and the hot key, once (also the store retry's path). The hot
+    // key (it reads the desktop's input-source shortcuts) is installed after the first paint.
     bool startServices();
+    // Runs `work` one turn after the main window first paints (at once once it has; after a
+    // few seconds when no window paints).
+    void afterFirstPaint(std::function<void()> work);
     bool didStartServices() const { return *m_didStartServices; }
     void quickEntryHotKeyPressed();
 
@@ -127,6 +132,7 @@ private:
     static void presentCentred(QWidget& window, bool fresh);
 
     Options m_options;
+    std::unique_ptr<MacFirstPaintWatch> m_firstPaint;
     bool m_underUnitTests = false;
     bool* m_didStartServices = nullptr;
     std::unique_ptr<VdirCalendarStore> m_calendarStore;

@@ -19,6 +19,14 @@
 
 namespace tev {
 
+std::vector<Todo> MacDayPlanDriver::dueOn(const Dependencies& deps, Date day, const Calendar& calendar)
+{
+    if (deps.todosOnDay)
+        return deps.todosOnDay(day, calendar);
+    return DayOrderStore::todos(day, deps.todos ? deps.todos() : std::vector<Todo>{}, calendar);
+}
+
+
 namespace {
 
 std::optional<size_t> dayPlanPosition(const QString& key, const std::vector<QString>& keys)
@@ -220,8 +228,7 @@ void MacDayPlanDriver::reload()
     if (m_owed.contains(MacDayPlanOwed::reload))
         setOwed(m_owed.rawValue & ~MacDayPlanOwed::reload);
     const Calendar calendar = Calendar::current();
-    const std::vector<Todo> all = m_deps.todos ? m_deps.todos() : std::vector<Todo>{};
-    const std::vector<Todo> todos = DayOrderStore::todos(m_day, all, calendar);
+    const std::vector<Todo> todos = dueOn(m_deps, m_day, calendar);
     const std::vector<QString> previous = dayPlanKeys(m_model.rows());
     const bool separated = m_deps.separated();
     std::vector<DayItem> items;
@@ -461,8 +468,7 @@ void MacDayPlanDriver::writeStoredOrder(const std::vector<DayItem>& items, Date 
     // A to-do moved to another day (or deleted) since keeps its new place: only the
     // remembered to-dos still due that day are written.
     const Calendar calendar = Calendar::current();
-    const std::vector<Todo> all = m_deps.todos ? m_deps.todos() : std::vector<Todo>{};
-    const std::vector<Todo> due = DayOrderStore::todos(day, all, calendar);
+    const std::vector<Todo> due = dueOn(m_deps, day, calendar);
     std::vector<DayItem> written;
     for (const DayItem& item : items) {
         if (const Todo* todo = item.asTodo()) {

@@ -38,6 +38,9 @@ public:
         EventKitManager* calendar = nullptr; // none: no calendar
         // Every to-do of the planner, in the coordinator's order.
         std::function<std::vector<Todo>()> todos;
+        // The planner's to-dos due on a day (DayOrderStore::todos over them), read where they
+        // stand without a copy of every to-do; none: `todos` filtered.
+        std::function<std::vector<Todo>(Date day, const Calendar& calendar)> todosOnDay;
         // The application's defaults ("hideDuplicateAllDayEvents"); none: the standard ones.
         UserDefaults* appDefaults = nullptr;
         // Whether events are kept apart; default: the shared setting.
@@ -57,6 +60,9 @@ public:
 
     MacDayPlanDriver(MacDayPlanModel& model, Dependencies deps, QObject* parent = nullptr);
     ~MacDayPlanDriver() override;
+
+    // The to-dos due on `day` by the dependencies' readers.
+    static std::vector<Todo> dueOn(const Dependencies& deps, Date day, const Calendar& calendar);
 
     MacDayPlanModel& model() const { return m_model; }
     Date day() const { return m_day; }

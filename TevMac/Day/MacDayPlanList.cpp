@@ -10,6 +10,7 @@
 #include "TevMac/Day/MacPlanMenus.h"
 #include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Day/MacPlanSettle.h"
+#include "TevMac/Kit/MacLazyRows.h"
 #include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacRowDropArea.h"
 #include "TevMac/Kit/MacSurfaces.h"
@@ -105,6 +106,19 @@ MacDayPlanList::MacDayPlanList(MacDayPlanModel& model, MacDayPlanDriver::Depende
     // setWidget turns the column's background fill on; the paper must show through.
     m_column->setAutoFillBackground(false);
     m_dropLine = new MacDropIndicator(m_column);
+    MacLazyRows::Source rows;
+    rows.make = [this](QWidget* parent, int index) { return makeRow(m_builtPlan[std::size_t(index)], parent); };
+    rows.bind = [this](QWidget* row, int index) { bindPlanRow(static_cast<MacPlanRow*>(row), index); };
+    rows.release = [this](QWidget* row) { releasePlanRow(static_cast<MacPlanRow*>(row)); };
+    rows.measureKey = [this](int index) {
+        // The words wrap beside the tile and an event's time.
+        const DayItem& item = m_builtPlan[std::size_t(index)];
+        const CalendarEvent* event = item.isEvent() ? &item.asEvent()->event : nullptr;
+        return planItemTitle(item) + (event ? u'\x1f' + event->timeLabel(m_driver->day()) : QString());
+    };
+    rows.measure = [this](int index, int width) { return measurePlanRow(index, width); };
+    m_planRows = new MacLazyRows(std::move(rows), this, m_column);
+    m_planRows->setObjectName(QStringLiteral("mac.plan.rows"));
 
     // Right-clicks and modified clicks on rows reach the selection before any menu opens.
     m_rowFrames.onHit = [this](const QVariant& id) { rowHit(id); };
@@ -433,16 +447,19 @@ QString MacDayPlanList::builtFacts() const
 bool MacDayPlanList::refreshInPlace()
 {
     const MacDayListedItems listed = m_model.listedItems();
-    if (m_rows.empty() || builtFacts() != m_builtFacts || !dayItemsSameContent(listed.pinned, m_builtPinned)
-        || !dayItemsSameContent(listed.plan, m_builtPlan))
+    if ((m_builtPinned.empty() && m_builtPlan.empty()) || builtFacts() != m_builtFacts
+        || !dayItemsSameContent(listed.pinned, m_builtPinned) || !dayItemsSameContent(listed.plan, m_builtPlan))
         return false;
-    const auto numbers = MacPlanSettle::rowNumbers(m_model.planSlots(), std::nullopt, true);
+    m_numbers = MacPlanSettle::rowNumbers(m_model.planSlots(), std::nullopt, true);
+    // Completion may have changed; rows out of reach take theirs when they are bound.
+    m_builtPinned = listed.pinned;
+    m_builtPlan = listed.plan;
     for (const auto* list : {&listed.pinned, &listed.plan})
         for (const DayItem& item : *list)
             if (MacPlanRow* row = rowFor(item.id())) {
                 row->setCompleted(m_model.isDone(item));
                 if (list == &listed.plan)
-                    row->setNumber(numbers.contains(item.id()) ? std::optional<int>(numbers.value(item.id())) : std::nullopt);
+                    row->setNumber(m_numbers.contains(item.id()) ? std::optional<int>(m_numbers.value(item.id())) : std::nullopt);
             }
     refreshSelection();
     publishTrailFacts();
@@ -453,12 +470,17 @@ void MacDayPlanList::rebuild()
 {
     if (refreshInPlace())
         return;
-    for (auto& [key, row] : m_rows)
-        if (row)
-            row->setDragHandle(nullptr, std::nullopt);
-    for (const auto& [key, row] : m_rows)
+    // The pinned rows go with the build; the plan's rows stay with their column for reuse.
+    for (const DayItem& item : m_builtPinned) {
+        const QString key = item.id();
+        const auto it = m_rows.find(key);
+        if (it == m_rows.end())
+            continue;
+        if (it->second)
+            it->second->setDragHandle(nullptr, std::nullopt);
         m_rowFrames.removeRow(QVariant(key));
-    m_rows.clear();
+        m_rows.erase(it);
+    }
     const Date day = m_driver->day();
     const MacDayListedItems listed = m_model.listedItems();
     const bool showsNothing = listed.pinned.empty() && listed.plan.empty();
@@ -470,7 +492,7 @@ void MacDayPlanList::rebuild()
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         QWidget* w = item->widget();
         delete item;
-        if (!w || w == m_ask)
+        if (!w || w == m_ask || w == m_planRows)
             continue;
         if (fades && ((w == m_tip && tipGoes) || (w == m_empty && emptyGoes))) {
             // Out of the layout it keeps its place, over what moves in, until it has faded.
@@ -514,33 +536,29 @@ void MacDayPlanList::rebuild()
         m_layout->addSpacing(12);
     }
 
-    const auto numbers = MacPlanSettle::rowNumbers(m_model.planSlots(), std::nullopt, true);
-    auto makeRow = [&](const DayItem& item, bool pinned) {
-        auto* row = new MacPlanRow(m_model.actions(), item, day);
-        const QString key = item.id();
-        row->setCompleted(m_model.isDone(item));
-        if (!pinned && numbers.contains(key))
-            row->setNumber(numbers.value(key));
-        row->onSelect = [this, key](MacRowClick click) { selectRow(key, click); };
-        row->onOpen = [this, item] { m_driver->openRow(item); };
-        row->onToggle = [this, item] { m_driver->toggleRow(item); };
-        row->fillMenu = [this, item](QMenu* menu) { fillRowMenu(menu, item); };
-        m_rows[key] = row;
-        m_rowFrames.setRow(QVariant(key), row);
-        return row;
-    };
-
+    m_numbers = MacPlanSettle::rowNumbers(m_model.planSlots(), std::nullopt, true);
+    m_builtPinned = listed.pinned;
+    m_builtPlan = listed.plan;
     if (!listed.pinned.empty()) {
         // The events kept apart stand on ink reaching 10 points past their rows.
         auto* card = new MacInkGroup(14, 10, 0, false);
         card->setObjectName(QStringLiteral("mac.plan.pinned"));
-        for (const DayItem& item : listed.pinned)
-            card->contentLayout()->addWidget(makeRow(item, true));
+        for (const DayItem& item : listed.pinned) {
+            MacPlanRow* row = makeRow(item, nullptr);
+            row->setCompleted(m_model.isDone(item));
+            m_rows[item.id()] = row;
+            m_rowFrames.setRow(QVariant(item.id()), row);
+            card->contentLayout()->addWidget(row);
+        }
         m_layout->addWidget(card);
         m_layout->addSpacing(18);
     }
+    std::vector<QString> planKeys;
+    planKeys.reserve(listed.plan.size());
     for (const DayItem& item : listed.plan)
-        m_layout->addWidget(makeRow(item, false));
+        planKeys.push_back(item.id());
+    m_layout->addWidget(m_planRows);
+    m_planRows->setItems(std::move(planKeys));
 
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("mac.plan.textDrop"));
@@ -573,8 +591,6 @@ void MacDayPlanList::rebuild()
             macPlanListFade(empty, 0, 1);
     }
     m_layout->addStretch(1);
-    m_builtPinned = listed.pinned;
-    m_builtPlan = listed.plan;
     m_builtFacts = builtFacts();
     refreshSelection();
     placeTextDropLine();
@@ -589,20 +605,90 @@ void MacDayPlanList::refreshSelection()
             continue;
         row->setSelected(selection.contains(key));
         row->setKeyFocused(hasFocus() && selection.lead == key);
+        // A drag carries the row's selection group as it stands now.
+        if (m_planRows->indexOf(key) >= 0)
+            setPlanDragHandle(row);
     }
     publishItemActions();
-    // A drag carries the row's selection group as it stands now.
-    for (const DayItem& item : m_builtPlan) {
-        MacPlanRow* row = rowFor(item.id());
-        if (!row)
-            continue;
-        MacRowDragHandle handle;
-        handle.id = item.id();
-        handle.carried = m_model.actionKeys(item.id());
-        handle.draggingId.get = [this] { return m_model.draggingRowId(); };
-        handle.draggingId.set = [this](std::optional<QString> id) { m_model.setDraggingRowId(id); };
-        row->setDragHandle(m_lift.get(), handle);
+}
+
+void MacDayPlanList::setPlanDragHandle(MacPlanRow* row)
+{
+    const QString key = row->item().id();
+    MacRowDragHandle handle;
+    handle.id = key;
+    handle.carried = m_model.actionKeys(key);
+    handle.draggingId.get = [this] { return m_model.draggingRowId(); };
+    handle.draggingId.set = [this](std::optional<QString> id) { m_model.setDraggingRowId(id); };
+    row->setDragHandle(m_lift.get(), handle);
+}
+
+MacPlanRow* MacDayPlanList::makeRow(const DayItem& item, QWidget* parent)
+{
+    auto* row = new MacPlanRow(m_model.actions(), item, m_driver->day(), parent);
+    // The row may show another item by the time a callback runs, even inside one: each reads
+    // the row's item then, and keeps a copy while it acts.
+    row->onSelect = [this, row](MacRowClick click) { selectRow(row->item().id(), click); };
+    row->onOpen = [this, row] {
+        const DayItem item = row->item();
+        m_driver->openRow(item);
+    };
+    row->onToggle = [this, row] {
+        const DayItem item = row->item();
+        m_driver->toggleRow(item);
+    };
+    row->fillMenu = [this, row](QMenu* menu) {
+        const DayItem item = row->item();
+        fillRowMenu(menu, item);
+    };
+    return row;
+}
+
+void MacDayPlanList::bindPlanRow(MacPlanRow* row, int index)
+{
+    const DayItem& item = m_builtPlan[std::size_t(index)];
+    const QString key = item.id();
+    const QString previous = row->item().id();
+    if (previous != key) {
+        const auto it = m_rows.find(previous);
+        if (it != m_rows.end() && it->second == row) {
+            m_rows.erase(it);
+            m_rowFrames.removeRow(QVariant(previous));
+        }
     }
+    row->setItem(item, m_driver->day(), m_model.isDone(item));
+    row->setNumber(m_numbers.contains(key) ? std::optional<int>(m_numbers.value(key)) : std::nullopt);
+    m_rows[key] = row;
+    m_rowFrames.setRow(QVariant(key), row);
+    const auto& selection = m_model.selection();
+    row->setSelected(selection.contains(key));
+    row->setKeyFocused(hasFocus() && selection.lead == key);
+    setPlanDragHandle(row);
+}
+
+void MacDayPlanList::releasePlanRow(MacPlanRow* row)
+{
+    const QString key = row->item().id();
+    row->setDragHandle(nullptr, std::nullopt);
+    const auto it = m_rows.find(key);
+    if (it != m_rows.end() && it->second == row) {
+        m_rows.erase(it);
+        m_rowFrames.removeRow(QVariant(key));
+    }
+}
+
+int MacDayPlanList::measurePlanRow(int index, int width)
+{
+    const DayItem& item = m_builtPlan[std::size_t(index)];
+    if (!m_measureRow) {
+        m_measureRow = new MacPlanRow(m_model.actions(), item, m_driver->day(), m_planRows);
+        m_measureRow->hide();
+        // It never hosts a day picker.
+        disconnect(&m_model.actions(), nullptr, m_measureRow, nullptr);
+    }
+    m_measureRow->setItem(item, m_driver->day(), false);
+    const int height = m_measureRow->heightForWidth(width);
+    return height >= 0 ? height : m_measureRow->sizeHint().height();
 }
 
 void MacDayPlanList::selectRow(const QString& key, MacRowClick click)
@@ -681,11 +767,12 @@ void MacDayPlanList::keyPressEvent(QKeyEvent* event)
 std::optional<MacRowDropTarget> MacDayPlanList::rowTargetAt(QPoint viewportPoint) const
 {
     const QPoint inColumn = m_column->mapFrom(viewport(), viewportPoint);
+    const QPoint origin = m_planRows->pos();
     for (const DayItem& item : m_model.listedItems().plan) {
-        const MacPlanRow* row = rowFor(item.id());
-        if (!row)
+        const int index = m_planRows->indexOf(item.id());
+        if (index < 0)
             continue;
-        const QRect frame(row->mapTo(m_column, QPoint(0, 0)), row->size());
+        const QRect frame = m_planRows->itemRect(index).translated(origin);
         if (const auto above = MacRowDragging::zoneAbove(frame.top(), frame.height(), 0, inColumn.y()))
             return MacRowDropTarget{item.id(), *above};
     }
@@ -745,8 +832,8 @@ void MacDayPlanList::dropEvent(QDropEvent* event)
             m_driver->dropRow(*dropped, target->above, target->rowId);
         } else if (dropped) {
             // Above the plan rows or below them: the top or the bottom of the plan.
-            const bool atTop = !m_rows.empty() && m_model.listedItems().plan.size() > 0
-                && event->position().y() < m_column->mapTo(viewport(), rowFor(m_model.listedItems().plan.front().id())->pos()).y();
+            const bool atTop = m_planRows->count() > 0
+                && event->position().y() < m_column->mapTo(viewport(), m_planRows->pos() + m_planRows->itemRect(0).topLeft()).y();
             m_driver->moveDraggedRowsToEdge(*dropped, atTop);
         }
         m_model.setRowDropTarget(std::nullopt);
@@ -783,6 +870,12 @@ void MacDayPlanList::scrollToLead()
     const auto& lead = m_model.selection().lead;
     if (!lead)
         return;
+    if (const int index = m_planRows->indexOf(*lead); index >= 0) {
+        // The row may not exist yet: its frame in the column decides.
+        const QRect frame = m_planRows->itemRect(index).translated(m_planRows->pos());
+        ensureVisible(frame.center().x(), frame.center().y(), 0, frame.height() / 2 + 24);
+        return;
+    }
     if (MacPlanRow* row = rowFor(*lead))
         ensureWidgetVisible(row, 0, 24);
 }

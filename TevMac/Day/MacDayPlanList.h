@@ -7,6 +7,7 @@
 #include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/PlannerTrail.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QScrollArea>
 #include <functional>
@@ -24,6 +25,7 @@ class EventKitManager;
 class MacAllDayChips;
 class MacCalendarAskCard;
 class MacDropIndicator;
+class MacLazyRows;
 class MacPlanRow;
 class MacRowDragLift;
 class TabFactsReporter;
@@ -82,11 +84,15 @@ public:
     MacCalendarAskCard* askCard() const;
     QWidget* textDropIndicator() const;
     const MacRowFrameStore& rowFrames() const { return m_rowFrames; }
+    // The plan's rows: only those within reach of the viewport exist, reused as it scrolls
+    // and as days change.
+    MacLazyRows& planRows() const { return *m_planRows; }
     // The context menus: a row's (its selection's when it is in a group) and the paper's.
     void fillRowMenu(QMenu* menu, const DayItem& item);
     void fillPaperMenu(QMenu* menu);
     // Shows a context menu at a global point; default: QMenu::exec. Tests replace it.
     std::function<void(QMenu*, QPoint)> showMenu;
+    // The row showing the item; none when the item is a plan row out of reach of the view.
     MacPlanRow* rowFor(const QString& key) const;
     QWidget* emptyState() const;
     QWidget* tipCard() const { return m_tip; }
@@ -121,6 +127,13 @@ private:
     // A click reaching the list through the right-click selector (a string key, else nothing).
     void rowHit(const QVariant& id);
     void selectKey(const QString& key);
+    // A row of the list, its callbacks reading the item it shows when they run.
+    MacPlanRow* makeRow(const DayItem& item, QWidget* parent);
+    void bindPlanRow(MacPlanRow* row, int index);
+    void releasePlanRow(MacPlanRow* row);
+    int measurePlanRow(int index, int width);
+    // A plan row's drag handle: it carries the row's selection group as it stands now.
+    void setPlanDragHandle(MacPlanRow* row);
 
     MacDayPlanModel& m_model;
     Config m_config;
@@ -129,7 +142,12 @@ private:
     std::unique_ptr<MacRowDragLift> m_lift;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_layout = nullptr;
+    // Rows on show: the pinned rows and the plan rows within reach.
     std::map<QString, QPointer<MacPlanRow>> m_rows;
+    MacLazyRows* m_planRows = nullptr;
+    // A row never shown that measures the plan's items.
+    MacPlanRow* m_measureRow = nullptr;
+    QHash<QString, int> m_numbers;
     // What the last build drew: the listed items and the facts around them.
     std::vector<DayItem> m_builtPinned;
     std::vector<DayItem> m_builtPlan;

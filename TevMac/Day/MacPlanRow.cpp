@@ -246,6 +246,26 @@ MacPlanRow::~MacPlanRow()
         m_picker->deleteLater();
 }
 
+void MacPlanRow::setItem(DayItem item, Date day, bool completed)
+{
+    const bool sameItem = item.id() == m_item.id() && day == m_day;
+    m_item = std::move(item);
+    m_day = day;
+    m_completed = completed;
+    if (!sameItem) {
+        m_number = std::nullopt;
+        m_run = std::nullopt;
+        m_tile->setNumber(std::nullopt);
+        m_tile->setIcon(std::nullopt);
+        m_title->setDoneAtOnce(completed);
+        m_burst->setKey(burstKey());
+    }
+    m_title->setText(planItemTitle(m_item));
+    m_title->setMaxLines(m_item.isEvent() ? 0 : 6);
+    moveRequestChanged();
+    refresh();
+}
+
 MacTileBurstKey MacPlanRow::burstKey() const
 {
     return MacTileBurstKey{m_item.id(), planRowQDate(Calendar::current().startOfDay(m_day))};

@@ -69,6 +69,10 @@ public:
     MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget* parent = nullptr);
     ~MacPlanRow() override;
 
+    // Shows another item (a list reusing its rows): number, run and icon cleared, the
+    // completion shown at once, a picker for the old item closed.
+    void setItem(DayItem item, Date day, bool completed);
+
     void setNumber(std::optional<int> number);
     void setIcon(std::optional<QString> icon);
     void setCompleted(bool completed);

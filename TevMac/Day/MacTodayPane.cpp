@@ -464,12 +464,17 @@ QWidget* MacTodayPane::makeStill(QDate page)
     const Calendar calendar = Calendar::current();
     const std::optional<Date> day = todayPaneDate(page);
     std::vector<DayItem> items;
-    if (day && m_deps.list.todos && m_deps.list.dayOrder) {
-        const std::vector<Todo> due = DayOrderStore::todos(*day, m_deps.list.todos(), calendar);
+    if (day && (m_deps.list.todos || m_deps.list.todosOnDay) && m_deps.list.dayOrder) {
+        const std::vector<Todo> due = MacDayPlanDriver::dueOn(m_deps.list, *day, calendar);
         items = m_deps.list.dayOrder->orderedItems(*day, due, {}, std::nullopt, false);
     }
+    // A still shows the head of the day: rows below the list's height are never seen, and a
+    // row is at least its tile's height.
+    const std::size_t fits = std::size_t(std::max(1, m_list->viewport()->height() / 32 + 1));
     int number = 0;
     for (const DayItem& item : items) {
+        if (std::size_t(number) >= fits)
+            break;
         auto* row = new MacPlanRow(m_model->actions(), item, *day, still);
         row->setNumber(++number);
         if (const Todo* todo = item.asTodo())

@@ -20,6 +20,20 @@ MacDoneSweep::MacDoneSweep(const QString& text, bool isDone, QWidget* parent)
 {
 }
 
+void MacDoneSweep::setDoneAtOnce(bool done)
+{
+    ++m_generation;
+    if (m_sweep) {
+        m_sweep->stop();
+        m_sweep->deleteLater();
+        m_sweep = nullptr;
+    }
+    m_done = done;
+    m_progress = done ? 1 : 0;
+    m_inFlight = false;
+    update();
+}
+
 void MacDoneSweep::setDone(bool done)
 {
     if (done == m_done)

@@ -18,6 +18,8 @@ public:
     MacDoneSweep(const QString& text, bool isDone, QWidget* parent = nullptr);
 
     void setDone(bool done);
+    // Shows the state at once, a sweep under way stopped (a row bound to another item).
+    void setDoneAtOnce(bool done);
     bool isDone() const { return m_done; }
     double progress() const { return m_progress; }
     bool inFlight() const { return m_inFlight; }

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Json.h"
 #include "Platform/Telemetry/CrashReporter.h"
 
+#include <QByteArrayMatcher>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <array>
@@ -455,6 +456,19 @@ bool readBlockDirect(Json::Reader& r, Block& block, std::vector<InlineSpan>& spa
     return true;
 }
 
+// How many `"id":` members the bytes hold: the blocks of a document this coder wrote (more when
+// foreign members are named "id"), never more than blocks of the smallest form could fit
+// (`{"id":"<36 characters>"},`), so odd bytes cannot make the list reserve much.
+std::size_t documentIdMembers(const QByteArray& data)
+{
+    static const QByteArrayMatcher idMember(QByteArrayLiteral("\"id\":"));
+    const std::size_t most = std::size_t(data.size()) / 46 + 1;
+    std::size_t count = 0;
+    for (qsizetype at = idMember.indexIn(data); at >= 0 && count < most; at = idMember.indexIn(data, at + 5))
+        ++count;
+    return count;
+}
+
 std::optional<RichTextDocument> readDocumentDirect(const QByteArray& data)
 {
     Json::Reader r(data);
@@ -471,6 +485,9 @@ std::optional<RichTextDocument> readDocumentDirect(const QByteArray& data)
             if (sawBlocks || !r.beginArray())
                 return std::nullopt;
             sawBlocks = true;
+            // Every block has an "id" member and spans have none (a quote inside a string is
+            // escaped): counting them sizes the list once instead of growing it block by block.
+            document.blocks.reserve(qsizetype(documentIdMembers(data)));
             std::vector<InlineSpan> spanScratch;
             while (r.nextElement()) {
                 Block block;

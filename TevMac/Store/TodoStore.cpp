@@ -116,7 +116,9 @@ Result<std::vector<Todo>> TodoStore::fetchTodos()
     if (!values)
         return values.error();
     std::vector<Todo> result;
+    result.reserve(values.value().size());
     QSet<Uuid> seen;
+    seen.reserve(qsizetype(values.value().size()));
     for (const auto& dict : values.value()) {
         // A row without an id cannot be told apart from the next: skip it rather than invent one.
         if (!dict.value(u"id").toUuid())

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -76,7 +77,9 @@ TEST_F(TevMacAppTest, ServicesStartOnceAcrossTwoAppsInOneProcess)
         app->init();
         EXPECT_TRUE(app->lifecycle().isStarted());
         EXPECT_TRUE(app->lifecycle().hasDayBoundaryTask());
-        EXPECT_EQ(hotKeys, 1);
+        EXPECT_EQ(hotKeys, 0) << "the hot key waits for the first paint";
+        app->showMainWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hotKeys == 1; }));
         EXPECT_EQ(quickEntries, 1);
         EXPECT_FALSE(app->startServices());
     }

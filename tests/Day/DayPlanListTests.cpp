@@ -2,6 +2,7 @@
 
 #include "TevMac/Day/MacCalendarAskCard.h"
 #include "TevMac/Day/MacDayPlanList.h"
+#include "TevMac/Kit/MacLazyRows.h"
 #include "TevMac/Day/MacPlanMenus.h"
 #include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Kit/MacMotion.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 namespace DayPlanListTests {
@@ -434,6 +436,59 @@ TEST_F(DayPlanListView, TextOverTheListDrawsTheInkLineAfterTheLastRow)
     QDragLeaveEvent leave;
     QApplication::sendEvent(list->viewport(), &leave);
     EXPECT_FALSE(line->isVisible());
+}
+
+} // namespace DayPlanListTests
+
+namespace DayPlanListTests {
+
+// A long day makes rows only for the part in view; the keyboard and another day bind the same
+// rows again.
+TEST_F(DayPlanListView, LongDaysMakeRowsForTheViewAndReuseThem)
+{
+    for (int i = 0; i < 60; ++i)
+        addTodo(QStringLiteral("Errand %1").arg(i), at(2025, 3, 5, 9), i);
+    for (int i = 0; i < 60; ++i)
+        addTodo(QStringLiteral("Chore %1").arg(i), at(2025, 3, 6, 9), i);
+    list->driver().reload();
+    // The column asks for its height on one turn; the scroll area takes it on the next.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const std::vector<DayItem> rows = model->rows();
+    ASSERT_EQ(rows.size(), 60u);
+    const int made = list->planRows().madeRows();
+    EXPECT_LT(made, 30) << "rows for a 420-pixel view, not sixty";
+    ASSERT_TRUE(list->rowFor(rows[0].id()));
+    EXPECT_EQ(list->rowFor(rows[0].id())->accessibleName(), "1. Errand 0");
+    EXPECT_FALSE(list->rowFor(rows[59].id()));
+
+    // End selects the last row; an arrow from there scrolls the lead into view, and its row is
+    // made then, numbered.
+    EXPECT_TRUE(key(Qt::Key_End));
+    EXPECT_TRUE(key(Qt::Key_Up));
+    QApplication::processEvents();
+    MacPlanRow* lead = list->rowFor(rows[58].id());
+    ASSERT_TRUE(lead);
+    EXPECT_EQ(lead->accessibleName(), "59. Errand 58");
+    EXPECT_TRUE(lead->planAccessibleSelected());
+    EXPECT_TRUE(lead->isVisible());
+    EXPECT_TRUE(list->viewport()->rect().contains(QRect(lead->mapTo(list->viewport(), QPoint()), lead->size())));
+    EXPECT_FALSE(list->rowFor(rows[0].id()));
+    EXPECT_LE(list->planRows().madeRows(), made + 2);
+
+    // The next day binds the pool's rows to its own items.
+    list->setDay(at(2025, 3, 6, 12));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const std::vector<DayItem> next = model->rows();
+    ASSERT_EQ(next.size(), 60u);
+    list->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    MacPlanRow* first = list->rowFor(next[0].id());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->accessibleName(), "1. Chore 0");
+    EXPECT_FALSE(first->planAccessibleSelected()) << "no selection carried over with the row";
+    EXPECT_LE(list->planRows().madeRows(), made + 2);
 }
 
 } // namespace DayPlanListTests
