@@ -13,6 +13,8 @@ protected:
     EventStateRepository eventStateRows{*fixture.manager};
     bool separated = false;
     std::vector<std::pair<QString, QVariantMap>> events;
+    // The program hands the list the coordinator's to-dos, which keep their last good read.
+    std::vector<Todo> lastTodos;
 
     MacPlanActions::Dependencies planDeps()
     {
@@ -31,7 +33,11 @@ protected:
         deps.dayOrder = &dayOrder;
         deps.eventStates = &eventStateRows;
         deps.calendar = calendar.get();
-        deps.todos = [this] { return todos.fetchTodos().value(); };
+        deps.todos = [this] {
+            if (auto read = todos.fetchTodos())
+                lastTodos = std::move(read.value());
+            return lastTodos;
+        };
         deps.appDefaults = fixture.defaults.get();
         deps.separated = [this] { return separated; };
         deps.track = [this](const QString& e, const QVariantMap& p) { events.emplace_back(e, p); };
