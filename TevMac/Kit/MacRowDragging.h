@@ -10,6 +10,7 @@
 
 class QDropEvent;
 class QMimeData;
+class QObject;
 
 namespace tev {
 
