@@ -6,6 +6,7 @@
 
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionManager.h"
+#include "TevCore/KeychainNamespace.h"
 #include "TevMac/Account/AccountSession.h"
 #include "TevMac/App/AppCoordinatorLinks.h"
 #include "TevMac/App/AppServices.h"
@@ -82,7 +83,7 @@ QCoro::Task<> AppCoordinator::runLaunchSessionPass(bool owesGateCheck, std::func
     if (!token.isCancelled() && onSessionReady)
         onSessionReady();
     auto awaited3 = profile.join();
-    co_await std::move(awaited3);
+    (void)co_await std::move(awaited3);
     if (gone() || token.isCancelled())
         co_return;
 
