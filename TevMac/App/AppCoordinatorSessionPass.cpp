@@ -2,11 +2,11 @@
 
 #include "TevMac/App/AppCoordinator.h"
 
+#include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/Clock.h"
 
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevCore/EncryptionManager.h"
-#include "TevCore/KeychainNamespace.h"
 #include "TevMac/Account/AccountSession.h"
 #include "TevMac/App/AppCoordinatorLinks.h"
 #include "TevMac/App/AppServices.h"
