@@ -67,6 +67,9 @@ TEST_F(ChromeServices, RestoringADeletionOnTheStore)
 {
     StoreContext& context = fixture.context();
     auto todo = storetest::insertTodo(context, "Buy milk");
+    // The helper stamps the wall clock; this test runs on the pinned one, and a stamp later than
+    // the pinned "now" would make the restore stamp past it.
+    todo->setLastModified(clock.now());
     todo->setMarkedAsDeleted(true);
     todo->setNeedsSync(false);
     auto live = storetest::insertTodo(context, "Call", false);
