@@ -7,9 +7,12 @@
 # when the compiler sees the same definitions, so every library links TevLibraryFlags and every
 # test program TevTestFlags: the same Qt modules, hence the same QT_*_LIB definitions.
 
-# Unity batches #include the sources, so GCC takes file-local types in them for header
-# types and warns on every test fixture; the warning says nothing about real code here.
-set(TEV_WARNINGS -Wall -Wextra -Wno-subobject-linkage)
+set(TEV_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Unity batches #include the sources, so GCC takes file-local types in them for header
+  # types and warns on every test fixture; the warning says nothing about real code here.
+  list(APPEND TEV_WARNINGS -Wno-subobject-linkage)
+endif()
 
 option(TEV_PRECOMPILED_HEADERS "Reuse one precompiled header per kind of target" ON)
 
@@ -28,9 +31,44 @@ function(tev_pch_host name header)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
-# Test and benchmark bodies gain nothing from -O2 but cost the most to optimise; the code
-# they exercise (the libraries) keeps the build type's level.
-set(TEV_TEST_OPTIMIZATION -O1)
+# Test bodies run for seconds and gain nothing from optimising; the code they exercise (the
+# libraries) keeps the build type's level.
+set(TEV_TEST_OPTIMIZATION -O0 CACHE STRING "Optimisation of the test programs' own sources")
+
+# Unity batches are filled by size, not only by count: a batch of eight large files becomes one
+# step of a minute that the end of a two-core build waits for. A batch closes when the next
+# source would take it past TEV_UNITY_BATCH_BYTES or when it holds CMAKE_UNITY_BUILD_BATCH_SIZE
+# sources; a source larger than the limit gets a batch of its own.
+set(TEV_UNITY_BATCH_BYTES 64000 CACHE STRING "Source bytes per unity batch")
+function(tev_unity_batches name)
+  if(NOT TEV_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(srcs ${name} SOURCES)
+  get_target_property(dir ${name} SOURCE_DIR)
+  set(batch 0)
+  set(bytes 0)
+  set(count 0)
+  foreach(src IN LISTS srcs)
+    if(NOT src MATCHES "\\.(cpp|c)$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${src}")
+      set(src ${dir}/${src})
+    endif()
+    file(SIZE ${src} size)
+    math(EXPR total "${bytes} + ${size}")
+    if(count GREATER 0 AND (total GREATER TEV_UNITY_BATCH_BYTES OR count GREATER_EQUAL CMAKE_UNITY_BUILD_BATCH_SIZE))
+      math(EXPR batch "${batch} + 1")
+      set(bytes 0)
+      set(count 0)
+    endif()
+    math(EXPR bytes "${bytes} + ${size}")
+    math(EXPR count "${count} + 1")
+    set_property(SOURCE ${src} TARGET_DIRECTORY ${name} PROPERTY UNITY_GROUP ${batch})
+  endforeach()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
 
 function(tev_use_pch name host)
   if(TEV_PRECOMPILED_HEADERS)
@@ -61,6 +99,7 @@ function(tev_library name dir)
     target_link_libraries(${name} PUBLIC TevLibraryFlags)
     target_link_libraries(${name} ${ARGN})
     tev_use_pch(${name} TevPchLibrary)
+    tev_unity_batches(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -84,11 +123,12 @@ function(tev_test name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+  add_executable(${name} ${srcs} $<TARGET_OBJECTS:TevTestMain>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
   target_compile_options(${name} PRIVATE ${TEV_WARNINGS} ${TEV_TEST_OPTIMIZATION})
   target_link_libraries(${name} PRIVATE ${ARGN} TevTestFlags)
   tev_use_pch(${name} TevPchTest)
+  tev_unity_batches(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XCTestConfigurationFilePath=${CMAKE_BINARY_DIR}/tev-tests.xctestconfiguration;TZ=UTC;LC_ALL=C.UTF-8"

@@ -31,7 +31,7 @@ QCoro::Task<> AppCoordinator::awaitLaunchTask()
         const SharedTask<void> task = *m_launchBootstrapTask;
         alive.reset();
         auto awaited4 = task.join();
-        co_await std::move(awaited4);
+        (void)co_await std::move(awaited4);
         alive = self.lock();
         if (!alive || !*alive || m_launchTaskSerial == serial)
             co_return;
@@ -162,7 +162,7 @@ QCoro::Task<> AppCoordinator::followUpTask(SharedTask<void> launch, bool onboard
 {
     std::weak_ptr<AppCoordinator*> self = m_self;
     auto awaited8 = launch.join();
-    co_await std::move(awaited8);
+    (void)co_await std::move(awaited8);
     if (auto alive = self.lock(); !alive || !*alive)
         co_return;
     const bool settled = onboarded || m_launchFinishedInterruptedSignIn;

@@ -2,6 +2,7 @@
 
 #include "TevMac/App/AppCoordinator.h"
 
+#include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/Clock.h"
 
 #include "Platform/Telemetry/CrashReporter.h"
@@ -82,7 +83,7 @@ QCoro::Task<> AppCoordinator::runLaunchSessionPass(bool owesGateCheck, std::func
     if (!token.isCancelled() && onSessionReady)
         onSessionReady();
     auto awaited3 = profile.join();
-    co_await std::move(awaited3);
+    (void)co_await std::move(awaited3);
     if (gone() || token.isCancelled())
         co_return;
 

@@ -18,7 +18,7 @@ public:
         if (m_first) {
             const auto first = *m_first;
             auto awaited10 = first.join();
-            co_await std::move(awaited10);
+            (void)co_await std::move(awaited10);
             co_return later;
         }
         // Stored before the first wait, so a concurrent caller cannot start a second run.

@@ -35,8 +35,10 @@ struct Successor {
         TodoRepeat rule;
         bool wroteKeys = false;
     };
+    // Braces, not parentheses: the kinds are aggregates, and not every compiler builds an
+    // aggregate from a parenthesised list.
     template <class T, class... Fields>
-    explicit Successor(std::in_place_type_t<T> kind, Fields&&... fields) : value(kind, std::forward<Fields>(fields)...)
+    explicit Successor(std::in_place_type_t<T> kind, Fields&&... fields) : value(kind, T{std::forward<Fields>(fields)...})
     {
     }
     std::variant<Existing, RepeatArrival> value;

@@ -57,6 +57,8 @@ struct SyncCommitStores {
 class SyncCommitService : public QObject {
     Q_OBJECT
 public:
+    // The private report named event() below would hide QObject's event handler.
+    using QObject::event;
     struct Config {
         qsizetype batchSize = 100;
         int blobUploadConcurrency = 8;

@@ -387,7 +387,7 @@ std::optional<Error> SyncPullService::processChunkFailures(
     std::optional<Error> first;
     for (const auto& [row, error] : failures) {
         const bool quarantined = std::any_of(verdict.quarantined.begin(), verdict.quarantined.end(),
-                                             [&](const PullRowFailure& f) { return f.entityId == row.entityId; });
+                                             [&id = row.entityId](const PullRowFailure& f) { return f.entityId == id; });
         if (quarantined)
             continue;
         if (error.cancelled)

@@ -145,7 +145,7 @@ TEST_F(SessionEnd, ANewerSessionInstalledMeanwhileMakesAForcedSignOutGiveWay)
     // A sign-in finishes while the sync engines are being stopped.
     session().participants().add(SessionStage::stopSync, [&](const SessionEvent&) -> QCoro::Task<> {
         auto signingIn = session().signInAndCommit(ada.email, ada.password, {});
-        co_await std::move(signingIn);
+        (void)co_await std::move(signingIn);
     });
     stageLog->clear();
     AccountSession::SignOutOptions options;

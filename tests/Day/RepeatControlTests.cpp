@@ -198,7 +198,7 @@ TEST_F(RepeatEditor, OpenTrayGrab)
     in.todo = stored(todo.id);
     in.openedOn = at(2025, 3, 5);
     in.picksDays = true;
-    in.openDay = [this] { return at(2025, 3, 5); };
+    in.openDay = [] { return at(2025, 3, 5); };
     MacTodoEditor e(std::move(in), *actions);
     e.resize(e.sizeHint().expandedTo(QSize(560, 420)));
     e.show();
@@ -234,7 +234,7 @@ protected:
     {
         MacTodoEditor::Inputs in;
         in.openedOn = at(2025, 3, 5);
-        in.openDay = [this] { return at(2025, 3, 5); };
+        in.openDay = [] { return at(2025, 3, 5); };
         in.todosMade = [made] { return made; };
         in.trackTip = [this](const QString& tip) { tips.append(tip); };
         auto e = std::make_unique<MacTodoEditor>(std::move(in), *actions);

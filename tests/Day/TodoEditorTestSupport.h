@@ -25,7 +25,7 @@ protected:
             return stored(id);
         };
         in.announce = [this](const QString& text) { announced.append(text); };
-        in.openDay = [this] { return at(2025, 3, 5); };
+        in.openDay = [] { return at(2025, 3, 5); };
         return std::make_unique<MacTodoEditor>(std::move(in), *actions);
     }
 };

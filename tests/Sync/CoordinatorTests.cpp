@@ -60,7 +60,7 @@ struct FakeTracks {
         };
         e.commit = [this](CancellationToken) -> QCoro::Task<Result<SyncCommitService::CycleResult>> {
             auto ran = run(Track::commit);
-            co_await std::move(ran);
+            (void)co_await std::move(ran);
             co_return SyncCommitService::CycleResult{false, wantsRetry};
         };
         e.habitCompletions = [this](CancellationToken) { return run(Track::habitCompletions); };

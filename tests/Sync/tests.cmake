@@ -8,5 +8,6 @@ endif()
 if(TARGET test_Sync)
   set_property(TEST test_Sync APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-Soak.*")
   add_test(NAME test_SyncSoak COMMAND test_Sync --gtest_filter=Soak.*)
-  set_tests_properties(test_SyncSoak PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # Long: started early (COST) so it does not run alone at the end of a parallel ctest.
+  set_tests_properties(test_SyncSoak PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST 500)
 endif()

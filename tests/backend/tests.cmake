@@ -7,6 +7,7 @@ set_target_properties(TevTestBackend PROPERTIES AUTOMOC ON)
 target_include_directories(TevTestBackend PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR})
 target_compile_options(TevTestBackend PRIVATE ${TEV_WARNINGS})
 tev_use_pch(TevTestBackend TevPchLibrary)
+tev_unity_batches(TevTestBackend)
 target_link_libraries(TevTestBackend PUBLIC TevPlatformFoundation Qt6::Network Qt6::HttpServer Qt6::WebSockets
   PRIVATE OpenSSL::Crypto)
 

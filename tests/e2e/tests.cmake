@@ -19,10 +19,11 @@ set(TEV_E2E_ARTIFACTS ${CMAKE_BINARY_DIR}/Testing/Temporary/e2e)
 set(TEV_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # tev_e2e_scenario(<test name> <script> [arguments...]): one ctest entry per scenario, run
-# alone (each starts an X server and programs that grab global keys).
+# alone (each starts an X server and programs that grab global keys). They are the longest
+# entries, so a high COST starts them first and the short tests fill the cores at the end.
 function(tev_e2e_scenario name script)
   add_test(NAME ${name} COMMAND ${TEV_E2E_DIR}/${script} ${TEV_E2E_ARTIFACTS}/${name} ${ARGN})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE SKIP_RETURN_CODE 77 COST 1000)
 endfunction()
 
 if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
