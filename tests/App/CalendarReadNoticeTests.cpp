@@ -26,7 +26,8 @@ struct CalendarReadNoticeFixture : ::testing::Test {
     TestClock wallClock;
     ScopedCurrentOverride pinned {wallClock, QStringLiteral("UTC"), QStringLiteral("en_US")};
     TestSleepClock clock;
-    VdirCalendarStore store {{QString(), CalendarAccess::notDetermined, {QStringLiteral("me@example.com")}, true}};
+    // Unwatched: every read looks at the files again.
+    VdirCalendarStore store {{QString(), CalendarAccess::notDetermined, {QStringLiteral("me@example.com")}, false}};
     std::unique_ptr<EventKitManager> manager;
     const Date christmas = VdirFixture::utc(2026, 12, 25);
 
