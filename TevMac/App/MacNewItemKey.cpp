@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QShortcut>
+#include <QWidget>
 
 namespace tev::MacNewItemKey {
 

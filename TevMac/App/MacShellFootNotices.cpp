@@ -1,6 +1,7 @@
 #include "TevMac/App/MacShellFootNotices.h"
 
 #include "TevMac/Account/AppMessageManager.h"
+#include "TevMac/App/MacCalendarReadNotice.h"
 #include "TevMac/App/MacStoreSaveNotice.h"
 #include "TevMac/Kit/MacAppMessageNotice.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
@@ -50,10 +51,10 @@ QWidget* shellAppMessageNotice(AppMessageManager& messages, const std::function<
     return host->band();
 }
 
-// Wraps `inner` (the page with its inner notices) in the store's notice band.
-QWidget* shellStoreSaveNotice(CoreDataManager& store, QWidget* inner, QWidget* page, QWidget* parent)
+// Hands `host` to its band and lines it up with the page's list; the band.
+template <class Host>
+QWidget* shellWrappingNotice(Host* host, QWidget* page)
 {
-    auto* host = new MacStoreSaveNoticeHost(inner, store, parent);
     host->setParent(host->band());
     auto* layout = qobject_cast<MacPageLayout*>(page);
     if (!layout)
@@ -65,11 +66,17 @@ QWidget* shellStoreSaveNotice(CoreDataManager& store, QWidget* inner, QWidget* p
 
 } // namespace
 
-MacShell::FootNotices macShellFootNotices(AppMessageManager& messages, std::function<bool()> isLocked, CoreDataManager* store)
+MacShell::FootNotices macShellFootNotices(AppMessageManager& messages, std::function<bool()> isLocked, CoreDataManager* store,
+                                          EventKitManager* calendar)
 {
-    return [&messages, isLocked = std::move(isLocked), store](QWidget* page, QWidget* parent) -> QWidget* {
+    return [&messages, isLocked = std::move(isLocked), store, calendar](QWidget* page, QWidget* parent) -> QWidget* {
         QWidget* inner = shellAppMessageNotice(messages, isLocked, page, parent);
-        return store ? shellStoreSaveNotice(*store, inner, page, parent) : inner;
+        // Each band wraps the page with its inner notices.
+        if (calendar)
+            inner = shellWrappingNotice(new MacCalendarReadNoticeHost(inner, *calendar, parent), page);
+        if (store)
+            inner = shellWrappingNotice(new MacStoreSaveNoticeHost(inner, *store, parent), page);
+        return inner;
     };
 }
 

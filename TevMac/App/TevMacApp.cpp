@@ -330,7 +330,8 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
             railHooks.dayNavigation = [this] { return dayNavigation(); };
             auto* shell = new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(),
                                        m_shellPages, std::move(railHooks), host);
-            shell->setFootNotices(macShellFootNotices(m_services->appMessages(), rootHooks.isLocked, &m_services->store()));
+            shell->setFootNotices(macShellFootNotices(m_services->appMessages(), rootHooks.isLocked, &m_services->store(),
+                                                      m_calendar.get()));
             return shell;
         };
     const std::function<bool()> isLocked = hooks.makeLock ? hooks.isLocked : std::function<bool()> {};

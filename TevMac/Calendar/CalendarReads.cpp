@@ -51,17 +51,25 @@ std::vector<CalendarStoreEvent> withoutDeclined(std::vector<CalendarStoreEvent> 
 }
 
 Result<std::vector<CalendarStoreEvent>> readVisibleEvents(const CalendarStore& store, Date from, Date to,
-                                                          const ReadScope& scope)
+                                                          const ReadScope& scope, QStringList* problems)
 {
-    if (!scope.hasAccess)
+    const auto nothingRead = [problems] {
+        if (problems)
+            problems->clear();
         return std::vector<CalendarStoreEvent>();
+    };
+    if (!scope.hasAccess)
+        return nothingRead();
     std::optional<Error> failure;
     const auto skipped = calendarsToSkip(store, scope.hiddenCalendarIds, &failure);
     if (failure)
         return *failure;
     if (!skipped)
-        return std::vector<CalendarStoreEvent>();
-    return orderedVisible(store.events(from, to, *skipped), scope.showDeclined);
+        return nothingRead();
+    auto read = store.events(from, to, *skipped);
+    if (read && problems)
+        *problems = store.lastReadProblems();
+    return orderedVisible(std::move(read), scope.showDeclined);
 }
 
 namespace {

@@ -12,9 +12,11 @@ namespace tev {
 // The rules every list of events follows, on the main thread or off it: hidden calendars are
 // not read at all, invitations the person declined are left out unless asked for, and the
 // events come in start order (equal starts keep the store's order). Without access the list
-// is empty; a store that cannot be read says so.
+// is empty; a store that cannot be read says so. With `problems`, a read that answers also
+// gives the calendars it left out in whole or in part ("<title>: <why>"; none when nothing
+// was read); the caller keeps other reads of the store away meanwhile.
 Result<std::vector<CalendarStoreEvent>> readVisibleEvents(const CalendarStore& store, Date from, Date to,
-                                                          const ReadScope& scope);
+                                                          const ReadScope& scope, QStringList* problems = nullptr);
 std::vector<CalendarStoreEvent> withoutDeclined(std::vector<CalendarStoreEvent> events, bool showDeclined);
 
 // Reads for background work (the months column, the timeline store, the widget data). One

@@ -99,6 +99,8 @@ void EventKitManager::setStatus(CalendarAccess status)
     if (status == m_status)
         return;
     m_status = status;
+    if (status != CalendarAccess::fullAccess)
+        noteReadProblems({});
     emit authorizationStatusChanged(status);
 }
 
@@ -242,7 +244,23 @@ ReadScope EventKitManager::readScope() const
 
 Result<std::vector<CalendarStoreEvent>> EventKitManager::fetchEvents(Date from, Date to) const
 {
-    return readVisibleEvents(*m_deps.store, from, to, readScope());
+    const ReadScope scope = readScope();
+    // What the read left out is taken before a read off the main thread can replace it.
+    Result<std::vector<CalendarStoreEvent>> read = std::vector<CalendarStoreEvent>();
+    QStringList problems;
+    OffMainCalendarReads::withReadLock([&] { read = readVisibleEvents(*m_deps.store, from, to, scope, &problems); });
+    if (read)
+        noteReadProblems(std::move(problems));
+    return read;
+}
+
+void EventKitManager::noteReadProblems(QStringList problems) const
+{
+    if (problems == m_readProblems)
+        return;
+    m_readProblems = std::move(problems);
+    // Reads are the main thread's; the notice is what changed, not the manager.
+    emit const_cast<EventKitManager*>(this)->calendarReadProblemsChanged();
 }
 
 std::vector<CalendarInfo> EventKitManager::calendarList() const
@@ -328,11 +346,6 @@ Result<QSet<QString>> EventKitManager::eventIdentifiers(Date day) const
     if (!range.end)
         return Error{CalendarStore::unreadableCode, QStringLiteral("The day has no end.")};
     return m_deps.store->eventIdentifiers(range.start, *range.end);
-}
-
-QStringList EventKitManager::calendarReadProblems() const
-{
-    return m_deps.store ? m_deps.store->lastReadProblems() : QStringList();
 }
 
 std::optional<QString> EventKitManager::fileForEvent(const QString& identifier) const

@@ -81,9 +81,10 @@ public:
     static CalendarEvent makeEvent(const CalendarStoreEvent& event, const std::vector<CalendarInfo>& calendars);
     // The file that holds the event (to open it elsewhere), found by lookup.
     std::optional<QString> fileForEvent(const QString& identifier) const;
-    // The calendars the last read of events left out in whole or in part, "<title>: <why>"
-    // each; the events of the rest were shown.
-    QStringList calendarReadProblems() const;
+    // The calendars the last read of events on this thread left out in whole or in part,
+    // "<title>: <why>" each; the events of the rest were shown. A read that fails as a whole
+    // leaves it as it was; losing access empties it.
+    QStringList calendarReadProblems() const { return m_readProblems; }
 
     // ---- Writes
     Result<CalendarStoreEvent> createEvent(CalendarEventFields draft);
@@ -111,6 +112,8 @@ public:
 
 signals:
     void authorizationStatusChanged(tev::CalendarAccess status);
+    // After a read whose left-out calendars differ from the last read's.
+    void calendarReadProblemsChanged();
 
 private:
     void setStatus(CalendarAccess status);
@@ -121,12 +124,14 @@ private:
     std::optional<CalendarInfo> calendarWithId(const QString& id) const;
     std::optional<Uuid> account() const;
     QStringList hiddenIds() const;
+    void noteReadProblems(QStringList problems) const;
 
     Dependencies m_deps;
     CalendarAccess m_status = CalendarAccess::notDetermined;
     bool m_grantedThisSession = false;
     bool m_deniedThisSession = false;
     std::unique_ptr<Debouncer> m_notice;
+    mutable QStringList m_readProblems;
 };
 
 } // namespace tev

@@ -2,7 +2,8 @@
 # A vdir calendar folder beside the to-dos: a timed event, an all-day event and a weekly
 # series with one moved occurrence, all on today, in the default calendar root
 # ($XDG_DATA_HOME/calendars). The program starts on it, survives an outside edit of an
-# .ics file while running, quits cleanly and leaves the folder's files as they were. On a
+# .ics file while running, names a calendar holding a file it cannot read (showing the rest),
+# quits cleanly and leaves the folder's files as they were. On a
 # first launch the person grants calendar access from the Day page's "New event" button.
 # What is on screen is read through the accessibility tree (AT-SPI).
 set -euo pipefail
@@ -87,6 +88,16 @@ sed -i 's/^SUMMARY:Dentist\r$/SUMMARY:Dentist (rebooked)\r/' "$calendar/timed.ic
 e2e_expect_rows tev "${expected/Dentist/Dentist (rebooked)}" "after the outside edit"
 e2e_a11y_wait tev '\| Mark Dentist \(rebooked\) not done \|' >/dev/null || e2e_fail "the edited event lost its completion"
 e2e_shot after-outside-edit
+
+# A file that cannot be read hides only itself: the rest of the calendar still shows, and the
+# foot of the page names the calendar until the file is gone.
+printf 'not a calendar\r\n' >"$calendar/broken.ics"
+e2e_a11y_wait tev '\| A calendar couldn.t be read\. Personal: broken\.ics' >/dev/null \
+  || e2e_fail "no notice about the unreadable file"
+e2e_expect_rows tev "${expected/Dentist/Dentist (rebooked)}" "beside an unreadable file"
+e2e_shot unreadable-file
+rm "$calendar/broken.ics"
+e2e_a11y_gone tev 'A calendar couldn.t be read' || e2e_fail "the notice stayed after the file was removed"
 
 e2e_quit_cleanly tev "$tev"
 grep -q 'SUMMARY:Dentist (rebooked)' "$calendar/timed.ics" || e2e_fail "the outside edit was overwritten"
