@@ -66,26 +66,7 @@ void MacCalendarReadNoticeHost::refresh()
 
 void MacCalendarReadNoticeHost::followPage(MacPageLayout* page)
 {
-    m_page = page;
-    connect(page, &MacPageLayout::listMeasureChanged, this, [this] { followList(); });
-    page->listColumn()->installEventFilter(this);
-    followList();
-}
-
-void MacCalendarReadNoticeHost::followList()
-{
-    if (!m_page)
-        return;
-    const std::optional<double> measure = m_page->listMeasure();
-    m_column->setListMeasure(measure);
-    m_column->setListFrame(macPageListFrame(m_page->listColumn(), m_column, measure.has_value()));
-}
-
-bool MacCalendarReadNoticeHost::eventFilter(QObject*, QEvent* event)
-{
-    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        followList();
-    return false;
+    macFootNoticeFollowPage(m_column, page, this);
 }
 
 } // namespace tev

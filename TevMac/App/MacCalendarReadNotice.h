@@ -38,17 +38,11 @@ public:
     MacFootNotice* notice() const { return m_notice; }
     bool isShown() const { return !m_shown.isEmpty(); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void followList();
-
     EventKitManager& m_calendar;
     MacFootNotice* m_notice = nullptr;
     MacFootNoticeColumn* m_column = nullptr;
     MacFootNoticeBand* m_band = nullptr;
-    QPointer<MacPageLayout> m_page;
     QStringList m_shown;
 };
 

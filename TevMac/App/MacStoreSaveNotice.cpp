@@ -91,26 +91,7 @@ void MacStoreSaveNoticeHost::retry()
 
 void MacStoreSaveNoticeHost::followPage(MacPageLayout* page)
 {
-    m_page = page;
-    connect(page, &MacPageLayout::listMeasureChanged, this, [this] { followList(); });
-    page->listColumn()->installEventFilter(this);
-    followList();
-}
-
-void MacStoreSaveNoticeHost::followList()
-{
-    if (!m_page)
-        return;
-    const std::optional<double> measure = m_page->listMeasure();
-    m_column->setListMeasure(measure);
-    m_column->setListFrame(macPageListFrame(m_page->listColumn(), m_column, measure.has_value()));
-}
-
-bool MacStoreSaveNoticeHost::eventFilter(QObject*, QEvent* event)
-{
-    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        followList();
-    return false;
+    macFootNoticeFollowPage(m_column, page, this);
 }
 
 } // namespace tev

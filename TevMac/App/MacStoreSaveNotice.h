@@ -43,17 +43,11 @@ public:
     MacFootNotice* notice() const { return m_notice; }
     bool isShown() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void followList();
-
     CoreDataManager& m_store;
     MacFootNotice* m_notice = nullptr;
     MacFootNoticeColumn* m_column = nullptr;
     MacFootNoticeBand* m_band = nullptr;
-    QPointer<MacPageLayout> m_page;
     std::optional<StoreSaveTrouble::Kind> m_shown;
     int m_arrival = 0;
 };

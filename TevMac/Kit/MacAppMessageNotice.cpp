@@ -147,28 +147,50 @@ std::optional<QRectF> macPageListFrame(const QWidget* listColumn, const QWidget*
     return QRectF(origin, QSizeF(listColumn->size())).adjusted(36, 0, -36, 0);
 }
 
+namespace {
+
+// Lines the column up with the list whenever the list's column moves or resizes.
+class MacFootNoticeListFollower final : public QObject {
+public:
+    MacFootNoticeListFollower(MacFootNoticeColumn* column, MacPageLayout* page, QObject* owner)
+        : QObject(owner), m_column(column), m_page(page)
+    {
+        connect(page, &MacPageLayout::listMeasureChanged, this, [this] { follow(); });
+        page->listColumn()->installEventFilter(this);
+        follow();
+    }
+    void follow()
+    {
+        if (!m_page || !m_column)
+            return;
+        const std::optional<double> measure = m_page->listMeasure();
+        m_column->setListMeasure(measure);
+        m_column->setListFrame(macPageListFrame(m_page->listColumn(), m_column, measure.has_value()));
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            follow();
+        return false;
+    }
+
+private:
+    QPointer<MacFootNoticeColumn> m_column;
+    QPointer<MacPageLayout> m_page;
+};
+
+} // namespace
+
+void macFootNoticeFollowPage(MacFootNoticeColumn* column, MacPageLayout* page, QObject* owner)
+{
+    new MacFootNoticeListFollower(column, page, owner);
+}
+
 void MacAppMessageNoticeHost::followPage(MacPageLayout* page)
 {
-    m_page = page;
-    connect(page, &MacPageLayout::listMeasureChanged, this, [this] { followList(); });
-    page->listColumn()->installEventFilter(this);
-    followList();
-}
-
-void MacAppMessageNoticeHost::followList()
-{
-    if (!m_page)
-        return;
-    const std::optional<double> measure = m_page->listMeasure();
-    m_column->setListMeasure(measure);
-    m_column->setListFrame(macPageListFrame(m_page->listColumn(), m_column, measure.has_value()));
-}
-
-bool MacAppMessageNoticeHost::eventFilter(QObject*, QEvent* event)
-{
-    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        followList();
-    return false;
+    macFootNoticeFollowPage(m_column, page, this);
 }
 
 MacAppMessageNoticeHost::MacAppMessageNoticeHost(QWidget* page, MacAppMessageFacts facts, QWidget* parent)

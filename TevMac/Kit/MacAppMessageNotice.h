@@ -101,6 +101,9 @@ private:
 // The list frame a page reports while its companion column shows: the list column's rectangle
 // in `space`'s coordinates, inset by 36 points on its leading and trailing sides.
 std::optional<QRectF> macPageListFrame(const QWidget* listColumn, const QWidget* space, bool reports);
+// Keeps a foot notice's column lined up with the page's list: at once, when the list's measure
+// changes, and when the list's column moves or resizes, for as long as `owner` lives.
+void macFootNoticeFollowPage(MacFootNoticeColumn* column, MacPageLayout* page, QObject* owner);
 
 // What the notice reads of the message service and the app lock.
 struct MacAppMessageFacts {
@@ -138,13 +141,6 @@ private:
     MacFootNoticeBand* m_band = nullptr;
     std::optional<MacAppMessage> m_shown;
     std::optional<QString> m_viewRecorded;
-    QPointer<MacPageLayout> m_page;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void followList();
 };
 
 } // namespace tev

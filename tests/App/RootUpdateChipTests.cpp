@@ -2,6 +2,7 @@
 // while idle, the driver called by a click, the glyph-only tooltip), with grabs for a look.
 
 #include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacRailUpdateChip.h"
 #include "TevMac/App/MacShell.h"

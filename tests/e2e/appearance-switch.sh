@@ -12,13 +12,10 @@ e2e_start_x
 e2e_planner_session
 home=$(e2e_home home)
 
-e2e_launch tev "$home" "$build_dir/TevMac"
+e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-e2e_painted launched
-e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
 
-e2e_a11y_click tev '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
-e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "the new-to-do pop-up did not open"
+e2e_open_new_todo tev
 xdotool type --delay 15 "MMMMMMMM"
 e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null
 

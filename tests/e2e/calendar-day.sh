@@ -58,8 +58,7 @@ xdotool type --delay 15 "Swim"
 xdotool key Return
 e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Return did not add the event"
 grep -lq 'SUMMARY:Swim' "$calendar"/*.ics || e2e_fail "the new event was not written into the calendar folder"
-e2e_a11y_click tev '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
-e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "the new-to-do pop-up did not open"
+e2e_open_new_todo tev
 xdotool type --delay 15 "Buy stamps"
 xdotool key Return
 e2e_a11y_wait tev '\| [0-9]\. Buy stamps \|' >/dev/null || e2e_fail "the to-do was not added"

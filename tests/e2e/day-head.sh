@@ -12,10 +12,8 @@ e2e_start_x 1920x1080
 e2e_planner_session
 home=$(e2e_home home)
 
-e2e_launch tev "$home" "$build_dir/TevMac"
+e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-e2e_painted launched
-e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
 window=$(e2e_window '^Tev$') || e2e_fail "no main window"
 
 # The page headings (the title's words) showing now, one per line.

@@ -28,17 +28,14 @@ expect_chosen() {
   e2e_fail "the months column's chosen day is [$got], not $1 ($2)"
 }
 
-e2e_launch tev "$home" "$build_dir/TevMac"
+e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-e2e_painted launched
-e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
 expect_chosen "$today_name" "at launch"
 e2e_a11y_wait tev "^[0-9]+ push button \\| $today_name \\| Today \\|" >/dev/null \
   || e2e_fail "today has no plans yet, but reads otherwise"
 
 # Three to-dos; the column marks today as holding plans.
-e2e_a11y_click tev '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
-e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "the new-to-do pop-up did not open"
+e2e_open_new_todo tev
 for title in Alpha Beta Gamma; do
   xdotool type --delay 15 "$title"
   xdotool key Return

@@ -21,18 +21,15 @@ e2e_cleanup "chattr -i '$store/Tev.sqlite' 2>/dev/null; umount -l '$store'"
 e2e_start_x
 e2e_planner_session
 
-e2e_launch tev "$home" "$build_dir/TevMac"
+e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-e2e_painted launched
-e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
 e2e_shot day
 
 # Fill the store's file system to the last byte.
 dd if=/dev/zero of="$store/filler" bs=64k >/dev/null 2>&1 || true
 [ "$(df --output=avail -B1 "$store" | tail -n1 | tr -d ' ')" -lt 65536 ] || e2e_fail "the store's file system is not full"
 
-e2e_a11y_click tev '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
-e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "the new-to-do pop-up did not open"
+e2e_open_new_todo tev
 xdotool type --delay 15 "Buy stamps"
 xdotool key Return
 e2e_a11y_wait tev '\| 1\. Buy stamps \|' >/dev/null || e2e_fail "the typed to-do is not on the list"

@@ -137,6 +137,19 @@ e2e_launch() {
 
 e2e_program_pid() { cat "$e2e_work/$1.pid"; }
 
+# e2e_launch, then waits for the Day page: the first paint and the "Today" heading.
+e2e_launch_day() {
+  e2e_launch "$@"
+  e2e_painted launched
+  e2e_a11y_wait "$1" '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
+}
+
+# Opens the new-to-do pop-up through the head's "New to-do" of the program launched as $1.
+e2e_open_new_todo() {
+  e2e_a11y_click "$1" '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
+  e2e_a11y_wait "$1" '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "the new-to-do pop-up did not open"
+}
+
 # Runs a command in the environment of a home (a second launch, a hand-over) and waits for
 # it, up to $2 seconds; prints nothing, returns its status.
 e2e_run_in() {

@@ -13,15 +13,12 @@ e2e_planner_session
 home=$(e2e_home home)
 today=$(date +%F)
 
-e2e_launch tev "$home" "$build_dir/TevMac"
+e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-e2e_painted launched
-e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
 
 # The head's "New to-do" opens the pop-up over the page; Return makes a to-do and keeps the
 # pop-up open for the next, Escape closes it.
-e2e_a11y_click tev '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
-e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "the new-to-do pop-up did not open"
+e2e_open_new_todo tev
 xdotool type --delay 15 "Water the plants"
 xdotool key Return
 e2e_a11y_wait tev '\| 1\. Water the plants \|' >/dev/null || e2e_fail "the first to-do is not row 1"

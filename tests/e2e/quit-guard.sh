@@ -25,12 +25,9 @@ open_first_todo() {
   e2e_a11y_wait tev '\| Delete to-do \|' >/dev/null || e2e_fail "the to-do's pop-up did not open"
 }
 
-e2e_launch tev "$home" "$build_dir/TevMac"
+e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-e2e_painted launched
-e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
-e2e_a11y_click tev '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
-e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "the new-to-do pop-up did not open"
+e2e_open_new_todo tev
 xdotool type --delay 15 "Keep me"
 xdotool key Return Escape
 e2e_expect_rows tev '1. Keep me' "after making the to-do"
@@ -54,8 +51,7 @@ e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted with-words
 e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
-e2e_a11y_click tev '^[0-9]+ push button \| New to-do \|' || e2e_fail "no New to-do button"
-e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2e_fail "the new-to-do pop-up did not open"
+e2e_open_new_todo tev
 xdotool type --delay 15 "Unsaved words"
 xdotool key ctrl+q
 e2e_a11y_wait tev '\| Quit without saving\? \|' >/dev/null || e2e_fail "Ctrl+Q with typed words did not ask"
