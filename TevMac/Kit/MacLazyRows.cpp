@@ -44,12 +44,7 @@ void MacLazyRows::setItems(std::vector<QString> keys)
             ++it;
             continue;
         }
-        QWidget* row = it.value();
-        it = m_bound.erase(it);
-        if (m_source.release)
-            m_source.release(row);
-        row->hide();
-        m_pool.push_back(row);
+        it = recycle(it);
     }
     m_rebindAll = true;
     updateGeometry();
@@ -158,6 +153,18 @@ void MacLazyRows::schedulePlace()
     });
 }
 
+// Gives a bound row back to the pool, hidden and released by the source.
+QHash<QString, QWidget*>::iterator MacLazyRows::recycle(QHash<QString, QWidget*>::iterator it)
+{
+    QWidget* row = it.value();
+    it = m_bound.erase(it);
+    if (m_source.release)
+        m_source.release(row);
+    row->hide();
+    m_pool.push_back(row);
+    return it;
+}
+
 void MacLazyRows::placeRows()
 {
     if (m_placing) {
@@ -190,12 +197,7 @@ void MacLazyRows::placeRows()
             ++it;
             continue;
         }
-        QWidget* row = it.value();
-        it = m_bound.erase(it);
-        if (m_source.release)
-            m_source.release(row);
-        row->hide();
-        m_pool.push_back(row);
+        it = recycle(it);
     }
     const bool rebindAll = m_rebindAll;
     m_rebindAll = false;

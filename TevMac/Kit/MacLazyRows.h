@@ -78,6 +78,7 @@ private:
     void measure(int width) const;
     int columnWidth() const;
     void schedulePlace();
+    QHash<QString, QWidget*>::iterator recycle(QHash<QString, QWidget*>::iterator it);
 
     Source m_source;
     QPointer<QScrollArea> m_scrollArea;
