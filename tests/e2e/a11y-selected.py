@@ -2,15 +2,15 @@
 """Prints "<role> | <name> | <description>" for every showing object of the program on the
 accessibility bus (AT-SPI) that is in the selected state (a chosen day, a chosen tab). Run with
 DBUS_SESSION_BUS_ADDRESS set to the program's session bus, like a11y-tree.py."""
-import importlib.util
 import os
+import runpy
 import sys
+import types
 
 import dbus
 
-spec = importlib.util.spec_from_file_location("a11y_tree", os.path.join(os.path.dirname(__file__), "a11y-tree.py"))
-tree = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(tree)
+# The reader's bus and state helpers, from the script beside this one (its name is not importable).
+tree = types.SimpleNamespace(**runpy.run_path(os.path.join(os.path.dirname(__file__), "a11y-tree.py")))
 
 STATE_SELECTED = 23  # AtspiStateType
 
