@@ -318,14 +318,9 @@ QUuid presentMacSheet(QWidget* host, MacSheet* sheet, bool clickAwayCloses, std:
     return macSheetID(macPresentSheet(host, sheet, std::move(presentation)));
 }
 
-QUuid macQuitSheetID(const QWidget* widget)
-{
-    return macSheetID(widget);
-}
-
 void macHoldsUnsavedWords(const QWidget* widget, bool holds)
 {
-    const QUuid id = macQuitSheetID(widget);
+    const QUuid id = macSheetID(widget);
     if (MacQuitSheets* guard = MacQuitSheets::shared(); guard && !id.isNull())
         guard->setUnsaved(id, holds);
 }

@@ -113,11 +113,9 @@ private:
 };
 
 // Presents `sheet` over `host` through the guard (`macPresentSheet`): registered while it
-// shows, told apart by its id (`macQuitSheetID`), cleaned up (then `onDismiss`) however it
+// shows, told apart by its id (`macSheetID`), cleaned up (then `onDismiss`) however it
 // goes. Returns the id.
 QUuid presentMacSheet(QWidget* host, MacSheet* sheet, bool clickAwayCloses, std::function<void()> onDismiss = {});
-// The registration id of the sheet `widget` sits in; null outside a registered sheet.
-QUuid macQuitSheetID(const QWidget* widget);
 // Marks (or clears) the unsaved words of the sheet `widget` sits in; nothing outside one.
 void macHoldsUnsavedWords(const QWidget* widget, bool holds);
 

@@ -24,6 +24,20 @@ MacAppMessage shellNoticeMessage(const AppMessage& message)
     return shown;
 }
 
+// Hands `host` to its band (it lives and dies with it: the page is rebuilt on section changes)
+// and lines it up with the page's list where the page is (or holds) a page layout; the band.
+template <class Host>
+QWidget* shellWrappingNotice(Host* host, QWidget* page)
+{
+    host->setParent(host->band());
+    auto* layout = qobject_cast<MacPageLayout*>(page);
+    if (!layout)
+        layout = page->findChild<MacPageLayout*>();
+    if (layout)
+        host->followPage(layout);
+    return host->band();
+}
+
 QWidget* shellAppMessageNotice(AppMessageManager& messages, const std::function<bool()>& isLocked, QWidget* page, QWidget* parent)
 {
     MacAppMessageFacts facts;
@@ -38,30 +52,9 @@ QWidget* shellAppMessageNotice(AppMessageManager& messages, const std::function<
     facts.dismiss = [&messages](const QString& id) { messages.dismiss(id); };
     facts.recordViewIfNew = [&messages](const QString& id) { messages.reportView(id); };
     auto* host = new MacAppMessageNoticeHost(page, std::move(facts), parent);
-    // The host lives and dies with its band (the page is rebuilt on section changes).
-    host->setParent(host->band());
     QObject::connect(&messages, &AppMessageManager::currentMessageChanged, host, &MacAppMessageNoticeHost::refresh);
     QObject::connect(&messages, &AppMessageManager::showingMessageChanged, host, &MacAppMessageNoticeHost::refresh);
-    // Lined up with the page's list where the page is (or holds) a page layout.
-    auto* layout = qobject_cast<MacPageLayout*>(page);
-    if (!layout)
-        layout = page->findChild<MacPageLayout*>();
-    if (layout)
-        host->followPage(layout);
-    return host->band();
-}
-
-// Hands `host` to its band and lines it up with the page's list; the band.
-template <class Host>
-QWidget* shellWrappingNotice(Host* host, QWidget* page)
-{
-    host->setParent(host->band());
-    auto* layout = qobject_cast<MacPageLayout*>(page);
-    if (!layout)
-        layout = page->findChild<MacPageLayout*>();
-    if (layout)
-        host->followPage(layout);
-    return host->band();
+    return shellWrappingNotice(host, page);
 }
 
 } // namespace

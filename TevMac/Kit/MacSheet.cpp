@@ -310,7 +310,6 @@ bool MacSheet::event(QEvent* event)
 namespace {
 
 MacSheetGuard* sheetGuardShared = nullptr;
-constexpr char sheetIdProperty[] = "macQuitSheetID";
 
 // The widget the keyboard was on before a sheet came: kept only when it sits in the host's window.
 QWidget* sheetFocusBefore(QWidget* host)
@@ -475,7 +474,7 @@ MacSheetOverlay* macPresentSheet(QWidget* host, QWidget* card, MacSheetPresentat
         cleanUp();
     };
     state->id = guard ? guard->registerSheet(overlay, dismiss, presentation.clickAwayCloses) : QUuid::createUuid();
-    overlay->setProperty(sheetIdProperty, state->id);
+    overlay->setProperty(macSheetIdProperty, state->id);
     QObject::connect(overlay, &QObject::destroyed, overlay, cleanUp);
     // Without a guard a click beside the card decides alone; with one the guard's press rule does.
     if (!guard && presentation.clickAwayCloses)
@@ -500,8 +499,8 @@ MacSheetOverlay* macPresentSheet(QWidget* host, QWidget* card, MacSheetPresentat
 QUuid macSheetID(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        const QVariant id = w->property(sheetIdProperty);
-        if (id.isValid())
+        const QVariant id = w->property(macSheetIdProperty);
+        if (id.isValid() && !id.toUuid().isNull())
             return id.toUuid();
     }
     return {};

@@ -171,6 +171,8 @@ private:
 // The property that marks a widget as a sheet layer of its window (or a window that is itself a
 // sheet); the main window's sheet probe looks for it.
 inline constexpr char macSheetOverlayProperty[] = "macSheetOverlay";
+// The property (a QUuid) that marks a presented sheet's overlay with its registration id.
+inline constexpr char macSheetIdProperty[] = "macQuitSheetID";
 
 // The quit guard as the kit's presenter sees it: the application registers the sheets it shows
 // (how to close each, whether a click beside it closes it, whether it holds unsaved words).

@@ -135,12 +135,10 @@ void MacAnalyticsScreenReporter::set(QString screen, bool opened, std::optional<
 
 std::optional<QUuid> MacAnalyticsScreenReporter::sheet() const
 {
-    for (const QWidget* w = m_view; w; w = w->parentWidget()) {
-        const QVariant id = w->property(sheetIdProperty);
-        if (id.isValid() && !id.value<QUuid>().isNull())
-            return id.value<QUuid>();
-    }
-    return std::nullopt;
+    const QUuid id = macSheetID(m_view);
+    if (id.isNull())
+        return std::nullopt;
+    return id;
 }
 
 void MacAnalyticsScreenReporter::report()

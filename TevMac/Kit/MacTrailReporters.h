@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/PlannerTrail.h"
 
 #include <QObject>
@@ -72,7 +73,7 @@ class MacAnalyticsScreenReporter : public QObject {
     Q_OBJECT
 public:
     // The property a sheet presenter sets (a QUuid) on the sheet's widget.
-    static constexpr const char* sheetIdProperty = "macQuitSheetID";
+    static constexpr const char* sheetIdProperty = macSheetIdProperty;
 
     MacAnalyticsScreenReporter(QWidget* view, PlannerTrail& trail, QString screen, bool opened = true,
         std::optional<QString> kind = std::nullopt);

@@ -110,7 +110,7 @@ struct QuitFixture : ::testing::Test {
     QWidget* overlayOf(const QUuid& id) const
     {
         for (QWidget* overlay : MacQuitSheets::attachedSheets())
-            if (macQuitSheetID(overlay) == id)
+            if (macSheetID(overlay) == id)
                 return overlay;
         return nullptr;
     }
