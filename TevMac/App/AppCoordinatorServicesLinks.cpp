@@ -7,7 +7,7 @@
 #include "TevMac/Account/SignOutReason.h"
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppServices.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Sync/SyncCoordinator.h"
 #include "TevMac/Sync/SyncProgress.h"
 #include "TevMac/Sync/SyncPullService.h"

@@ -3,7 +3,7 @@
 #include "Platform/Foundation/BuildConfiguration.h"
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/MacNavModel.h"
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 
 #include <QApplication>
 #include <QUrl>

@@ -12,7 +12,7 @@
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/Account/AccountSession.h"
 #include "TevMac/Account/AppMessageManager.h"
-#include "TevMac/Calendar/AccountCalendarChoiceKeys.h"
+#include "TevMac/Store/AccountCalendarChoiceKeys.h"
 #include "TevMac/Day/MacEventChoices.h"
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Journal/JournalStore.h"

@@ -1,6 +1,6 @@
 #include "TevMac/App/MacCalendarReadNotice.h"
 
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Kit/MacAppMessageNotice.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
 #include "TevMac/Kit/MacPageLayout.h"

@@ -11,7 +11,7 @@
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacWindowColumns.h"
 #include "TevMac/App/TevMacApp.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Day/MacEventEditor.h"
 #include "TevMac/Day/MacPlanEditorHost.h"

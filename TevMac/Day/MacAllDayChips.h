@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TevMac/Calendar/CalendarEventValues.h"
+#include "TevMac/Store/CalendarEventValues.h"
 #include "TevMac/Models/CalendarEvent.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "TevMac/Day/MacCalendarAccess.h"
 
 #include "Platform/Foundation/Clock.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/GoalRepository.h"
 #include "TevMac/Store/JournalEntryRepository.h"

@@ -1,7 +1,7 @@
 #include "TevMac/Day/MacCalendarAskCard.h"
 
 #include "Platform/Foundation/UserDefaults.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitPainting.h"

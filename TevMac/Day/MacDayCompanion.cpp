@@ -3,8 +3,8 @@
 #include "Platform/Calendar/CalendarStore.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NotificationNames.h"
-#include "TevMac/Calendar/CalendarReads.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/CalendarReads.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Day/MacOpenDayClock.h"
 
 #include <QtConcurrent/QtConcurrentRun>

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Date.h"
 #include "TevMac/Kit/MacDayPagingControls.h"
+#include "TevMac/Models/CalendarGridDays.h"
 
 #include <QString>
 
@@ -15,9 +16,5 @@ using MacDayNavigationActions = MacPagingActions;
 // The Go menu's titles for paging by `unit`.
 QString macPreviousMenuTitle(MacPagingUnit unit);
 QString macNextMenuTitle(MacPagingUnit unit);
-
-// The first instant of the month holding `date` in `calendar` (its zone included); the date
-// itself when the calendar cannot form it.
-Date monthStart(Date date, const Calendar& calendar);
 
 } // namespace tev

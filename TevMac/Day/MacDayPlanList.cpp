@@ -3,7 +3,7 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Day/MacAllDayChips.h"
 #include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Day/MacCalendarAskCard.h"

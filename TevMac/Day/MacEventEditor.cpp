@@ -1,6 +1,6 @@
 #include "TevMac/Day/MacEventEditor.h"
 
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/MacEditorElements.h"
 #include "TevMac/Day/MacEditorSheet.h"
 #include "TevMac/Day/MacEventEditorActions.h"

@@ -1,6 +1,6 @@
 #include "TevMac/Day/MacEventEditor.h"
 
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/Day/EventTimeWording.h"
 #include "TevMac/Day/MacDatePopover.h"

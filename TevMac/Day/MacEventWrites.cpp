@@ -1,6 +1,6 @@
 #include "TevMac/Day/MacEventWrites.h"
 
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 
 namespace tev::MacEventWrites {
 

@@ -3,7 +3,7 @@
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Telemetry/Analytics.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Kit/MacAnnounce.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Store/DayOrderStore.h"

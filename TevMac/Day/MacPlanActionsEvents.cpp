@@ -1,7 +1,7 @@
 #include "TevMac/Day/MacPlanActions.h"
 
 #include "Platform/Foundation/Calendar.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Store/EventStateRepository.h"
 #include "TevMac/Store/TodoStore.h"

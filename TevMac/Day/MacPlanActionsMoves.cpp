@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Clock.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Store/TodoStamps.h"
 #include "TevMac/Store/TodoStore.h"

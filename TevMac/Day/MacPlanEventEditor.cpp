@@ -1,6 +1,6 @@
 #include "TevMac/Day/MacPlanEventEditor.h"
 
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Day/MacEventEditor.h"
 #include "TevMac/Day/MacEventWrites.h"
 #include "TevMac/Day/MacPlanActions.h"

@@ -1,6 +1,6 @@
 #include "TevMac/Day/MacPlanMenus.h"
 
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/MacTodoRepeatMenu.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/ModelText.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Date.h"
-#include "TevMac/Calendar/CalendarEventValues.h"
+#include "TevMac/Store/CalendarEventValues.h"
 #include "TevMac/Models/DayItem.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "TevMac/Day/MacPopupPicker.h"
 
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Kit/MacDoneSweep.h"

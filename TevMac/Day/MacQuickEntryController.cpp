@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Clock.h"
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/EntryLines.h"
 #include "TevMac/Day/MacQuickEntryView.h"
 #include "TevMac/Kit/MacAnnounce.h"

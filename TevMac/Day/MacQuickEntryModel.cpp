@@ -1,6 +1,6 @@
 #include "TevMac/Day/MacQuickEntryModel.h"
 
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacTypedDateRule.h"
 #include "TevMac/Models/CapitalizingFirstLetter.h"

@@ -1,7 +1,7 @@
 #include "TevMac/Day/MacTodayPane.h"
 
 #include "Platform/Foundation/Clock.h"
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/DayPageTitle.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacDayCompanionView.h"

@@ -1,6 +1,6 @@
 #include "TevMac/Day/MacTodoEditor.h"
 
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/EntryLines.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacEditorDayStrip.h"

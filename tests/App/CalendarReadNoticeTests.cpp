@@ -8,7 +8,7 @@
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/App/MacCalendarReadNotice.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
 
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacPaperWindow.h"
 #include "TevMac/App/TevMacApp.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "Platform/Network/NetworkMonitor.h"
 
 #include <QAbstractButton>

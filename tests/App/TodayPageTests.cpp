@@ -7,7 +7,7 @@
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacQuickEntryWiring.h"
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/MacDayMonths.h"
 #include "TevMac/Day/MacTodayPane.h"
 #include "TevMac/Day/MacTodoEditor.h"

@@ -3,7 +3,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Day/MacEventWrites.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevCore/EncryptionManager.h"
-#include "TevMac/Calendar/AccountCalendarChoiceKeys.h"
+#include "TevMac/Store/AccountCalendarChoiceKeys.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

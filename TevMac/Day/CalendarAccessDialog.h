@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TevMac/Calendar/CalendarAccessPrompt.h"
+#include "TevMac/Store/CalendarAccessPrompt.h"
 
 #include <QPointer>
 

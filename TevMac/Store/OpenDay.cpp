@@ -1,4 +1,4 @@
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Clock.h"

@@ -1,13 +1,13 @@
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/EventKitManager.h"
 
 #include "Platform/Async/Debouncer.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "TevMac/Calendar/AccountCalendarChoiceKeys.h"
-#include "TevMac/Calendar/CalendarAccessPrompt.h"
-#include "TevMac/Calendar/CalendarReads.h"
+#include "TevMac/Store/AccountCalendarChoiceKeys.h"
+#include "TevMac/Store/CalendarAccessPrompt.h"
+#include "TevMac/Store/CalendarReads.h"
 #include "TevMac/Models/ModelText.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "TevMac/Calendar/CalendarReads.h"
+#include "TevMac/Store/CalendarReads.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "TevMac/Calendar/CalendarAccessDialog.h"
+#include "TevMac/Day/CalendarAccessDialog.h"
 
 #include "TevMac/Models/ModelText.h"
 

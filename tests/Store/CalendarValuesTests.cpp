@@ -1,7 +1,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
-#include "TevMac/Calendar/CalendarEventValues.h"
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/CalendarEventValues.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Store/LateCheckoutHour.h"
 
 #include <QDateTime>

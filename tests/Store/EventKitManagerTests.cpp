@@ -5,8 +5,8 @@
 #include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "TevMac/Calendar/CalendarAccessPrompt.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/CalendarAccessPrompt.h"
+#include "TevMac/Store/EventKitManager.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

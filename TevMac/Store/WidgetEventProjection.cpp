@@ -1,4 +1,4 @@
-#include "TevMac/Calendar/WidgetEventProjection.h"
+#include "TevMac/Store/WidgetEventProjection.h"
 
 #include "TevMac/Store/EventStateOccurrence.h"
 

@@ -3,7 +3,7 @@
 #include "Platform/Async/SleepClock.h"
 #include "Platform/Calendar/CalendarStore.h"
 #include "Platform/Foundation/Uuid.h"
-#include "TevMac/Calendar/CalendarEventValues.h"
+#include "TevMac/Store/CalendarEventValues.h"
 #include "TevMac/Models/CalendarEvent.h"
 #include "TevMac/Store/AccountCalendarChoice.h"
 

@@ -6,8 +6,8 @@
 #include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "TevMac/Calendar/CalendarReads.h"
-#include "TevMac/Calendar/EventKitManager.h"
+#include "TevMac/Store/CalendarReads.h"
+#include "TevMac/Store/EventKitManager.h"
 
 #include <QCoreApplication>
 #include <QTest>

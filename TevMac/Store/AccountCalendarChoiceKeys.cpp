@@ -1,4 +1,4 @@
-#include "TevMac/Calendar/AccountCalendarChoiceKeys.h"
+#include "TevMac/Store/AccountCalendarChoiceKeys.h"
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevCore/EncryptionManager.h"

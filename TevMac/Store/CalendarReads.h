@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Calendar/CalendarStore.h"
-#include "TevMac/Calendar/CalendarEventValues.h"
-#include "TevMac/Calendar/WidgetEventProjection.h"
+#include "TevMac/Store/CalendarEventValues.h"
+#include "TevMac/Store/WidgetEventProjection.h"
 
 #include <optional>
 #include <vector>

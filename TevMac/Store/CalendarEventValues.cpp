@@ -1,4 +1,4 @@
-#include "TevMac/Calendar/CalendarEventValues.h"
+#include "TevMac/Store/CalendarEventValues.h"
 
 #include "TevMac/Models/ModelText.h"
 

@@ -3,7 +3,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
-#include "TevMac/Calendar/WidgetEventProjection.h"
+#include "TevMac/Store/WidgetEventProjection.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/DayPlanOrder.h"
 
