@@ -34,6 +34,11 @@ public:
     // Makes every write fail (as a store that refuses the change would).
     void setWritesFail(bool fail) { m_writesFail = fail; }
     void addCalendar(CalendarInfo calendar) { m_calendars.push_back(std::move(calendar)); }
+    // As if the calendar were deleted in another program (its events stay).
+    void removeCalendar(const QString& id)
+    {
+        std::erase_if(m_calendars, [&id](const CalendarInfo& calendar) { return calendar.id == id; });
+    }
     void setDefaultCalendarId(std::optional<QString> id) { m_defaultCalendarId = std::move(id); }
     void add(CalendarStoreEvent event);
     // Removes every occurrence with the identifier.

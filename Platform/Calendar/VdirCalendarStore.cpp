@@ -410,7 +410,7 @@ std::optional<Error> VdirCalendarStore::scanFoldersLocked() const
     if (!entries)
         return vdirUnreadable(QStringLiteral("the folder %1 cannot be read (%2)").arg(m_options.root, problem));
     std::vector<std::unique_ptr<vdir::Calendar>> found;
-    auto take = [&](const QString& folder, const QString& account) {
+    auto take = [&](const QString& folder, const QString& account, const QString& accountId) {
         auto it = std::find_if(m_calendars.begin(), m_calendars.end(),
                                [&](const auto& c) { return c && c->folder == folder; });
         std::unique_ptr<vdir::Calendar> calendar = it != m_calendars.end() ? std::move(*it)
@@ -418,6 +418,7 @@ std::optional<Error> VdirCalendarStore::scanFoldersLocked() const
         calendar->folder = folder;
         calendar->info.id = vdirCalendarId(root.relativeFilePath(folder));
         calendar->info.account = account;
+        calendar->info.accountId = accountId;
         calendar->dirty = true;
         calendar->missing = false;
         if (m_watcher)
@@ -435,7 +436,7 @@ std::optional<Error> VdirCalendarStore::scanFoldersLocked() const
         if (!inner)
             continue; // an unreadable account folder: its calendars read as missing below
         if (vdirIsCalendarFolder(*inner)) {
-            take(folder, QString());
+            take(folder, QString(), QString());
             continue;
         }
         if (m_watcher)
@@ -443,9 +444,12 @@ std::optional<Error> VdirCalendarStore::scanFoldersLocked() const
         QString account = vdirSmallFile(folder, "displayname");
         if (account.isEmpty())
             account = entry.name;
+        // The account's id is made from its folder the way calendar ids are: a hash, never
+        // turned back into a path.
+        const QString accountId = vdirCalendarId(root.relativeFilePath(folder));
         for (const VdirEntry& calendarEntry : *inner)
             if (S_ISDIR(calendarEntry.mode))
-                take(QDir(folder).absoluteFilePath(calendarEntry.name), account);
+                take(QDir(folder).absoluteFilePath(calendarEntry.name), account, accountId);
     }
     // A calendar that was there and is gone now may be back in a moment (moved aside, a
     // folder not readable for a while): until then no read counts as complete.

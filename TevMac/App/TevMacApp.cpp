@@ -35,6 +35,7 @@
 #include "TevMac/App/MacWindowFit.h"
 #include "TevMac/Day/CalendarAccessDialog.h"
 #include "TevMac/Store/EventKitManager.h"
+#include "TevMac/Store/MacCalendarList.h"
 #include "TevMac/Day/MacTodayPane.h"
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Store/CoreDataModels.h"
@@ -97,8 +98,11 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     // The access question is asked over the main window, once there is one.
     m_calendarPrompt = std::make_unique<CalendarAccessDialog>([this]() -> QWidget* { return m_mainWindow.data(); });
     calendar.prompt = m_calendarPrompt.get();
+    calendar.refreshWidgets = [this] { emit m_services->widgetsNeedRefresh(); };
     m_calendar = std::make_unique<EventKitManager>(calendar);
     EventKitManager::setShared(m_calendar.get());
+    m_calendarList = std::make_unique<MacCalendarList>(*m_calendar, appDefaults());
+    MacCalendarList::setShared(m_calendarList.get());
 
     m_accessibility = makeGnomeAccessibilitySource();
     MacAccessibilitySettings::shared().install(m_accessibility.get());
@@ -174,6 +178,7 @@ TevMacApp::~TevMacApp()
     m_quit.reset();
     m_lifecycle.reset();
     MacAccessibilitySettings::shared().install(nullptr);
+    m_calendarList.reset();
     if (EventKitManager::shared() == m_calendar.get())
         EventKitManager::setShared(nullptr);
     m_calendar.reset();

@@ -19,6 +19,7 @@ namespace tev {
 class CalendarAccessDialog;
 class ClockChangeWatcher;
 class EventKitManager;
+class MacCalendarList;
 class MacAboutWindow;
 class MacAccessibilitySource;
 class MacAcknowledgementsWindow;
@@ -104,6 +105,8 @@ public:
     // The walls, links and saved place of the root view, once it is made.
     MacRootRouting* rootRouting() const { return m_routing; }
     EventKitManager& calendar() const { return *m_calendar; }
+    // The calendar settings' list of calendars beside the door (MacCalendarList::shared()).
+    MacCalendarList& calendarList() const { return *m_calendarList; }
     const VdirCalendarStore& calendarStore() const { return *m_calendarStore; }
     // The main window's undo manager: the plan actions and Quick Entry register their steps
     // here; Ctrl+Z and Ctrl+Shift+Z in the main window undo and redo them.
@@ -139,6 +142,7 @@ private:
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<CalendarAccessDialog> m_calendarPrompt;
     std::unique_ptr<EventKitManager> m_calendar;
+    std::unique_ptr<MacCalendarList> m_calendarList;
     std::unique_ptr<MacAccessibilitySource> m_accessibility;
     std::unique_ptr<NetworkMonitor> m_network;
     std::unique_ptr<MacServicesLifecycleTarget> m_lifecycleTarget;

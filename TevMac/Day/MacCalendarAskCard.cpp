@@ -3,9 +3,12 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Day/MacCalendarAccess.h"
+#include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
+#include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacSymbols.h"
 #include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Kit/MacTextView.h"
@@ -13,10 +16,14 @@
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
 
 namespace tev {
 
@@ -39,6 +46,7 @@ MacCalendarAskCard::MacCalendarAskCard(EventKitManager* eventKit, UserDefaults* 
     MacEnvironment::set<MacEnv::InkGroupCornerRadius>(this, 14.0);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
 
     const QString title = askCardText("Connect your calendar");
     const QString line = askCardText("Your events show up right here, and changes sync both ways.");
@@ -68,10 +76,24 @@ MacCalendarAskCard::MacCalendarAskCard(EventKitManager* eventKit, UserDefaults* 
     row->addWidget(m_dismiss, 0, Qt::AlignTop);
     connect(m_dismiss, &QAbstractButton::clicked, this, &MacCalendarAskCard::putAway);
 
+    // One button to assistive technology: the title is its name, the line its hint; the words
+    // and the glyph inside are not read again.
     setAccessibleName(title);
     setAccessibleDescription(line);
+    MacAccessibleDescription button = MacAccessibleDescription::of(QAccessible::Button);
+    button.description = line;
+    macSetAccessible(this, button);
+    macSetAccessible(titleView, MacAccessibleDescription::hidden());
+    macSetAccessible(lineView, MacAccessibleDescription::hidden());
+    macSetAccessible(glyph, MacAccessibleDescription::hidden());
+
     if (m_eventKit)
         connect(m_eventKit, &EventKitManager::authorizationStatusChanged, this, &MacCalendarAskCard::refresh);
+    // Put away on another page (or by another card): this one goes too.
+    connect(&defaults(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == QLatin1String(dismissedKey))
+            refresh();
+    });
     refresh();
 }
 
@@ -96,11 +118,77 @@ QAbstractButton* MacCalendarAskCard::dismissButton() const
     return m_dismiss;
 }
 
+double MacCalendarAskCard::fadeOpacity() const
+{
+    return m_fade && m_fade->isEnabled() ? m_fade->opacity() : 1.0;
+}
+
 void MacCalendarAskCard::refresh()
 {
-    // Not yet placed: only hide, so the card never shows as a window of its own.
-    if (parentWidget() || !shows())
+    const bool show = shows();
+    if (show) {
+        stopFade();
+        // Not yet placed: stay hidden, so the card never shows as a window of its own.
+        if (parentWidget())
+            setVisible(true);
+        return;
+    }
+    // Put away while on screen: fade, then hide. Any other reason: at once.
+    const bool putAway = m_eventKit && m_eventKit->authorizationStatus() == CalendarAccess::notDetermined;
+    if (putAway && isVisible()) {
+        fadeOut();
+        return;
+    }
+    stopFade();
+    setVisible(false);
+}
+
+void MacCalendarAskCard::fadeOut()
+{
+    if (m_fading)
+        return;
+    if (!m_fade) {
+        m_fade = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(m_fade);
+    }
+    m_fade->setOpacity(1.0);
+    m_fade->setEnabled(true);
+    // Put away is gone for assistive technology at once; only the picture fades.
+    MacAccessibleDescription gone = macAccessible(this);
+    gone.ignored = true;
+    macSetAccessible(this, gone);
+    const MacAnimation motion =
+        MacAnimation::ease(MacAnimation::Kind::easeOut, macReduceMotion(this) ? putAwayReducedSeconds : putAwaySeconds);
+    m_fading = new QVariantAnimation(this);
+    motion.apply(*m_fading);
+    connect(m_fading, &QVariantAnimation::valueChanged, this, [this, motion](const QVariant& t) {
+        if (m_fade)
+            m_fade->setOpacity(std::clamp(1.0 - motion.progressAt(t.toDouble()), 0.0, 1.0));
+    });
+    connect(m_fading, &QVariantAnimation::finished, this, [this] {
+        stopFade();
         setVisible(shows());
+    });
+    m_fading->start();
+}
+
+void MacCalendarAskCard::stopFade()
+{
+    if (m_fading) {
+        QVariantAnimation* fading = m_fading;
+        m_fading = nullptr;
+        fading->disconnect(this);
+        fading->stop();
+        fading->deleteLater();
+    }
+    if (m_fade) {
+        m_fade->setOpacity(1.0);
+        m_fade->setEnabled(false);
+    }
+    if (MacAccessibleDescription back = macAccessible(this); back.ignored) {
+        back.ignored = false;
+        macSetAccessible(this, back);
+    }
 }
 
 void MacCalendarAskCard::connectCalendar()
@@ -146,6 +234,17 @@ void MacCalendarAskCard::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void MacCalendarAskCard::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        connectCalendar();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MacCalendarAskCard::enterEvent(QEnterEvent* event)

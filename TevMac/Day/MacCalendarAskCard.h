@@ -5,6 +5,8 @@
 #include <functional>
 
 class QAbstractButton;
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
 
 namespace tev {
 
@@ -14,7 +16,9 @@ class UserDefaults;
 
 // The connect-your-calendar card: an ink card that asks for calendar access when clicked and a
 // small × that puts it away for good. It takes room only while access was never answered and
-// the person has not put it away; it hides itself as soon as either changes.
+// the person has not put it away; it hides itself as soon as either changes, on every page at
+// once (it follows the access and the dismissal in the defaults). Put away, it fades out first
+// (0.22 s, 0.15 s with reduce motion). Assistive technology reads it as one button.
 class MacCalendarAskCard final : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +34,10 @@ public:
     static bool shows(const EventKitManager* eventKit, UserDefaults& defaults);
     bool isAsking() const { return m_asking; }
     QAbstractButton* dismissButton() const;
+    // The card's opacity while it fades out after being put away; 1 otherwise.
+    double fadeOpacity() const;
+    static constexpr double putAwaySeconds = 0.22;
+    static constexpr double putAwayReducedSeconds = 0.15;
 
     // The click on the card: one request at a time.
     void connectCalendar();
@@ -44,15 +52,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();
+    void fadeOut();
+    void stopFade();
     UserDefaults& defaults() const;
 
     QPointer<EventKitManager> m_eventKit;
     UserDefaults* m_defaults;
     std::function<void()> m_onAccessChange;
     MacInkDismissButton* m_dismiss = nullptr;
+    QGraphicsOpacityEffect* m_fade = nullptr;
+    QVariantAnimation* m_fading = nullptr;
     bool m_asking = false;
     bool m_hovering = false;
 };

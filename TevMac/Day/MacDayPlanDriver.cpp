@@ -7,6 +7,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Telemetry/Analytics.h"
 #include "TevMac/Store/CalendarEventValues.h"
+#include "TevMac/Store/CalendarPreferences.h"
 #include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Day/EntryLines.h"
 #include "TevMac/Day/MacPlanOccurrence.h"
@@ -176,8 +177,7 @@ void MacDayPlanDriver::reloadEvents()
         m_maps = {};
     } else if (auto read = m_deps.calendar->eventsOn(m_day); read.ok()) {
         UserDefaults& defaults = m_deps.appDefaults ? *m_deps.appDefaults : UserDefaults::standard();
-        const QString hideKey = QStringLiteral("hideDuplicateAllDayEvents");
-        const bool hides = defaults.object(hideKey).isValid() ? defaults.boolValue(hideKey) : true;
+        const bool hides = hidesDuplicateAllDayEvents(defaults);
         const std::vector<CalendarEvent> events = *read;
         const std::vector<CalendarEvent> chips = hides ? removingDuplicateAllDayEvents(events) : events;
         m_allDay.clear();

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Store/AccountCalendarChoiceKeys.h"
 #include "TevMac/Store/CalendarAccessPrompt.h"
+#include "TevMac/Store/CalendarPreferences.h"
 #include "TevMac/Store/CalendarReads.h"
 #include "TevMac/Models/ModelText.h"
 
@@ -21,8 +22,7 @@ namespace {
 
 EventKitManager* g_sharedManager = nullptr;
 
-const QString kHiddenCalendarsKey = QStringLiteral("hiddenCalendarIds");
-const QString kShowDeclinedKey = QStringLiteral("showDeclinedEvents");
+const QString kHiddenCalendarsKey = QString::fromLatin1(CalendarPreferenceKeys::hiddenCalendarIds);
 
 struct ManagerDay {
     Date start;
@@ -238,7 +238,7 @@ ReadScope EventKitManager::readScope() const
     scope.hasAccess = m_status == CalendarAccess::fullAccess;
     const QStringList hidden = hiddenIds();
     scope.hiddenCalendarIds = QSet<QString>(hidden.begin(), hidden.end());
-    scope.showDeclined = m_deps.defaults->boolValue(kShowDeclinedKey);
+    scope.showDeclined = showsDeclinedEvents(*m_deps.defaults);
     return scope;
 }
 
@@ -582,5 +582,24 @@ void EventKitManager::showCalendar(const QString& id)
 }
 
 bool EventKitManager::isCalendarVisible(const QString& id) const { return !hiddenIds().contains(id); }
+
+void EventKitManager::setCalendar(const QString& id, bool visible)
+{
+    if (isCalendarVisible(id) == visible)
+        return;
+    if (visible)
+        showCalendar(id);
+    else
+        hideCalendar(id);
+    // At once, not through the change notice's countdown: the person just flipped a switch.
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::CalendarEventsChanged));
+    refreshWidgets();
+}
+
+void EventKitManager::refreshWidgets() const
+{
+    if (m_deps.refreshWidgets)
+        m_deps.refreshWidgets();
+}
 
 } // namespace tev

@@ -39,6 +39,8 @@ public:
         std::function<std::optional<Uuid>()> currentAccount;
         // Points the store at the chosen folder with the given access.
         std::function<void(const QString& folder, CalendarAccess access)> configureStore;
+        // Asks the widgets for a refresh (not awaited); unset: nothing to refresh.
+        std::function<void()> refreshWidgets;
     };
 
     explicit EventKitManager(Dependencies dependencies, QObject* parent = nullptr);
@@ -109,6 +111,11 @@ public:
     void hideCalendar(const QString& id);
     void showCalendar(const QString& id);
     bool isCalendarVisible(const QString& id) const;
+    // Shows or hides one calendar everywhere: stores it, posts "CalendarEventsChanged" at once
+    // and refreshes the widgets. Nothing when the calendar already has that visibility.
+    void setCalendar(const QString& id, bool visible);
+    // Asks the widgets for a refresh through the composition's hook.
+    void refreshWidgets() const;
 
 signals:
     void authorizationStatusChanged(tev::CalendarAccess status);

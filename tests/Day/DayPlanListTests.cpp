@@ -198,6 +198,7 @@ TEST_F(DayPlanListView, DrawsRowsEmptyDayAndInk)
 
 TEST_F(DayPlanListView, TrailFactsFollowTheTipTheAskCardAndTheDay)
 {
+    MacSteppedAnimationClock clock;
     MacDayPlanList::Config config = baseConfig();
     config.trail = &trail;
     config.trailView = QStringLiteral("day");
@@ -223,6 +224,7 @@ TEST_F(DayPlanListView, TrailFactsFollowTheTipTheAskCardAndTheDay)
 
     list->dismissTip();
     list->askCard()->dismissButton()->click();
+    clock.advanceBy(300); // the card fades out
     list->driver().reload();
     QApplication::processEvents();
     EXPECT_TRUE(fixture.defaults->boolValue(MacCalendarAskCard::dismissedKey));

@@ -9,6 +9,7 @@
 #include "TevMac/App/AppServices.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Notes/NotesStore.h"
+#include "TevMac/Store/MacCalendarList.h"
 #include "TevMac/Store/NoteRepository.h"
 #include "TevMac/Store/TodoStore.h"
 #include "TevMac/Sync/SyncServices.h"
@@ -75,6 +76,46 @@ void controlSetNote(AppServices& services, const QString& title, const QString& 
                                                                      : QStringLiteral("note not saved"));
 }
 
+// The calendar settings' list as its page shows it: each account, then its calendars with
+// their switches.
+void controlCalendars()
+{
+    MacCalendarList* list = MacCalendarList::shared();
+    if (!list) {
+        controlAnswer(QStringLiteral("no calendar list"));
+        return;
+    }
+    list->reload();
+    for (const MacCalendarChoiceRule::Group& group : list->groups()) {
+        controlAnswer(QStringLiteral("account ") + group.title);
+        for (const MacCalendarChoice& calendar : group.calendars)
+            controlAnswer(QStringLiteral("calendar ") + calendar.title
+                          + (list->hidden().contains(calendar.id) ? QStringLiteral(" off") : QStringLiteral(" on")));
+    }
+    controlAnswer(QStringLiteral("end calendars"));
+}
+
+// Flips one calendar's switch, as the settings page does: "<title> on|off".
+void controlCalendarVisible(const QString& rest)
+{
+    const QString title = rest.section(QLatin1Char(' '), 0, -2);
+    const QString state = rest.section(QLatin1Char(' '), -1);
+    MacCalendarList* list = MacCalendarList::shared();
+    if (!list || (state != QLatin1String("on") && state != QLatin1String("off"))) {
+        controlAnswer(QStringLiteral("cannot set calendar ") + rest);
+        return;
+    }
+    list->reload();
+    for (const MacCalendarChoice& calendar : list->calendars()) {
+        if (calendar.title != title)
+            continue;
+        list->setVisible(state == QLatin1String("on"), calendar.id);
+        controlAnswer(QStringLiteral("calendar ") + title + QLatin1Char(' ') + state);
+        return;
+    }
+    controlAnswer(QStringLiteral("no calendar ") + title);
+}
+
 void controlRun(AppServices& services, const QString& line)
 {
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
@@ -106,6 +147,10 @@ void controlRun(AppServices& services, const QString& line)
             push->start();
         sync.coordinator().requestSync(SyncPullForce::notForced());
         controlAnswer(QStringLiteral("online"));
+    } else if (verb == QLatin1String("calendars")) {
+        controlCalendars();
+    } else if (verb == QLatin1String("calendar-visible")) {
+        controlCalendarVisible(rest);
     } else if (verb == QLatin1String("sign-out")) {
         [](AppServices* services) -> QCoro::Task<> {
             auto signingOut = services->account().signOutAndCommit(SignOutReason::userInitiated);

@@ -12,6 +12,9 @@ class TevMacApp;
 //   note <title>|<text>     makes the note titled <title>, or replaces its words
 //   notes                   "note <title>|<words>" for each active note, then "end notes"
 //   offline / online        stops sync and the push channel / starts them and syncs
+//   calendars               the calendar settings' list read again: "account <title>", then
+//                           "calendar <title> on|off" for each of its calendars; "end calendars"
+//   calendar-visible <title> on|off   flips that calendar's switch as the settings page does
 void openTestControl(TevMacApp& app, const QString& fifoPath);
 
 } // namespace tev

@@ -60,6 +60,13 @@ TEST(VdirCalendarStore, ListsCalendarsWithAccountTitleAndColour)
     EXPECT_EQ((*calendars)[2].account, "shared");
     EXPECT_FALSE((*calendars)[0].id.contains('/'));
     EXPECT_EQ(store.defaultCalendarId(), (*calendars)[0].id);
+    // One account id per account folder: shared by its calendars, no path in it, stable.
+    EXPECT_EQ((*calendars)[0].accountId, (*calendars)[1].accountId);
+    EXPECT_NE((*calendars)[0].accountId, (*calendars)[2].accountId);
+    EXPECT_FALSE((*calendars)[0].accountId.isEmpty());
+    EXPECT_FALSE((*calendars)[0].accountId.contains('/') || (*calendars)[0].accountId.contains("personal"));
+    VdirCalendarStore again(vdirOptions(fixture));
+    EXPECT_EQ(again.calendars()->at(2).accountId, (*calendars)[2].accountId);
 }
 
 TEST(VdirCalendarStore, ExpandsSeriesWithChangedAndLeftOutOccurrences)
