@@ -17,5 +17,7 @@ inline constexpr char UserProfileUpdated[] = "UserProfileUpdated";
 inline constexpr char TevDayPlanLayoutChanged[] = "TevDayPlanLayoutChanged";
 // A window moved between the floating and the normal level; userInfo "floats" (bool).
 inline constexpr char TevMacWindowFloatDidChange[] = "TevMacWindowFloatDidChange";
+// A person turned the editors' spelling or grammar switch; editors load the switches again.
+inline constexpr char TevMacProseTextCheckingDidChange[] = "TevMacProseTextCheckingDidChange";
 
 } // namespace tev::NotificationNames

@@ -394,7 +394,8 @@ const QSet<QString>& RichTextDocument::allowedLinkSchemes()
 
 const QRegularExpression& RichTextDocument::numberedMarkerPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+)\\.$"));
+    // Decimal digits of every script count: "١٢." is a numbered item too.
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)\\.$"), QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 

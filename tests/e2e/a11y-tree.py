@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Prints what a program shows through the accessibility bus (AT-SPI): one line per showing
-object, "<depth> <role> | <name> | <description> | <x>,<y>,<w>,<h>", screen coordinates.
+object, "<depth> <role> | <name> | <description> | <x>,<y>,<w>,<h>", screen coordinates; a
+ticked menu item's role ends in " [checked]".
 Run with DBUS_SESSION_BUS_ADDRESS set to the program's session bus. Exit status 1 when the
 bus holds no application yet. With --focused only the object holding the keyboard focus is
 printed (nothing when none does)."""
@@ -11,7 +12,8 @@ import dbus
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 COMPONENT = "org.a11y.atspi.Component"
 PROPERTIES = "org.freedesktop.DBus.Properties"
-STATE_FOCUSED = 12  # AtspiStateType
+STATE_CHECKED = 4  # AtspiStateType
+STATE_FOCUSED = 12
 STATE_SHOWING = 25
 
 
@@ -38,6 +40,8 @@ def walk(bus, name, path, depth, out, seen, focused_only=False):
         if depth > 1 and not has_state(states, STATE_SHOWING):
             return
         role = str(acc.GetRoleName())
+        if "menu item" in role and has_state(states, STATE_CHECKED):
+            role += " [checked]"
         label = str(props.Get(ACCESSIBLE, "Name"))
         description = str(props.Get(ACCESSIBLE, "Description"))
         extents = ""

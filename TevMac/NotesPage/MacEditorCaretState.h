@@ -1,0 +1,27 @@
+#pragma once
+
+#include "TevMac/RichText/RichTextDocument.h"
+
+#include <optional>
+
+namespace tev {
+
+// The caret facts the menus read to check and enable their formatting items. Equal when
+// every field is (an absent optional equals only an absent one).
+struct MacEditorCaretState {
+    std::optional<TextStyle> textStyle;
+    std::optional<BlockType> blockType;
+    bool coversChecklistItem = false;
+    bool checklistItemsAreChecked = false;
+    bool isOnLink = false;
+    bool canMoveUp = false;
+    bool canMoveDown = false;
+    bool noteHasChecklist = false;
+    bool sortsCheckedItems = true;
+    bool isReadOnly = false;
+    bool titleHasKeyboard = false;
+    std::optional<HighlightColor> highlightColor;
+    bool operator==(const MacEditorCaretState&) const = default;
+};
+
+} // namespace tev
