@@ -225,20 +225,10 @@ void MacGoalDetail::focus(const MacGoalFocus& target)
 
 // ---- Card
 
-namespace {
-const Goal* findGoal(const std::vector<Goal>& goals, const Uuid& id)
-{
-    for (const Goal& goal : goals)
-        if (goal.id == id)
-            return &goal;
-    return nullptr;
-}
-} // namespace
-
 MacGoalCard::MacGoalCard(const Goal& goal, bool writesNote, const std::vector<Goal>& goals, MacGoalViewsContext context,
                          Callbacks callbacks, QWidget* parent)
     : MacEditorSheet(580,
-                     new MacGoalDetail(findGoal(goals, goal.id) ? *findGoal(goals, goal.id) : goal,
+                     new MacGoalDetail(macFindGoal(goals, goal.id) ? *macFindGoal(goals, goal.id) : goal,
                                        context.openDay ? context.openDay() : Date::now(), context,
                                        MacGoalDetail::Callbacks {}),
                      new MacEditorFoot(std::nullopt, std::nullopt, std::nullopt, false), parent),
@@ -247,7 +237,7 @@ MacGoalCard::MacGoalCard(const Goal& goal, bool writesNote, const std::vector<Go
     m_detail = findChild<MacGoalDetail*>();
     m_foot = findChild<MacEditorFoot*>();
     m_today = m_context.openDay ? m_context.openDay() : Date::now();
-    const Goal* listed = findGoal(goals, goal.id);
+    const Goal* listed = macFindGoal(goals, goal.id);
     m_listed = listed != nullptr;
     m_live = listed ? *listed : goal;
     // The detail was made before the card; its acts reach the card from here on.
@@ -282,7 +272,7 @@ MacGoalCard::MacGoalCard(const Goal& goal, bool writesNote, const std::vector<Go
 
 void MacGoalCard::setGoals(const std::vector<Goal>& goals)
 {
-    const Goal* found = findGoal(goals, m_goal.id);
+    const Goal* found = macFindGoal(goals, m_goal.id);
     const bool wasListed = m_listed;
     m_listed = found != nullptr;
     m_live = found ? *found : m_goal;

@@ -118,6 +118,14 @@ QString GoalWords::figureWord(GoalFigure::Word word)
     return {};
 }
 
+const Goal* macFindGoal(const std::vector<Goal>& goals, const Uuid& id)
+{
+    for (const Goal& goal : goals)
+        if (goal.id == id)
+            return &goal;
+    return nullptr;
+}
+
 namespace {
 struct FigureLengths {
     double digitHeight = 0;

@@ -52,6 +52,9 @@ QString figureWord(GoalFigure::Word word);
 QString weekdayDate(Date date, Date today, const Calendar& calendar);
 } // namespace GoalWords
 
+// The first goal of `goals` with the id; null when none has it.
+const Goal* macFindGoal(const std::vector<Goal>& goals, const Uuid& id);
+
 // Lengths of the big serif figure, measured once per process at the 52-point reference.
 struct MacGoalFigureMetrics {
     static double digitHeight();
