@@ -138,7 +138,8 @@ void MacGoalsPane::showColumn(GoalKind kind)
     }
     QPointer<MacGoalsPane> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->m_scroll->isVisible())
+        // A sheet presented meanwhile keeps the keyboard.
+        if (self && !self->m_editor && self->m_scroll->isVisible())
             self->m_scroll->setFocus(Qt::OtherFocusReason);
     });
 }
