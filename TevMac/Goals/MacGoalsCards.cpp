@@ -1,5 +1,7 @@
 #include "TevMac/Goals/MacGoalsCards.h"
 
+#include "Platform/Async/SleepClock.h"
+
 #include "TevMac/Goals/MacGoalRow.h"
 #include "TevMac/Goals/MacGoalWords.h"
 #include "TevMac/Kit/MacAccessibilitySettings.h"
@@ -16,6 +18,7 @@
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QFontMetricsF>
+#include <QCoroTask>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -394,6 +397,22 @@ QStringList titleLines(const QString& text, const QFont& font, double width, int
 }
 } // namespace
 
+namespace {
+QCoro::Task<> macGoalCardPopWait(SleepClock* clock, QPointer<MacGoalListCard> card)
+{
+    auto sleeping = clock->sleep(std::chrono::milliseconds(150));
+    co_await std::move(sleeping);
+    if (card)
+        card->endPop();
+}
+} // namespace
+
+void MacGoalListCard::endPop()
+{
+    m_popping = false;
+    m_popScale.animateTo(1.0, MacAnimation::spring(0.55, 0.85));
+}
+
 MacGoalListCard::MacGoalListCard(Inputs inputs, Callbacks callbacks, QWidget* parent)
     : QWidget(parent), m_in(std::move(inputs)), m_cb(std::move(callbacks)), m_lift(this, 1), m_popScale(this, 1)
 {
@@ -430,10 +449,8 @@ void MacGoalListCard::refresh(const Inputs& before)
         // Each raise starts its own wait; the first to end settles the figure back.
         m_popping = true;
         m_popScale.animateTo(1.06, MacAnimation::spring(0.55, 0.85));
-        QTimer::singleShot(150, this, [this] {
-            m_popping = false;
-            m_popScale.animateTo(1.0, MacAnimation::spring(0.55, 0.85));
-        });
+        ++m_pops;
+        macGoalCardPopWait(m_sleepClock ? m_sleepClock : &defaultSleepClock(), this);
     }
     setAccessibleName(spokenSummary());
     MacAccessibleDescription d = MacAccessibleDescription::of(QAccessible::Button);

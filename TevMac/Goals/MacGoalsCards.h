@@ -17,6 +17,7 @@ class QPainter;
 namespace tev {
 
 class MacTileBurstSource;
+class SleepClock;
 
 // The road's geometry in points: the axis at y 25, today at x 6.5, the length L of a road
 // view W wide (10 less when it reaches beyond its span, never below 1).
@@ -147,6 +148,10 @@ public:
 
     double liftScale() const { return m_lift.value(); }
     bool isPopping() const { return m_popping; }
+    // How many pops have started; the wait of each runs on this clock (unset: the process's).
+    int popsStarted() const { return m_pops; }
+    void setSleepClock(SleepClock* clock) { m_sleepClock = clock; }
+    void endPop();
     // The figure line's rectangle and its baseline (both in the card).
     QRectF figureRect() const;
     double figureBaseline() const;
@@ -175,6 +180,8 @@ private:
     Callbacks m_cb;
     bool m_hovering = false;
     bool m_popping = false;
+    int m_pops = 0;
+    SleepClock* m_sleepClock = nullptr;
     MacAnimatedValue m_lift;
     MacAnimatedValue m_popScale;
     MacTileBurstSource* m_burst = nullptr;
