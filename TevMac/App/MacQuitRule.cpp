@@ -12,16 +12,6 @@ bool quitRuleContains(const QRectF& rect, const QPointF& point)
 
 } // namespace
 
-bool MacQuitRule::holdsUnsavedWords(bool isNew, const QStringList& texts, bool changed)
-{
-    if (!isNew)
-        return changed;
-    for (const QString& text : texts)
-        if (!text.trimmed().isEmpty())
-            return true;
-    return false;
-}
-
 bool MacQuitRule::pressCloses(const Press& press)
 {
     if (press.clickCount > 1 || press.sinceSheetOpened <= press.doubleClickInterval)

@@ -5,6 +5,8 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include "TevMac/Kit/MacSheet.h"
+
 namespace tev {
 
 // The pure rules of the quit guard: whether an editor holds words a quit would lose, and
@@ -26,10 +28,6 @@ struct Press {
 
     bool operator==(const Press&) const = default;
 };
-
-// An existing item holds unsaved words when the editor says it changed; a new one when any
-// of its texts is more than whitespace.
-bool holdsUnsavedWords(bool isNew, const QStringList& texts, bool changed);
 
 // A single, late, plain click inside the content and away from the buttons and, in a
 // resizable window, more than 12 points from every edge.

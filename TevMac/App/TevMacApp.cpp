@@ -19,6 +19,7 @@
 #include "TevMac/App/MacApplicationEvents.h"
 #include "TevMac/App/MacKeyEquivalents.h"
 #include "TevMac/App/MacNewItemKey.h"
+#include "TevMac/App/MacGoalsPage.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacObservability.h"
@@ -148,6 +149,9 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
         m_todayPane = pane;
         return page;
     });
+    // One registration for the goal places, so moving to History keeps the page.
+    m_shellPages.registerPage({MacPlace::goals, MacPlace::goalsCompleted, MacPlace::countdowns, MacPlace::countdownsPast},
+                              [this](QWidget* parent) { return makeMacGoalsPage(*this, parent); });
     m_shellPages.registerPostAuthGate([this](QWidget* parent) -> QWidget* {
         AppCoordinator& coordinator = m_services->coordinator();
         QPointer<AppCoordinator> owner(&coordinator);

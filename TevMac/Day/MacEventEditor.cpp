@@ -222,13 +222,8 @@ bool MacEventEditor::readsUnchanged() const
 
 bool MacEventEditor::holdsUnsavedWords() const
 {
-    if (isNew()) {
-        for (const QString* text : { &m_draft.title, &m_draft.location, &m_draft.link, &m_draft.notes })
-            if (!text->trimmed().isEmpty())
-                return true;
-        return false;
-    }
-    return m_original && !readsUnchanged();
+    return MacQuitRule::holdsUnsavedWords(isNew(), {m_draft.title, m_draft.location, m_draft.link, m_draft.notes},
+                                          !isNew() && m_original && !readsUnchanged());
 }
 
 MacKeptEventWords MacEventEditor::keptWords() const

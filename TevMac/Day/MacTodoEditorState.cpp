@@ -2,6 +2,7 @@
 
 #include "TevMac/Day/EntryLines.h"
 #include "TevMac/Day/MacQuickEntryRule.h"
+#include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 
@@ -45,9 +46,7 @@ bool MacTodoEditorState::hasChanges(const Calendar& calendar) const
 
 bool MacTodoEditorState::holdsUnsavedWords(const Calendar& calendar) const
 {
-    if (isNew())
-        return !title.trimmed().isEmpty() || !notes.trimmed().isEmpty();
-    return hasChanges(calendar);
+    return MacQuitRule::holdsUnsavedWords(isNew(), {title, notes}, !isNew() && hasChanges(calendar));
 }
 
 MacTodoEditorFoot MacTodoEditorState::foot(const Calendar& calendar) const

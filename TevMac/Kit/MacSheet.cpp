@@ -506,4 +506,14 @@ QUuid macSheetID(const QWidget* widget)
     return {};
 }
 
+bool MacQuitRule::holdsUnsavedWords(bool isNew, const QStringList& texts, bool changed)
+{
+    if (!isNew)
+        return changed;
+    for (const QString& text : texts)
+        if (!text.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 } // namespace tev

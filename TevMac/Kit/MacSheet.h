@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QPointer>
 #include <QScrollArea>
 #include <QString>
@@ -228,6 +230,13 @@ private:
     QPointer<QWidget> m_returnFocus;
     bool m_dismissed = false;
 };
+
+// The quit guard's rule for an editor's words.
+namespace MacQuitRule {
+// An existing item holds unsaved words when the editor says it changed; a new one when any
+// of its texts is more than whitespace.
+bool holdsUnsavedWords(bool isNew, const QStringList& texts, bool changed);
+} // namespace MacQuitRule
 
 // How a sheet is presented through the guard.
 struct MacSheetPresentation {

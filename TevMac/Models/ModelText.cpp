@@ -41,6 +41,9 @@ QString plural(const QString& key, std::int64_t count)
         {QStringLiteral("%lld goals ahead"), QStringLiteral("%lld goal ahead")},
         {QStringLiteral("%lld countdowns ahead"), QStringLiteral("%lld countdown ahead")},
         {QStringLiteral("You completed %lld goals!"), QStringLiteral("You completed %lld goal!")},
+        {QStringLiteral("%lld days left"), QStringLiteral("%lld day left")},
+        {QStringLiteral("%lld goals selected"), QStringLiteral("%lld goal selected")},
+        {QStringLiteral("%lld countdowns selected"), QStringLiteral("%lld countdown selected")},
     };
     const QString text = QString::number(count);
     if (count == 1 && singular.contains(key))

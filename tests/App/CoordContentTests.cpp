@@ -4,6 +4,8 @@
 #include "tests/App/CoordTestSupport.h"
 
 #include "TevCore/TodoRepeat.h"
+#include "TevMac/Goals/MacGoalEditor.h"
+#include "TevMac/Day/MacEditorElements.h"
 #include "TevMac/Store/GoalRepository.h"
 #include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/TodoStore.h"
@@ -268,6 +270,44 @@ TEST_F(CoordFailedReads, AFailedReloadKeepsTheListsAndReportsOncePerCause)
     c.reloadContent();
     ASSERT_EQ(c.goals().size(), 1u);
     EXPECT_TRUE(c.goals().front().isCompleted) << "read again at the next reload";
+}
+
+// An editor open on a goal follows the coordinator's list; a reload whose read fails keeps
+// the list, so the editor holding a changed title stays open with its words.
+TEST_F(CoordFailedReads, AFailedReloadLeavesAnOpenGoalEditorAndItsWords)
+{
+    AppCoordinator& c = make();
+    Goal goal;
+    goal.id = Uuid::create();
+    goal.title = QStringLiteral("Run 10k");
+    goal.createdAt = goal.lastModified = clock.now();
+    goal.eventDate = clock.now().addingSeconds(12 * 86400);
+    services->goals().insertGoal(goal);
+    c.reloadContent();
+    ASSERT_EQ(c.goals().size(), 1u);
+
+    int closes = 0;
+    MacGoalEditor::Callbacks callbacks;
+    callbacks.onClose = [&] { ++closes; };
+    MacGoalEditor editor(GoalKind::goal, {Uuid::create(), c.goals().front(), std::nullopt}, c.goals(), callbacks);
+    QObject::connect(&c, &AppCoordinator::goalsChanged, &editor, [&] { editor.setGoals(c.goals()); });
+    editor.titleField()->setText(QStringLiteral("Run a half marathon"));
+    ASSERT_TRUE(editor.holdsUnsavedWords());
+    {
+        storetest::WriteRefusingVfs::ReadScope failing;
+        c.reloadContent();
+    }
+    editor.setGoals(c.goals()); // whatever the list now holds
+    EXPECT_EQ(closes, 0) << "a failed read is no removal";
+    EXPECT_EQ(editor.title(), QStringLiteral("Run a half marathon"));
+    EXPECT_TRUE(editor.holdsUnsavedWords());
+
+    // A rename read at the next reload reaches the editor; the typed words stay.
+    services->goals().updateGoal(goal.id, QStringLiteral("Run 12k"), std::nullopt);
+    c.reloadContent();
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(editor.title(), QStringLiteral("Run a half marathon"));
+    EXPECT_EQ(editor.liveGoal()->title, QStringLiteral("Run 12k"));
 }
 
 } // namespace CoordFailedReadTests

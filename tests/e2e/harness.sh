@@ -215,6 +215,18 @@ e2e_sql() {
   sqlite3 -readonly -batch -noheader "$1/data/$2/Tev.sqlite" "$3"
 }
 
+# Writes to the store of a home while its program is stopped (never while it runs: the program
+# holds the store): e2e_sql_write <home> <bundle id> <statements>. Ids are 16-byte blobs and
+# dates seconds since 2001, as the store writes them.
+e2e_sql_write() {
+  sqlite3 -batch "$1/data/$2/Tev.sqlite" "$3"
+}
+
+# Seconds since 2001 of the start of the local day <n> days from today (negative: before).
+e2e_day_seconds() {
+  echo $(( $(date -d "$(date +%F) $1 days 00:00" +%s) - 978307200 ))
+}
+
 # Prints the accessibility tree of the program started as <label> (see a11y-tree.py); the
 # program must have been launched with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 e2e_a11y() {

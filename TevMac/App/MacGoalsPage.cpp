@@ -1,0 +1,136 @@
+#include "TevMac/App/MacGoalsPage.h"
+
+#include "Platform/Async/SleepClock.h"
+#include "TevMac/App/AnalyticsCapture.h"
+#include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/AppServices.h"
+#include "TevMac/App/MacNavModel.h"
+#include "TevMac/App/MacNavigation.h"
+#include "TevMac/App/MacQuitSheets.h"
+#include "TevMac/App/TevMacApp.h"
+#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Day/MacOpenDayClock.h"
+#include "TevMac/Goals/MacGoalsPane.h"
+#include "TevMac/Kit/MacAnnounce.h"
+#include "TevMac/Kit/MacTileBurst.h"
+#include "TevMac/Kit/PlannerTrail.h"
+#include "TevMac/Store/GoalRepository.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace tev {
+
+namespace {
+
+MacGoalsPaneNav goalsPageNav(MacNavModel& model)
+{
+    QPointer<MacNavModel> nav(&model);
+    MacGoalsPaneNav out;
+    out.inHistory = [nav] {
+        return nav && (nav->place() == MacPlace::goalsCompleted || nav->place() == MacPlace::countdownsPast);
+    };
+    out.showHistory = [nav](bool history) {
+        if (nav)
+            nav->go(history ? MacPlace::goalsCompleted : MacPlace::goals);
+    };
+    out.goalsFrontColumn = [nav] { return nav ? nav->goalsFrontColumn() : GoalKind::goal; };
+    out.setGoalsFrontColumn = [nav](GoalKind kind) {
+        if (nav)
+            nav->setGoalsFrontColumn(kind);
+    };
+    out.takeColumnRequest = [nav]() -> std::optional<GoalKind> {
+        if (!nav || !nav->goalsColumnRequest())
+            return std::nullopt;
+        const GoalKind kind = *nav->goalsColumnRequest();
+        nav->setGoalsColumnRequest(std::nullopt);
+        return kind;
+    };
+    out.takeQuickAdd = [nav](GoalKind kind) {
+        if (!nav)
+            return false;
+        if (kind == GoalKind::goal && nav->quickAddGoalRequested()) {
+            nav->setQuickAddGoalRequested(false);
+            return true;
+        }
+        if (kind == GoalKind::countdown && nav->quickAddCountdownRequested()) {
+            nav->setQuickAddCountdownRequested(false);
+            return true;
+        }
+        return false;
+    };
+    out.shellCommandsAreLive = [nav] { return nav && nav->shellCommandsAreLive(); };
+    out.mainWindowHoldsSheet = [nav] { return nav && nav->mainWindowHoldsSheet && nav->mainWindowHoldsSheet(); };
+    out.requestNewGoal = [nav] {
+        if (nav)
+            nav->requestNewGoal();
+    };
+    out.requestNewCountdown = [nav] {
+        if (nav)
+            nav->requestNewCountdown();
+    };
+    return out;
+}
+
+} // namespace
+
+QWidget* makeMacGoalsPage(TevMacApp& app, QWidget* parent, MacGoalsPane** paneOut)
+{
+    AppServices& services = app.services();
+    AppCoordinator* coordinator = &services.coordinator();
+    MacNavModel& model = services.navigation().model();
+    GoalRepository* goals = &services.goals();
+
+    MacGoalsPane::Dependencies deps;
+    deps.goals = [coordinator] { return coordinator->goals(); };
+    deps.hasLoadedInitialData = [coordinator] { return coordinator->hasLoadedInitialData(); };
+    deps.undo = &app.undoManager();
+    // Cards and editors go over the page through the quit guard; a click beside them closes
+    // them.
+    deps.presentSheet = [](QWidget* host, MacSheet* sheet, std::function<void()> onDismiss) {
+        presentMacSheet(host, sheet, true, std::move(onDismiss));
+    };
+    deps.trackScreen = [trail = &services.plannerTrail()](const QString& screen, bool) {
+        trail->trackScreenViewed(screen, std::nullopt);
+    };
+    deps.track = [](const QString& event, const QVariantMap& properties) { captureAnalyticsEvent(event, properties); };
+    deps.beep = [] { QApplication::beep(); };
+    deps.reload = [coordinator] { coordinator->reloadContent(); };
+    deps.views.openDay = [] { return currentOpenDay(); };
+    deps.views.openDayClock = &services.openDayClock();
+    deps.views.notes = [goals, coordinator, undo = &app.undoManager()](const Goal& goal) {
+        MacDatedNotes::Dependencies notes;
+        notes.writer = MacDatedNotes::goalWriter(*goals, goal.id);
+        notes.undo = undo;
+        notes.reload = [coordinator] { coordinator->reloadContent(); };
+        notes.track = [](const QString& event) { captureAnalyticsEvent(event, {}); };
+        notes.addedEvent = goal.kind == GoalKind::countdown ? QStringLiteral("countdown_note_added")
+                                                            : QStringLiteral("goal_update_added");
+        return notes;
+    };
+
+    auto holder = std::make_shared<QPointer<MacGoalsPane>>();
+    deps.announce = [holder](const QString& text) {
+        if (*holder)
+            macAnnounce(*holder, text);
+    };
+    auto* pane = new MacGoalsPane(std::move(deps), goalsPageNav(model));
+    *holder = pane;
+    auto* layer = new MacTileBurstLayer(pane, defaultSleepClock(), parent);
+
+    // The goals are loaded with the launch and changed by others (sync, another window): the
+    // page reads them again whenever they change.
+    QObject::connect(coordinator, &AppCoordinator::goalsChanged, pane, [pane] { pane->goalsChanged(); });
+    new MacOpenDayObserver([pane] { pane->openDayChanged(); }, pane, &services.openDayClock());
+    QObject::connect(&model, &MacNavModel::changed, pane, [pane](MacNavModel::Field field) {
+        using F = MacNavModel::Field;
+        if (field == F::goalsColumnRequest || field == F::quickAddGoalRequested || field == F::quickAddCountdownRequested
+            || field == F::place)
+            pane->navigationChanged();
+    });
+    if (paneOut)
+        *paneOut = pane;
+    return layer;
+}
+
+} // namespace tev

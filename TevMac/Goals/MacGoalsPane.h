@@ -1,0 +1,162 @@
+#pragma once
+
+#include "Platform/Foundation/Date.h"
+#include "TevMac/Goals/MacGoalCard.h"
+#include "TevMac/Goals/MacGoalEditorRule.h"
+#include "TevMac/Goals/MacGoalSubjectRule.h"
+#include "TevMac/Goals/MacGoalsSheetOrder.h"
+#include "TevMac/Models/Goal.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tev {
+
+class MacGoalsRoadNavigator;
+class MacPageHeader;
+class MacSheet;
+class UndoManager;
+
+// What the Goals page presents in its one sheet slot: a goal's card or the goal editor.
+using MacGoalsCardRequest = std::variant<MacGoalCardRequest, MacGoalEditorRequest>;
+
+// The Goals page's hooks over the navigation model: the place (list or History), the column
+// in front, the one-shot requests and whether shell commands may run.
+struct MacGoalsPaneNav {
+    std::function<bool()> inHistory;
+    // Goes to the History place (true) or the list (false).
+    std::function<void(bool)> showHistory;
+    std::function<GoalKind()> goalsFrontColumn;
+    std::function<void(GoalKind)> setGoalsFrontColumn;
+    // The pending column request, cleared as it is taken.
+    std::function<std::optional<GoalKind>()> takeColumnRequest;
+    // The quick-add flag of a kind, cleared as it is taken (true when it was set).
+    std::function<bool(GoalKind)> takeQuickAdd;
+    std::function<bool()> shellCommandsAreLive;
+    std::function<bool()> mainWindowHoldsSheet;
+    std::function<void()> requestNewGoal;
+    std::function<void()> requestNewCountdown;
+};
+
+// The page the shell shows for the goal places: the column in front (goals or countdowns, as
+// a list of cards under the road, or its History of rows), and over it at most one sheet (a
+// goal's card or the editor). The page writes no goal: what a sheet reports becomes an order
+// queued for the column of its kind.
+class MacGoalsPane : public QWidget {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        std::function<std::vector<Goal>()> goals;
+        std::function<bool()> hasLoadedInitialData;
+        UndoManager* undo = nullptr;
+        // Presents a sheet over `host` through the quit guard; `onDismiss` runs once it has gone
+        // (unset: the kit's presenter).
+        std::function<void(QWidget* host, MacSheet* sheet, std::function<void()> onDismiss)> presentSheet;
+        // The analytics trail: a screen shown (and whether a person opened it).
+        std::function<void(const QString& screen, bool opened)> trackScreen;
+        std::function<void(const QString& event, const QVariantMap& properties)> track;
+        std::function<void()> beep;
+        std::function<void(const QString&)> announce;
+        std::function<void()> reload;
+        std::function<void()> refreshWidgets;
+        MacGoalViewsContext views;
+    };
+
+    MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* parent = nullptr);
+    ~MacGoalsPane() override;
+
+    // ---- State
+    GoalKind shown() const { return m_shown; }
+    bool inHistory() const;
+    MacGoalSelection selection(GoalKind kind) const;
+    void setSelection(GoalKind kind, const MacGoalSelection& selection);
+    std::vector<Uuid> rowIds() const;
+    std::optional<Goal> goal(const Uuid& id, GoalKind kind) const;
+    int pageDayToken() const { return m_pageDayToken; }
+    Date openDay() const;
+
+    // ---- Columns and places
+    void showColumn(GoalKind kind);
+    void toggleHistory();
+    // The navigation model changed: the column request, the quick-add flags, the place.
+    void navigationChanged();
+    // The coordinator's goals changed.
+    void goalsChanged();
+    void openDayChanged();
+
+    // ---- Orders
+    void enqueue(const MacGoalsSheetOrder::Act& act, GoalKind kind);
+    void enqueueForShown(const MacGoalsSheetOrder::Act& act) { enqueue(act, m_shown); }
+    std::vector<MacGoalsSheetOrder> takeOrders(GoalKind kind);
+    std::vector<Uuid> pendingOrders(GoalKind kind) const;
+    const std::vector<MacGoalsSheetOrder>& orders() const { return m_orders; }
+    // Takes the orders of `kind` out of `queue` (changed in place), in queue order; the
+    // others stay in theirs.
+    static std::vector<MacGoalsSheetOrder> takeOrders(std::vector<MacGoalsSheetOrder>& queue, GoalKind kind);
+    static std::vector<MacGoalsSheetOrder> removeOrders(GoalKind kind, std::vector<MacGoalsSheetOrder>& queue);
+
+    // ---- Sheets
+    void present(const MacGoalsCardRequest& request, GoalKind kind);
+    // The card or editor for a request, wired to the page.
+    MacSheet* sheetContent(const MacGoalsCardRequest& request);
+    void closeSheet();
+    void closeSheet(std::function<void()> then);
+    void sheetClosed();
+    void openEditor(const Uuid& id, GoalKind kind);
+    void openCard(const Uuid& id, GoalKind kind, bool writesNote);
+    void createFromEditor(const QString& title, Date day);
+    void saveFromEditor(const Goal& goal, std::optional<QString> title, std::optional<Date> day);
+    const std::optional<MacGoalsCardRequest>& presented() const { return m_editor; }
+    GoalKind editorKind() const { return m_editorKind; }
+    MacSheet* presentedSheet() const { return m_sheet; }
+
+    // ---- Views
+    MacGoalsRoadNavigator* road() const { return m_road; }
+    QList<QWidget*> listItems() const { return m_items; }
+    std::optional<Uuid> lifted() const { return m_lifted; }
+
+signals:
+    void ordersChanged();
+    void sheetChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    void configureHeader();
+    void select(const Uuid& id, MacRowClick click);
+
+    Dependencies m_deps;
+    MacGoalsPaneNav m_nav;
+    GoalKind m_shown = GoalKind::goal;
+    QHash<GoalKind, MacGoalSelection> m_selections;
+    std::vector<MacGoalsSheetOrder> m_orders;
+    std::optional<MacGoalsCardRequest> m_editor;
+    GoalKind m_editorKind = GoalKind::goal;
+    std::function<void()> m_afterEditorCloses;
+    QPointer<MacSheet> m_sheet;
+    int m_pageDayToken = 0;
+    std::optional<Uuid> m_lifted;
+    std::optional<Uuid> m_dateRequestId;
+    std::optional<Uuid> m_whenRequestId;
+    bool m_lastInHistory = false;
+
+    QVBoxLayout* m_layout;
+    MacPageHeader* m_header = nullptr;
+    QScrollArea* m_scroll;
+    QWidget* m_column;
+    QVBoxLayout* m_columnLayout;
+    MacGoalsRoadNavigator* m_road = nullptr;
+    QList<QWidget*> m_items;
+};
+
+} // namespace tev

@@ -1,0 +1,133 @@
+// The Goals page's views at scale: scrolling a column of 1,000 goal list cards against a
+// QListView of the same titles, and one scrub step on a road of 1,000 stops (find the stop,
+// redraw the road) against 1,000 QPainter::drawEllipse calls. Read the figures as ratios
+// against their baseline in the same run.
+#include "BenchSupport.h"
+#include "TevMac/Goals/MacGoalsCards.h"
+#include "TevMac/Models/GoalsRoad.h"
+
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+using namespace tev;
+
+namespace {
+
+Calendar utc()
+{
+    return Calendar(TimeZone::utc(), Locale("en_US"));
+}
+
+std::vector<Goal> goals(int count, Date today)
+{
+    std::vector<Goal> out;
+    for (int i = 0; i < count; ++i) {
+        Goal g;
+        g.id = Uuid::create();
+        g.title = QStringLiteral("Goal number %1 with a title of some length").arg(i + 1);
+        g.kind = i % 3 == 0 ? GoalKind::countdown : GoalKind::goal;
+        g.eventDate = today.addingSeconds(86400.0 * (1 + i % 400));
+        g.createdAt = today.addingSeconds(-86400.0 * 10);
+        out.push_back(g);
+    }
+    return out;
+}
+
+void scroll(benchmark::State& state, QAbstractScrollArea& area)
+{
+    area.resize(480, 640);
+    area.show();
+    QApplication::processEvents();
+    QImage frame(area.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar* bar = area.verticalScrollBar();
+    int offset = 0;
+    for (auto _ : state) {
+        offset = (offset + 97) % std::max(1, bar->maximum());
+        bar->setValue(offset);
+        area.viewport()->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+void BM_ScrollGoalListCards(benchmark::State& state)
+{
+    const Date today = *utc().date(2026, 12, 16);
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto* column = new QWidget;
+    auto* rows = new QVBoxLayout(column);
+    rows->setSpacing(4);
+    for (const Goal& goal : goals(bench::sized(1000, 20), today))
+        rows->addWidget(new MacGoalListCard({goal, false, false, false, today, 0}, {}));
+    area.setWidget(column);
+    scroll(state, area);
+}
+
+void BM_ScrollListViewOfTitles(benchmark::State& state)
+{
+    const Date today = *utc().date(2026, 12, 16);
+    QStringList titles;
+    for (const Goal& goal : goals(bench::sized(1000, 20), today))
+        titles << goal.title;
+    QStringListModel model(titles);
+    QListView view;
+    view.setModel(&model);
+    scroll(state, view);
+}
+
+GoalsRoad thousandStops()
+{
+    const Calendar calendar = utc();
+    const Date today = *calendar.date(2026, 12, 16);
+    std::optional<GoalsRoad> road = GoalsRoad::make(goals(bench::sized(1000, 20), today), today, calendar);
+    return *road;
+}
+
+void BM_RoadScrubStep(benchmark::State& state)
+{
+    const GoalsRoad road = thousandStops();
+    QImage frame(600, int(MacGoalsRoadGeometry::height), QImage::Format_ARGB32_Premultiplied);
+    double x = 6.5;
+    for (auto _ : state) {
+        x = x > 590 ? 6.5 : x + 7;
+        const double f = *MacGoalsRoadGeometry::fraction(x, 600, road.reachesBeyond);
+        const int selected = road.nearestStopIndex(f);
+        frame.fill(Qt::transparent);
+        QPainter p(&frame);
+        macPaintGoalsRoad(p, road, 600, selected, QStringLiteral("Today"), Qt::black, Qt::gray);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+void BM_ThousandEllipses(benchmark::State& state)
+{
+    const int count = bench::sized(1000, 20);
+    QImage frame(600, int(MacGoalsRoadGeometry::height), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        frame.fill(Qt::transparent);
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (int i = 0; i < count; ++i)
+            p.drawEllipse(QPointF(6.5 + (i % 587), 25), 3.25, 3.25);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ScrollGoalListCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollListViewOfTitles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoadScrubStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThousandEllipses)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    return bench::runWithWidgetApplication(argc, argv);
+}

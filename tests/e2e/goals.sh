@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The Goals page as a person meets it: goals and countdowns written into the store, the rail's
+# "Goals" item shows the goals column (the column in front by default) with its road and the
+# open goal's card; a click opens the goal's pop-up card with its big figure, "Edit goal" opens
+# the editor on the goal, Escape closes it and Close closes the card. Quit and relaunch show the
+# same card, and the store's rows are untouched: the views wrote nothing. What is on screen is
+# read through the accessibility tree (AT-SPI).
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/harness.sh"
+artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
+e2e_begin goals "$artifacts"
+e2e_start_x 1600x1000
+e2e_planner_session
+home=$(e2e_home home)
+
+# A first launch makes the store.
+e2e_launch_day tev "$home" "$build_dir/TevMac"
+e2e_quit_cleanly tev "$e2e_pid"
+
+# An open goal 12 days ahead, an open countdown 40 days ahead and a goal completed a week ago.
+now=$(( $(date +%s) - 978307200 ))
+run=$(e2e_day_seconds +12) concert=$(e2e_day_seconds +40)
+done_day=$(e2e_day_seconds -9) done_at=$(e2e_day_seconds -7)
+created=$(e2e_day_seconds -3)
+e2e_sql_write "$home" "$bundle" "
+  INSERT INTO CDGoal (id, title, kind, eventDate, createdAt, lastModified, isCompleted, completedAt)
+  VALUES (X'1A2B3C4D00014000800000000000A001', 'Run 10k', 'goal', $run, $created, $now, 0, NULL),
+         (X'1A2B3C4D00024000800000000000A002', 'Concert', 'countdown', $concert, $created, $now, 0, NULL),
+         (X'1A2B3C4D00034000800000000000A003', 'Paint the fence', 'goal', $done_day, $created, $now, 1, $done_at);"
+before=$(e2e_sql "$home" "$bundle" "SELECT hex(id) || '|' || title || '|' || lastModified || '|' || isCompleted || '|' || markedAsDeleted FROM CDGoal ORDER BY title;")
+
+e2e_launch_day tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+
+# The rail's "Goals" shows the goals column: its road says one goal lies ahead, and the card of
+# the open goal stands under it (the countdown and the completed goal do not).
+e2e_a11y_click tev '^[0-9]+ push button \| Goals \|' || e2e_fail "the rail has no Goals item"
+e2e_a11y_wait tev '^[0-9]+ slider \| 1 goal ahead \|' >/dev/null || e2e_fail "the goals road is not shown"
+e2e_a11y_wait tev '^[0-9]+ push button \| Run 10k, 12 days, ' >/dev/null || e2e_fail "the card of Run 10k is not shown"
+e2e_a11y_gone tev '\| Concert, ' 2 || e2e_fail "the countdown shows in the goals column"
+e2e_a11y_gone tev '\| Paint the fence, ' 2 || e2e_fail "the completed goal shows in the list"
+e2e_shot goals-column
+
+open_card() {
+  e2e_a11y_click tev '^[0-9]+ push button \| Run 10k, 12 days, ' || e2e_fail "no card of Run 10k ($1)"
+  e2e_a11y_wait tev '\| 12 days left \| 12 days to go, ' >/dev/null || e2e_fail "the card's figure is not 12 days to go ($1)"
+  e2e_a11y_wait tev '^[0-9]+ push button \| Complete goal \|' >/dev/null || e2e_fail "the card has no completion act ($1)"
+}
+
+# A click opens the pop-up card: the big figure 12 with "days to go".
+open_card "first click"
+e2e_shot card
+
+# "Edit goal" closes the card and opens the editor on the goal: its day question, and the foot
+# of an unchanged goal (the title field holds the stored title).
+e2e_a11y_click tev '^[0-9]+ push button \| Edit goal \|' || e2e_fail "the card has no Edit goal"
+e2e_a11y_wait tev '\| When will you do it\? \|' >/dev/null || e2e_fail "the editor did not open"
+e2e_a11y_wait tev '^[0-9]+ push button \| Delete goal \|' >/dev/null || e2e_fail "the editor's foot is not the unchanged one"
+e2e_shot editor
+xdotool key Escape
+e2e_a11y_gone tev 'When will you do it' || e2e_fail "Escape did not close the editor"
+
+# The card again; Close closes it.
+open_card "second click"
+e2e_a11y_click tev '^[0-9]+ push button \| Close \|' || e2e_fail "the card has no Close"
+e2e_a11y_gone tev '\| 12 days left \|' || e2e_fail "Close did not close the card"
+e2e_shot closed
+
+# Quit and relaunch: the program comes back on the Goals page, with the same card.
+e2e_quit_cleanly tev "$tev"
+e2e_launch tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_painted relaunched
+e2e_a11y_wait tev '^[0-9]+ slider \| 1 goal ahead \|' >/dev/null || e2e_fail "the relaunch is not on the Goals page"
+open_card "after the relaunch"
+e2e_shot relaunched-card
+e2e_quit_cleanly tev "$tev"
+
+# The views wrote nothing: the three rows are as written.
+after=$(e2e_sql "$home" "$bundle" "SELECT hex(id) || '|' || title || '|' || lastModified || '|' || isCompleted || '|' || markedAsDeleted FROM CDGoal ORDER BY title;")
+[ "$after" = "$before" ] || e2e_fail "the goal rows changed: [$before] became [$after]"
+[ "$(printf '%s\n' "$after" | wc -l)" -eq 3 ] || e2e_fail "the store holds [$after]"
+e2e_pass
