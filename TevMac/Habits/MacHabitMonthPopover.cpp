@@ -103,7 +103,8 @@ MacHabitMonthHead::MacHabitMonthHead(MacTextView* title, MacGoToTodayPill* pill,
 
 int MacHabitMonthHead::oneRowWidth() const
 {
-    int width = m_title->sizeHint().width() + headGap + headGap + m_paging->sizeHint().width();
+    // Title, pill, a flexible space of at least 8 and the chevrons, 8 points apart.
+    int width = m_title->sizeHint().width() + headGap + headGap + headGap + m_paging->sizeHint().width();
     if (!m_pill->isHidden())
         width += headGap + m_pill->sizeHint().width();
     return width;

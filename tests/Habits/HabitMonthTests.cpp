@@ -156,8 +156,11 @@ TEST_F(HabitMonth, CellsMarkRestDaysDimTheFutureAndSpeak)
     EXPECT_EQ(ink(grid.flagsOf(day(2025, 3, 4))), Ink::meta);
     EXPECT_EQ(ink(grid.flagsOf(day(2025, 3, 3))), Ink::mark);
 
-    const auto spoken = [&](int d) {
-        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(grid.cellFor(day(2025, 3, d)));
+    const auto spoken = [&](int d, int m = 3, int y = 2025) {
+        QWidget* widget = grid.cellFor(day(y, m, d));
+        if (!widget)
+            return std::pair{QStringLiteral("no cell"), QString()};
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(widget);
         return std::pair{cell->text(QAccessible::Name), cell->text(QAccessible::Value)};
     };
     EXPECT_EQ(spoken(3), (std::pair{QStringLiteral("Monday, March 3"), QStringLiteral("Done")}));
@@ -186,7 +189,7 @@ TEST_F(HabitMonth, CellsMarkRestDaysDimTheFutureAndSpeak)
     // A January grid while the open day is in December: the year is spoken.
     setNow(2024, 12, 20, 10);
     grid.setInputs({day(2025, 1, 1), {}, 30, std::nullopt});
-    EXPECT_EQ(spoken(6).first, QStringLiteral("Monday, January 6, 2025"));
+    EXPECT_EQ(spoken(6, 1).first, QStringLiteral("Monday, January 6, 2025"));
 }
 
 TEST_F(HabitMonth, RowsFollowTheMonthAndTheWeekStart)
@@ -286,18 +289,25 @@ TEST_F(HabitMonth, PopoverPagesReloadsOnNoticeAndKeepsDaysWhenAReadFails)
 
 TEST_F(HabitMonth, HeadTakesTwoRowsWhenTheTitleIsTooLong)
 {
-    MacHabitMonthPopover popover(habitNamed(QStringLiteral("Stretch")), day(2025, 1, 10), storeDays(), {});
-    popover.show();
-    ASSERT_FALSE(popover.todayPill()->isHidden());
-    EXPECT_TRUE(popover.head()->isOneRow());
-    EXPECT_LT(popover.todayPill()->y(), 32);
-    // A title far wider than the popover: the pill goes under the title's row.
-    popover.titleLabel()->setFont(TevFontMemo::system(30, TevFontMemo::Weight::semibold));
-    popover.head()->resize(popover.head()->width(), popover.head()->heightForWidth(popover.head()->width()));
-    popover.head()->arrange();
-    EXPECT_FALSE(popover.head()->isOneRow());
-    EXPECT_GE(popover.todayPill()->y(), 32);
-    EXPECT_GT(popover.head()->heightForWidth(popover.head()->width()), 32);
+    // The open day's month: no pill, the title and chevrons on one row.
+    MacHabitMonthPopover current(habitNamed(QStringLiteral("Stretch")), std::nullopt, storeDays(), {});
+    current.show();
+    EXPECT_TRUE(current.head()->isOneRow());
+    EXPECT_EQ(current.head()->heightForWidth(current.head()->width()), 32);
+    EXPECT_EQ(current.paging()->geometry().right(), current.head()->width() - 1);
+
+    // Away from it the pill joins the row while the row fits, else goes under the title.
+    MacHabitMonthPopover earlier(habitNamed(QStringLiteral("Stretch")), day(2024, 5, 10), storeDays(), {});
+    earlier.show();
+    ASSERT_FALSE(earlier.todayPill()->isHidden());
+    MacHabitMonthHead* head = earlier.head();
+    EXPECT_EQ(head->isOneRow(), head->oneRowWidth() <= head->width());
+    earlier.titleLabel()->setFont(TevFontMemo::system(30, TevFontMemo::Weight::semibold));
+    head->arrange();
+    EXPECT_FALSE(head->isOneRow());
+    EXPECT_EQ(earlier.todayPill()->x(), 0);
+    EXPECT_EQ(earlier.todayPill()->y(), 32 + 8);
+    EXPECT_EQ(head->heightForWidth(head->width()), 32 + 8 + earlier.todayPill()->sizeHint().height());
 }
 
 TEST_F(HabitMonth, CalendarButtonAndGrabsOnThreePapers)
