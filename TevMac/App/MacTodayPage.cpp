@@ -1,6 +1,7 @@
 #include "TevMac/App/MacTodayPage.h"
 
 #include "Platform/Async/SleepClock.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Calendar/VdirCalendarStore.h"
 #include "Platform/Foundation/AppDefaults.h"
 #include "TevMac/App/AppCoordinator.h"
@@ -18,7 +19,9 @@
 #include "TevMac/Day/MacPlanEventEditor.h"
 #include "TevMac/Day/MacScrollPaging.h"
 #include "TevMac/Day/MacTodayPane.h"
+#include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Day/MacTodoEditor.h"
+#include "TevMac/Day/TodoStreak.h"
 #include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Kit/PlannerTrail.h"
 #include "TevMac/Store/DayOrderStore.h"
@@ -117,6 +120,11 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
         return DayOrderStore::todos(day, coordinator->todos(), calendar);
     };
     deps.list.appDefaults = &appDefaults();
+    deps.list.run = [coordinator, clock = &services.openDayClock()](const Todo& todo, Date day) -> std::optional<int> {
+        const auto run = todoStreak(todo, day, coordinator->repeatRuns(), coordinator->repeatPlan(),
+                                    Clock::current().now(), clock->boundaryHour());
+        return run ? std::optional<int>(int(*run)) : std::nullopt;
+    };
     deps.listConfig.defaults = &appDefaults();
     deps.events = MacDayEventSource::of(app.calendar(), app.calendarStore());
     deps.todoDueDates = [coordinator] {
@@ -179,6 +187,8 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
         pane->list().driver().reload();
         pane->companion().refreshTodoDays();
     });
+    // Runs are counted after the to-dos arrive; the rows take them when they are.
+    QObject::connect(coordinator, &AppCoordinator::repeatRunsChanged, pane, [pane] { pane->list().refreshRuns(); });
     pane->companion().watchAccess(app.calendar());
 
     // Requests raised while the page is up reach it at once; otherwise it takes them on showing.

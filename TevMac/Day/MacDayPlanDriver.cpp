@@ -20,6 +20,14 @@
 
 namespace tev {
 
+std::optional<int> MacDayPlanDriver::runOf(const DayItem& item) const
+{
+    const Todo* todo = item.asTodo();
+    if (!todo || !m_deps.run)
+        return std::nullopt;
+    return m_deps.run(*todo, m_day);
+}
+
 std::vector<Todo> MacDayPlanDriver::dueOn(const Dependencies& deps, Date day, const Calendar& calendar)
 {
     if (deps.todosOnDay)
@@ -53,39 +61,6 @@ QString dayPlanTitle(const DayItem& item)
 }
 
 } // namespace
-
-std::optional<QString> macNeighbourKey(const QString& key, const std::vector<QString>& keys)
-{
-    const auto at = dayPlanPosition(key, keys);
-    if (!at)
-        return std::nullopt;
-    if (*at + 1 < keys.size())
-        return keys[*at + 1];
-    if (*at > 0)
-        return keys[*at - 1];
-    return std::nullopt;
-}
-
-std::optional<QString> macNeighbourKeyOfBlock(const std::set<QString>& block, const std::vector<QString>& keys)
-{
-    std::optional<size_t> first, last;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (!block.count(keys[i]))
-            continue;
-        if (!first)
-            first = i;
-        last = i;
-    }
-    if (!first)
-        return std::nullopt;
-    for (size_t i = *last + 1; i < keys.size(); ++i)
-        if (!block.count(keys[i]))
-            return keys[i];
-    for (size_t i = *first; i-- > 0;)
-        if (!block.count(keys[i]))
-            return keys[i];
-    return std::nullopt;
-}
 
 MacDayPlanDriver::MacDayPlanDriver(MacDayPlanModel& model, Dependencies deps, QObject* parent)
     : QObject(parent), m_model(model), m_deps(std::move(deps)), m_day(Clock::current().now())
@@ -298,13 +273,13 @@ void MacDayPlanDriver::followSelection(const std::vector<QString>& previousKeys)
         const QString key = *selection.ids.begin();
         if (listed(key))
             return;
-        const auto next = macNeighbourKey(key, previousKeys);
+        const auto next = macNeighbour(key, previousKeys);
         setSelection(next && listed(*next) ? MacDayPlanSelection::only(*next) : MacDayPlanSelection());
         return;
     }
     const MacDayPlanSelection reduced = selection.keepingOnly(keys);
     if (reduced.ids.empty() && !selection.ids.empty()) {
-        const auto next = macNeighbourKeyOfBlock({selection.ids.begin(), selection.ids.end()}, previousKeys);
+        const auto next = macNeighbourLeaving(selection.ids, previousKeys);
         if (next && listed(*next)) {
             selectOnly(*next);
             return;
@@ -558,7 +533,7 @@ void MacDayPlanDriver::deleteSelection()
             return row.item.isEvent() && row.item.asEvent()->event.allowsModifications;
         });
         if (!waitsOnEvent) {
-            const auto next = macNeighbourKeyOfBlock({selection.ids.begin(), selection.ids.end()}, keys);
+            const auto next = macNeighbourLeaving(selection.ids, keys);
             setSelection(next ? MacDayPlanSelection::only(*next) : MacDayPlanSelection());
         }
         actions.deleteRows(rows);
@@ -568,7 +543,7 @@ void MacDayPlanDriver::deleteSelection()
     if (!item)
         return;
     if (const Todo* todo = item->asTodo()) {
-        const auto next = macNeighbourKey(item->id(), keys);
+        const auto next = macNeighbour(item->id(), keys);
         setSelection(next ? MacDayPlanSelection::only(*next) : MacDayPlanSelection());
         actions.deleteTodo(*todo);
         return;

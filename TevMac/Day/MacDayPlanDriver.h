@@ -49,6 +49,8 @@ public:
         std::function<void(const QString&, const QVariantMap&)> track;
         // Default: the plan actions' beep.
         std::function<void()> beep;
+        // The run a repeating to-do shows on a day; none (or unset): no run mark.
+        std::function<std::optional<int>(const Todo& todo, Date day)> run;
     };
 
     struct MovePlan {
@@ -72,6 +74,8 @@ public:
     // Becoming live pays the owed work.
     void setLive(bool live);
     MacDayPlanOwed owed() const { return m_owed; }
+    // The run an item's row shows on the list's day: a repeating to-do's, none for the rest.
+    std::optional<int> runOf(const DayItem& item) const;
 
     const std::vector<CalendarEvent>& allDayEvents() const { return m_allDay; }
     const std::vector<CalendarEvent>& timedEvents() const { return m_timed; }
@@ -146,11 +150,5 @@ private:
     int m_moveScrollTick = 0;
     std::optional<MacTypeToSelectBuffer> m_typed;
 };
-
-// The key after `key` in `keys`, else the one before it.
-std::optional<QString> macNeighbourKey(const QString& key, const std::vector<QString>& keys);
-// The first unselected key after the last selected one, else the nearest unselected key before
-// the first selected one.
-std::optional<QString> macNeighbourKeyOfBlock(const std::set<QString>& block, const std::vector<QString>& keys);
 
 } // namespace tev

@@ -458,12 +458,21 @@ bool MacDayPlanList::refreshInPlace()
         for (const DayItem& item : *list)
             if (MacPlanRow* row = rowFor(item.id())) {
                 row->setCompleted(m_model.isDone(item));
-                if (list == &listed.plan)
+                if (list == &listed.plan) {
                     row->setNumber(m_numbers.contains(item.id()) ? std::optional<int>(m_numbers.value(item.id())) : std::nullopt);
+                    row->setRun(m_driver->runOf(item));
+                }
             }
     refreshSelection();
     publishTrailFacts();
     return true;
+}
+
+void MacDayPlanList::refreshRuns()
+{
+    for (const DayItem& item : m_builtPlan)
+        if (MacPlanRow* row = rowFor(item.id()))
+            row->setRun(m_driver->runOf(item));
 }
 
 void MacDayPlanList::rebuild()
@@ -658,6 +667,7 @@ void MacDayPlanList::bindPlanRow(MacPlanRow* row, int index)
     }
     row->setItem(item, m_driver->day(), m_model.isDone(item));
     row->setNumber(m_numbers.contains(key) ? std::optional<int>(m_numbers.value(key)) : std::nullopt);
+    row->setRun(m_driver->runOf(item));
     m_rows[key] = row;
     m_rowFrames.setRow(QVariant(key), row);
     const auto& selection = m_model.selection();

@@ -94,6 +94,8 @@ public:
     std::function<void(QMenu*, QPoint)> showMenu;
     // The row showing the item; none when the item is a plan row out of reach of the view.
     MacPlanRow* rowFor(const QString& key) const;
+    // Reads the runs of the rows in reach again (the planner's runs changed).
+    void refreshRuns();
     QWidget* emptyState() const;
     QWidget* tipCard() const { return m_tip; }
     // Now, for the empty-day line; tests step it.

@@ -6,6 +6,7 @@
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Kit/MacDoneSweep.h"
+#include "TevMac/Kit/MacHabitRunMark.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacRowClicks.h"
@@ -60,25 +61,6 @@ protected:
         painter.setFont(font());
         painter.setPen(planRowTrailingInk(this, struck));
         painter.drawText(contentsRect(), int(alignment()), text());
-    }
-};
-
-// The flame of a to-do's run, in the meta ink.
-class MacPlanRowFlame final : public QWidget {
-public:
-    explicit MacPlanRowFlame(QWidget* parent) : QWidget(parent)
-    {
-        const int side = int(macSymbolSide(13));
-        setFixedSize(side, side);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        macPaintSymbol(painter, QStringLiteral("flame.fill"), QRectF(rect()), planRowTrailingInk(this, false));
     }
 };
 
@@ -205,12 +187,15 @@ MacPlanRow::MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget*
     auto* trailing = new QWidget(content);
     auto* trailingLine = new QHBoxLayout(trailing);
     trailingLine->setContentsMargins(0, 0, 0, 0);
-    trailingLine->setSpacing(3);
-    m_flame = new MacPlanRowFlame(trailing);
+    trailingLine->setSpacing(0);
     m_trailing = new MacPlanRowTrailingText(trailing);
     m_trailing->setFont(TevFontMemo::font(TevFontMemo::Design::monospacedDigits, 13, TevFontMemo::Weight::regular));
-    trailingLine->addWidget(m_flame, 0, Qt::AlignVCenter);
+    // A to-do's run: the kit's run mark in the meta ink, read when painting.
+    m_runMark = new MacHabitRunMark(0, trailing);
+    m_runMark->setInk([](const QWidget* mark) { return planRowTrailingInk(mark, false); });
+    m_runMark->hide();
     trailingLine->addWidget(m_trailing, 0, Qt::AlignVCenter);
+    trailingLine->addWidget(m_runMark, 0, Qt::AlignVCenter);
     trailing->setAttribute(Qt::WA_TransparentForMouseEvents);
     macSetAccessible(trailing, MacAccessibleDescription::hidden());
     // The tile and the trailing text sit centred on the title's first line: the title comes
@@ -317,7 +302,7 @@ QString MacPlanRow::trailingText() const
 {
     if (const auto* event = m_item.asEvent())
         return event->event.timeLabel(m_day);
-    return m_run ? QLocale().toString(*m_run) : QString();
+    return {};
 }
 
 void MacPlanRow::refresh()
@@ -327,11 +312,12 @@ void MacPlanRow::refresh()
     m_surface->setState(m_state);
     static_cast<MacPlanRowTrailingText*>(m_trailing)->struck = m_completed && m_item.isEvent();
     m_trailing->setText(trailingText());
+    m_trailing->setVisible(m_item.isEvent());
     m_trailing->update();
-    // A run reads as a flame beside its number, in medium weight.
-    m_trailing->setFont(TevFontMemo::font(TevFontMemo::Design::monospacedDigits, 13,
-                                          m_run ? TevFontMemo::Weight::medium : TevFontMemo::Weight::regular));
-    m_flame->setVisible(m_run.has_value());
+    // A mark that was hidden takes its run at once (it only rolls while shown).
+    if (m_run)
+        m_runMark->setRun(*m_run);
+    m_runMark->setVisible(m_run.has_value());
     const QString title = planItemTitle(m_item);
     setAccessibleName(accessibilityLabel(m_number, title));
     if (QAccessible::isActive()) {

@@ -63,6 +63,8 @@ private:
 // One row of a day's numbered plan: the tile (a click completes or reopens), the title, and
 // an event's time or a repeating to-do's run. The row routes clicks to its list, hosts the
 // day picker while the plan actions' pending move names it, and is one accessible element.
+class MacHabitRunMark;
+
 class MacPlanRow : public QWidget, public MacPlanAccessibleHost {
     Q_OBJECT
 public:
@@ -99,8 +101,10 @@ public:
     MacTileBurstKey burstKey() const;
     MacRowSurface* surface() const { return m_surface; }
     QWidget* picker() const { return m_picker; }
-    // The event's time, or a run's number (shown beside a flame); empty otherwise.
+    // The event's time; empty for a to-do.
     QString trailingText() const;
+    // A repeating to-do's run mark, shown while the row has a run.
+    MacHabitRunMark* runMark() const { return m_runMark; }
 
     QString planAccessibleValue() const override;
     bool planAccessibleSelected() const override { return m_state.isSelected; }
@@ -136,7 +140,7 @@ private:
     MacNumberTile* m_tile = nullptr;
     MacDoneSweep* m_title = nullptr;
     QLabel* m_trailing = nullptr;
-    QWidget* m_flame = nullptr;
+    MacHabitRunMark* m_runMark = nullptr;
     QPointer<QWidget> m_picker;
     MacTileBurstSource* m_burst = nullptr;
     QPointer<MacRowDragLift> m_lift;

@@ -1,6 +1,7 @@
 #include "TevMac/Day/MacTodoRepeatControl.h"
 
 #include "TevMac/Day/MacEditorElements.h"
+#include "TevMac/Kit/MacHabitDaysPicker.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacSymbols.h"
@@ -24,47 +25,6 @@
 namespace tev {
 
 namespace {
-
-// A chip of the tray (a preset or a day): a capsule washed at rest and hovered, filled with
-// ink and lettered in the colour that stands on ink when chosen.
-class RepeatTrayChip final : public MacPlainButton {
-public:
-    RepeatTrayChip(const QString& text, int height, QWidget* parent) : MacPlainButton(parent), m_height(height)
-    {
-        setText(text);
-        setCheckable(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(chipFont());
-        return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * 12, m_height);
-    }
-    QSize minimumSizeHint() const override { return QSize(m_height, m_height); }
-
-protected:
-    void paintFace(QPainter& p) override
-    {
-        const ThemeEnvironmentValues env = themeEnvironment();
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QPainterPath capsule = macCapsule(r);
-        if (isChecked())
-            p.fillPath(capsule, macColor(ThemeInkStyle{}.resolve(env)));
-        else
-            p.fillPath(capsule, macColor(MacControlWashStyle{isHot() ? 0.22 : 0.12}.resolve(env)));
-        macPaintContrastEdge(p, this, r, MacShape{});
-        p.setFont(chipFont());
-        p.setPen(macColor(isChecked() ? ThemeOnInkStyle{}.resolve(env) : ThemeInkStyle{}.resolve(env)));
-        p.drawText(r, Qt::AlignCenter, text());
-    }
-    void stateChanged() override { update(); }
-    void checkStateSet() override { update(); }
-
-private:
-    QFont chipFont() const { return TevFontMemo::system(13, isChecked() ? TevFontMemo::Weight::semibold : TevFontMemo::Weight::medium); }
-    int m_height;
-};
 
 // A choice row of the tray: a check mark's column, the title and an optional detail under it
 // (both starting at the same edge), a wash while hovered.
@@ -202,27 +162,21 @@ MacTodoRepeatControl::MacTodoRepeatControl(const TodoRepeatChoice& choice, Date 
     m_headline->setFont(TevFontMemo::system(14, TevFontMemo::Weight::semibold));
     tray->addWidget(m_headline);
 
-    auto* presets = new QHBoxLayout;
-    presets->setSpacing(6);
-    for (const auto preset : MacHabitDaysPresets::allCases) {
-        auto* button = new RepeatTrayChip(MacHabitDaysPresets::trayLabel(preset), 28, m_tray);
-        connect(button, &QAbstractButton::clicked, this, [this, preset] { tapPreset(preset); });
-        presets->addWidget(button);
-        m_presets.push_back(button);
-    }
-    presets->addStretch(1);
-    tray->addLayout(presets);
-
-    // Day buttons are made once in Sunday order and laid out from the week start on redraw.
-    auto* days = new QHBoxLayout;
-    days->setSpacing(6);
-    for (int i = 0; i < 7; ++i) {
-        auto* button = new RepeatTrayChip(QString(), 36, m_tray);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        days->addWidget(button);
-        m_days.push_back(button);
-    }
-    tray->addLayout(days);
+    // The weekday picker: the chosen days of a weekly choice, none for the other kinds. Its
+    // writes are the tray's taps.
+    MacHabitDaysPicker::Binding days;
+    days.read = [this] {
+        std::set<int> chosen;
+        if (m_choice.kind == TodoRepeatChoice::Kind::weekly)
+            for (const auto d : validWeekdays(m_choice.weekdays))
+                chosen.insert(int(d));
+        return chosen;
+    };
+    days.write = [this](const std::set<int>& chosen) { writeDays({chosen.begin(), chosen.end()}); };
+    m_picker = new MacHabitDaysPicker(std::move(days), MacHabitDaysPicker::Options{432, 36, true}, m_tray);
+    // The headline starts where the days do.
+    m_headline->setContentsMargins(m_picker->contentsMargins().left(), 0, 0, 0);
+    tray->addWidget(m_picker, 0, Qt::AlignLeft);
 
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(0, 8, 0, 0);
@@ -284,19 +238,21 @@ void MacTodoRepeatControl::change(const TodoRepeatChoice& choice)
 
 void MacTodoRepeatControl::tapDay(std::int64_t weekday)
 {
-    // Through the chosen-days set: a day toggles in a weekly choice and starts one otherwise;
-    // no day left means no repeat.
+    // Through the chosen-days set: a day toggles in a weekly choice and starts one otherwise.
     std::set<std::int64_t> days = m_choice.kind == TodoRepeatChoice::Kind::weekly ? m_choice.weekdays
                                                                                    : std::set<std::int64_t>{};
     if (!days.erase(weekday))
         days.insert(weekday);
-    days = validWeekdays(days);
-    change(days.empty() ? TodoRepeatChoice::never() : TodoRepeatChoice::weekly(days));
+    writeDays(days);
 }
 
-void MacTodoRepeatControl::tapPreset(MacHabitDaysPreset preset)
+void MacTodoRepeatControl::tapPreset(MacHabitDaysPreset preset) { writeDays(MacHabitDaysPresets::days(preset)); }
+
+void MacTodoRepeatControl::writeDays(const std::set<std::int64_t>& chosen)
 {
-    change(TodoRepeatChoice::weekly(MacHabitDaysPresets::days(preset)));
+    // No day left means no repeat.
+    const std::set<std::int64_t> days = validWeekdays(chosen);
+    change(days.empty() ? TodoRepeatChoice::never() : TodoRepeatChoice::weekly(days));
 }
 
 void MacTodoRepeatControl::tapEveryMonth()
@@ -324,21 +280,7 @@ void MacTodoRepeatControl::refresh()
     if (!start)
         return;
     m_headline->setText(headline());
-    const std::set<std::int64_t> chosen =
-        m_choice.kind == TodoRepeatChoice::Kind::weekly ? m_choice.weekdays : std::set<std::int64_t>{};
-    const int first = firstWeekday();
-    const QLocale locale;
-    for (int i = 0; i < 7; ++i) {
-        const int weekday = (first - 1 + i) % 7 + 1;
-        QAbstractButton* button = m_days[i];
-        button->disconnect(this);
-        button->setText(locale.dayName(weekday == 1 ? 7 : weekday - 1, QLocale::ShortFormat));
-        button->setChecked(chosen.contains(weekday));
-        connect(button, &QAbstractButton::clicked, this, [this, weekday] { tapDay(weekday); });
-    }
-    const auto preset = m_choice.preset();
-    for (std::size_t i = 0; i < m_presets.size(); ++i)
-        m_presets[i]->setChecked(preset == MacHabitDaysPresets::allCases[i]);
+    m_picker->refresh();
     m_everyMonth->setChecked(m_choice.kind == TodoRepeatChoice::Kind::monthly);
     static_cast<RepeatTrayRow*>(m_everyMonth)->setDetail(todoRepeatMonthlyRowDetail(m_choice, *start));
     m_never->setChecked(m_choice.kind == TodoRepeatChoice::Kind::never);

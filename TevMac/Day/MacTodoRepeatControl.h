@@ -14,6 +14,7 @@ class QMessageBox;
 namespace tev {
 
 class MacEditorChip;
+class MacHabitDaysPicker;
 
 // The members of `days` that are weekday numbers (1 = Sunday … 7 = Saturday).
 std::set<std::int64_t> validWeekdays(const std::set<std::int64_t>& days);
@@ -45,9 +46,8 @@ public:
     MacEditorChip* chip() const { return m_chip; }
     // Shown only while open and the day has a civil day.
     QWidget* tray() const { return m_tray; }
-    // The weekday buttons in week order from the first weekday; the preset buttons; the rows.
-    const std::vector<QAbstractButton*>& dayButtons() const { return m_days; }
-    const std::vector<QAbstractButton*>& presetButtons() const { return m_presets; }
+    // The weekday picker (presets over days in week order from the first weekday); the rows.
+    MacHabitDaysPicker* daysPicker() const { return m_picker; }
     QAbstractButton* everyMonthRow() const { return m_everyMonth; }
     QAbstractButton* neverRow() const { return m_never; }
 
@@ -59,6 +59,7 @@ public:
 
 private:
     void change(const TodoRepeatChoice& choice);
+    void writeDays(const std::set<std::int64_t>& chosen);
     void refresh();
     std::optional<TodoRepeatDay> startDay() const;
     static int firstWeekday();
@@ -70,11 +71,9 @@ private:
     MacEditorChip* m_chip = nullptr;
     QWidget* m_tray = nullptr;
     QLabel* m_headline = nullptr;
-    std::vector<QAbstractButton*> m_days;
-    std::vector<QAbstractButton*> m_presets;
+    MacHabitDaysPicker* m_picker = nullptr;
     QAbstractButton* m_everyMonth = nullptr;
     QAbstractButton* m_never = nullptr;
-    int m_dayOrderStart = 0;
 };
 
 // What the answer to "This to-do repeats." deletes.

@@ -24,10 +24,22 @@ bool takesPart(const QString& characters, Qt::KeyboardModifiers modifiers)
 {
     if (characters.isEmpty() || (modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)))
         return false;
-    for (const QChar c : characters) {
-        const char16_t u = c.unicode();
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_NotAssigned || u == u'\n'
-            || u == u'\r' || u == 0x2028 || u == 0x2029 || (u >= 0xF700 && u <= 0xF8FF))
+    // Scalar by scalar: spaces type; control and format characters (a zero-width joiner too),
+    // unassigned code points and lone surrogates, line breaks and the function-key codes
+    // (arrows, F-keys, Home, End, Page Up/Down) do not.
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        char32_t u = characters[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < characters.size() && characters[i + 1].isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(characters[i].unicode(), characters[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(u))
+            return false; // a lone half of a pair is no character
+        if (u == U' ')
+            continue;
+        const QChar::Category category = QChar::category(u);
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_NotAssigned
+            || QChar::isNonCharacter(u) || u == U'\n' || u == U'\r' || u == 0x85 || u == 0x2028 || u == 0x2029
+            || (u >= 0xF700 && u <= 0xF8FF))
             return false;
     }
     return true;

@@ -22,8 +22,10 @@ namespace MacTypeToSelect {
 
 inline constexpr double freshness = 1.0;
 
-// Whether a key press may take part: characters present, no Ctrl/Meta/Alt, and no control,
-// unassigned, newline or function-key (U+F700…U+F8FF) character. Spaces may.
+// Whether a key press may take part: characters present, no Ctrl/Meta/Alt, and no control or
+// format character (Cc, Cf), unassigned or illegal code point, line break or function-key code
+// (U+F700…U+F8FF). Spaces may. Qt gives arrows and function keys no text at all, so they fail
+// on the first test. Every type-to-select list asks this one test.
 bool takesPart(const QString& characters, Qt::KeyboardModifiers modifiers);
 // Whether the buffer is at most a second old at `now`.
 bool isFresh(const std::optional<MacTypeToSelectBuffer>& buffer, Date now);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -36,6 +37,46 @@ void macRouteRowClick(const MacRowClickKind& click, Select&& select, Open&& open
         select(*click.kind);
     else if (click.clickCount == 2)
         open();
+}
+
+// The row that takes the place of `row` when it leaves `list`: the row after it, else the one
+// before it; none when it is not listed or is the only row. The first occurrence counts.
+template <class Id>
+std::optional<Id> macNeighbour(const Id& row, const std::vector<Id>& list)
+{
+    const auto it = std::find(list.begin(), list.end(), row);
+    if (it == list.end())
+        return std::nullopt;
+    if (std::next(it) != list.end())
+        return *std::next(it);
+    if (it != list.begin())
+        return *std::prev(it);
+    return std::nullopt;
+}
+
+// The row that takes the place of several leaving rows: the first row after the last of them
+// that stays, else the nearest staying row before the first of them; none when every row
+// leaves or none of them is listed. `leaving` is any set with count().
+template <class Id, class Set>
+std::optional<Id> macNeighbourLeaving(const Set& leaving, const std::vector<Id>& list)
+{
+    std::optional<size_t> first, last;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!leaving.count(list[i]))
+            continue;
+        if (!first)
+            first = i;
+        last = i;
+    }
+    if (!first)
+        return std::nullopt;
+    for (size_t i = *last + 1; i < list.size(); ++i)
+        if (!leaving.count(list[i]))
+            return list[i];
+    for (size_t i = *first; i-- > 0;)
+        if (!leaving.count(list[i]))
+            return list[i];
+    return std::nullopt;
 }
 
 // The sections of the application; the raw values tag undo actions.

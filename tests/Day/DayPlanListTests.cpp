@@ -7,6 +7,7 @@
 #include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacRowClicks.h"
+#include "TevMac/Kit/MacHabitRunMark.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -494,3 +495,59 @@ TEST_F(DayPlanListView, LongDaysMakeRowsForTheViewAndReuseThem)
 }
 
 } // namespace DayPlanListTests
+
+namespace DayPlanListRunTests {
+using namespace tev;
+using tev::plantest::DayPlanTest;
+
+// Rows take the run the list's dependencies give a to-do on the list's day, show it as the
+// run mark and speak it in their value; a change of the runs reaches bound rows.
+TEST_F(DayPlanTest, RowsShowAndSpeakTheRunsTheyAreGiven)
+{
+    MacDayPlanModel model(false, planDeps());
+    QHash<QString, int> runs{{QStringLiteral("Stretch"), 3}};
+    MacDayPlanDriver::Dependencies deps = listDeps();
+    std::vector<Date> asked;
+    deps.run = [&](const Todo& todo, Date day) -> std::optional<int> {
+        asked.push_back(day);
+        return runs.contains(todo.title) ? std::optional<int>(runs.value(todo.title)) : std::nullopt;
+    };
+    MacDayPlanList::Config config;
+    config.defaults = fixture.defaults.get();
+    config.boundaryHour = [] { return 0; };
+    config.reduceMotion = true;
+    MacDayPlanList list(model, std::move(deps), config);
+    list.resize(480, 420);
+    addTodo("Stretch", at(2025, 3, 5, 9), 0);
+    addTodo("Buy bread", at(2025, 3, 5, 9), 1);
+    list.setDay(at(2025, 3, 5, 12));
+    list.show();
+    QApplication::processEvents();
+
+    MacPlanRow* stretch = nullptr;
+    MacPlanRow* bread = nullptr;
+    for (const DayItem& item : model.rows()) {
+        MacPlanRow* row = list.rowFor(item.id());
+        ASSERT_TRUE(row);
+        (planItemTitle(item) == QStringLiteral("Stretch") ? stretch : bread) = row;
+    }
+    ASSERT_TRUE(stretch && bread);
+    EXPECT_FALSE(stretch->runMark()->isHidden());
+    EXPECT_EQ(stretch->runMark()->run(), 3);
+    EXPECT_TRUE(bread->runMark()->isHidden());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(stretch)->text(QAccessible::Value),
+              QStringLiteral("To-do, not done, 3-day streak"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bread)->text(QAccessible::Value), QStringLiteral("To-do, not done"));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(Calendar::current().startOfDay(asked.back()), Calendar::current().startOfDay(at(2025, 3, 5)));
+
+    runs[QStringLiteral("Stretch")] = 4;
+    runs[QStringLiteral("Buy bread")] = 0; // a run of 0 is shown too
+    list.refreshRuns();
+    EXPECT_EQ(stretch->runMark()->run(), 4);
+    EXPECT_FALSE(bread->runMark()->isHidden());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bread)->text(QAccessible::Value),
+              QStringLiteral("To-do, not done, 0-day streak"));
+}
+
+} // namespace DayPlanListRunTests

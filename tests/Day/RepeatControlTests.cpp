@@ -7,6 +7,7 @@
 #include "TevMac/Day/MacTodoEditor.h"
 #include "TevMac/Day/MacTodoRepeatControl.h"
 #include "TevMac/Day/MacTodoRepeatMenu.h"
+#include "TevMac/Kit/MacHabitDaysPicker.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -81,7 +82,7 @@ TEST_F(RepeatControl, TapsEditTheChoiceAndTheRowsCloseTheTray)
     EXPECT_EQ(monthly->choice(), C::monthly(10)); // keeps its day
     EXPECT_TRUE(monthly->tray()->isHidden());
     monthly->toggleOpen();
-    monthly->dayButtons()[3]->click(); // Wednesday, weeks from Sunday
+    monthly->daysPicker()->chips()[3]->click(); // Wednesday, weeks from Sunday
     EXPECT_EQ(monthly->choice(), C::weekly({4}));
 
     auto fresh = control(C::other(), at(2025, 3, 31));
@@ -98,10 +99,10 @@ TEST_F(RepeatControl, TapsEditTheChoiceAndTheRowsCloseTheTray)
 TEST_F(RepeatControl, WeekStartOrdersDaysAndSentences)
 {
     for (const auto& [start, first, sentence] :
-         {std::tuple{"monday", "Mon", "On Mondays and Sundays"}, std::tuple{"sunday", "Sun", "On Sundays and Mondays"}}) {
+         {std::tuple{"monday", 2, "On Mondays and Sundays"}, std::tuple{"sunday", 1, "On Sundays and Mondays"}}) {
         appDefaults().set(QStringLiteral("TevWeekStart"), QString::fromLatin1(start));
         const auto made = control(C::weekly({1, 2}), at(2025, 3, 5));
-        EXPECT_EQ(made->dayButtons().front()->text(), QString::fromLatin1(first));
+        EXPECT_EQ(made->daysPicker()->chips().front()->weekday(), first);
         EXPECT_EQ(made->chipTitle(), QString::fromLatin1(sentence));
     }
 }
