@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TevMac/App/MacPlace.h"
+#include "TevMac/Models/MacPlace.h"
 
 #include <functional>
 #include <optional>
@@ -12,13 +12,8 @@ namespace tev {
 
 class MacNavModel;
 
-// What Ctrl+N makes: the kind of item of the page that is showing, as the New menu would.
-enum class MacNewItemKind { todo, habit, goal, countdown, note, journalEntry };
-
 namespace MacNewItemKey {
 
-// The kind a place makes; none on Settings. Goals make a countdown while countdowns are in front.
-std::optional<MacNewItemKind> kindOf(MacPlace place, bool countdownsInFront);
 // Raises the request of the current place's kind on the model; beeps (and raises nothing) while
 // the window takes no commands or the place makes nothing.
 void run(MacNavModel& model, const std::function<void()>& beep);

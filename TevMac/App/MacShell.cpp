@@ -6,7 +6,7 @@
 #include "TevMac/App/MacRootView.h"
 #include "TevMac/App/MacShellPages.h"
 #include "TevMac/App/MacSidebarEdge.h"
-#include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 #include "TevMac/Day/MacDayCompleteShower.h"
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacEnvironment.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Async/SleepClock.h"
-#include "TevMac/App/MacPlace.h"
+#include "TevMac/Models/MacPlace.h"
 #include "TevMac/App/MacRail.h"
 #include "TevMac/App/MacSidebarEdge.h"
 

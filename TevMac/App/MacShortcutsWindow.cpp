@@ -1,7 +1,7 @@
 #include "TevMac/App/MacShortcutsWindow.h"
 
-#include "TevMac/App/MacKeyEquivalents.h"
-#include "TevMac/App/MacPlace.h"
+#include "TevMac/Kit/MacKeyEquivalents.h"
+#include "TevMac/Models/MacPlace.h"
 #include "TevMac/App/MacQuickEntryChord.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacSheet.h"

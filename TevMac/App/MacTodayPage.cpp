@@ -9,7 +9,7 @@
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigation.h"
-#include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Calendar/EventKitManager.h"
 #include "TevMac/Day/MacCalendarAccess.h"

@@ -17,7 +17,7 @@
 #include "TevMac/App/MacAppDelegate.h"
 #include "TevMac/App/MacAppLifecycle.h"
 #include "TevMac/App/MacApplicationEvents.h"
-#include "TevMac/App/MacKeyEquivalents.h"
+#include "TevMac/Kit/MacKeyEquivalents.h"
 #include "TevMac/App/MacNewItemKey.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigation.h"

@@ -28,13 +28,15 @@ TEST(NavNewItemKey, EachPlaceMakesItsOwnKind)
         {MacPlace::habitsArchived, false, MacNewItemKind::habit},
         {MacPlace::goals, false, MacNewItemKind::goal},
         {MacPlace::goals, true, MacNewItemKind::countdown},
-        {MacPlace::countdownsPast, false, MacNewItemKind::countdown},
+        {MacPlace::countdowns, false, MacNewItemKind::goal},
+        {MacPlace::countdownsPast, true, MacNewItemKind::countdown},
+        {MacPlace::goalsCompleted, true, MacNewItemKind::countdown},
         {MacPlace::notesDeleted, false, MacNewItemKind::note},
         {MacPlace::journalMonth, false, MacNewItemKind::journalEntry},
         {MacPlace::settings, false, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MacNewItemKey::kindOf(c.place, c.countdownsInFront), c.kind) << int(c.place);
+        EXPECT_EQ(MacPlaces::newItemKind(c.place, c.countdownsInFront), c.kind) << int(c.place);
 }
 
 TEST(NavNewItemKey, CtrlNRaisesThePagesRequestOnlyWhileCommandsAreLive)
