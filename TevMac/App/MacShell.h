@@ -87,6 +87,8 @@ public:
     MacShellColumns::Slot slot() const;
     bool sidebarShows() const;
     bool sidebarAutoHidden() const;
+    // Publishes the columns and the auto-hidden sidebar to the window's focused values.
+    void publishColumns();
     bool showsNotesList() const;
     std::optional<double> windowWidth() const { return m_windowWidth; }
 

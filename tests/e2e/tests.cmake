@@ -59,6 +59,8 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   tev_e2e_scenario(e2e_keyboard_day keyboard-day.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_quit_guard quit-guard.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_day_rows_months day-rows-months.sh ${tev_e2e_common})
+  # The menu bar: the Day page's keys, the Edit menu's undo title, the shortcuts window, About.
+  tev_e2e_scenario(e2e_menu_bar menu-bar.sh ${tev_e2e_common})
 endif()
 
 # The program built against the loopback test backend: the same libraries, its own
