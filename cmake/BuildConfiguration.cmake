@@ -7,6 +7,7 @@ set(TEV_CUSTOM_URL_SCHEME "tev" CACHE STRING "Deep-link URL scheme")
 set(TEV_APP_GROUP_IDENTIFIER "group.com.brindlewharf.tev" CACHE STRING "Shared container identifier")
 set(TEV_ANALYTICS_API_KEY "tev-local" CACHE STRING "Analytics client API key")
 set(TEV_CRASH_REPORTER_DSN "local@localhost/0" CACHE STRING "Crash reporter DSN")
+set(TEV_WEBSITE_HOST "tev.invalid" CACHE STRING "The product's website host: Help, privacy and terms pages")
 set(TEV_UPDATE_FEED_PUBLIC_KEY "" CACHE STRING "Update feed public key (empty: no updater)")
 # A PEM file of CA certificates trusted beside the system's, for the backend only (empty:
 # the system's alone). The shipped build leaves it empty; the test-backend build names the

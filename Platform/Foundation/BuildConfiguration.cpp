@@ -214,6 +214,14 @@ QString updateFeedPublicKey()
     return optionalText(updateFeedPublicKeyKey, QString());
 }
 
+QUrl websiteURL(const QString& path)
+{
+    const QString host = optionalText("TevWebsiteHost", QString());
+    if (host.isEmpty() || host.startsWith(QLatin1Char('$')))
+        return {};
+    return QUrl(QStringLiteral("https://") + host + path);
+}
+
 QString extraCACertificateFile()
 {
     return optionalText(extraCACertificateKey, QString());

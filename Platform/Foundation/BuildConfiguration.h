@@ -68,6 +68,10 @@ QString appGroupIdentifier();
 // The update feed's public key; empty when this build has no updater.
 QString updateFeedPublicKey();
 
+// A page of the product's website: "https://" + TevWebsiteHost + `path` ("/support", "/privacy",
+// "/terms"); an empty URL when the build names no host.
+QUrl websiteURL(const QString& path);
+
 // A PEM file of CA certificates trusted beside the system's; empty when this build has none.
 QString extraCACertificateFile();
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
-#include "TevMac/App/MacPlace.h"
+#include "TevMac/Models/MacPlace.h"
 #include "TevMac/Widgets/MacWidgetLinkRoute.h"
 
 #include <QCoro/QCoroTask>

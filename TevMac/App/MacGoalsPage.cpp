@@ -8,7 +8,7 @@
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacQuitSheets.h"
 #include "TevMac/App/TevMacApp.h"
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Goals/MacGoalsPane.h"
 #include "TevMac/Kit/MacAnnounce.h"

@@ -17,17 +17,6 @@ MacMainWindow*& sharedMainWindowHolder()
     return holder;
 }
 
-bool mainWindowShowsOverlay(const QWidget* window)
-{
-    if (window->property(macSheetOverlayProperty).toBool())
-        return true;
-    const QList<QWidget*> children = window->findChildren<QWidget*>();
-    for (const QWidget* child : children)
-        if (child->property(macSheetOverlayProperty).toBool() && child->isVisibleTo(window))
-            return true;
-    return false;
-}
-
 } // namespace
 
 MacMainWindow& MacMainWindow::shared() { return macRequireShared(sharedMainWindowHolder(), "MacMainWindow::shared()"); }
@@ -142,18 +131,6 @@ bool MacMainWindowProbe::eventFilter(QObject* watched, QEvent* event)
 }
 
 void markSheetOverlay(QWidget* overlay, bool isSheet) { overlay->setProperty(macSheetOverlayProperty, isSheet); }
-
-bool windowHoldsSheet(const QWidget* widget)
-{
-    const QWidget* window = widget ? widget->window() : nullptr;
-    for (int examined = 0; window && examined < 16; ++examined) {
-        if (mainWindowShowsOverlay(window))
-            return true;
-        const QWidget* parent = window->parentWidget();
-        window = parent ? parent->window() : nullptr;
-    }
-    return false;
-}
 
 void forgetWindowSelections(UserDefaults& defaults)
 {

@@ -81,10 +81,6 @@ private:
 // such a marked widget is visible, its window holds a sheet.
 void markSheetOverlay(QWidget* overlay, bool isSheet = true);
 
-// Whether the window of `widget`, or one of up to 15 parent windows above it, is a sheet or
-// shows one. Commands refuse to act while it holds.
-bool windowHoldsSheet(const QWidget* widget);
-
 // Removes the main window's remembered selections ("macSelectedPlace", "macOpenNoteId",
 // "macSettingsSection") at sign-out.
 void forgetWindowSelections(UserDefaults& defaults);

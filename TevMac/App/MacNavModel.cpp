@@ -4,7 +4,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigationShared.h"
-#include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 #include "TevMac/Store/LateCheckoutHour.h"
 
 namespace tev {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
-#include "TevMac/App/MacPlace.h"
+#include "TevMac/Models/MacPlace.h"
 #include "TevMac/Models/Goal.h"
 #include "TevMac/Store/LockSettings.h"
 

@@ -10,7 +10,7 @@
 #include "TevMac/App/MacQuickEntryChord.h"
 #include "TevMac/App/MacQuickEntryHotKey.h"
 #include "TevMac/App/MacWindowBand.h"
-#include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 #include "TevMac/Theme/ThemeEnvironment.h"
 
 namespace tev {

@@ -1,7 +1,7 @@
 #include "TevMac/App/MacRail.h"
 
 #include "TevMac/App/AppCoordinator.h"
-#include "TevMac/App/MacKeyEquivalents.h"
+#include "TevMac/Kit/MacKeyEquivalents.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacRailUpdateChip.h"
 #include "TevMac/Kit/MacKitPainting.h"

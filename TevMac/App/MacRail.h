@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TevMac/App/MacPlace.h"
+#include "TevMac/Models/MacPlace.h"
 #include "TevMac/Kit/MacPlainButton.h"
 
 #include <QWidget>

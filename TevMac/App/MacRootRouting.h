@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Uuid.h"
-#include "TevMac/App/MacPlace.h"
+#include "TevMac/Models/MacPlace.h"
 #include "TevMac/Store/LockSettings.h"
 
 #include <QObject>

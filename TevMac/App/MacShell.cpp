@@ -6,8 +6,9 @@
 #include "TevMac/App/MacRootView.h"
 #include "TevMac/App/MacShellPages.h"
 #include "TevMac/App/MacSidebarEdge.h"
-#include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 #include "TevMac/Day/MacDayCompleteShower.h"
+#include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitPainting.h"
@@ -282,8 +283,26 @@ double MacShell::notesListWidth() const
     return MacShellColumns::notesListWidth(storedNotesListWidth(), notesColumnsWidth());
 }
 
+void MacShell::publishColumns()
+{
+    // The View menu's column commands act on these columns while the shell shows.
+    QWidget* top = window();
+    if (top == this)
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(top);
+    const MacWindowColumnsFocus focus {&m_columns, showsNotesList()};
+    const bool autoHidden = sidebarAutoHidden();
+    if (values.windowColumns && values.windowColumns->columns == focus.columns
+        && values.windowColumns->showsNotesList == focus.showsNotesList && values.sidebarAutoHidden == autoHidden)
+        return;
+    values.windowColumns = focus;
+    values.sidebarAutoHidden = autoHidden;
+    values.publish();
+}
+
 void MacShell::refresh()
 {
+    publishColumns();
     const bool shows = sidebarShows();
     m_rail->setIconsOnly(m_columns.sidebarIsIconsOnly());
     m_rail->setVisible(shows);
@@ -384,6 +403,7 @@ void MacShell::endPeek()
 
 void MacShell::rebuildSlot()
 {
+    publishColumns();
     const MacShellColumns::Slot now = slot();
     const bool notes = now == MacShellColumns::Slot::notesColumns && showsNotesList();
     const int identity = now == MacShellColumns::Slot::page || (now == MacShellColumns::Slot::notesColumns && !notes)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Async/SleepClock.h"
-#include "TevMac/App/MacPlace.h"
+#include "TevMac/Models/MacPlace.h"
 #include "TevMac/App/MacRail.h"
 #include "TevMac/App/MacSidebarEdge.h"
 
@@ -87,6 +87,8 @@ public:
     MacShellColumns::Slot slot() const;
     bool sidebarShows() const;
     bool sidebarAutoHidden() const;
+    // Publishes the columns and the auto-hidden sidebar to the window's focused values.
+    void publishColumns();
     bool showsNotesList() const;
     std::optional<double> windowWidth() const { return m_windowWidth; }
 

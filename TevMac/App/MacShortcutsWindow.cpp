@@ -1,7 +1,9 @@
 #include "TevMac/App/MacShortcutsWindow.h"
 
-#include "TevMac/App/MacKeyEquivalents.h"
-#include "TevMac/App/MacPlace.h"
+#include "TevMac/Commands/MacCommandTable.h"
+#include "TevMac/Kit/MacKeyEquivalents.h"
+#include "TevMac/Kit/MacListKeyTable.h"
+#include "TevMac/Models/MacPlace.h"
 #include "TevMac/App/MacQuickEntryChord.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacSheet.h"
@@ -25,8 +27,9 @@ QString MacShortcut::keysText() const
     if (keys)
         return *keys;
     QStringList texts;
-    for (const MacKeyEquivalent& chord : chords)
-        texts.append(chord.displayText());
+    for (const QString& id : commands)
+        if (const MacCommandEntry* entry = MacCommandTable::entry(id); entry && entry->key)
+            texts.append(MacCommandTable::keyText(*entry->key));
     return texts.join(QChar(0x2002));
 }
 
@@ -39,41 +42,19 @@ QString sheetTr(const char* text, const char* comment = nullptr)
     return QCoreApplication::translate("MacShortcutsWindow", text, comment);
 }
 
-using Named = MacKeyEquivalent::Named;
-namespace Bits = MacModifierBits;
-
-MacKeyEquivalent shortcutKey(const char* character, std::uint64_t modifiers = Bits::command)
+MacShortcut commandRow(const char* id, QString title, std::initializer_list<const char*> commands)
 {
-    MacKeyEquivalent key;
-    key.character = QString::fromUtf8(character);
-    key.modifiers = modifiers;
-    return key;
+    QStringList ids;
+    for (const char* command : commands)
+        ids.append(QString::fromLatin1(command));
+    return {QString::fromLatin1(id), std::move(title), ids, std::nullopt};
 }
 
-MacKeyEquivalent shortcutNamed(Named named, std::uint64_t modifiers = 0)
+MacShortcut listRow(const char* id, QString title)
 {
-    MacKeyEquivalent key;
-    key.named = named;
-    key.modifiers = modifiers;
-    return key;
+    const MacListKey* key = MacListKeys::find(QString::fromLatin1(id));
+    return {QString::fromLatin1(id), std::move(title), {}, key ? MacListKeys::text(*key) : QString()};
 }
-
-QString shortcutJoined(std::initializer_list<MacKeyEquivalent> keys)
-{
-    return MacShortcut {{}, {}, QList<MacKeyEquivalent>(keys), std::nullopt}.keysText();
-}
-
-MacShortcut chordRow(const char* id, QString title, std::initializer_list<MacKeyEquivalent> chords)
-{
-    return {QString::fromLatin1(id), std::move(title), QList<MacKeyEquivalent>(chords), std::nullopt};
-}
-
-MacShortcut keysRow(const char* id, QString title, QString keys)
-{
-    return {QString::fromLatin1(id), std::move(title), {}, std::move(keys)};
-}
-
-constexpr std::uint64_t cmd = Bits::command, shiftCmd = Bits::shift | Bits::command, optCmd = Bits::option | Bits::command;
 
 } // namespace
 
@@ -98,80 +79,87 @@ QString title(Group group)
 
 QList<MacShortcut> rows(Group group, const std::optional<MacKeyEquivalent>& quickEntry)
 {
-    const MacKeyEquivalent up = shortcutNamed(Named::upArrow), down = shortcutNamed(Named::downArrow);
-    const auto upDown = [](std::uint64_t modifiers) {
-        return shortcutJoined({shortcutNamed(Named::upArrow, modifiers), shortcutNamed(Named::downArrow, modifiers)});
-    };
-    const QString escape = QStringLiteral("⎋");
     switch (group) {
     case Group::places: {
-        static const char* const placeIds[] = {"place.calendar", "place.habits", "place.goals", "place.notes", "place.journal"};
         QList<MacShortcut> list;
-        int index = 0;
-        for (MacRailItem item : MacRailItems::all())
-            list.append(chordRow(placeIds[index++], MacRailItems::title(item), {MacKeyEquivalents::railItem(item)}));
-        list.append(chordRow("settings", sheetTr("Settings"), {MacKeyEquivalents::settings()}));
-        list.append(chordRow("search", sheetTr("Search"), {MacKeyEquivalents::search()}));
-        list.append(chordRow("find", sheetTr("Find"), {shortcutKey("f")}));
-        list.append(chordRow("searchNotes", sheetTr("Search notes"), {shortcutKey("f", shiftCmd)}));
-        if (quickEntry)
-            list.append(chordRow("quickEntry", sheetTr("Quick entry…"), {*quickEntry}));
+        int position = 1;
+        for (MacRailItem item : MacRailItems::all()) {
+            const QByteArray command = MacCommandTable::railId(position++).toLatin1();
+            const QByteArray id = "place." + MacPlaces::rawValue(MacRailItems::places(item).constFirst()).section(QLatin1Char('.'), 0, 0).toLatin1();
+            list.append(commandRow(id.constData(), MacRailItems::title(item), {command.constData()}));
+        }
+        list.append(commandRow("settings", sheetTr("Settings"), {"edit.settings"}));
+        list.append(commandRow("search", sheetTr("Search"), {"go.search"}));
+        list.append(commandRow("find", sheetTr("Find"), {"edit.find.find"}));
+        list.append(commandRow("searchNotes", sheetTr("Search notes"), {"go.searchNotes"}));
+        if (quickEntry) {
+            MacShortcut row = commandRow("quickEntry", sheetTr("Quick entry…"), {"file.quickEntry"});
+            row.keys = MacKeyEquivalents::shortcutText(*quickEntry);
+            list.append(row);
+        }
         return list;
     }
     case Group::views: {
-        MacShortcut views = chordRow("views", sheetTr("The page’s views, in order", "Keyboard Shortcuts window: ⌥⌘1, ⌥⌘2… pick the page's views (Day, Week, Month) in the order its switcher shows them"), {shortcutKey("1", optCmd)});
-        views.keys = shortcutKey("1", optCmd).displayText() + QStringLiteral("…");
+        MacShortcut views = commandRow("views", sheetTr("The page’s views, in order", "Keyboard Shortcuts window: Ctrl+Alt+1, Ctrl+Alt+2… pick the page's views (Day, Week, Month) in the order its switcher shows them"), {"go.tab1"});
+        views.keys = MacCommandTable::keyText(MacKeyEquivalents::tab(1)) + QStringLiteral("…");
         return {views,
-                chordRow("paging", sheetTr("Previous or next day, week or month", "Keyboard Shortcuts window: ⌘← and ⌘→ page the view in front by its own unit"),
-                         {shortcutNamed(Named::leftArrow, cmd), shortcutNamed(Named::rightArrow, cmd)}),
-                chordRow("today", sheetTr("Today"), {shortcutKey("t")}),
-                chordRow("sidebar", sheetTr("Show or hide the sidebar", "Keyboard Shortcuts window: ⌃⌘S (View ▸ Hide Sidebar)"), {shortcutKey("s", Bits::control | cmd)}),
-                chordRow("noteList", sheetTr("Show or hide the note list", "Keyboard Shortcuts window: ⌃⌘L (View ▸ Hide Note List)"), {shortcutKey("l", Bits::control | cmd)}),
-                chordRow("zoom", sheetTr("Zoom in, zoom out, actual size", "Keyboard Shortcuts window: ⌘=, ⌘- and ⌘0 zoom the note in view"), {shortcutKey("="), shortcutKey("-"), shortcutKey("0")})};
+                commandRow("paging", sheetTr("Previous or next day, week or month", "Keyboard Shortcuts window: Ctrl+Left and Ctrl+Right page the view in front by its own unit"), {"go.previous", "go.next"}),
+                commandRow("today", sheetTr("Today"), {"go.today"}),
+                commandRow("sidebar", sheetTr("Show or hide the sidebar", "Keyboard Shortcuts window: View ▸ Hide Sidebar"), {"view.sidebar"}),
+                commandRow("noteList", sheetTr("Show or hide the note list", "Keyboard Shortcuts window: View ▸ Hide Note List"), {"view.noteList"}),
+                commandRow("zoom", sheetTr("Zoom in, zoom out, actual size", "Keyboard Shortcuts window: the keys that zoom the note in view"), {"view.zoomIn", "view.zoomOut", "view.actualSize"})};
     }
     case Group::wheel:
-        return {keysRow("wheelDay", sheetTr("A day earlier or later", "Keyboard Shortcuts window, Wheel of days: ↑ and ↓ turn the wheel a day back or forward"), shortcutJoined({up, down})),
-                keysRow("wheelMonth", sheetTr("A month earlier or later", "Keyboard Shortcuts window, Wheel of days: ⌥↑ and ⌥↓ (or Option with a scroll) turn the wheel to the first of a month"), upDown(Bits::option)),
-                keysRow("wheelEnds", sheetTr("The first or last day", "Keyboard Shortcuts window, Wheel of days: ⌘↑ and ⌘↓ (or Home and End) turn the wheel to its oldest and its newest day"), upDown(cmd)),
-                keysRow("wheelPlanned", sheetTr("The previous or next planned day", "Keyboard Shortcuts window, Wheel of days: ⇧↑ and ⇧↓ on the Calendar's Timeline jump to the nearest earlier or later day that holds a to-do or an event"), upDown(Bits::shift)),
-                keysRow("wheelToday", sheetTr("Back to today", "Keyboard Shortcuts window, Wheel of days: Escape turns the wheel back to today"), escape)};
+        return {listRow("wheelDay", sheetTr("A day earlier or later", "Keyboard Shortcuts window, Wheel of days: Up and Down turn the wheel a day back or forward")),
+                listRow("wheelMonth", sheetTr("A month earlier or later", "Keyboard Shortcuts window, Wheel of days: Alt+Up and Alt+Down (or Alt with a scroll) turn the wheel to the first of a month")),
+                listRow("wheelEnds", sheetTr("The first or last day", "Keyboard Shortcuts window, Wheel of days: Ctrl+Up and Ctrl+Down (or Home and End) turn the wheel to its oldest and its newest day")),
+                listRow("wheelPlanned", sheetTr("The previous or next planned day", "Keyboard Shortcuts window, Wheel of days: Shift+Up and Shift+Down on the Calendar's Timeline jump to the nearest earlier or later day that holds a to-do or an event")),
+                listRow("wheelToday", sheetTr("Back to today", "Keyboard Shortcuts window, Wheel of days: Escape turns the wheel back to today"))};
     case Group::items:
-        return {chordRow("new", sheetTr("New on this page", "Keyboard Shortcuts window: ⌘N makes the page's own kind of item (a to-do on the Calendar, a habit on Habits, a note on Notes)"), {MacKeyEquivalents::newItem()}),
-                chordRow("newFolder", QCoreApplication::translate("MacNotes", "New Folder", "Notes: make a new folder (toolbar button, and the last row of the Move to Folder tray)"), {MacKeyEquivalents::newFolder()}),
-                chordRow("itemComplete", sheetTr("Complete"), {MacKeyEquivalents::complete()}),
-                chordRow("move", sheetTr("Move up or down", "Keyboard Shortcuts window: ⌥⌘↑ and ⌥⌘↓ move the selected row one place"), {shortcutNamed(Named::upArrow, optCmd), shortcutNamed(Named::downArrow, optCmd)}),
-                chordRow("duplicate", sheetTr("Duplicate"), {shortcutKey("d")}),
-                chordRow("delete", sheetTr("Delete"), {shortcutNamed(Named::deleteKey, cmd)}),
-                chordRow("noteDetails", sheetTr("Note details", "Keyboard Shortcuts window: ⌥⌘I shows the open note's details (Item ▸ Note Details…)"), {shortcutKey("i", optCmd)}),
-                chordRow("print", sheetTr("Print…"), {shortcutKey("p")}),
-                chordRow("undo", sheetTr("Undo or redo", "Keyboard Shortcuts window: ⌘Z and ⇧⌘Z"), {shortcutKey("z"), shortcutKey("z", shiftCmd)}),
-                chordRow("lock", sheetTr("Lock Tev"), {MacKeyEquivalents::lock()})};
+        return {commandRow("new", sheetTr("New on this page", "Keyboard Shortcuts window: Ctrl+N makes the page's own kind of item (a to-do on the Calendar, a habit on Habits, a note on Notes)"), {"file.newTodo"}),
+                commandRow("newFolder", QCoreApplication::translate("MacNotes", "New Folder", "Notes: make a new folder (toolbar button, and the last row of the Move to Folder tray)"), {"file.newFolder"}),
+                commandRow("itemComplete", sheetTr("Complete"), {"item.complete"}),
+                commandRow("move", sheetTr("Move up or down", "Keyboard Shortcuts window: Ctrl+Alt+Up and Ctrl+Alt+Down move the selected row one place"), {"item.moveUp", "item.moveDown"}),
+                commandRow("duplicate", sheetTr("Duplicate"), {"item.duplicate"}),
+                commandRow("delete", sheetTr("Delete"), {"item.delete"}),
+                commandRow("noteDetails", sheetTr("Note details", "Keyboard Shortcuts window: the open note's details (Item ▸ Note Details…)"), {"item.noteDetails"}),
+                commandRow("print", sheetTr("Print…"), {"file.print"}),
+                commandRow("undo", sheetTr("Undo or redo", "Keyboard Shortcuts window: Edit ▸ Undo and Redo"), {"edit.undo", "edit.redo"}),
+                commandRow("lock", sheetTr("Lock Tev"), {"file.lock"})};
     case Group::lists:
-        return {keysRow("walk", sheetTr("Move through a list", "Keyboard Shortcuts window: ↑ and ↓ move the selection"), shortcutJoined({up, down})),
-                keysRow("ends", sheetTr("First or last row", "Keyboard Shortcuts window: ⌘↑ and ⌘↓ (or Home and End) go to a list's first and last row"), upDown(cmd)),
-                keysRow("open", sheetTr("Open or edit", "Keyboard Shortcuts window: Return opens the selected row's pop-up (a to-do, an event, a habit, a goal), or the selected note"), shortcutNamed(Named::returnKey).displayText()),
-                keysRow("more", sheetTr("Show more", "Keyboard Shortcuts window: ⌘Return shows more of the selection (a habit's page, a month day's whole list, a note in its own window)"), shortcutNamed(Named::returnKey, cmd).displayText()),
-                keysRow("complete", sheetTr("Complete or check off", "Keyboard Shortcuts window: Space completes a to-do or a goal, or checks off a habit"), sheetTr("Space", "The Space bar's name, as key caps show it")),
-                keysRow("extend", sheetTr("Add rows to the selection", "Keyboard Shortcuts window: ⇧↑ and ⇧↓ extend the selection a row"), upDown(Bits::shift)),
-                keysRow("selectAll", sheetTr("Select every row", "Keyboard Shortcuts window: ⌘A (Edit ▸ Select All) while a list has the keyboard"), shortcutKey("a").displayText()),
-                keysRow("typeToSelect", sheetTr("Type to select a row", "Keyboard Shortcuts window: typing a name's first letters selects the first row whose title starts with them"), QStringLiteral("A–Z")),
-                keysRow("back", sheetTr("Back out a step", "Keyboard Shortcuts window: Escape closes a pop-up or a day's list, then deselects"), escape)};
+        return {listRow("walk", sheetTr("Move through a list", "Keyboard Shortcuts window: Up and Down move the selection")),
+                listRow("ends", sheetTr("First or last row", "Keyboard Shortcuts window: Ctrl+Up and Ctrl+Down (or Home and End) go to a list's first and last row")),
+                listRow("open", sheetTr("Open or edit", "Keyboard Shortcuts window: Return opens the selected row's pop-up (a to-do, an event, a habit, a goal), or the selected note")),
+                listRow("more", sheetTr("Show more", "Keyboard Shortcuts window: Ctrl+Return shows more of the selection (a habit's page, a month day's whole list, a note in its own window)")),
+                listRow("complete", sheetTr("Complete or check off", "Keyboard Shortcuts window: Space completes a to-do or a goal, or checks off a habit")),
+                listRow("extend", sheetTr("Add rows to the selection", "Keyboard Shortcuts window: Shift+Up and Shift+Down extend the selection a row")),
+                listRow("selectAll", sheetTr("Select every row", "Keyboard Shortcuts window: Ctrl+A (Edit ▸ Select All) while a list has the keyboard")),
+                listRow("typeToSelect", sheetTr("Type to select a row", "Keyboard Shortcuts window: typing a name's first letters selects the first row whose title starts with them")),
+                listRow("back", sheetTr("Back out a step", "Keyboard Shortcuts window: Escape closes a pop-up or a day's list, then deselects"))};
     case Group::formatting:
-        return {chordRow("title", sheetTr("Title"), {shortcutKey("t", shiftCmd)}),
-                chordRow("heading", sheetTr("Heading"), {shortcutKey("h", shiftCmd)}),
-                chordRow("body", sheetTr("Body"), {shortcutKey("b", shiftCmd)}),
-                chordRow("bold", sheetTr("Bold"), {shortcutKey("b")}),
-                chordRow("italic", sheetTr("Italic"), {shortcutKey("i")}),
-                chordRow("underline", sheetTr("Underline"), {shortcutKey("u")}),
-                chordRow("strikethrough", sheetTr("Strikethrough"), {shortcutKey("x", shiftCmd)}),
-                chordRow("highlight", sheetTr("Highlight"), {MacKeyEquivalents::highlight()}),
-                chordRow("bulletedList", sheetTr("Bulleted list"), {shortcutKey("7", shiftCmd)}),
-                chordRow("numberedList", sheetTr("Numbered list"), {shortcutKey("9", shiftCmd)}),
-                chordRow("blockQuote", sheetTr("Block quote", "Keyboard Shortcuts window: ⌘' makes the line a block quote"), {shortcutKey("'")}),
-                chordRow("checklist", sheetTr("Checklist"), {shortcutKey("l", shiftCmd)}),
-                chordRow("check", sheetTr("Check or uncheck an item", "Keyboard Shortcuts window: ⇧⌘U checks the checklist item at the caret (Format ▸ Mark as Checked)"), {shortcutKey("u", shiftCmd)}),
-                chordRow("codeBlock", sheetTr("Code block"), {shortcutKey("m", shiftCmd)}),
-                chordRow("link", sheetTr("Add a link", "Keyboard Shortcuts window: ⌘K adds or edits a link"), {shortcutKey("k")})};
+        return {commandRow("title", sheetTr("Title"), {"format.title"}),
+                commandRow("heading", sheetTr("Heading"), {"format.heading"}),
+                commandRow("body", sheetTr("Body"), {"format.body"}),
+                commandRow("bold", sheetTr("Bold"), {"format.bold"}),
+                commandRow("italic", sheetTr("Italic"), {"format.italic"}),
+                commandRow("underline", sheetTr("Underline"), {"format.underline"}),
+                commandRow("strikethrough", sheetTr("Strikethrough"), {"format.strikethrough"}),
+                [] {
+                    MacShortcut row = commandRow("highlight", sheetTr("Highlight"), {"format.highlight.yellow"});
+                    row.keys = MacCommandTable::keyText(MacKeyEquivalents::highlight());
+                    return row;
+                }(),
+                commandRow("bulletedList", sheetTr("Bulleted list"), {"format.bulletedList"}),
+                commandRow("numberedList", sheetTr("Numbered list"), {"format.numberedList"}),
+                commandRow("blockQuote", sheetTr("Block quote", "Keyboard Shortcuts window: the key that makes the line a block quote"), {"format.blockQuote"}),
+                commandRow("checklist", sheetTr("Checklist"), {"format.checklist"}),
+                commandRow("check", sheetTr("Check or uncheck an item", "Keyboard Shortcuts window: checks the checklist item at the caret (Format ▸ Mark as Checked)"), {"format.markChecked"}),
+                commandRow("codeBlock", sheetTr("Code block"), {"format.codeBlock"}),
+                [] {
+                    MacShortcut row = commandRow("link", sheetTr("Add a link", "Keyboard Shortcuts window: Ctrl+K in a note's text adds or edits a link"), {"format.link"});
+                    row.keys = MacCommandTable::keyText(MacKeyEquivalents::link());
+                    return row;
+                }()};
     }
     return {};
 }

@@ -12,14 +12,15 @@ namespace tev {
 
 class MacQuickEntryChord;
 
-// One row of the shortcuts window.
+// One row of the shortcuts window: the menu commands whose keys it shows, or keys a list
+// answers by itself.
 struct MacShortcut {
     QString id;
     QString title;
-    QList<MacKeyEquivalent> chords;
-    std::optional<QString> keys; // shown in place of the chords
+    QStringList commands;        // ids of the command table
+    std::optional<QString> keys; // shown in place of the commands' keys
 
-    // `keys`, else the chords' display texts joined by an en space.
+    // `keys`, else the commands' keys as Linux text ("Ctrl+T") joined by an en space.
     QString keysText() const;
     bool operator==(const MacShortcut&) const = default;
 };

@@ -10,7 +10,7 @@
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigation.h"
-#include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Day/MacCalendarAccess.h"

@@ -17,8 +17,8 @@
 #include "TevMac/App/MacAppDelegate.h"
 #include "TevMac/App/MacAppLifecycle.h"
 #include "TevMac/App/MacApplicationEvents.h"
-#include "TevMac/App/MacKeyEquivalents.h"
-#include "TevMac/App/MacNewItemKey.h"
+#include "TevMac/Kit/MacKeyEquivalents.h"
+#include "TevMac/App/MacCommandsWiring.h"
 #include "TevMac/App/MacGoalsPage.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigation.h"
@@ -37,6 +37,9 @@
 #include "TevMac/Day/CalendarAccessDialog.h"
 #include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Store/MacCalendarList.h"
+#include "TevMac/Commands/MacMenuBar.h"
+#include "TevMac/Commands/MacUndoCommands.h"
+#include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Day/MacTodayPane.h"
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Store/CoreDataModels.h"
@@ -142,6 +145,10 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, m_quit.get(), [this](QSessionManager& manager) { m_quit->commitDataRequest(manager); });
     m_undo = std::make_unique<UndoManager>();
+    m_undoCommands = std::make_unique<MacUndoCommands>();
+    macWireUndoCommands(*m_undoCommands, *this);
+    m_commands = std::make_unique<MacCommands>(macCommandsDependencies(*this), m_undoCommands.get());
+    macConnectCommands(*m_commands, *this);
     wireDelegate();
     m_shellPages.registerPage({MacPlace::calendarToday}, [this](QWidget* parent) {
         MacTodayPane* pane = nullptr;
@@ -179,6 +186,8 @@ TevMacApp::~TevMacApp()
     delete m_aboutWindow.data();
     delete m_shortcutsWindow.data();
     delete m_acknowledgementsWindow.data();
+    m_commands.reset();
+    m_undoCommands.reset();
     m_quit.reset();
     m_lifecycle.reset();
     MacAccessibilitySettings::shared().install(nullptr);
@@ -191,9 +200,15 @@ TevMacApp::~TevMacApp()
 
 std::function<void()> TevMacApp::dayNavigation() const
 {
-    if (!m_todayPane || !m_todayPane->isVisible())
+    const MacFocusedValues* values = MacFocusedValues::find(m_mainWindow.data());
+    if (!values || !values->dayNavigation)
         return {};
-    return m_todayPane->dayNavigation().goToToday;
+    return values->dayNavigation->goToToday;
+}
+
+MacMenuBar* TevMacApp::mainMenuBar() const
+{
+    return m_mainWindow ? m_mainWindow->findChild<MacMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void TevMacApp::wireDelegate()
@@ -293,27 +308,11 @@ MacPaperWindow& TevMacApp::mainWindow()
         auto* quit = new QShortcut(MacKeyEquivalents::keySequence(MacKeyEquivalents::quit()), m_mainWindow);
         quit->setContext(Qt::ApplicationShortcut);
         connect(quit, &QShortcut::activated, m_quit.get(), &MacQuitSheets::quitCommand);
-        // Ctrl+N makes the showing page's own kind of item, as the New menu would.
-        MacNewItemKey::install(m_mainWindow, m_services->navigation().model());
-        // Ctrl+/ lists every shortcut (there is no Help menu to carry it).
-        auto* shortcuts = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash), m_mainWindow);
-        shortcuts->setContext(Qt::ApplicationShortcut);
-        connect(shortcuts, &QShortcut::activated, this, &TevMacApp::showShortcuts);
-        // Undo and Redo of the window's steps; a focused text field keeps its own.
-        auto* undo = new QShortcut(QKeySequence::Undo, m_mainWindow);
-        connect(undo, &QShortcut::activated, m_undo.get(), [this] {
-            if (m_undo->canUndo())
-                m_undo->undo();
-            else
-                QApplication::beep();
-        });
-        auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), m_mainWindow);
-        connect(redo, &QShortcut::activated, m_undo.get(), [this] {
-            if (m_undo->canRedo())
-                m_undo->redo();
-            else
-                QApplication::beep();
-        });
+        // The menu bar carries every command's key (Ctrl+N, Ctrl+/, Ctrl+Z …); the window's own
+        // steps undo from its manager unless a field or a page publishes one nearer the focus.
+        macSetUndoManager(m_mainWindow, m_undo.get());
+        MacMenuBar::install(m_mainWindow, *m_commands);
+        m_undoCommands->startObserving();
         // The navigation services learn which window is the main one and how to open it, and
         // the window follows the desktop's light or dark band.
         MacNavigation& navigation = m_services->navigation();

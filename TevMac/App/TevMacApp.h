@@ -25,6 +25,9 @@ class MacAccessibilitySource;
 class MacAcknowledgementsWindow;
 class MacAppDelegate;
 class MacAppLifecycle;
+class MacCommands;
+class MacMenuBar;
+class MacUndoCommands;
 class MacFirstPaintWatch;
 class MacApplicationEvents;
 class MacPaperWindow;
@@ -109,10 +112,15 @@ public:
     MacCalendarList& calendarList() const { return *m_calendarList; }
     const VdirCalendarStore& calendarStore() const { return *m_calendarStore; }
     // The main window's undo manager: the plan actions and Quick Entry register their steps
-    // here; Ctrl+Z and Ctrl+Shift+Z in the main window undo and redo them.
+    // here; Edit > Undo and Redo (Ctrl+Z, Ctrl+Shift+Z) in the main window undo and redo them.
     UndoManager& undoManager() const { return *m_undo; }
-    // The shown day page's go-to-today; none while no day page is up.
+    // The go-to-today of the day navigation the main window's page publishes; none while no
+    // page publishes one.
     std::function<void()> dayNavigation() const;
+    // The menu bar's commands and the Edit menu's undo, made with the app.
+    MacCommands& commands() const { return *m_commands; }
+    MacUndoCommands& undoCommands() const { return *m_undoCommands; }
+    MacMenuBar* mainMenuBar() const;
 
     // The windows, made on first use; showing brings an open one forward.
     MacPaperWindow& mainWindow();
@@ -151,6 +159,8 @@ private:
     std::unique_ptr<MacAppDelegate> m_delegate;
     std::unique_ptr<MacQuitSheets> m_quit;
     std::unique_ptr<UndoManager> m_undo;
+    std::unique_ptr<MacUndoCommands> m_undoCommands;
+    std::unique_ptr<MacCommands> m_commands;
     QPointer<MacTodayPane> m_todayPane;
     MacShellPages m_shellPages;
     // No updater is configured in this build: the state stays idle and the chip draws nothing.

@@ -55,6 +55,13 @@ MacFocusedValues::MacFocusedValues(QWidget* window) : QObject(window)
     setObjectName(QStringLiteral("macFocusedValues"));
 }
 
+MacFocusedValues* MacFocusedValues::find(const QWidget* widget)
+{
+    const QWidget* top = widget ? widget->window() : nullptr;
+    return top ? top->findChild<MacFocusedValues*>(QStringLiteral("macFocusedValues"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
 MacFocusedValues& MacFocusedValues::of(QWidget* window)
 {
     QWidget* top = window ? window->window() : nullptr;

@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Day/MacDayNavigationActions.h"
+#include "TevMac/Day/MacEditorCommandTarget.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 
 #include <QPointer>
 #include <QString>
@@ -58,14 +60,44 @@ struct MacItemCommand {
 // the menu, which has the notes store.
 std::vector<std::optional<MacItemCommand>> macItemCommands(const MacItemActions& actions);
 
-// The values a focused page publishes for its top-level window.
+// The timeline's jumps to the nearest earlier or later planned day.
+struct MacTimelineJumpActions {
+    std::function<void()> previous;
+    std::function<void()> next;
+};
+
+// The journal page's question above or below the selected one; absent at either end.
+struct MacJournalQuestionActions {
+    std::function<void()> previous;
+    std::function<void()> next;
+};
+
+// The Rewind search of the timeline or the journal: its field, and its hits when there are some.
+struct MacRewindFindActions {
+    std::function<void()> focusSearch;
+    std::function<void()> next;
+    std::function<void()> previous;
+};
+
+// The values a focused page publishes for its top-level window; the menu bar reads those of the
+// active window. Absent means no page offers it.
 class MacFocusedValues final : public QObject {
     Q_OBJECT
 public:
     static MacFocusedValues& of(QWidget* window); // made on first use, lives with the window
+    // The values of the window of `widget` when a page published some; null otherwise.
+    static MacFocusedValues* find(const QWidget* widget);
 
-    std::optional<MacItemActions> itemActions;
+    QPointer<MacEditorCommandTarget> editorActions;
     std::optional<MacDayNavigationActions> dayNavigation;
+    QPointer<QObject> dayNavigationPublisher; // the page whose paging it is
+    std::optional<MacItemActions> itemActions;
+    std::optional<MacItemActions> groceryItemActions;
+    std::optional<MacTimelineJumpActions> timelineJumps;
+    std::optional<MacJournalQuestionActions> journalQuestions;
+    std::optional<MacRewindFindActions> rewindFind;
+    QPointer<MacMarkdownDoorTarget> groceryMarkdown;
+    std::optional<MacWindowColumnsFocus> windowColumns;
     std::optional<bool> sidebarAutoHidden;
 
     void publish() { emit changed(); }

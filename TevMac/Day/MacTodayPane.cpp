@@ -1,4 +1,5 @@
 #include "TevMac/Day/MacTodayPane.h"
+#include "TevMac/Day/MacItemActions.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/Store/OpenDay.h"
@@ -183,6 +184,7 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
 
 MacTodayPane::~MacTodayPane()
 {
+    withdrawDayNavigation();
     // The list and the companion view read the model and the companion: they go first.
     delete m_page;
     m_page = nullptr;
@@ -309,6 +311,29 @@ void MacTodayPane::showEvent(QShowEvent* event)
         m_appeared = true;
         appear();
     }
+    // The Go menu pages this pane while it shows.
+    if (window() != this) {
+        MacFocusedValues& values = MacFocusedValues::of(window());
+        values.dayNavigation = dayNavigation();
+        values.dayNavigationPublisher = this;
+        values.publish();
+    }
+}
+
+void MacTodayPane::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    withdrawDayNavigation();
+}
+
+void MacTodayPane::withdrawDayNavigation()
+{
+    MacFocusedValues* values = window() != this ? MacFocusedValues::find(this) : nullptr;
+    if (!values || values->dayNavigationPublisher != this)
+        return;
+    values->dayNavigation.reset();
+    values->dayNavigationPublisher = nullptr;
+    values->publish();
 }
 
 void MacTodayPane::appear()

@@ -110,9 +110,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void withdrawDayNavigation();
     void setSelectedDate(Date day);
     void publishLensDay();
     void focusListSoon();

@@ -110,4 +110,68 @@ void registerSectionUndo(UndoManager& manager, const MacSectionUndo& tags, std::
     registerSectionStep(manager, SectionUndoStep{std::move(undo), std::move(redo), &manager, tags});
 }
 
+namespace {
+constexpr char undoManagerProperty[] = "macUndoManager";
+}
+
+void macSetUndoManager(QWidget* widget, UndoManager* manager)
+{
+    if (widget)
+        widget->setProperty(undoManagerProperty, QVariant::fromValue(QPointer<QObject>(manager)));
+}
+
+UndoManager* macUndoManagerOf(const QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    const QVariant held = widget->property(undoManagerProperty);
+    if (!held.canConvert<QPointer<QObject>>())
+        return nullptr;
+    return qobject_cast<UndoManager*>(held.value<QPointer<QObject>>().data());
+}
+
+std::optional<MacUndoNoteGate::Asked> MacUndoNoteGate::asked(const UndoManager& manager, bool redo)
+{
+    if (redo ? !manager.canRedo() : !manager.canUndo())
+        return std::nullopt;
+    const auto value = [&](const QString& key) {
+        return redo ? manager.redoActionUserInfoValue(key) : manager.undoActionUserInfoValue(key);
+    };
+    const QVariant note = value(MacUndoKeys::note());
+    if (note.typeId() == QMetaType::QString) {
+        const auto id = Uuid::fromString(note.toString());
+        if (id)
+            return Asked(*id);
+    }
+    const QVariant library = value(MacUndoKeys::noteLibrary());
+    if (library.canConvert<MacUndoLibraryGate>() && library.userType() == qMetaTypeId<MacUndoLibraryGate>())
+        return Asked(library.value<MacUndoLibraryGate>());
+    return std::nullopt;
+}
+
+bool MacUndoNoteGate::needsAsk(const Asked& gate, const LockFacts& facts)
+{
+    if (const Uuid* note = std::get_if<Uuid>(&gate))
+        return facts.noteIsLocked && facts.noteIsLocked(*note) && !facts.unlockedNotes.contains(*note);
+    const auto& library = std::get<MacUndoLibraryGate>(gate);
+    switch (library.action) {
+    case NoteRowAction::moveToFolder:
+    case NoteRowAction::unlock:
+    case NoteRowAction::archive:
+    case NoteRowAction::moveToTrash:
+    case NoteRowAction::deletePermanently: break;
+    default: return false;
+    }
+    for (const Uuid& id : library.noteIds)
+        if (facts.noteIsLockedIncludingDeleted && facts.noteIsLockedIncludingDeleted(id) && !facts.unlockedNotes.contains(id))
+            return true;
+    return false;
+}
+
+QSet<Uuid>& MacUndoNoteGate::passing()
+{
+    static QSet<Uuid> notes;
+    return notes;
+}
+
 } // namespace tev

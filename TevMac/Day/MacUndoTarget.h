@@ -6,9 +6,11 @@
 #include "TevMac/Notes/NoteRowActions.h"
 
 #include <QMetaType>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class QWidget;
@@ -66,6 +68,43 @@ struct MacSectionUndo {
 // own gate.
 void registerSectionUndo(UndoManager& manager, const MacSectionUndo& tags, std::function<void()> undo,
                          std::function<void()> redo);
+
+// The undo manager a widget (or a window) publishes for the Edit menu: the focus widget's nearest
+// publishing ancestor below its window wins, then the window's own. Held weakly.
+void macSetUndoManager(QWidget* widget, UndoManager* manager);
+// The manager `widget` itself publishes; null when none (or it went away).
+UndoManager* macUndoManagerOf(const QWidget* widget);
+
+// The question an undo or redo step of a locked note asks before it runs.
+namespace MacUndoNoteGate {
+
+// What the next step of one side touches: one note, or notes of a library step (whose action is
+// what running that step does to them).
+using Asked = std::variant<Uuid, MacUndoLibraryGate>;
+
+// The gate of the next undo (or redo) step of `manager`; none when it cannot undo or carries no
+// gate. A tag of another type, or text that is no UUID, counts as none.
+std::optional<Asked> asked(const UndoManager& manager, bool redo);
+
+// What the gate needs of the notes and the lock.
+struct LockFacts {
+    // The live note row exists and is locked (soft-deleted rows excluded).
+    std::function<bool(const Uuid&)> noteIsLocked;
+    // The row exists and is locked, soft-deleted rows included.
+    std::function<bool(const Uuid&)> noteIsLockedIncludingDeleted;
+    QSet<Uuid> unlockedNotes;
+};
+
+// Whether running the step must ask first: a locked note not unlocked since; for a library
+// step only the actions that change a locked note's content or reach (move to a folder,
+// unlock, archive, move to the trash, delete permanently).
+bool needsAsk(const Asked& gate, const LockFacts& facts);
+
+// The notes a gated step is running for; note operations skip their own question for these.
+// Empty except during one gated undo or redo.
+QSet<Uuid>& passing();
+
+} // namespace MacUndoNoteGate
 
 } // namespace tev
 

@@ -1,7 +1,7 @@
 #include "TevMac/Habits/MacHabitMonthGrid.h"
 
 #include "Platform/Foundation/NumberFormatting.h"
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/MacMonthGrid.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacKitPainting.h"

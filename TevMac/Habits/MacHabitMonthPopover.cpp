@@ -3,7 +3,7 @@
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NotificationNames.h"
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/MacDayNavigationActions.h"
 #include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Habits/MacHabitMonthGrid.h"

@@ -516,4 +516,31 @@ bool MacQuitRule::holdsUnsavedWords(bool isNew, const QStringList& texts, bool c
     return false;
 }
 
+namespace {
+
+bool windowShowsSheetOverlay(const QWidget* window)
+{
+    if (window->property(macSheetOverlayProperty).toBool())
+        return true;
+    const QList<QWidget*> children = window->findChildren<QWidget*>();
+    for (const QWidget* child : children)
+        if (child->property(macSheetOverlayProperty).toBool() && child->isVisibleTo(window))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool windowHoldsSheet(const QWidget* widget)
+{
+    const QWidget* window = widget ? widget->window() : nullptr;
+    for (int examined = 0; window && examined < 16; ++examined) {
+        if (windowShowsSheetOverlay(window))
+            return true;
+        const QWidget* parent = window->parentWidget();
+        window = parent ? parent->window() : nullptr;
+    }
+    return false;
+}
+
 } // namespace tev

@@ -173,6 +173,10 @@ private:
 // The property that marks a widget as a sheet layer of its window (or a window that is itself a
 // sheet); the main window's sheet probe looks for it.
 inline constexpr char macSheetOverlayProperty[] = "macSheetOverlay";
+// Whether the window of `widget`, or one of up to 15 parent windows above it, is a sheet or
+// shows one (a visible widget marked with `macSheetOverlayProperty`). Commands refuse to act
+// while it holds.
+bool windowHoldsSheet(const QWidget* widget);
 // The property (a QUuid) that marks a presented sheet's overlay with its registration id.
 inline constexpr char macSheetIdProperty[] = "macQuitSheetID";
 

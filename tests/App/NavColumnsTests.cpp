@@ -1,7 +1,7 @@
 // Window columns on a temporary defaults suite: true or absent, never false.
 
 #include "Platform/Foundation/UserDefaults.h"
-#include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

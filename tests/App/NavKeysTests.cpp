@@ -3,7 +3,7 @@
 
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "TevMac/App/MacKeyEquivalents.h"
+#include "TevMac/Kit/MacKeyEquivalents.h"
 #include "TevMac/Kit/MacListKeys.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacMenuKeyGuard.h"

@@ -5,7 +5,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/App/MacNavModel.h"
-#include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

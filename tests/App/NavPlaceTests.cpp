@@ -1,6 +1,6 @@
 // Places: raw values, tabs, landings and the launch restore.
 
-#include "TevMac/App/MacPlace.h"
+#include "TevMac/Models/MacPlace.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "TevMac/App/MacShell.h"
 #include "TevMac/App/MacShellPages.h"
 #include "TevMac/App/MacSidebarEdge.h"
-#include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacTileBurst.h"
 #include "tests/App/RootTestSupport.h"

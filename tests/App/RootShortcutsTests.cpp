@@ -58,15 +58,15 @@ TEST(ShortcutSheet, RowsAndTheirKeys)
     ASSERT_EQ(places.size(), 9);
     EXPECT_EQ(places[0].id, QStringLiteral("place.calendar"));
     EXPECT_EQ(places[0].title, QStringLiteral("Calendar"));
-    EXPECT_EQ(places[4].keysText(), QStringLiteral("⌘5"));
+    EXPECT_EQ(places[4].keysText(), QStringLiteral("Ctrl+5"));
     EXPECT_FALSE(find(Group::places, QStringLiteral("quickEntry")));
 
     MacKeyEquivalent quick;
     quick.named = MacKeyEquivalent::Named::space;
-    quick.modifiers = MacModifierBits::control | MacModifierBits::option;
+    quick.modifiers = MacModifierBits::command | MacModifierBits::option;
     const std::optional<MacShortcut> quickRow = find(Group::places, QStringLiteral("quickEntry"), quick);
     ASSERT_TRUE(quickRow);
-    EXPECT_EQ(quickRow->keysText(), quick.displayText());
+    EXPECT_EQ(quickRow->keysText(), QStringLiteral("Ctrl+Alt+Space"));
     EXPECT_EQ(MacShortcutSheet::rows(Group::places, quick).last().id, QStringLiteral("quickEntry"));
 
     struct KeysCase {
@@ -74,18 +74,21 @@ TEST(ShortcutSheet, RowsAndTheirKeys)
         const char* id;
         QString keys;
     } const cases[] = {
-        {Group::views, "views", QStringLiteral("⌥⌘1…")},
-        {Group::views, "paging", QStringLiteral("⌘←\u2002⌘→")},
-        {Group::views, "sidebar", QStringLiteral("⌃⌘S")},
-        {Group::views, "zoom", QStringLiteral("⌘=\u2002⌘-\u2002⌘0")},
-        {Group::wheel, "wheelMonth", QStringLiteral("⌥↑\u2002⌥↓")},
-        {Group::wheel, "wheelToday", QStringLiteral("⎋")},
-        {Group::items, "delete", QStringLiteral("⌘⌫")},
-        {Group::items, "undo", QStringLiteral("⌘Z\u2002⇧⌘Z")},
+        {Group::views, "views", QStringLiteral("Ctrl+Alt+1…")},
+        {Group::views, "paging", QStringLiteral("Ctrl+Left\u2002Ctrl+Right")},
+        {Group::views, "today", QStringLiteral("Ctrl+T")},
+        {Group::views, "sidebar", QStringLiteral("Meta+Ctrl+S")},
+        {Group::views, "zoom", QStringLiteral("Ctrl+=\u2002Ctrl+-\u2002Ctrl+0")},
+        {Group::wheel, "wheelMonth", QStringLiteral("Alt+Up\u2002Alt+Down")},
+        {Group::wheel, "wheelToday", QStringLiteral("Esc")},
+        {Group::items, "move", QStringLiteral("Ctrl+Alt+Up\u2002Ctrl+Alt+Down")},
+        {Group::items, "delete", QStringLiteral("Ctrl+Backspace")},
+        {Group::items, "undo", QStringLiteral("Ctrl+Z\u2002Ctrl+Shift+Z")},
         {Group::lists, "typeToSelect", QStringLiteral("A–Z")},
         {Group::lists, "complete", QStringLiteral("Space")},
-        {Group::formatting, "blockQuote", QStringLiteral("⌘'")},
-        {Group::formatting, "link", QStringLiteral("⌘K")},
+        {Group::formatting, "blockQuote", QStringLiteral("Ctrl+'")},
+        {Group::formatting, "bulletedList", QStringLiteral("Ctrl+Shift+7")},
+        {Group::formatting, "link", QStringLiteral("Ctrl+K")},
     };
     for (const KeysCase& c : cases) {
         SCOPED_TRACE(c.id);
@@ -94,6 +97,12 @@ TEST(ShortcutSheet, RowsAndTheirKeys)
         EXPECT_EQ(row->keysText(), c.keys);
     }
     EXPECT_EQ(MacShortcutSheet::rows(Group::formatting, std::nullopt).size(), 15);
+
+    // No row prints a key of another desktop.
+    for (Group group : MacShortcutSheet::groups())
+        for (const MacShortcut& row : MacShortcutSheet::rows(group, quick))
+            for (const QChar glyph : QStringLiteral("⌘⌥⇧⌃⎋⌫←→↑↓"))
+                EXPECT_FALSE(row.keysText().contains(glyph)) << row.id.toStdString();
 }
 
 struct ShortcutsFixture : roottest::RootAppFixture {};

@@ -63,6 +63,8 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   # A repeating to-do set by the weekday picker (mouse and keys), its run mark after a check-in.
   tev_e2e_scenario(e2e_habit_run habit-run.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_day_rows_months day-rows-months.sh ${tev_e2e_common})
+  # The menu bar: the Day page's keys, the Edit menu's undo title, the shortcuts window, About.
+  tev_e2e_scenario(e2e_menu_bar menu-bar.sh ${tev_e2e_common})
 endif()
 
 # The program built against the loopback test backend: the same libraries, its own

@@ -1,4 +1,4 @@
-#include "TevMac/App/MacKeyEquivalents.h"
+#include "TevMac/Kit/MacKeyEquivalents.h"
 
 namespace tev::MacKeyEquivalents {
 
@@ -14,6 +14,16 @@ MacKeyEquivalent keysCharacter(char c, std::uint64_t modifiers)
 
 constexpr std::uint64_t keysCmd = MacModifierBits::command;
 constexpr std::uint64_t keysShiftCmd = MacModifierBits::shift | MacModifierBits::command;
+constexpr std::uint64_t keysOptCmd = MacModifierBits::option | MacModifierBits::command;
+constexpr std::uint64_t keysCtrlCmd = MacModifierBits::control | MacModifierBits::command;
+
+MacKeyEquivalent keysNamed(MacKeyEquivalent::Named named, std::uint64_t modifiers)
+{
+    MacKeyEquivalent e;
+    e.named = named;
+    e.modifiers = modifiers;
+    return e;
+}
 
 int keysQtKey(const MacKeyEquivalent& e)
 {
@@ -53,6 +63,61 @@ const MacKeyEquivalent& search() { static const auto e = keysCharacter('k', keys
 const MacKeyEquivalent& palette() { static const auto e = keysCharacter('o', keysShiftCmd); return e; }
 const MacKeyEquivalent& complete() { static const auto e = keysCharacter('c', keysShiftCmd); return e; }
 const MacKeyEquivalent& highlight() { static const auto e = keysCharacter('e', keysShiftCmd); return e; }
+
+#define TEV_FIXED_KEY(name, make) \
+    const MacKeyEquivalent& name() { static const auto e = make; return e; }
+using KeyNamed = MacKeyEquivalent::Named;
+TEV_FIXED_KEY(previous, keysNamed(KeyNamed::leftArrow, keysCmd))
+TEV_FIXED_KEY(next, keysNamed(KeyNamed::rightArrow, keysCmd))
+TEV_FIXED_KEY(today, keysCharacter('t', keysCmd))
+TEV_FIXED_KEY(moveUp, keysNamed(KeyNamed::upArrow, keysOptCmd))
+TEV_FIXED_KEY(moveDown, keysNamed(KeyNamed::downArrow, keysOptCmd))
+TEV_FIXED_KEY(duplicate, keysCharacter('d', keysCmd))
+TEV_FIXED_KEY(deleteItem, keysNamed(KeyNamed::deleteKey, keysCmd))
+TEV_FIXED_KEY(noteDetails, keysCharacter('i', keysOptCmd))
+TEV_FIXED_KEY(print, keysCharacter('p', keysCmd))
+TEV_FIXED_KEY(zoomIn, keysCharacter('=', keysCmd))
+TEV_FIXED_KEY(zoomOut, keysCharacter('-', keysCmd))
+TEV_FIXED_KEY(actualSize, keysCharacter('0', keysCmd))
+TEV_FIXED_KEY(sidebar, keysCharacter('s', keysCtrlCmd))
+TEV_FIXED_KEY(noteList, keysCharacter('l', keysCtrlCmd))
+TEV_FIXED_KEY(find, keysCharacter('f', keysCmd))
+TEV_FIXED_KEY(findAndReplace, keysCharacter('f', keysOptCmd))
+TEV_FIXED_KEY(findNext, keysCharacter('g', keysCmd))
+TEV_FIXED_KEY(findPrevious, keysCharacter('g', keysShiftCmd))
+TEV_FIXED_KEY(useSelection, keysCharacter('e', keysCmd))
+TEV_FIXED_KEY(searchNotes, keysCharacter('f', keysShiftCmd))
+TEV_FIXED_KEY(undo, keysCharacter('z', keysCmd))
+TEV_FIXED_KEY(redo, keysCharacter('z', keysShiftCmd))
+TEV_FIXED_KEY(help, keysCharacter('?', keysCmd))
+TEV_FIXED_KEY(shortcuts, keysCharacter('/', keysCmd))
+TEV_FIXED_KEY(checkDocument, keysCharacter(';', keysCmd))
+TEV_FIXED_KEY(styleTitle, keysCharacter('t', keysShiftCmd))
+TEV_FIXED_KEY(styleHeading, keysCharacter('h', keysShiftCmd))
+TEV_FIXED_KEY(styleBody, keysCharacter('b', keysShiftCmd))
+TEV_FIXED_KEY(bold, keysCharacter('b', keysCmd))
+TEV_FIXED_KEY(italic, keysCharacter('i', keysCmd))
+TEV_FIXED_KEY(underline, keysCharacter('u', keysCmd))
+TEV_FIXED_KEY(strikethrough, keysCharacter('x', keysShiftCmd))
+TEV_FIXED_KEY(bulletedList, keysCharacter('7', keysShiftCmd))
+TEV_FIXED_KEY(numberedList, keysCharacter('9', keysShiftCmd))
+TEV_FIXED_KEY(blockQuote, keysCharacter('\'', keysCmd))
+TEV_FIXED_KEY(checklist, keysCharacter('l', keysShiftCmd))
+TEV_FIXED_KEY(markChecked, keysCharacter('u', keysShiftCmd))
+TEV_FIXED_KEY(codeBlock, keysCharacter('m', keysShiftCmd))
+TEV_FIXED_KEY(link, keysCharacter('k', keysCmd))
+TEV_FIXED_KEY(increaseIndent, keysCharacter(']', keysCmd))
+TEV_FIXED_KEY(decreaseIndent, keysCharacter('[', keysCmd))
+TEV_FIXED_KEY(moveBlockUp, keysNamed(KeyNamed::upArrow, keysCtrlCmd))
+TEV_FIXED_KEY(moveBlockDown, keysNamed(KeyNamed::downArrow, keysCtrlCmd))
+TEV_FIXED_KEY(cut, keysCharacter('x', keysCmd))
+TEV_FIXED_KEY(copy, keysCharacter('c', keysCmd))
+TEV_FIXED_KEY(paste, keysCharacter('v', keysCmd))
+TEV_FIXED_KEY(pasteAndMatchStyle, keysCharacter('v', keysShiftCmd))
+TEV_FIXED_KEY(selectAll, keysCharacter('a', keysCmd))
+#undef TEV_FIXED_KEY
+
+MacKeyEquivalent tab(int position) { return keysCharacter(char('0' + position), keysOptCmd); }
 
 MacKeyEquivalent railItem(MacRailItem item) { return keysCharacter(char('1' + MacRailItems::index(item)), keysCmd); }
 

@@ -34,6 +34,9 @@ enum class MacPlace {
 inline size_t qHash(MacPlace place, size_t seed = 0) { return ::qHash(int(place), seed); }
 inline size_t qHash(MacRailItem item, size_t seed = 0) { return ::qHash(int(item), seed); }
 
+// What Ctrl+N makes: the kind of item of the page that is showing.
+enum class MacNewItemKind { todo, habit, goal, countdown, note, journalEntry };
+
 using MacRememberedPlaces = QHash<MacRailItem, MacPlace>;
 
 namespace MacPlaces {
@@ -53,6 +56,9 @@ bool isCalendarPlace(MacPlace place);
 bool isNotesPlace(MacPlace place);
 // The tab a place is shown under.
 MacPlace folded(MacPlace place);
+// What Ctrl+N makes on a place; none on Settings. On the goal places the front column alone
+// decides: a countdown while the countdowns are in front, else a goal.
+std::optional<MacNewItemKind> newItemKind(MacPlace place, bool countdownsInFront);
 // The place to show at launch, given an optional saved raw value and the place already
 // chosen: a saved place survives only when it folds to the current choice.
 MacPlace restored(const std::optional<QString>& rawValue, MacPlace current);

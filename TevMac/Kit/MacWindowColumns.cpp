@@ -1,4 +1,4 @@
-#include "TevMac/App/MacWindowColumns.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Models/ModelText.h"

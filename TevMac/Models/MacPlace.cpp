@@ -1,4 +1,4 @@
-#include "TevMac/App/MacPlace.h"
+#include "TevMac/Models/MacPlace.h"
 
 #include "TevMac/Models/ModelText.h"
 
@@ -100,6 +100,30 @@ MacPlace restored(const std::optional<QString>& raw, MacPlace current)
     if (!saved || folded(*saved) != current)
         return current;
     return *saved;
+}
+
+std::optional<MacNewItemKind> newItemKind(MacPlace place, bool countdownsInFront)
+{
+    switch (place) {
+    case MacPlace::calendarToday:
+    case MacPlace::calendarWeek:
+    case MacPlace::calendarMonth:
+    case MacPlace::calendarTimeline: return MacNewItemKind::todo;
+    case MacPlace::habitsToday:
+    case MacPlace::habitsArchived: return MacNewItemKind::habit;
+    case MacPlace::goals:
+    case MacPlace::goalsCompleted:
+    case MacPlace::countdowns:
+    case MacPlace::countdownsPast: return countdownsInFront ? MacNewItemKind::countdown : MacNewItemKind::goal;
+    case MacPlace::notes:
+    case MacPlace::notesArchived:
+    case MacPlace::notesDeleted: return MacNewItemKind::note;
+    case MacPlace::journalToday:
+    case MacPlace::journalTimeline:
+    case MacPlace::journalMonth: return MacNewItemKind::journalEntry;
+    case MacPlace::settings: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace MacPlaces

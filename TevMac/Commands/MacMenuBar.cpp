@@ -1,0 +1,147 @@
+#include "TevMac/Commands/MacMenuBar.h"
+
+#include "TevMac/Commands/MacCommands.h"
+#include "TevMac/Commands/MacUndoCommands.h"
+#include "TevMac/Day/MacItemActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QMenu>
+#include <QWindow>
+
+namespace tev {
+
+namespace {
+
+// A shown-only key: after a tab, as Qt prints a shortcut, but bound to nothing.
+QString titleWithShownKey(const QString& title, const std::optional<MacKeyEquivalent>& key)
+{
+    if (!key)
+        return title;
+    return title + QLatin1Char('\t') + MacCommandTable::keyText(*key);
+}
+
+// Titles are shown as they stand: an ampersand is a letter, not a mnemonic.
+QString menuItemText(const QString& title)
+{
+    QString text = title;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+MacMenuBar* MacMenuBar::install(QWidget* window, MacCommands& commands)
+{
+    auto* bar = new MacMenuBar(commands, window);
+    if (auto* box = qobject_cast<QBoxLayout*>(window->layout()))
+        box->setMenuBar(bar);
+    return bar;
+}
+
+MacMenuBar::MacMenuBar(MacCommands& commands, QWidget* parent) : QMenuBar(parent), m_commands(&commands)
+{
+    setObjectName(QStringLiteral("menuBar"));
+    setNativeMenuBar(false);
+    QHash<QString, QMenu*> submenus;
+    for (MacMenu menu : MacCommandTable::menus()) {
+        QMenu* m = addMenu(MacCommandTable::menuTitle(menu));
+        m_menus.insert(int(menu), m);
+        connect(m, &QMenu::aboutToShow, this, &MacMenuBar::refresh);
+    }
+    for (const MacCommandEntry& e : MacCommandTable::entries()) {
+        QMenu* host = e.parent.isEmpty() ? m_menus.value(int(e.menu)) : submenus.value(e.parent);
+        if (!host)
+            continue;
+        QAction* action = nullptr;
+        switch (e.kind) {
+        case MacCommandEntry::Kind::divider: action = host->addSeparator(); break;
+        case MacCommandEntry::Kind::submenu: {
+            QMenu* sub = host->addMenu(menuItemText(e.title));
+            submenus.insert(e.id, sub);
+            connect(sub, &QMenu::aboutToShow, this, &MacMenuBar::refresh);
+            action = sub->menuAction();
+            break;
+        }
+        case MacCommandEntry::Kind::item: {
+            action = host->addAction(menuItemText(e.title));
+            action->setCheckable(e.checkable);
+            action->setShortcutContext(Qt::WindowShortcut);
+            const QString id = e.id;
+            connect(action, &QAction::triggered, this, [this, id] {
+                // The focused values are read again now; a target that went away does nothing.
+                if (m_commands)
+                    m_commands->perform(id);
+            });
+            break;
+        }
+        }
+        action->setObjectName(e.id);
+        m_actions.insert(e.id, action);
+    }
+    connect(m_commands, &MacCommands::invalidated, this, &MacMenuBar::refresh);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        connect(app, &QApplication::focusChanged, this, &MacMenuBar::refresh);
+        connect(app, &QGuiApplication::focusWindowChanged, this, &MacMenuBar::refresh);
+    }
+    refresh();
+}
+
+void MacMenuBar::followActiveWindow()
+{
+    QWidget* window = m_commands->activeWindow();
+    QObject* values = window ? MacFocusedValues::find(window) : nullptr;
+    if (!values && window)
+        values = &MacFocusedValues::of(window);
+    if (values == m_followedValues)
+        return;
+    disconnect(m_valuesConnection);
+    m_followedValues = values;
+    if (auto* focused = qobject_cast<MacFocusedValues*>(values))
+        m_valuesConnection = connect(focused, &MacFocusedValues::changed, this, &MacMenuBar::refresh);
+}
+
+void MacMenuBar::refresh()
+{
+    if (!m_commands || m_refreshing)
+        return;
+    m_refreshing = true;
+    ++m_refreshes;
+    // The undo titles first: a menu opening or a focus change may have moved the stack.
+    if (MacUndoCommands* undo = m_commands->undo())
+        undo->model().refreshNow();
+    followActiveWindow();
+    const MacCommandValues values = m_commands->evaluate();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto applied = m_applied.constFind(it.key());
+        if (applied != m_applied.cend() && *applied == it.value())
+            continue;
+        apply(it.key(), it.value());
+        m_applied.insert(it.key(), it.value());
+    }
+    m_refreshing = false;
+}
+
+void MacMenuBar::apply(const QString& id, const MacCommandValue& value)
+{
+    QAction* action = m_actions.value(id);
+    const MacCommandEntry* entry = MacCommandTable::entry(id);
+    if (!action || !entry)
+        return;
+    action->setVisible(value.visible);
+    if (entry->kind == MacCommandEntry::Kind::divider)
+        return;
+    action->setEnabled(value.enabled);
+    if (entry->kind == MacCommandEntry::Kind::submenu)
+        return;
+    if (entry->keyShownOnly) {
+        action->setText(menuItemText(titleWithShownKey(value.title, value.key)));
+    } else {
+        action->setText(menuItemText(value.title));
+        action->setShortcut(MacCommandTable::keySequence(value.key));
+    }
+    if (entry->checkable)
+        action->setChecked(value.checked);
+}
+
+} // namespace tev

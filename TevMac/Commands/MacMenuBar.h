@@ -1,0 +1,49 @@
+#pragma once
+
+#include "TevMac/Commands/MacCommandState.h"
+
+#include <QHash>
+#include <QMenuBar>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+
+namespace tev {
+
+class MacCommands;
+
+// The menu bar of a document window, built from the command table: one QAction per entry, with
+// the Part's key bound in the window (`Qt::WindowShortcut`) unless the focused widget answers
+// it. It re-evaluates the command state whenever an input may have changed and applies only
+// what changed, so a shortcut always fires against its action's current key and enabled state.
+class MacMenuBar : public QMenuBar {
+    Q_OBJECT
+public:
+    // Gives `window` its own bar (the layout's menu bar when it has a box layout).
+    static MacMenuBar* install(QWidget* window, MacCommands& commands);
+
+    MacMenuBar(MacCommands& commands, QWidget* parent);
+
+    QAction* action(const QString& id) const { return m_actions.value(id); }
+    QMenu* menu(MacMenu menu) const { return m_menus.value(int(menu)); }
+    // Re-reads the state now (also run on every input change and menu opening).
+    void refresh();
+    // How many evaluations ran (for benchmarks and tests).
+    int refreshCount() const { return m_refreshes; }
+
+private:
+    void apply(const QString& id, const MacCommandValue& value);
+    void followActiveWindow();
+
+    QPointer<MacCommands> m_commands; // the bar stops following when they go
+    QHash<QString, QAction*> m_actions;
+    QHash<int, QMenu*> m_menus;
+    MacCommandValues m_applied;
+    QPointer<QObject> m_followedValues;
+    QMetaObject::Connection m_valuesConnection;
+    int m_refreshes = 0;
+    bool m_refreshing = false;
+};
+
+} // namespace tev
