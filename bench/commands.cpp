@@ -53,7 +53,8 @@ struct CommandsBenchWindow {
 void BM_MenuBar_ReevaluateAfterFocusChange(benchmark::State& state)
 {
     CommandsBenchWindow w;
-    bool toggle = false;
+    w.first->setFocus();
+    bool toggle = true; // the first iteration moves the focus to the second field
     const int before = w.bar->refreshCount();
     for (auto _ : state) {
         // The bar follows the focus change by itself.
@@ -83,7 +84,8 @@ void BM_MenuBar_SetActionsDirectly(benchmark::State& state)
     window.show();
     window.activateWindow();
     (void)QTest::qWaitForWindowActive(&window);
-    bool toggle = false;
+    first->setFocus();
+    bool toggle = true;
     for (auto _ : state) {
         (toggle = !toggle) ? first->setFocus() : second->setFocus();
         for (QAction* action : std::as_const(actions)) {

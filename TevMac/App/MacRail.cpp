@@ -4,6 +4,7 @@
 #include "TevMac/Kit/MacKeyEquivalents.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacRailUpdateChip.h"
+#include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacPortraitDisc.h"
@@ -57,6 +58,14 @@ void MacRailPill::setActive(bool active)
     m_active = active;
     setCheckable(true);
     setChecked(active);
+    // Assistive technology reads the place in front as the selected item of the rail.
+    MacAccessibleDescription a = macAccessible(this);
+    if (a.role == QAccessible::NoRole)
+        a.role = QAccessible::Button;
+    a.selected = active;
+    a.checkable = true;
+    a.checked = active;
+    macSetAccessible(this, a);
     update();
 }
 

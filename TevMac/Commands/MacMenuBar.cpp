@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleOptionMenuItem>
 #include <QWindow>
 
 namespace tev {
@@ -85,6 +88,21 @@ MacMenuBar::MacMenuBar(MacCommands& commands, QWidget* parent) : QMenuBar(parent
         connect(app, &QGuiApplication::focusWindowChanged, this, &MacMenuBar::refresh);
     }
     refresh();
+}
+
+void MacMenuBar::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    for (QAction* action : actions()) {
+        const QRect rect = actionGeometry(action);
+        if (!action->isVisible() || rect.isEmpty() || !event->rect().intersects(rect))
+            continue;
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        option.rect = rect;
+        option.palette.setBrush(QPalette::Window, Qt::transparent);
+        style()->drawControl(QStyle::CE_MenuBarItem, &option, &painter, this);
+    }
 }
 
 void MacMenuBar::followActiveWindow()

@@ -32,6 +32,10 @@ public:
     // How many evaluations ran (for benchmarks and tests).
     int refreshCount() const { return m_refreshes; }
 
+protected:
+    // The items on the window's paper: the bar draws no ground of its own.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void apply(const QString& id, const MacCommandValue& value);
     void followActiveWindow();

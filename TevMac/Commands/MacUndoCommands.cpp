@@ -1,6 +1,7 @@
 #include "TevMac/Commands/MacUndoCommands.h"
 
 #include "Platform/Foundation/UndoManager.h"
+#include "TevMac/Day/MacFindUndoRoute.h"
 #include "TevMac/Kit/MacSystemBeep.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ MacUndoCommands::MacUndoCommands(QObject* parent) : QObject(parent), m_model(thi
 {
     m_model.source = [this] { return read(); };
     connect(&m_model, &MacUndoMenuModel::changed, this, &MacUndoCommands::changed);
+    connect(&MacFindUndoRoute::shared(), &MacFindUndoRoute::changed, this, [this] { m_model.refreshNow(); });
 }
 
 QWidget* MacUndoCommands::window() const
@@ -96,6 +98,9 @@ UndoManager* MacUndoCommands::keyWindowUndoManager() const
     QWidget* key = window();
     if (!key)
         return nullptr;
+    // After a replacement from a note's find field, Undo there belongs to the note.
+    if (UndoManager* note = MacFindUndoRoute::shared().undoManager(key))
+        return note;
     if (UndoManager* published = publishedBelow(key))
         return published;
     if (focusTextField(key))
@@ -109,7 +114,7 @@ MacUndoMenuModel::State MacUndoCommands::read() const
     QWidget* key = window();
     if (!key)
         return state;
-    if (!publishedBelow(key)) {
+    if (!publishedBelow(key) && !MacFindUndoRoute::shared().undoManager(key)) {
         if (QWidget* field = focusTextField(key)) {
             const auto history = fieldHistory(field);
             state.canUndo = history->canUndo;

@@ -4,6 +4,7 @@
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacQuickEntryChord.h"
 #include "TevMac/App/MacShortcutsWindow.h"
+#include "TevMac/Commands/MacMenuBar.h"
 #include "tests/App/RootTestSupport.h"
 
 #include <QDir>
@@ -144,6 +145,32 @@ TEST_F(ShortcutsFixture, TheWindowFollowsItsWidthAndEscapeClosesIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::keyClick(&main, Qt::Key_Slash, Qt::ControlModifier);
     EXPECT_TRUE(app->shortcutsWindow().isVisible());
+}
+
+// The window never advertises a key nothing binds: a row of commands prints exactly the keys
+// their actions in the main window's menu bar carry.
+TEST_F(ShortcutsFixture, EveryCommandRowPrintsItsActionsKeys)
+{
+    app->mainWindow();
+    MacMenuBar* bar = app->mainMenuBar();
+    ASSERT_TRUE(bar);
+    bar->refresh();
+    int checked = 0;
+    for (MacShortcutSheet::Group group : MacShortcutSheet::groups()) {
+        for (const MacShortcut& row : MacShortcutSheet::rows(group, std::nullopt)) {
+            if (row.keys)
+                continue; // list keys and the rows that name a key that moves
+            QStringList bound;
+            for (const QString& id : row.commands) {
+                QAction* action = bar->action(id);
+                ASSERT_TRUE(action) << id.toStdString();
+                bound << action->shortcut().toString(QKeySequence::NativeText);
+            }
+            EXPECT_EQ(row.keysText(), bound.join(QChar(0x2002))) << row.id.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 30);
 }
 
 } // namespace RootShortcutsTests

@@ -183,6 +183,23 @@ TEST_F(MenuBarFixture, EditMenuReadsUndoCompleteAndMenusExposeTheirItems)
     EXPECT_EQ(bar->action(QStringLiteral("go.previous"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Left));
 }
 
+// Transformations change the field's selection as one step of its own history.
+TEST_F(MenuBarFixture, TransformationsChangeTheSelectionAsOneEdit)
+{
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("straße am see"));
+    field->setSelection(0, 6);
+    QMetaObject::invokeMethod(bar->menu(MacMenu::edit), "aboutToShow");
+    EXPECT_TRUE(bar->action(QStringLiteral("edit.transform.upper"))->isEnabled());
+    bar->action(QStringLiteral("edit.transform.upper"))->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("STRASSE am see"));
+    field->setSelection(8, 6);
+    bar->action(QStringLiteral("edit.transform.capitalize"))->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("STRASSE Am See"));
+    field->undo();
+    EXPECT_EQ(field->text(), QStringLiteral("STRASSE am see"));
+}
+
 // Chords a US keymap types with Shift: the X server reports Ctrl+Shift+7 as the digit with Shift,
 // and "?" as Shift+/.
 TEST_F(MenuBarFixture, ShiftedChordsReachTheirActions)

@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/UndoManager.h"
 #include "TevMac/Commands/MacUndoCommands.h"
+#include "TevMac/Day/MacFindUndoRoute.h"
 #include "TevMac/Kit/MacSystemBeep.h"
 
 #include <QApplication>
@@ -181,6 +182,34 @@ TEST_F(UndoFixture, UndoingLockNoteAsksAndCancellingKeepsTheStep)
     undo.redo();
     EXPECT_EQ(asked, 3);
     EXPECT_TRUE(noteLocked);
+}
+
+// After a replacement made from a note's find field, Undo belongs to the note while the field
+// keeps its words; one letter changed gives it back to the field.
+TEST_F(UndoFixture, TheFindRouteFollowsTheFieldsWords)
+{
+    UndoManager note;
+    note.setGroupsByEvent(false);
+    int replaced = 0;
+    note.registerUndo(&note, [&] { ++replaced; });
+    note.setActionName(QStringLiteral("Replace"));
+    window.show();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("cat"));
+    MacFindUndoRoute::shared().track(&window, &note);
+    EXPECT_EQ(undo.keyWindowUndoManager(), &note);
+    EXPECT_EQ(undo.model().state().undoTitle, QStringLiteral("Undo Replace"));
+    undo.undo();
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(field->text(), QStringLiteral("cat"));
+
+    note.registerUndo(&note, [&] { ++replaced; });
+    QTest::keyClicks(field, QStringLiteral("s"));
+    EXPECT_EQ(undo.keyWindowUndoManager(), nullptr) << "the field's own typing";
+    undo.model().refreshNow();
+    EXPECT_EQ(undo.model().state().undoTitle, QStringLiteral("Undo Typing"));
+    MacFindUndoRoute::shared().track(nullptr, &note);
+    EXPECT_EQ(MacFindUndoRoute::shared().undoManager(&window), nullptr) << "forgotten";
 }
 
 TEST(UndoMenuModel, ANestedRefreshIsDropped)

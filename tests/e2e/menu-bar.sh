@@ -38,8 +38,9 @@ e2e_a11y_wait tev '\| 2\. second \|' >/dev/null || e2e_fail "the second to-do is
 xdotool key Escape
 e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
 
-# Row 1 chosen, Ctrl+Alt+Down moves it below the second.
-e2e_a11y_click tev '\| 1\. first \|' || e2e_fail "no row 1 to click"
+# Row 1 chosen from the keyboard (a click opens its pop-up), Ctrl+Alt+Down moves it below the second.
+e2e_expect_focus tev '^[0-9]+ list \|' "after the pop-up closed"
+xdotool key Down Down Up
 xdotool key ctrl+alt+Down
 e2e_expect_rows tev $'1. second\n2. first' "after Ctrl+Alt+Down"
 
@@ -70,12 +71,22 @@ heading Today "after Ctrl+T"
 
 # The rail by Ctrl+2 and Ctrl+1, the tabs by Ctrl+Alt+2 and Ctrl+Alt+1.
 selected() { DBUS_SESSION_BUS_ADDRESS=$(cat "$e2e_work/$1.pid.bus") timeout 20 /usr/bin/python3 "$e2e_here/a11y-selected.py"; }
+# expect_rail <item> <when>: the rail's selected item is <item>.
+expect_rail() {
+  local deadline=$((SECONDS + 15)) got=""
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    got=$(selected tev 2>>"$e2e_work/logs/a11y.log" || true)
+    grep -qE "\| $1 \|" <<<"$got" && return 0
+    sleep 0.3
+  done
+  e2e_fail "the selected objects are [$got], not the rail's $1 ($2)"
+}
 xdotool key ctrl+2
-e2e_wait_for 15 bash -c "DBUS_SESSION_BUS_ADDRESS=\$(cat '$e2e_work/tev.pid.bus') timeout 20 /usr/bin/python3 '$e2e_here/a11y-selected.py' | grep -qE '\\| Habits \\|'" \
-  || { selected tev >"$e2e_work/logs/selected.txt" 2>&1 || true; e2e_fail "Ctrl+2 did not select Habits on the rail"; }
+expect_rail Habits "after Ctrl+2"
 e2e_shot habits
 xdotool key ctrl+1
 heading Today "after Ctrl+1"
+expect_rail Calendar "after Ctrl+1"
 xdotool key ctrl+alt+2
 e2e_a11y_gone tev '^[0-9]+ heading \| Today \|' || e2e_fail "Ctrl+Alt+2 did not leave the Day page"
 e2e_shot week
