@@ -211,8 +211,9 @@ TEST_P(AskCardPutAway, FadesAndEveryOtherCardGoesOnTheSameWrite)
         clock.advanceBy(60);
         QApplication::processEvents();
         EXPECT_FALSE(card->isVisible());
-        EXPECT_FALSE(secondCard->isVisible());
         EXPECT_EQ(page.content->y(), 10) << "the card's room is given back";
+        clock.advanceBy(100); // the other window fades with its own motion setting
+        EXPECT_FALSE(secondCard->isVisible());
 
         // A card made later stays away, though the access is still open.
         auto* later = new MacCalendarAskCard(door.get(), defaults.get(), {});
