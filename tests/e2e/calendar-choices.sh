@@ -21,7 +21,7 @@ defaults_value() {
 import json, sys
 try:
     with open(sys.argv[1]) as f:
-        print(json.dumps(json.load(f).get(sys.argv[2])))
+        print(json.dumps(json.load(f).get("values", {}).get(sys.argv[2])))
 except FileNotFoundError:
     print("no file")
 PY
