@@ -17,6 +17,8 @@
 #include "TevMac/App/MacAppDelegate.h"
 #include "TevMac/App/MacAppLifecycle.h"
 #include "TevMac/App/MacApplicationEvents.h"
+#include "TevMac/Calendar/MacTimelineStore.h"
+#include "Platform/Store/StoreContext.h"
 #include "TevMac/App/MacKeyEquivalents.h"
 #include "TevMac/App/MacNewItemKey.h"
 #include "TevMac/App/MacMainWindow.h"
@@ -179,6 +181,10 @@ TevMacApp::~TevMacApp()
     m_lifecycle.reset();
     MacAccessibilitySettings::shared().install(nullptr);
     m_calendarList.reset();
+    // Before the calendar and the store it reads: its pool waits for reads in flight.
+    if (MacTimelineStore::shared() == m_timeline.get())
+        MacTimelineStore::setShared(nullptr);
+    m_timeline.reset();
     if (EventKitManager::shared() == m_calendar.get())
         EventKitManager::setShared(nullptr);
     m_calendar.reset();

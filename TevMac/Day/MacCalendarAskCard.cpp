@@ -90,7 +90,7 @@ MacCalendarAskCard::MacCalendarAskCard(EventKitManager* eventKit, UserDefaults* 
     if (m_eventKit)
         connect(m_eventKit, &EventKitManager::authorizationStatusChanged, this, &MacCalendarAskCard::refresh);
     // Put away on another page (or by another card): this one goes too.
-    connect(&defaults(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+    connect(&this->defaults(), &UserDefaults::valueChanged, this, [this](const QString& key) {
         if (key == QLatin1String(dismissedKey))
             refresh();
     });

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/Day/MacEditorDayStrip.h"
 #include "TevMac/Day/MacEditorElements.h"
 #include "TevMac/Day/MacTodoEditor.h"
 #include "TevMac/Day/MacTodoRepeatControl.h"
