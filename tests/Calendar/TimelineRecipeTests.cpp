@@ -5,7 +5,10 @@
 #include "TevMac/Calendar/MacTimelineSources.h"
 #include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/EventStateRepository.h"
+#include "tests/Calendar/TimelineTestSupport.h"
 #include "tests/Store/TodoStoreTestSupport.h"
+
+#include <QFile>
 
 namespace tev::storetest {
 namespace {
@@ -153,6 +156,40 @@ TEST_F(TimelineRecipe, StateRowsReadFromTheStoreFile)
             EXPECT_FALSE(row.eventStartTime);
         }
     }
+}
+
+TEST_F(TimelineRecipe, AStoreFileThatCannotBeReadKeepsTheInstalledStateIndex)
+{
+    addEvent(QStringLiteral("exact"), at(2025, 3, 5, 9));
+    addState(QStringLiteral("exact"), at(2025, 3, 5, 9), 4, at(2025, 3, 5, 9, 30));
+    fixture.manager->save(SaveOrigin::local);
+    timelinetest::ManualExecutor executor;
+    StoreContainer& container = fixture.manager->persistentContainer();
+    MacTimelineSources sources = MacTimelineSources::live(&calendar, container);
+    sources.run = [&executor](MacTimelinePriority priority, std::function<void()> work) {
+        executor.add(priority, std::move(work));
+    };
+    MacTimelineStore timeline(sources);
+    timeline.hold();
+    executor.drain();
+    ASSERT_TRUE(timeline.stateIndex());
+    EXPECT_EQ(timeline.doneFigures(at(2025, 3, 5)).eventsDone, 1);
+
+    const auto path = container.storePath();
+    const QString garbage = fixture.dir.filePath(QStringLiteral("garbage.sqlite"));
+    fixture.writeFile(garbage, "not a store\n");
+    container.setStorePath(garbage);
+    timeline.eventStatesChanged();
+    executor.drain();
+    container.setStorePath(path);
+    EXPECT_EQ(timeline.doneFigures(at(2025, 3, 5)).eventsDone, 1);
+    EXPECT_TRUE(timeline.statesOwed());
+    EXPECT_TRUE(executor.jobs.empty());
+
+    timeline.eventStatesChanged();
+    executor.drain();
+    EXPECT_FALSE(timeline.statesOwed());
+    EXPECT_EQ(timeline.doneFigures(at(2025, 3, 5)).eventsDone, 1);
 }
 
 TEST_F(TimelineRecipe, NewOrdersCountFromTheDaysStatesAndToDos)

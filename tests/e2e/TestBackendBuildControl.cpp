@@ -134,7 +134,7 @@ void controlTimelineHold(AppServices& services, const QString& rest)
     MacTimelineStore* store = MacTimelineStore::shared();
     const auto day = controlDay(rest);
     if (!store || !day) {
-        controlAnswer(QStringLiteral("cannot hold timeline ") + rest);
+        controlAnswer(QStringLiteral("cannot hold timeline ") + rest + (store ? QStringLiteral(": not a day") : QStringLiteral(": no store")));
         return;
     }
     static bool following = false;

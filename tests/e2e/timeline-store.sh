@@ -87,19 +87,19 @@ e2e_wait_for 10 speaks "$today_iso" "$rows" || true
 today_preview=$(preview "$today_iso")
 echo "$today_preview" >"$e2e_work/logs/today-preview.txt"
 [ "$(spoken <<<"$today_preview")" = "$rows" ] || e2e_fail "the preview [$(spoken <<<"$today_preview")] is not the Day list [$rows]"
-grep -q '^row event-dentist@[0-9]*|[0-9]|Dentist|done|' <<<"$today_preview" || e2e_fail "Dentist is not done in the preview"
+grep -q '^row event-[^|]*dentist@[0-9]*|[0-9]|Dentist|done|' <<<"$today_preview" || e2e_fail "Dentist is not done in the preview"
 grep -q '|Buy stamps|open|' <<<"$today_preview" || e2e_fail "Buy stamps is not open in the preview"
-grep -q '^chip event-market@[0-9]*|Market day$' <<<"$today_preview" || e2e_fail "the all-day chip is missing"
+grep -q '^chip event-[^|]*market@[0-9]*|Market day$' <<<"$today_preview" || e2e_fail "the all-day chip is missing"
 
 e2e_ask tev "timeline-hold $tenth_iso" "holding timeline $tenth_iso" >/dev/null || e2e_fail "the store was not held on the 10th"
 tenth_preview=$(preview "$tenth_iso")
-grep -q '^row event-checkup@[0-9]*|1|Checkup|open|' <<<"$tenth_preview" || e2e_fail "next month's event is not previewed: [$tenth_preview]"
+grep -q '^row event-[^|]*checkup@[0-9]*|1|Checkup|open|' <<<"$tenth_preview" || e2e_fail "next month's event is not previewed: [$tenth_preview]"
 
 e2e_wait_for 10 figures_are "figures todos 0 events 1 month 1" || e2e_fail "the figures do not count one event done"
 
 # An outside edit reaches the preview after the change notice.
 sed -i 's/^SUMMARY:Dentist\r$/SUMMARY:Dentist (rebooked)\r/' "$calendar/dentist.ics"
-edited() { previewed "$today_iso" "$(grep '^row event-dentist' <<<"$today_preview" | sed 's/|Dentist|/|Dentist (rebooked)|/')"; }
+edited() { previewed "$today_iso" "$(grep '^row event-[^|]*dentist@' <<<"$today_preview" | sed 's/|Dentist|/|Dentist (rebooked)|/')"; }
 e2e_wait_for 15 edited || e2e_fail "the outside edit did not reach the preview"
 today_preview=$(preview "$today_iso")
 e2e_quit_cleanly tev "$tev"
