@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Store/StoreContext.h"
 #include "TevMac/Day/MacOpenDayClock.h"
+#include "TevMac/Models/DayHelpers.h"
 
 namespace tev::timelinetest {
 namespace {
@@ -41,6 +42,45 @@ TEST_F(TimelineStoreTest, TheRingWidensAroundTheNeedleInsideTheReach)
         EXPECT_EQ(unbounded.front(), month(2025, 4));
         EXPECT_EQ(unbounded.back(), month(2024, 4));
     }
+}
+
+TEST_F(TimelineStoreTest, TheNeedlesMonthIsReadFirstThenTheSpanFromTheNearest)
+{
+    store->hold();
+    store->moveNeedle(at(2025, 1, 1), at(2025, 12, 31), at(2025, 6, 15));
+    EXPECT_EQ(store->loadingMonth(), month(2025, 6));
+    // Only the six newest wishes stay; they are read from the end.
+    EXPECT_EQ(store->queue().wanted,
+              (std::vector<Date>{month(2025, 9), month(2025, 4), month(2025, 8), month(2025, 5), month(2025, 7)}));
+    fake.executor.drain();
+
+    // Another day of a month whose neighbours are read changes nothing; a new month while
+    // turning queues it and its neighbours but no ring.
+    const auto reads = fake.monthReads.size();
+    store->followNeedle(at(2025, 6, 20));
+    EXPECT_FALSE(store->loadingMonth());
+    EXPECT_EQ(fake.monthReads.size(), reads);
+    store->setTurning(true);
+    store->followNeedle(at(2027, 3, 2));
+    EXPECT_TRUE(store->queue().ring.empty());
+    EXPECT_EQ(store->loadingMonth(), month(2027, 3));
+    EXPECT_EQ(store->queue().wanted.back(), month(2027, 2));
+}
+
+TEST_F(TimelineStoreTest, TheEventsApartSettingRenewsThePreviewsOnlyWhenItChanges)
+{
+    setSeparatesEventsFromTodos(false);
+    store->hold();
+    store->dayPreview(at(2025, 3, 5));
+    const int generation = store->generation();
+    post(NotificationNames::TevDayPlanLayoutChanged);
+    EXPECT_EQ(store->generation(), generation);
+    EXPECT_EQ(store->previewCount(), 1u);
+    setSeparatesEventsFromTodos(true);
+    EXPECT_EQ(store->generation(), generation + 1);
+    EXPECT_EQ(store->previewCount(), 0u);
+    EXPECT_TRUE(store->dayPreview(at(2025, 3, 5)).separated);
+    setSeparatesEventsFromTodos(false);
 }
 
 TEST_F(TimelineStoreTest, HoldsNestAndTheLastReleaseStops)
