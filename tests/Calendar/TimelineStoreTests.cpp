@@ -107,6 +107,37 @@ TEST_F(TimelineStoreTest, HoldsNestAndTheLastReleaseStops)
     EXPECT_EQ(store->eventsEpoch(), epoch + 1);
 }
 
+TEST_F(TimelineStoreTest, AZoneChangeWhileReleasedResetsAtTheNextHold)
+{
+    fake.addEvent(QStringLiteral("swim"), at(2025, 3, 7, 9), at(2025, 3, 7, 10));
+    store->setReach(MacTimelineReach{at(2025, 3, 1), at(2025, 3, 31)});
+    store->hold();
+    store->moveNeedle(at(2025, 3, 5), at(2025, 3, 5), at(2025, 3, 5));
+    fake.executor.drain();
+    ASSERT_TRUE(store->months().contains(month(2025, 3)));
+    store->release();
+    {
+        ScopedTimeZoneOverride tokyo(TimeZone::fromIdentifier(QStringLiteral("Asia/Tokyo")).value());
+        const int generation = store->generation();
+        store->hold();
+        EXPECT_EQ(store->generation(), generation + 1);
+        EXPECT_TRUE(store->months().empty());
+        fake.executor.drain();
+        EXPECT_TRUE(store->months().contains(timelineMonthStart(at(2025, 3, 5), Calendar::current())));
+        store->release();
+    }
+    // Back in Berlin the next hold resets again; after that an unchanged zone only makes the
+    // months stale.
+    store->hold();
+    fake.executor.drain();
+    store->release();
+    const int epoch = store->eventsEpoch();
+    store->hold();
+    EXPECT_EQ(store->eventsEpoch(), epoch + 1);
+    EXPECT_TRUE(store->months().contains(month(2025, 3)));
+    EXPECT_FALSE(store->isMonthCurrent(month(2025, 3)));
+}
+
 TEST_F(TimelineStoreTest, MonthsBeyondTwentyFourLetTheirEventsGoButKeepTheirMarks)
 {
     fake.addEvent(QStringLiteral("far"), at(2024, 4, 10, 9), at(2024, 4, 10, 10));
