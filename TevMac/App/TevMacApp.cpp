@@ -20,6 +20,8 @@
 #include "TevMac/Kit/MacKeyEquivalents.h"
 #include "TevMac/App/MacCommandsWiring.h"
 #include "TevMac/App/MacGoalsPage.h"
+#include "TevMac/Calendar/MacTimelineStore.h"
+#include "Platform/Store/StoreContext.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacObservability.h"
@@ -178,6 +180,41 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
                 [gate, owner] { gate->setFailed(owner && owner->postAuthContentLoadFailed()); });
         return gate;
     });
+
+    // The timeline store reads the same calendar folder as the door, and the store file through
+    // readers of its own; it hears local saves and activations of the app.
+    MacTimelineSources timeline = MacTimelineSources::live(m_calendarStore.get(), m_services->store().persistentContainer());
+    StoreContext* viewContext = &m_services->store().viewContext();
+    timeline.watchSaves = [viewContext](QObject* receiver, std::function<void(const StoreChangeSet&)> saved) {
+        return QObject::connect(viewContext, &StoreContext::didSave, receiver, std::move(saved));
+    };
+    MacApplicationEvents* application = m_applicationEvents.get();
+    timeline.watchActivation = [application](QObject* receiver, std::function<void()> activated) {
+        return QObject::connect(application, &MacApplicationEvents::didBecomeActive, receiver, std::move(activated));
+    };
+    m_timeline = std::make_unique<MacTimelineStore>(std::move(timeline));
+    MacTimelineStore::setShared(m_timeline.get());
+    m_timeline->watchAccount();
+}
+
+MacTimelineStoreHold::Store TevMacApp::timelineStoreHooks() const
+{
+    MacTimelineStoreHold::Store hooks;
+    MacTimelineStore* store = m_timeline.get();
+    AppServices* services = m_services.get();
+    hooks.hold = [store] { store->hold(); };
+    hooks.release = [store] { store->release(); };
+    hooks.setLatestTodos = [store, services](int revision) {
+        store->setLatestTodos(services->coordinator().todos(), revision);
+    };
+    hooks.moveNeedle = [store](QDate first, QDate last, QDate anchor) {
+        const Calendar calendar = Calendar::current();
+        const auto day = [&calendar](QDate date) {
+            return calendar.date(date.year(), date.month(), date.day()).value_or(Date::now());
+        };
+        store->moveNeedle(day(first), day(last), day(anchor));
+    };
+    return hooks;
 }
 
 TevMacApp::~TevMacApp()
@@ -192,6 +229,10 @@ TevMacApp::~TevMacApp()
     m_lifecycle.reset();
     MacAccessibilitySettings::shared().install(nullptr);
     m_calendarList.reset();
+    // Before the calendar and the store it reads: its pool waits for reads in flight.
+    if (MacTimelineStore::shared() == m_timeline.get())
+        MacTimelineStore::setShared(nullptr);
+    m_timeline.reset();
     if (EventKitManager::shared() == m_calendar.get())
         EventKitManager::setShared(nullptr);
     m_calendar.reset();

@@ -6,6 +6,7 @@
 #include "TevMac/App/MacShellPages.h"
 #include "TevMac/App/MacShortcutsWindow.h"
 #include "TevMac/App/MacUpdateModel.h"
+#include "TevMac/Kit/MacTimelineStoreHold.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +39,7 @@ class NetworkMonitor;
 class SystemEventSource;
 class UndoManager;
 class VdirCalendarStore;
+class MacTimelineStore;
 
 // The application: builds the composition root once, wires the process-wide services in a
 // fixed order, and owns the windows ("main", "about", "acknowledgements"), the app delegate,
@@ -110,6 +112,9 @@ public:
     EventKitManager& calendar() const { return *m_calendar; }
     // The calendar settings' list of calendars beside the door (MacCalendarList::shared()).
     MacCalendarList& calendarList() const { return *m_calendarList; }
+    // The calendar pages' timeline store, and the calls a page's store hold makes on it.
+    MacTimelineStore& timelineStore() const { return *m_timeline; }
+    MacTimelineStoreHold::Store timelineStoreHooks() const;
     const VdirCalendarStore& calendarStore() const { return *m_calendarStore; }
     // The main window's undo manager: the plan actions and Quick Entry register their steps
     // here; Edit > Undo and Redo (Ctrl+Z, Ctrl+Shift+Z) in the main window undo and redo them.
@@ -151,6 +156,7 @@ private:
     std::unique_ptr<CalendarAccessDialog> m_calendarPrompt;
     std::unique_ptr<EventKitManager> m_calendar;
     std::unique_ptr<MacCalendarList> m_calendarList;
+    std::unique_ptr<MacTimelineStore> m_timeline;
     std::unique_ptr<MacAccessibilitySource> m_accessibility;
     std::unique_ptr<NetworkMonitor> m_network;
     std::unique_ptr<MacServicesLifecycleTarget> m_lifecycleTarget;

@@ -6,8 +6,11 @@
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Account/AccountSession.h"
+#include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/App/TevMacApp.h"
+#include "TevMac/Calendar/MacTimelineStore.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Notes/NotesStore.h"
 #include "TevMac/Store/MacCalendarList.h"
 #include "TevMac/Store/NoteRepository.h"
@@ -17,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -116,6 +120,94 @@ void controlCalendarVisible(const QString& rest)
     controlAnswer(QStringLiteral("no calendar ") + title);
 }
 
+std::optional<Date> controlDay(const QString& text)
+{
+    const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return Calendar::current().date(date.year(), date.month(), date.day());
+}
+
+// A page's hold with its needle on the day: the to-dos follow the coordinator's revisions.
+void controlTimelineHold(AppServices& services, const QString& rest)
+{
+    MacTimelineStore* store = MacTimelineStore::shared();
+    const auto day = controlDay(rest);
+    if (!store || !day) {
+        controlAnswer(QStringLiteral("cannot hold timeline ") + rest + (store ? QStringLiteral(": not a day") : QStringLiteral(": no store")));
+        return;
+    }
+    static bool following = false;
+    AppCoordinator* coordinator = &services.coordinator();
+    if (!following) {
+        following = true;
+        QObject::connect(coordinator, &AppCoordinator::todosRevisionChanged, store, [store, coordinator] {
+            store->setLatestTodos(coordinator->todos(), coordinator->todosRevision());
+        });
+    }
+    store->hold();
+    store->setLatestTodos(coordinator->todos(), coordinator->todosRevision());
+    store->moveNeedle(*day, *day, *day);
+    controlAnswer(QStringLiteral("holding timeline ") + rest);
+}
+
+QString controlPreviewRow(const MacTimelinePreviewRow& row)
+{
+    return row.id + QLatin1Char('|') + (row.number ? QString::number(*row.number) : QString()) + QLatin1Char('|')
+         + row.title + QLatin1Char('|') + (row.isCompleted ? QStringLiteral("done") : QStringLiteral("open"))
+         + QLatin1Char('|') + row.timeLabel.value_or(QString()) + QLatin1Char('|')
+         + (row.run ? QString::number(*row.run) : QString());
+}
+
+// Waits up to 5 s for the day's events to be known, then prints the chips and rows.
+void controlTimelinePreview(const QString& rest)
+{
+    MacTimelineStore* store = MacTimelineStore::shared();
+    const auto day = controlDay(rest);
+    if (!store || !day) {
+        controlAnswer(QStringLiteral("no timeline preview ") + rest);
+        return;
+    }
+    auto waited = std::make_shared<int>(0);
+    auto check = std::make_shared<std::function<void()>>();
+    QPointer<MacTimelineStore> guarded(store);
+    std::weak_ptr<std::function<void()>> self = check;
+    *check = [guarded, day = *day, waited, self, rest] {
+        if (!guarded)
+            return;
+        const MacTimelineDayPreview preview = guarded->dayPreview(day);
+        if (!preview.eventsKnown && *waited < 50) {
+            ++*waited;
+            QTimer::singleShot(100, guarded.data(), [again = self.lock()] { (*again)(); });
+            return;
+        }
+        controlAnswer(QStringLiteral("preview ") + rest + (preview.eventsKnown ? QString() : QStringLiteral(" unknown")));
+        for (const auto& chip : preview.allDay)
+            controlAnswer(QStringLiteral("chip ") + chip.id + QLatin1Char('|') + chip.title);
+        for (const auto* rows : {&preview.pinned, &preview.plan, &preview.record})
+            for (const auto& row : *rows)
+                controlAnswer(QStringLiteral("row ") + controlPreviewRow(row));
+        controlAnswer(QStringLiteral("end preview"));
+    };
+    (*check)();
+}
+
+void controlTimelineFigures(AppServices& services)
+{
+    MacTimelineStore* store = MacTimelineStore::shared();
+    if (!store) {
+        controlAnswer(QStringLiteral("no timeline figures"));
+        return;
+    }
+    const AppCoordinator& coordinator = services.coordinator();
+    const auto figures = store->doneFigures(currentOpenDay(), coordinator.todos(), coordinator.todosRevision());
+    controlAnswer(QStringLiteral("figures todos %1 events %2 month %3")
+                      .arg(figures.todosDone)
+                      .arg(figures.eventsDone)
+                      .arg(figures.doneInMonth));
+    controlAnswer(QStringLiteral("end figures"));
+}
+
 void controlRun(AppServices& services, const QString& line)
 {
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
@@ -151,6 +243,12 @@ void controlRun(AppServices& services, const QString& line)
         controlCalendars();
     } else if (verb == QLatin1String("calendar-visible")) {
         controlCalendarVisible(rest);
+    } else if (verb == QLatin1String("timeline-hold")) {
+        controlTimelineHold(services, rest);
+    } else if (verb == QLatin1String("timeline-preview")) {
+        controlTimelinePreview(rest);
+    } else if (verb == QLatin1String("timeline-figures")) {
+        controlTimelineFigures(services);
     } else if (verb == QLatin1String("sign-out")) {
         [](AppServices* services) -> QCoro::Task<> {
             auto signingOut = services->account().signOutAndCommit(SignOutReason::userInitiated);

@@ -15,6 +15,11 @@ class TevMacApp;
 //   calendars               the calendar settings' list read again: "account <title>", then
 //                           "calendar <title> on|off" for each of its calendars; "end calendars"
 //   calendar-visible <title> on|off   flips that calendar's switch as the settings page does
+//   timeline-hold <yyyy-mm-dd>        holds the timeline store with its needle on that day
+//   timeline-preview <yyyy-mm-dd>     waits up to 5 s for the day's events to be known, then
+//                           "preview <day>[ unknown]", "chip <id>|<title>" per all-day event,
+//                           "row <id>|<number>|<title>|done|open|<time>|<run>" per row, "end preview"
+//   timeline-figures        "figures todos <n> events <n> month <n>" for the open day, "end figures"
 void openTestControl(TevMacApp& app, const QString& fifoPath);
 
 } // namespace tev
