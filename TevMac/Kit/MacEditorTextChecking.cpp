@@ -26,7 +26,7 @@ bool storedSwitch(const UserDefaults& defaults, const QString& key)
     }
 }
 
-void remember(const char* key, bool enabled)
+void rememberSwitch(const char* key, bool enabled)
 {
     appDefaults().set(QString::fromLatin1(key), enabled);
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::TevMacProseTextCheckingDidChange));
@@ -53,8 +53,8 @@ void applyEditorTextChecking(const MacEditorTextChecking& checking, MacSpellingM
     view.setTextReplacementEnabled(checking.textReplacement);
 }
 
-void rememberSpellCheckingToggle(bool enabled) { remember(editorSpellCheckingKey, enabled); }
-void rememberGrammarCheckingToggle(bool enabled) { remember(editorGrammarCheckingKey, enabled); }
+void rememberSpellCheckingToggle(bool enabled) { rememberSwitch(editorSpellCheckingKey, enabled); }
+void rememberGrammarCheckingToggle(bool enabled) { rememberSwitch(editorGrammarCheckingKey, enabled); }
 
 void toggleContinuousSpellChecking(MacSpellingMarks& view)
 {

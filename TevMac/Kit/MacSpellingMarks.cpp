@@ -42,7 +42,7 @@ private:
     MacSpellingMarks& m_marks;
 };
 
-void paintWave(QPainter& painter, double x1, double x2, double y)
+void paintSpellingWave(QPainter& painter, double x1, double x2, double y)
 {
     constexpr double step = 2.0;
     constexpr double amplitude = 1.25;
@@ -55,7 +55,7 @@ void paintWave(QPainter& painter, double x1, double x2, double y)
     painter.drawPath(path);
 }
 
-bool overlaps(const MisspeltWord& a, const MisspeltWord& b)
+bool markOverlapsRange(const MisspeltWord& a, const MisspeltWord& b)
 {
     return a.location < b.location + b.length && b.location < a.location + a.length;
 }
@@ -124,7 +124,7 @@ QList<MisspeltWord> MacSpellingMarks::marksFor(const QTextBlock& block)
     if (m_unmarked) {
         const QList<MisspeltWord> kept = m_unmarked(block);
         marks.removeIf([&](const MisspeltWord& word) {
-            return std::any_of(kept.begin(), kept.end(), [&](const MisspeltWord& r) { return overlaps(word, r); });
+            return std::any_of(kept.begin(), kept.end(), [&](const MisspeltWord& r) { return markOverlapsRange(word, r); });
         });
     }
     cached = {block.revision(), text, marks};
@@ -176,7 +176,7 @@ void MacSpellingMarks::paint(QPainter& painter, const QRect& area)
                 const double x1 = line.cursorToX(from) + box.left();
                 const double x2 = line.cursorToX(to) + box.left();
                 const double y = box.top() + line.y() + line.ascent() + 2.5;
-                paintWave(painter, std::min(x1, x2), std::max(x1, x2), y);
+                paintSpellingWave(painter, std::min(x1, x2), std::max(x1, x2), y);
             }
         }
     }

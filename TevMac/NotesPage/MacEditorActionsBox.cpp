@@ -33,7 +33,7 @@ MacEditorActionsFocus* focusOf(QWidget* window, bool make)
 
 MacEditorActionsBox::MacEditorActionsBox(QObject* parent) : QObject(parent)
 {
-    connect(&MacNoteLockFacts::current(), &MacNoteLockFacts::unlockedNotesChanged, this,
+    connect(&MacNoteLockFacts::changes(), &MacNoteLockFacts::unlockedNotesChanged, this,
             &MacEditorActionsBox::shareabilityChanged);
 }
 

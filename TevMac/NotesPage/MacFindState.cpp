@@ -4,7 +4,7 @@ namespace tev {
 
 namespace {
 template <typename T>
-bool assign(T& field, const T& value)
+bool assignFindField(T& field, const T& value)
 {
     if (field == value)
         return false;
@@ -15,25 +15,25 @@ bool assign(T& field, const T& value)
 
 void MacFindState::setPresented(bool value)
 {
-    if (assign(m_isPresented, value))
+    if (assignFindField(m_isPresented, value))
         emit changed();
 }
 
 void MacFindState::setCarriedTerms(const QStringList& terms)
 {
-    if (assign(m_carriedTerms, terms))
+    if (assignFindField(m_carriedTerms, terms))
         emit changed();
 }
 
 void MacFindState::setPausedCarriedTerms(const std::optional<QStringList>& terms)
 {
-    if (assign(m_pausedCarriedTerms, terms))
+    if (assignFindField(m_pausedCarriedTerms, terms))
         emit changed();
 }
 
 void MacFindState::setCarriedFindTaken(bool value)
 {
-    if (assign(m_carriedFindTaken, value))
+    if (assignFindField(m_carriedFindTaken, value))
         emit changed();
 }
 

@@ -12,13 +12,28 @@ QPointer<MacNoteLockFacts>& installedFacts()
 }
 } // namespace
 
-MacNoteLockFacts& MacNoteLockFacts::current()
+MacNoteLockFacts& MacNoteLockFacts::changes()
 {
+    // Also the facts in force while none are installed: no note unlocked.
     static MacNoteLockFacts noneUnlocked;
-    MacNoteLockFacts* facts = installedFacts().data();
-    return facts ? *facts : noneUnlocked;
+    return noneUnlocked;
 }
 
-void MacNoteLockFacts::install(MacNoteLockFacts* facts) { installedFacts() = facts; }
+MacNoteLockFacts& MacNoteLockFacts::current()
+{
+    MacNoteLockFacts* facts = installedFacts().data();
+    return facts ? *facts : changes();
+}
+
+void MacNoteLockFacts::install(MacNoteLockFacts* facts)
+{
+    MacNoteLockFacts& hub = changes();
+    if (MacNoteLockFacts* earlier = installedFacts().data())
+        QObject::disconnect(earlier, &MacNoteLockFacts::unlockedNotesChanged, &hub, &MacNoteLockFacts::unlockedNotesChanged);
+    installedFacts() = facts;
+    if (facts && facts != &hub)
+        QObject::connect(facts, &MacNoteLockFacts::unlockedNotesChanged, &hub, &MacNoteLockFacts::unlockedNotesChanged);
+    emit hub.unlockedNotesChanged();
+}
 
 } // namespace tev

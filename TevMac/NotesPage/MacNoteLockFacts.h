@@ -20,6 +20,8 @@ public:
     static MacNoteLockFacts& current();
     // Installs the app's facts (null: back to none unlocked). The caller keeps them alive.
     static void install(MacNoteLockFacts* facts);
+    // Tells when the unlocked notes in force change, whichever facts are installed.
+    static MacNoteLockFacts& changes();
 
 signals:
     void unlockedNotesChanged();

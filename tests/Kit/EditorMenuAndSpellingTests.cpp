@@ -148,6 +148,12 @@ TEST(EditorContextMenu, PlatformMenuOfATextViewKeepsPasteAndOffersTheSwitches)
     EXPECT_EQ(spelling->actions()[0]->text(), QStringLiteral("Check Spelling While Typing"));
     EXPECT_TRUE(spelling->actions()[0]->isChecked());
     EXPECT_FALSE(spelling->actions()[1]->isChecked());
+
+    // Unticking stores the switch for every editor and for the next launch.
+    spelling->actions()[0]->trigger();
+    EXPECT_FALSE(marks.checking().spelling);
+    EXPECT_FALSE(loadEditorTextChecking(appDefaults()).spelling);
+    appDefaults().removeObject(QString::fromLatin1(editorSpellCheckingKey));
 }
 
 TEST(EditorTextChecking, StoredSwitchesReadOnUnlessFalseOrZero)

@@ -115,7 +115,10 @@ TEST(EditorActionsBox, ShareableOnlyWhenSavedAndUnlockedForTheSitting)
 
     UnlockedFacts facts;
     MacNoteLockFacts::install(&facts);
+    const int heard = shareability.count();
     facts.unlocked.insert(secret.id);
+    emit facts.unlockedNotesChanged();
+    EXPECT_EQ(shareability.count(), heard + 1) << "facts installed after the box still reach it";
     EXPECT_TRUE(box.noteIsShareable());
     MacNoteLockFacts::install(nullptr);
     EXPECT_FALSE(box.noteIsShareable());
