@@ -42,6 +42,7 @@ MacGoalPage::MacGoalPage(const Goal& item, Date today, MacGoalViewsContext conte
     m_detail = new MacGoalDetail(item, today, context, std::move(detail));
     insetLayout->addWidget(m_detail);
     scroll->setWidget(inset);
+    inset->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     auto* foot = new QHBoxLayout;
