@@ -22,7 +22,7 @@
 namespace tev {
 
 namespace {
-QString text(const char* key)
+QString notesText(const char* key)
 {
     return ModelText::localized(QString::fromUtf8(key));
 }
@@ -52,7 +52,7 @@ MacDatedNotes::MacDatedNotes(MacDatedNoteStore store, std::optional<std::vector<
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* heading = new MacTextView(text("Notes"));
+    auto* heading = new MacTextView(notesText("Notes"));
     heading->setFont(TevFontMemo::system(14, TevFontMemo::Weight::semibold));
     heading->setInk(macInk());
     macSetAccessible(heading, MacAccessibleDescription::of(QAccessible::Heading));
@@ -63,9 +63,9 @@ MacDatedNotes::MacDatedNotes(MacDatedNoteStore store, std::optional<std::vector<
     auto* padLine = new QVBoxLayout(m_padRow);
     padLine->setContentsMargins(0, 0, 0, 0);
     padLine->setSpacing(8);
-    m_pad = new MacEditorNotesPad(text("Write a note\u2026"));
-    m_pad->setAccessibleName(text("Write a note\u2026"));
-    m_save = new MacActionButton(text("Save note"), {MacButtonRole::secondary, MacButtonSize::small});
+    m_pad = new MacEditorNotesPad(notesText("Write a note\u2026"));
+    m_pad->setAccessibleName(notesText("Write a note\u2026"));
+    m_save = new MacActionButton(notesText("Save note"), {MacButtonRole::secondary, MacButtonSize::small});
     connect(m_save, &QAbstractButton::clicked, this, [this] { addNote(); });
     connect(m_pad, &QPlainTextEdit::textChanged, this, [this] { padChanged(); });
     padLine->addWidget(m_pad);
@@ -136,8 +136,8 @@ void MacDatedNotes::rebuild()
         head->addWidget(date, 1);
         if (!m_readOnly) {
             const Uuid id = note.id;
-            auto* edit = new MacActionButton(text("Edit"), {MacButtonRole::quiet, MacButtonSize::small});
-            auto* remove = new MacActionButton(text("Delete"), {MacButtonRole::quiet, MacButtonSize::small});
+            auto* edit = new MacActionButton(notesText("Edit"), {MacButtonRole::quiet, MacButtonSize::small});
+            auto* remove = new MacActionButton(notesText("Delete"), {MacButtonRole::quiet, MacButtonSize::small});
             connect(edit, &QAbstractButton::clicked, this, [this, id] { beginEdit(id); });
             connect(remove, &QAbstractButton::clicked, this, [this, id] { deleteNote(id); });
             head->addWidget(edit);
@@ -147,9 +147,9 @@ void MacDatedNotes::rebuild()
         if (m_editing && *m_editing == note.id && !m_readOnly) {
             auto* field = new MacEditorNotesPad(QString());
             field->setPlainText(note.text);
-            field->setAccessibleName(text("Edit note"));
+            field->setAccessibleName(notesText("Edit note"));
             m_editField = field;
-            auto* save = new MacActionButton(text("Save"), {MacButtonRole::secondary, MacButtonSize::small});
+            auto* save = new MacActionButton(notesText("Save"), {MacButtonRole::secondary, MacButtonSize::small});
             connect(save, &QAbstractButton::clicked, this, [this] { commitEdit(); });
             lines->addWidget(field);
             lines->addWidget(save, 0, Qt::AlignRight);
@@ -214,7 +214,7 @@ void MacDatedNotes::addNote()
     if (!after)
         return; // a failed write changes nothing and registers nothing
     m_notes = *after;
-    registerUndo(text("Add Note"), before, *after);
+    registerUndo(notesText("Add Note"), before, *after);
     if (m_deps.track && !m_deps.addedEvent.isEmpty())
         m_deps.track(m_deps.addedEvent);
     m_pad->clear();
@@ -266,7 +266,7 @@ void MacDatedNotes::commitEdit()
         return;
     }
     m_notes = *after;
-    registerUndo(text(words.isEmpty() ? "Delete Note" : "Edit Note"), before, *after);
+    registerUndo(notesText(words.isEmpty() ? "Delete Note" : "Edit Note"), before, *after);
     rebuild();
     wrote();
 }
@@ -286,7 +286,7 @@ void MacDatedNotes::deleteNote(const Uuid& noteId)
     m_notes = *after;
     if (m_editing == noteId)
         m_editing.reset();
-    registerUndo(text("Delete Note"), before, *after);
+    registerUndo(notesText("Delete Note"), before, *after);
     rebuild();
     wrote();
 }
