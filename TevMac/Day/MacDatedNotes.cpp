@@ -22,7 +22,7 @@
 namespace tev {
 
 namespace {
-QString text(const char* key)
+QString notesText(const char* key)
 {
     return ModelText::localized(QString::fromUtf8(key));
 }
@@ -31,10 +31,13 @@ QString text(const char* key)
 MacDatedNotes::Writer MacDatedNotes::goalWriter(GoalRepository& goals, const Uuid& goalId)
 {
     Writer writer;
-    writer.add = [&goals, goalId](const QString& words) { return goals.addGoalUpdate(goalId, words).ok(); };
-    writer.edit = [&goals, goalId](const HabitNoteListEdit& edit) {
-        return goals.editGoalUpdates(goalId, edit).ok();
+    const auto stored = [](const Result<Goal>& goal) -> std::optional<Notes> {
+        if (!goal.ok())
+            return std::nullopt;
+        return goal->updates.value_or(Notes {});
     };
+    writer.add = [&goals, goalId, stored](const QString& words) { return stored(goals.addGoalUpdate(goalId, words)); };
+    writer.edit = [&goals, goalId, stored](const ListEdit& edit) { return stored(goals.editGoalUpdates(goalId, edit)); };
     writer.saveDraft = [&goals, goalId](const std::optional<Uuid>& noteId, const std::optional<QString>& words) {
         goals.saveGoalNoteDraft(goalId, noteId, words);
     };
@@ -49,7 +52,7 @@ MacDatedNotes::MacDatedNotes(MacDatedNoteStore store, std::optional<std::vector<
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* heading = new MacTextView(text("Notes"));
+    auto* heading = new MacTextView(notesText("Notes"));
     heading->setFont(TevFontMemo::system(14, TevFontMemo::Weight::semibold));
     heading->setInk(macInk());
     macSetAccessible(heading, MacAccessibleDescription::of(QAccessible::Heading));
@@ -60,9 +63,9 @@ MacDatedNotes::MacDatedNotes(MacDatedNoteStore store, std::optional<std::vector<
     auto* padLine = new QVBoxLayout(m_padRow);
     padLine->setContentsMargins(0, 0, 0, 0);
     padLine->setSpacing(8);
-    m_pad = new MacEditorNotesPad(text("Write a note\u2026"));
-    m_pad->setAccessibleName(text("Write a note\u2026"));
-    m_save = new MacActionButton(text("Save note"), {MacButtonRole::secondary, MacButtonSize::small});
+    m_pad = new MacEditorNotesPad(notesText("Write a note\u2026"));
+    m_pad->setAccessibleName(notesText("Write a note\u2026"));
+    m_save = new MacActionButton(notesText("Save note"), {MacButtonRole::secondary, MacButtonSize::small});
     connect(m_save, &QAbstractButton::clicked, this, [this] { addNote(); });
     connect(m_pad, &QPlainTextEdit::textChanged, this, [this] { padChanged(); });
     padLine->addWidget(m_pad);
@@ -133,8 +136,8 @@ void MacDatedNotes::rebuild()
         head->addWidget(date, 1);
         if (!m_readOnly) {
             const Uuid id = note.id;
-            auto* edit = new MacActionButton(text("Edit"), {MacButtonRole::quiet, MacButtonSize::small});
-            auto* remove = new MacActionButton(text("Delete"), {MacButtonRole::quiet, MacButtonSize::small});
+            auto* edit = new MacActionButton(notesText("Edit"), {MacButtonRole::quiet, MacButtonSize::small});
+            auto* remove = new MacActionButton(notesText("Delete"), {MacButtonRole::quiet, MacButtonSize::small});
             connect(edit, &QAbstractButton::clicked, this, [this, id] { beginEdit(id); });
             connect(remove, &QAbstractButton::clicked, this, [this, id] { deleteNote(id); });
             head->addWidget(edit);
@@ -144,9 +147,9 @@ void MacDatedNotes::rebuild()
         if (m_editing && *m_editing == note.id && !m_readOnly) {
             auto* field = new MacEditorNotesPad(QString());
             field->setPlainText(note.text);
-            field->setAccessibleName(text("Edit note"));
+            field->setAccessibleName(notesText("Edit note"));
             m_editField = field;
-            auto* save = new MacActionButton(text("Save"), {MacButtonRole::secondary, MacButtonSize::small});
+            auto* save = new MacActionButton(notesText("Save"), {MacButtonRole::secondary, MacButtonSize::small});
             connect(save, &QAbstractButton::clicked, this, [this] { commitEdit(); });
             lines->addWidget(field);
             lines->addWidget(save, 0, Qt::AlignRight);
@@ -183,7 +186,7 @@ void MacDatedNotes::registerUndo(const QString& name, std::vector<HabitNote> bef
     std::function<void()> reload = m_deps.reload;
     const auto put = [writer, reload](std::vector<HabitNote> list) {
         return [writer, reload, list] {
-            if (writer.edit && writer.edit([list](const std::optional<std::vector<HabitNote>>&) { return list; }) && reload)
+            if (writer.edit && writer.edit([list](const std::optional<Notes>&) { return list; }) && reload)
                 reload();
         };
     };
@@ -207,11 +210,11 @@ void MacDatedNotes::addNote()
     if (words.isEmpty() || !m_deps.writer.add)
         return;
     const std::vector<HabitNote> before = m_notes.value_or(std::vector<HabitNote> {});
-    if (!m_deps.writer.add(words))
+    const std::optional<Notes> after = m_deps.writer.add(words);
+    if (!after)
         return; // a failed write changes nothing and registers nothing
-    std::vector<HabitNote> after = HabitNote::appending(words, m_notes, m_deps.now ? m_deps.now() : Clock::current().now());
-    m_notes = after;
-    registerUndo(text("Add Note"), before, after);
+    m_notes = *after;
+    registerUndo(notesText("Add Note"), before, *after);
     if (m_deps.track && !m_deps.addedEvent.isEmpty())
         m_deps.track(m_deps.addedEvent);
     m_pad->clear();
@@ -245,14 +248,25 @@ void MacDatedNotes::commitEdit()
     m_editing.reset();
     const std::vector<HabitNote> before = m_notes.value_or(std::vector<HabitNote> {});
     const Date now = m_deps.now ? m_deps.now() : Clock::current().now();
-    const std::vector<HabitNote> after = words.isEmpty() ? HabitNote::deleting(id, m_notes, now)
-                                                         : HabitNote::editing(id, words, m_notes, now);
-    if (after == before || !m_deps.writer.edit([after](const std::optional<std::vector<HabitNote>>&) { return after; })) {
+    const std::vector<HabitNote> wanted = words.isEmpty() ? HabitNote::deleting(id, m_notes, now)
+                                                          : HabitNote::editing(id, words, m_notes, now);
+    const auto same = [&] {
+        const auto visible = [](const std::vector<HabitNote>& notes) {
+            QStringList out;
+            for (const HabitNote& note : HabitNote::visible(notes))
+                out << note.id.uuidString() + note.text;
+            return out;
+        };
+        return visible(wanted) == visible(before);
+    };
+    const std::optional<Notes> after =
+        same() ? std::nullopt : m_deps.writer.edit([wanted](const std::optional<Notes>&) { return wanted; });
+    if (!after) {
         rebuild();
         return;
     }
-    m_notes = after;
-    registerUndo(text(words.isEmpty() ? "Delete Note" : "Edit Note"), before, after);
+    m_notes = *after;
+    registerUndo(notesText(words.isEmpty() ? "Delete Note" : "Edit Note"), before, *after);
     rebuild();
     wrote();
 }
@@ -262,14 +276,17 @@ void MacDatedNotes::deleteNote(const Uuid& noteId)
     if (m_readOnly || !m_deps.writer.edit)
         return;
     const std::vector<HabitNote> before = m_notes.value_or(std::vector<HabitNote> {});
-    const std::vector<HabitNote> after =
+    const std::vector<HabitNote> wanted =
         HabitNote::deleting(noteId, m_notes, m_deps.now ? m_deps.now() : Clock::current().now());
-    if (after == before || !m_deps.writer.edit([after](const std::optional<std::vector<HabitNote>>&) { return after; }))
+    if (HabitNote::visible(wanted).size() == HabitNote::visible(before).size())
+        return; // no such note: nothing to delete
+    const std::optional<Notes> after = m_deps.writer.edit([wanted](const std::optional<Notes>&) { return wanted; });
+    if (!after)
         return;
-    m_notes = after;
+    m_notes = *after;
     if (m_editing == noteId)
         m_editing.reset();
-    registerUndo(text("Delete Note"), before, after);
+    registerUndo(notesText("Delete Note"), before, *after);
     rebuild();
     wrote();
 }

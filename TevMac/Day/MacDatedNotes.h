@@ -49,11 +49,13 @@ struct MacDatedNoteFocus {
 class MacDatedNotes : public QWidget {
     Q_OBJECT
 public:
-    // What the section writes through; each act answers whether it wrote.
+    // What the section writes through; each act answers the notes as stored after it, or none
+    // when nothing was written.
+    using Notes = std::vector<HabitNote>;
+    using ListEdit = std::function<Notes(const std::optional<Notes>&)>;
     struct Writer {
-        std::function<bool(const QString& text)> add;
-        std::function<bool(const std::function<std::vector<HabitNote>(const std::optional<std::vector<HabitNote>>&)>&)>
-            edit;
+        std::function<std::optional<Notes>(const QString& text)> add;
+        std::function<std::optional<Notes>(const ListEdit&)> edit;
         std::function<void(const std::optional<Uuid>& noteId, const std::optional<QString>& text)> saveDraft;
     };
     struct Dependencies {

@@ -1,5 +1,7 @@
 #include "TevMac/Goals/MacDayCountTile.h"
 
+#include "TevMac/Goals/MacGoalWords.h"
+
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacAnimatedValue.h"
 #include "TevMac/Kit/MacKitAccessible.h"
@@ -18,20 +20,8 @@ namespace tev {
 namespace {
 constexpr double tileRadius = 10;
 
-// Lowers the point size until `text` fits `width`, down to `minimumScale` of `font`.
-QFont fitted(QFont font, const QString& text, double width, double minimumScale)
-{
-    const double size = font.pointSizeF();
-    for (double scale = 1.0; scale > minimumScale - 0.001; scale -= 0.025) {
-        font.setPointSizeF(size * scale);
-        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
-            return font;
-    }
-    font.setPointSizeF(size * minimumScale);
-    return font;
-}
 
-QFont tracked(QFont font)
+QFont tileTracked(QFont font)
 {
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     return font;
@@ -76,15 +66,15 @@ void macPaintDayCountTileFace(QPainter& p, const MacDayCountTileRule::Face& face
     case Case::days: {
         const QString count = ModelText::format(QStringLiteral("%lld"), {QString::number(face.days)});
         const QString unit = ModelText::localized(face.days == 1 ? QStringLiteral("DAY") : QStringLiteral("DAYS"));
-        paintStack(p, rect, count, fitted(TevFontMemo::serif(19, TevFontMemo::Weight::medium), count, rect.width(), 0.5),
-                   unit, fitted(tracked(TevFontMemo::system(9, TevFontMemo::Weight::semibold)), unit, rect.width(), 0.7),
+        paintStack(p, rect, count, macGoalShrunkFont(TevFontMemo::serif(19, TevFontMemo::Weight::medium), count, rect.width(), 0.5),
+                   unit, macGoalShrunkFont(tileTracked(TevFontMemo::system(9, TevFontMemo::Weight::semibold)), unit, rect.width(), 0.7),
                    1, color);
         break;
     }
     case Case::date:
         paintStack(p, rect, face.month,
-                   fitted(tracked(TevFontMemo::system(9, TevFontMemo::Weight::semibold)), face.month, rect.width(), 0.7),
-                   face.day, fitted(TevFontMemo::serif(19, TevFontMemo::Weight::medium), face.day, rect.width(), 0.6), 0,
+                   macGoalShrunkFont(tileTracked(TevFontMemo::system(9, TevFontMemo::Weight::semibold)), face.month, rect.width(), 0.7),
+                   face.day, macGoalShrunkFont(TevFontMemo::serif(19, TevFontMemo::Weight::medium), face.day, rect.width(), 0.6), 0,
                    color);
         break;
     case Case::today:
@@ -92,7 +82,7 @@ void macPaintDayCountTileFace(QPainter& p, const MacDayCountTileRule::Face& face
         const QString word = ModelText::localized(face.kind == Case::today ? QStringLiteral("TODAY")
                                                                            : QStringLiteral("PAST"));
         p.setPen(color);
-        p.setFont(fitted(tracked(TevFontMemo::system(10, TevFontMemo::Weight::semibold)), word, rect.width(), 0.8));
+        p.setFont(macGoalShrunkFont(tileTracked(TevFontMemo::system(10, TevFontMemo::Weight::semibold)), word, rect.width(), 0.8));
         p.drawText(rect, Qt::AlignCenter, word);
         break;
     }

@@ -24,36 +24,25 @@ namespace tev {
 namespace {
 constexpr double figureScale = 56.0 / 52.0;
 
-QFont figureWordFont()
+QFont detailWordFont()
 {
     return TevFontMemo::serif(MacGoalFigureMetrics::fontSize() * figureScale, TevFontMemo::Weight::bold);
 }
-QFont figureCountFont()
+QFont detailCountFont()
 {
     QFont font = TevFontMemo::serif(56, TevFontMemo::Weight::bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -1);
     return font;
 }
-QFont figureUnitFont()
+QFont detailUnitFont()
 {
     return TevFontMemo::system(18, TevFontMemo::Weight::semibold);
 }
-QFont dateLineFont()
+QFont detailDateFont()
 {
     return TevFontMemo::system(15, TevFontMemo::Weight::medium);
 }
 
-QFont shrunk(QFont font, const QString& text, double width, double minimumScale)
-{
-    const double size = font.pointSizeF();
-    for (double scale = 1.0; scale > minimumScale - 0.001; scale -= 0.02) {
-        font.setPointSizeF(size * scale);
-        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
-            return font;
-    }
-    font.setPointSizeF(size * minimumScale);
-    return font;
-}
 } // namespace
 
 // ---- Figure
@@ -89,17 +78,17 @@ std::pair<QString, QString> MacGoalPageFigure::words() const
 double MacGoalPageFigure::blockHeight() const
 {
     // The hidden "0" strut at the word size sets the block's height and baseline.
-    return QFontMetricsF(figureWordFont()).height() - MacGoalFigureMetrics::topTrim() * figureScale;
+    return QFontMetricsF(detailWordFont()).height() - MacGoalFigureMetrics::topTrim() * figureScale;
 }
 
 double MacGoalPageFigure::baseline() const
 {
-    return QFontMetricsF(figureWordFont()).ascent() - MacGoalFigureMetrics::topTrim() * figureScale;
+    return QFontMetricsF(detailWordFont()).ascent() - MacGoalFigureMetrics::topTrim() * figureScale;
 }
 
 QSize MacGoalPageFigure::sizeHint() const
 {
-    const double h = blockHeight() + 8 + QFontMetricsF(dateLineFont()).height() * 2;
+    const double h = blockHeight() + 8 + QFontMetricsF(detailDateFont()).height() * 2;
     return QSize(300, int(std::ceil(h)));
 }
 
@@ -113,15 +102,15 @@ void MacGoalPageFigure::paintEvent(QPaintEvent*)
     const double w = width();
     const auto [first, second] = words();
     if (second.isEmpty()) {
-        const QFont font = shrunk(figureWordFont(), first, w, 40 / MacGoalFigureMetrics::fontSize());
+        const QFont font = macGoalShrunkFont(detailWordFont(), first, w, 40 / MacGoalFigureMetrics::fontSize());
         const double advance = QFontMetricsF(font).horizontalAdvance(first);
         p.setFont(font);
         p.setPen(ink);
         p.drawText(QPointF((w - advance) / 2, base), first);
     } else {
-        const QFont count = figureCountFont();
+        const QFont count = detailCountFont();
         const double countAdvance = QFontMetricsF(count).horizontalAdvance(first);
-        const QFont unit = shrunk(figureUnitFont(), second, std::max(1.0, w - countAdvance - 8), 0.75);
+        const QFont unit = macGoalShrunkFont(detailUnitFont(), second, std::max(1.0, w - countAdvance - 8), 0.75);
         const double unitAdvance = QFontMetricsF(unit).horizontalAdvance(second);
         const double left = (w - countAdvance - 8 - unitAdvance) / 2;
         p.setFont(count);
@@ -131,7 +120,7 @@ void MacGoalPageFigure::paintEvent(QPaintEvent*)
         p.setPen(macResolve(this, ThemeInkMetaStyle {}));
         p.drawText(QPointF(left + countAdvance + 8, base), second);
     }
-    p.setFont(dateLineFont());
+    p.setFont(detailDateFont());
     p.setPen(macResolve(this, ThemeInkReadStyle {}));
     const QRectF line(0, blockHeight() + 8, w, height() - blockHeight() - 8);
     p.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_dateLine);

@@ -345,30 +345,18 @@ constexpr double cardShadowRoom = 12;
 constexpr double titleSpacing = 3;
 
 QFont cardTitleFont() { return TevFontMemo::serif(15, TevFontMemo::Weight::regular); }
-QFont figureDigitFont() { return TevFontMemo::serif(46, TevFontMemo::Weight::bold); }
-QFont figureWordFont() { return TevFontMemo::serif(34, TevFontMemo::Weight::bold); }
-QFont unitFont() { return TevFontMemo::system(15, TevFontMemo::Weight::semibold); }
+QFont cardDigitFont() { return TevFontMemo::serif(46, TevFontMemo::Weight::bold); }
+QFont cardWordFont() { return TevFontMemo::serif(34, TevFontMemo::Weight::bold); }
+QFont cardUnitFont() { return TevFontMemo::system(15, TevFontMemo::Weight::semibold); }
 QFont cardDateFont() { return TevFontMemo::system(13, TevFontMemo::Weight::medium); }
 
 // The figure line's height: the hidden big "0" keeps it whichever word shows.
 double figureLineHeight()
 {
-    static const double height = QFontMetricsF(figureDigitFont()).height();
+    static const double height = QFontMetricsF(cardDigitFont()).height();
     return height;
 }
 
-// Lowers the point size until `text` fits `width`, down to `minimumScale`.
-QFont shrunk(QFont font, const QString& text, double width, double minimumScale)
-{
-    const double size = font.pointSizeF();
-    for (double scale = 1.0; scale > minimumScale - 0.001; scale -= 0.025) {
-        font.setPointSizeF(size * scale);
-        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
-            return font;
-    }
-    font.setPointSizeF(size * minimumScale);
-    return font;
-}
 
 // Lays `text` out in at most `maxLines` lines of `width`; the last shown line is elided.
 QStringList titleLines(const QString& text, const QFont& font, double width, int maxLines)
@@ -509,7 +497,7 @@ QRectF MacGoalListCard::figureRect() const
 
 double MacGoalListCard::figureBaseline() const
 {
-    return figureRect().top() + QFontMetricsF(figureDigitFont()).ascent();
+    return figureRect().top() + QFontMetricsF(cardDigitFont()).ascent();
 }
 
 QRectF MacGoalListCard::dateRect() const
@@ -563,17 +551,17 @@ void MacGoalListCard::paintEvent(QPaintEvent*)
     }
     const auto [count, unit] = figureWords();
     if (unit.isEmpty()) {
-        p.setFont(shrunk(figureWordFont(), count, content, 0.75));
+        p.setFont(macGoalShrunkFont(cardWordFont(), count, content, 0.75));
         p.setPen(ink);
         p.drawText(QPointF(figure.left(), baseline), count);
     } else {
-        QFont digits = shrunk(figureDigitFont(), count, content / 2, 0.75);
+        QFont digits = macGoalShrunkFont(cardDigitFont(), count, content / 2, 0.75);
         digits.setStyleStrategy(QFont::PreferAntialias);
         p.setFont(digits);
         p.setPen(ink);
         p.drawText(QPointF(figure.left(), baseline), count);
         const double unitLeft = figure.left() + QFontMetricsF(digits).horizontalAdvance(count) + 6;
-        p.setFont(shrunk(unitFont(), unit, std::max(1.0, figure.right() - unitLeft), 0.75));
+        p.setFont(macGoalShrunkFont(cardUnitFont(), unit, std::max(1.0, figure.right() - unitLeft), 0.75));
         p.setPen(meta);
         p.drawText(QPointF(unitLeft, baseline), unit);
     }

@@ -64,6 +64,8 @@ MacGoalsPane::MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* pare
     m_columnLayout->setContentsMargins(36, 16, 36, 40);
     m_columnLayout->setSpacing(4);
     m_scroll->setWidget(m_column);
+    // The column stands on the page's paper (the scroll area fills its widget by default).
+    m_column->setAutoFillBackground(false);
     macNameRegion(m_scroll, columnName(m_shown, inHistory()));
     m_layout->addWidget(m_scroll, 1);
     configureHeader();

@@ -358,3 +358,16 @@ TEST(GoalsOrderHandOver, TakesOneKindInQueueOrderAndLeavesTheOther)
     EXPECT_EQ(MacGoalsPane::takeOrders(queue, GoalKind::countdown).size(), 2u);
     EXPECT_TRUE(queue.empty());
 }
+
+TEST(GoalWordsInGerman, DateLinesFollowTheLocale)
+{
+    ScopedLocaleOverride german {Locale("de_DE")};
+    ScopedTimeZoneOverride zone {*TimeZone::fromIdentifier(QStringLiteral("Europe/Berlin"))};
+    const Calendar calendar = Calendar::current();
+    Goal g;
+    g.kind = GoalKind::countdown;
+    g.eventDate = *calendar.date(2026, 9, 2);
+    EXPECT_EQ(GoalWords::dateLine(g, *calendar.date(2026, 9, 1), calendar), "Mittwoch, 2. September");
+    g.eventDate = *calendar.date(2027, 1, 2);
+    EXPECT_EQ(GoalWords::dateLine(g, *calendar.date(2026, 9, 1), calendar), "Samstag, 2. Januar 2027");
+}

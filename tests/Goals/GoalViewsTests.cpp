@@ -8,6 +8,7 @@
 #include "TevMac/Goals/MacDayCountTile.h"
 #include "TevMac/Goals/MacGoalCard.h"
 #include "TevMac/Goals/MacGoalEditor.h"
+#include "TevMac/Goals/MacGoalPage.h"
 #include "TevMac/Goals/MacGoalRow.h"
 #include "TevMac/Goals/MacGoalsCards.h"
 #include "TevMac/Kit/MacActionButton.h"
@@ -494,4 +495,43 @@ TEST_F(GoalViews, TheCardFollowsItsItemAndTheOpenDay)
     EXPECT_TRUE(acts.isEmpty()) << "Return does not complete";
     card.setGoals({});
     EXPECT_EQ(acts, (QStringList {"close"}));
+}
+
+TEST_F(GoalViews, TheGoalPageTakesItsRequestOnceAndTheSetPageListsSix)
+{
+    const Goal trip = goal(GoalKind::countdown, day(2026, 2, 27));
+    std::optional<Date> completedOn;
+    MacGoalPage::Callbacks cb;
+    cb.onCompleteOn = [&](Date d) { completedOn = d; };
+    MacGoalPage page(trip, today, {}, cb);
+    page.resize(480, 600);
+    page.show();
+    EXPECT_EQ(page.completeButton()->text(), "Complete countdown");
+    std::optional<Uuid> request = Uuid::create();
+    page.takeWhenRequest(request);
+    EXPECT_TRUE(request) << "another goal's request stays";
+    EXPECT_FALSE(page.whenPopover());
+    request = trip.id;
+    page.takeWhenRequest(request);
+    EXPECT_FALSE(request);
+    ASSERT_TRUE(page.whenPopover());
+    page.whenPopover()->close();
+    Goal done = trip;
+    done.isCompleted = true;
+    page.setItem(done, today);
+    EXPECT_EQ(page.completeButton()->text(), "Uncomplete countdown");
+
+    std::vector<Goal> six;
+    for (int i = 0; i < 6; ++i)
+        six.push_back(goal(GoalKind::goal, day(2026, 4, 1 + i), QStringLiteral("Goal %1").arg(i + 1)));
+    MacGoalSetPage all(six, GoalKind::goal, "Complete", {}, {});
+    EXPECT_EQ(all.titleView()->text(), "6 goals selected");
+    EXPECT_EQ(all.listedNames().size(), 6);
+    EXPECT_FALSE(all.moreLine());
+    six.push_back(goal(GoalKind::goal, day(2026, 4, 9), QStringLiteral("Goal 7")));
+    MacGoalSetPage seven(six, GoalKind::goal, "Complete", {}, {});
+    EXPECT_EQ(seven.listedNames().size(), 6);
+    ASSERT_TRUE(seven.moreLine());
+    EXPECT_EQ(seven.moreLine()->text(), "and 1 more");
+    EXPECT_EQ(MacGoalSetPage::title(2, GoalKind::countdown), "2 countdowns selected");
 }
