@@ -92,8 +92,8 @@ stretch=$(e2e_sql "$home" "$bundle" "SELECT isCompleted FROM CDTodo WHERE title 
 [ "$stretch" = 1 ] || e2e_fail "today's Stretch is stored as [$stretch], not completed"
 days() {
   e2e_sql "$home" "$bundle" "SELECT group_concat(value, ',') FROM (SELECT DISTINCT j.value FROM CDTodo,
-    json_each(json_extract(CDTodo.repeatRuleJSON, '$.weekdays')) AS j WHERE CDTodo.title = '$1'
-    AND CDTodo.markedAsDeleted = 0 AND json_extract(CDTodo.repeatRuleJSON, '$.every') = 'week' ORDER BY j.value);"
+    json_each(json_extract(CDTodo.repeatJSON, '$.weekdays')) AS j WHERE CDTodo.title = '$1'
+    AND CDTodo.markedAsDeleted = 0 AND json_extract(CDTodo.repeatJSON, '$.every') = 'week' ORDER BY j.value);"
 }
 [ "$(days Stretch)" = "1,2,3,4,5,6,7" ] || e2e_fail "Stretch repeats on [$(days Stretch)], not every day"
 [ "$(days Read)" = "2,3,4,5,6" ] || e2e_fail "Read repeats on [$(days Read)], not Monday to Friday"
