@@ -10,6 +10,7 @@
 #include "TevMac/Day/MacPlanMenus.h"
 #include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Day/MacPlanSettle.h"
+#include "TevMac/Kit/MacHabitRunMark.h"
 #include "TevMac/Kit/MacLazyRows.h"
 #include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacRowDropArea.h"
@@ -111,10 +112,12 @@ MacDayPlanList::MacDayPlanList(MacDayPlanModel& model, MacDayPlanDriver::Depende
     rows.bind = [this](QWidget* row, int index) { bindPlanRow(static_cast<MacPlanRow*>(row), index); };
     rows.release = [this](QWidget* row) { releasePlanRow(static_cast<MacPlanRow*>(row)); };
     rows.measureKey = [this](int index) {
-        // The words wrap beside the tile and an event's time.
+        // The words wrap beside the tile and an event's time or a to-do's run mark.
         const DayItem& item = m_builtPlan[std::size_t(index)];
         const CalendarEvent* event = item.isEvent() ? &item.asEvent()->event : nullptr;
-        return planItemTitle(item) + (event ? u'\x1f' + event->timeLabel(m_driver->day()) : QString());
+        const auto run = m_driver->runOf(item);
+        return planItemTitle(item) + (event ? u'\x1f' + event->timeLabel(m_driver->day()) : QString())
+            + (run ? u'\x1e' + MacHabitRunMark::text(*run) : QString());
     };
     rows.measure = [this](int index, int width) { return measurePlanRow(index, width); };
     m_planRows = new MacLazyRows(std::move(rows), this, m_column);
@@ -473,6 +476,10 @@ void MacDayPlanList::refreshRuns()
     for (const DayItem& item : m_builtPlan)
         if (MacPlanRow* row = rowFor(item.id()))
             row->setRun(m_driver->runOf(item));
+    // A mark that appears or widens takes room from the title: heights are measured again
+    // under the new keys.
+    if (m_planRows)
+        m_planRows->rereadMeasureKeys();
 }
 
 void MacDayPlanList::rebuild()
@@ -697,6 +704,7 @@ int MacDayPlanList::measurePlanRow(int index, int width)
         disconnect(&m_model.actions(), nullptr, m_measureRow, nullptr);
     }
     m_measureRow->setItem(item, m_driver->day(), false);
+    m_measureRow->setRun(m_driver->runOf(item));
     const int height = m_measureRow->heightForWidth(width);
     return height >= 0 ? height : m_measureRow->sizeHint().height();
 }

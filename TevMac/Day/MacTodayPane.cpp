@@ -502,8 +502,12 @@ QWidget* MacTodayPane::makeStill(QDate page)
             break;
         auto* row = new MacPlanRow(m_model->actions(), item, *day, still);
         row->setNumber(++number);
-        if (const Todo* todo = item.asTodo())
+        if (const Todo* todo = item.asTodo()) {
             row->setCompleted(todo->isCompleted);
+            // The still shows the runs the live list will show on that day.
+            if (m_deps.list.run)
+                row->setRun(m_deps.list.run(*todo, *day));
+        }
         layout->addWidget(row);
     }
     if (items.empty() && day)

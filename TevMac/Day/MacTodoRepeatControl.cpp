@@ -173,10 +173,15 @@ MacTodoRepeatControl::MacTodoRepeatControl(const TodoRepeatChoice& choice, Date 
         return chosen;
     };
     days.write = [this](const std::set<int>& chosen) { writeDays({chosen.begin(), chosen.end()}); };
-    m_picker = new MacHabitDaysPicker(std::move(days), MacHabitDaysPicker::Options{432, 36, true}, m_tray);
-    // The headline starts where the days do.
-    m_headline->setContentsMargins(m_picker->contentsMargins().left(), 0, 0, 0);
-    tray->addWidget(m_picker, 0, Qt::AlignLeft);
+    // The picker stands on the panel, over a stand-in of the measure's size in the tray, so its
+    // pills and keyboard halo can hang into the panel's padding; the days start under the
+    // headline.
+    m_picker = new MacHabitDaysPicker(std::move(days), MacHabitDaysPicker::Options{432, 36, true}, panel);
+    m_pickerPlace = new QWidget(m_tray);
+    const QMargins hang = m_picker->contentsMargins();
+    m_pickerPlace->setFixedSize(m_picker->sizeHint().shrunkBy(QMargins(hang.left(), 0, hang.right(), 0)));
+    m_pickerPlace->installEventFilter(this);
+    tray->addWidget(m_pickerPlace, 0, Qt::AlignLeft);
 
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(0, 8, 0, 0);
@@ -270,6 +275,25 @@ void MacTodoRepeatControl::tapNever()
     change(TodoRepeatChoice::never());
 }
 
+bool MacTodoRepeatControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pickerPlace && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+                                     || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placePicker();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MacTodoRepeatControl::placePicker()
+{
+    if (!m_picker || !m_pickerPlace)
+        return;
+    const QMargins hang = m_picker->contentsMargins();
+    const QPoint at = m_pickerPlace->mapTo(m_picker->parentWidget(), QPoint(-hang.left(), 0));
+    m_picker->setGeometry(QRect(at, m_picker->sizeHint()));
+    m_picker->setVisible(m_tray->isVisibleTo(m_picker->parentWidget()) && !m_tray->isHidden());
+    m_picker->raise();
+}
+
 void MacTodoRepeatControl::refresh()
 {
     const QString title = chipTitle();
@@ -277,6 +301,7 @@ void MacTodoRepeatControl::refresh()
     m_chip->setAccessibleName(ModelText::localized(QStringLiteral("Repeat")) + u' ' + title);
     const auto start = startDay();
     m_tray->setVisible(m_open && start.has_value());
+    placePicker();
     if (!start)
         return;
     m_headline->setText(headline());

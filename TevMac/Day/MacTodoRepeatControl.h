@@ -60,6 +60,12 @@ public:
 private:
     void change(const TodoRepeatChoice& choice);
     void writeDays(const std::set<std::int64_t>& chosen);
+    void placePicker();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void refresh();
     std::optional<TodoRepeatDay> startDay() const;
     static int firstWeekday();
@@ -72,6 +78,7 @@ private:
     QWidget* m_tray = nullptr;
     QLabel* m_headline = nullptr;
     MacHabitDaysPicker* m_picker = nullptr;
+    QWidget* m_pickerPlace = nullptr;
     QAbstractButton* m_everyMonth = nullptr;
     QAbstractButton* m_never = nullptr;
 };

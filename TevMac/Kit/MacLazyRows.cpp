@@ -59,6 +59,13 @@ void MacLazyRows::invalidateHeights()
     schedulePlace();
 }
 
+void MacLazyRows::rereadMeasureKeys()
+{
+    m_measuredWidth = -1;
+    updateGeometry();
+    schedulePlace();
+}
+
 int MacLazyRows::indexOf(const QString& key) const
 {
     return m_indexOfKey.value(key, -1);

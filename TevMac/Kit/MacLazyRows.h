@@ -45,6 +45,9 @@ public:
     void setItems(std::vector<QString> keys);
     // Forgets the measured heights (the font or the rows' looks changed).
     void invalidateHeights();
+    // Reads the items' measure keys again (what stands beside their words changed); heights
+    // already measured for a key are kept.
+    void rereadMeasureKeys();
 
     int count() const { return int(m_keys.size()); }
     const std::vector<QString>& keys() const { return m_keys; }

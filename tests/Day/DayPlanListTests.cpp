@@ -548,6 +548,18 @@ TEST_F(DayPlanTest, RowsShowAndSpeakTheRunsTheyAreGiven)
     EXPECT_FALSE(bread->runMark()->isHidden());
     EXPECT_EQ(QAccessible::queryAccessibleInterface(bread)->text(QAccessible::Value),
               QStringLiteral("To-do, not done, 0-day streak"));
+
+    // A run mark takes room from the title: the list measures rows with their marks.
+    runs[QStringLiteral("Stretch")] = 123456;
+    list.refreshRuns();
+    QApplication::processEvents();
+    for (int i = 0; i < list.planRows().count(); ++i) {
+        auto* row = static_cast<MacPlanRow*>(list.planRows().rowAt(i));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(list.planRows().itemRect(i).height(), row->heightForWidth(list.planRows().width()) > 0
+                                                            ? row->heightForWidth(list.planRows().width())
+                                                            : row->sizeHint().height());
+    }
 }
 
 } // namespace DayPlanListRunTests

@@ -8,8 +8,10 @@
 #include "TevMac/Day/MacTodoRepeatControl.h"
 #include "TevMac/Day/MacTodoRepeatMenu.h"
 #include "TevMac/Kit/MacHabitDaysPicker.h"
+#include "TevMac/Kit/MacPills.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -312,3 +314,33 @@ TEST_F(RepeatEditor, MonthPopoverIsATripOfTheKeyboardReturns)
 }
 
 } // namespace RepeatControlTests
+
+namespace RepeatControlPickerTests {
+using namespace tev;
+using tev::plantest::PlanActionsTest;
+using C = TodoRepeatChoice;
+
+// The picker fits the pop-up's 432-point measure: its days start under the headline, its
+// pills hang 9 points into the panel's padding, and nothing pushes the control wider.
+TEST_F(PlanActionsTest, RepeatTrayPickerKeepsToTheMeasure)
+{
+    MacTodoRepeatControl control(C::weekly({2}), at(2025, 3, 5), true, [](const C&) {});
+    EXPECT_LE(control.minimumSizeHint().width(), 432 + 2 * 16);
+    control.resize(432 + 2 * 16, control.sizeHint().height());
+    control.show();
+    QApplication::processEvents();
+    MacHabitDaysPicker* picker = control.daysPicker();
+    const QRect days(picker->daysRow()->mapTo(&control, QPoint()), picker->daysRow()->size());
+    const QRect pills(picker->presetsRow()->mapTo(&control, QPoint()), picker->presetsRow()->size());
+    EXPECT_EQ(days.width(), 432);
+    EXPECT_EQ(days.left(), 16);
+    EXPECT_EQ(days.right(), control.width() - 16 - 1);
+    EXPECT_EQ(pills.left(), days.left() - 9);
+    // The chips are the tray's weekday writes.
+    picker->chips()[2]->click();
+    EXPECT_EQ(control.choice(), C::weekly({2, 3}));
+    picker->pills()[2]->click();
+    EXPECT_EQ(control.choice(), C::weekly({1, 7}));
+}
+
+} // namespace RepeatControlPickerTests

@@ -74,6 +74,20 @@ sleep 0.5
 xdotool key Up Right space
 e2e_a11y_wait tev '^[0-9]+ [a-z ]+ \| On weekdays \|' >/dev/null || e2e_fail "the keys did not choose weekdays"
 e2e_shot read-weekdays
+
+# The picker in the pop-up at the three window sizes: wholly inside the window each time.
+window=$(e2e_window '^Tev$') || e2e_fail "no main window"
+for size in 1920x1080 1366x768 900x600; do
+  xdotool windowmove "$window" 0 0 windowsize "$window" "${size%x*}" "${size#*x}"
+  sleep 1
+  picker=$(e2e_a11y_wait tev '^[0-9]+ [a-z ]+ \| On weekdays \|' | head -n1) || e2e_fail "no picker at $size"
+  IFS=, read -r px py pw ph <<<"${picker##*| }"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$px" -ge "$X" ] && [ $((px + pw)) -le $((X + WIDTH)) ] || e2e_fail "the picker leaves the window's width at $size"
+  e2e_shot "read-weekdays-$size"
+done
+xdotool windowsize "$window" 1920 1080
+sleep 1
 xdotool key shift+Tab
 e2e_a11y_click tev '^[0-9]+ text \| What do you need to do\? \|' || e2e_fail "no name field"
 xdotool key Return
@@ -92,8 +106,8 @@ stretch=$(e2e_sql "$home" "$bundle" "SELECT isCompleted FROM CDTodo WHERE title 
 [ "$stretch" = 1 ] || e2e_fail "today's Stretch is stored as [$stretch], not completed"
 days() {
   e2e_sql "$home" "$bundle" "SELECT group_concat(value, ',') FROM (SELECT DISTINCT j.value FROM CDTodo,
-    json_each(json_extract(CDTodo.repeatRuleJSON, '$.weekdays')) AS j WHERE CDTodo.title = '$1'
-    AND CDTodo.markedAsDeleted = 0 AND json_extract(CDTodo.repeatRuleJSON, '$.every') = 'week' ORDER BY j.value);"
+    json_each(json_extract(CDTodo.repeatJSON, '$.weekdays')) AS j WHERE CDTodo.title = '$1'
+    AND CDTodo.markedAsDeleted = 0 AND json_extract(CDTodo.repeatJSON, '$.every') = 'week' ORDER BY j.value);"
 }
 [ "$(days Stretch)" = "1,2,3,4,5,6,7" ] || e2e_fail "Stretch repeats on [$(days Stretch)], not every day"
 [ "$(days Read)" = "2,3,4,5,6" ] || e2e_fail "Read repeats on [$(days Read)], not Monday to Friday"
