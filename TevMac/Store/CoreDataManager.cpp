@@ -823,6 +823,8 @@ void CoreDataManager::backfillBlobExtrasIfNewBuild()
 qint64 CoreDataManager::unsyncedChangeCount(StoreContext& context)
 {
     qint64 total = 0;
+    // A kind whose count fails counts as one change: sign-out then asks rather than taking an
+    // unread queue for an empty one.
     auto add = [&](const FetchRequest& request) {
         auto n = context.count(request);
         total += n ? std::max<qint64>(n.value(), 0) : 1;
