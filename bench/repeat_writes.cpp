@@ -65,10 +65,10 @@ struct SeriesFixture {
         carrier.createdAt = now.addingSeconds(-3600);
         carrier.lastModified = carrier.createdAt;
         store->insertTodo(carrier);
-        MacTodoRepeatWrites::apply(*store, TodoRepeatChoice::weekly({1, 2, 3, 4, 5, 6, 7}), carrier.id, std::nullopt);
-        const Uuid series = *store->todoRow(carrier.id)->repeatSeries();
+        MacTodoRepeatWrites::apply(*store, TodoRepeatChoice::weekly({1, 2, 3, 4, 5, 6, 7}), carrier.id, std::nullopt).value();
+        const Uuid series = *store->todoRow(carrier.id).value()->repeatSeries();
         auto& context = store->context();
-        for (int i = static_cast<int>(MacTodoRepeatWrites::seriesRows(*store, carrier.id).size()); i < seriesLength; ++i) {
+        for (int i = static_cast<int>(MacTodoRepeatWrites::seriesRows(*store, carrier.id).value().size()); i < seriesLength; ++i) {
             auto row = context.insert<CDTodo>();
             row->setId(Uuid::create());
             row->setTitle(carrier.title);
@@ -94,7 +94,7 @@ void BM_WeeklyAppliedAndUndone(benchmark::State& state)
 {
     PinnedZone zone;
     SeriesFixture fixture;
-    const Todo todo = TodoStore::todoValue(*fixture.store->todoRow(fixture.carrier.id));
+    const Todo todo = TodoStore::todoValue(*fixture.store->todoRow(fixture.carrier.id).value());
     for (auto _ : state) {
         fixture.actions->stopRepeating(todo, std::nullopt, std::nullopt, todo.dueDate, TodoRepeatChoice::weekly({4}),
                                        QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Edit To-Do"));
@@ -102,13 +102,14 @@ void BM_WeeklyAppliedAndUndone(benchmark::State& state)
         // The round leaves tombstones of the copies it replaced; cleared outside the timing so
         // that every round meets the same year-long series.
         state.PauseTiming();
-        for (const auto& row : MacTodoRepeatWrites::seriesRows(*fixture.store, todo.id))
+        const auto seriesRead = MacTodoRepeatWrites::seriesRows(*fixture.store, todo.id);
+        for (const auto& row : seriesRead.value())
             if (row.isDeleted)
                 fixture.store->purgeTodo(row.id, true);
         fixture.store->manager().save(SaveOrigin::local);
         state.ResumeTiming();
     }
-    state.counters["rows"] = double(MacTodoRepeatWrites::seriesRows(*fixture.store, todo.id).size());
+    state.counters["rows"] = double(MacTodoRepeatWrites::seriesRows(*fixture.store, todo.id).value().size());
 }
 BENCHMARK(BM_WeeklyAppliedAndUndone)->Unit(benchmark::kMillisecond);
 
@@ -117,8 +118,8 @@ void BM_SeriesFetch(benchmark::State& state)
     PinnedZone zone;
     SeriesFixture fixture;
     for (auto _ : state)
-        benchmark::DoNotOptimize(MacTodoRepeatWrites::seriesRows(*fixture.store, fixture.carrier.id));
-    state.counters["rows"] = double(MacTodoRepeatWrites::seriesRows(*fixture.store, fixture.carrier.id).size());
+        benchmark::DoNotOptimize(MacTodoRepeatWrites::seriesRows(*fixture.store, fixture.carrier.id).value());
+    state.counters["rows"] = double(MacTodoRepeatWrites::seriesRows(*fixture.store, fixture.carrier.id).value().size());
 }
 BENCHMARK(BM_SeriesFetch)->Unit(benchmark::kMillisecond);
 

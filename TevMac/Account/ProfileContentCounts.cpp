@@ -3,6 +3,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Store/Predicate.h"
 #include "TevMac/Store/CoreDataManager.h"
+#include "TevMac/Store/RepositoryRows.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,23 +16,30 @@ QString profileCountsKey(const std::optional<Uuid>& userId)
     return ProfileContentCounts::syncedPrefix + (userId ? userId->uuidString() : QStringLiteral("_unattributed"));
 }
 
-qint64 profileCount(CoreDataManager& store, const QString& entity, const Predicate& extra)
+Result<qint64> profileCount(CoreDataManager& store, const QString& entity, const Predicate& extra)
 {
-    const auto n = store.viewContext().count(
-        FetchRequest(entity).where(Predicate::equals(QStringLiteral("markedAsDeleted"), false) && extra));
-    return n ? n.value() : 0;
+    return repository::countOf(store.viewContext(), FetchRequest(entity).where(
+                                                        Predicate::equals(QStringLiteral("markedAsDeleted"), false) && extra));
 }
 } // namespace
 
-ProfileContentCounts ProfileContentCounts::current(CoreDataManager& store)
+Result<ProfileContentCounts> ProfileContentCounts::current(CoreDataManager& store)
 {
     const Predicate completed = Predicate::isNotNull(QStringLiteral("completedAt"));
-    return {profileCount(store, QStringLiteral("CDTodo"), completed),
-            profileCount(store, QStringLiteral("CDEventState"), completed),
-            profileCount(store, QStringLiteral("CDHabitCompletion"), Predicate::all()),
-            profileCount(store, QStringLiteral("CDGoal"), Predicate::equals(QStringLiteral("isCompleted"), true)),
-            profileCount(store, QStringLiteral("CDNote"), Predicate::isNull(QStringLiteral("deletedAt"))),
-            profileCount(store, QStringLiteral("CDJournalEntry"), Predicate::all())};
+    ProfileContentCounts counts;
+    const std::pair<qint64*, Result<qint64>> reads[] = {
+        {&counts.todosCompleted, profileCount(store, QStringLiteral("CDTodo"), completed)},
+        {&counts.eventsCompleted, profileCount(store, QStringLiteral("CDEventState"), completed)},
+        {&counts.habitCheckins, profileCount(store, QStringLiteral("CDHabitCompletion"), Predicate::all())},
+        {&counts.goalsCompleted, profileCount(store, QStringLiteral("CDGoal"), Predicate::equals(QStringLiteral("isCompleted"), true))},
+        {&counts.notes, profileCount(store, QStringLiteral("CDNote"), Predicate::isNull(QStringLiteral("deletedAt")))},
+        {&counts.journalEntries, profileCount(store, QStringLiteral("CDJournalEntry"), Predicate::all())}};
+    for (const auto& [field, read] : reads) {
+        if (!read)
+            return read.error();
+        *field = read.value();
+    }
+    return counts;
 }
 
 std::optional<ProfileContentCounts> ProfileContentCounts::lastSynced(const std::optional<Uuid>& userId,

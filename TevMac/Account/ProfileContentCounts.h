@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackendClient/ProfileRecords.h"
+#include "Platform/Foundation/Result.h"
 #include "Platform/Foundation/Uuid.h"
 
 #include <optional>
@@ -24,8 +25,8 @@ struct ProfileContentCounts {
 
     static inline const QString syncedPrefix = QStringLiteral("TevProfileContentCountsSynced.");
 
-    // From the store; a count whose query fails is 0.
-    static ProfileContentCounts current(CoreDataManager& store);
+    // From the store, or why a count failed (a failed count is never sent as 0).
+    static Result<ProfileContentCounts> current(CoreDataManager& store);
     static std::optional<ProfileContentCounts> lastSynced(const std::optional<Uuid>& userId, const UserDefaults& defaults);
     void recordSynced(const std::optional<Uuid>& userId, UserDefaults& defaults) const;
     static void forgetAllSynced(UserDefaults& defaults);

@@ -332,8 +332,11 @@ QCoro::Task<BackendResult<void>> ProfileService::drainPending(QString category)
     const std::optional<AccountPreferenceValues> device
         = m_env.devicePreferences ? std::optional(m_env.devicePreferences()) : std::nullopt;
 
-    const ProfileContentCounts counts = ProfileContentCounts::current(*m_env.store);
-    const bool countsChanged = ProfileContentCounts::lastSynced(userId, *m_env.defaults) != counts;
+    // Counts that cannot be read are not sent: the server keeps the last good figures, and the
+    // next drain reads them again.
+    const Result<ProfileContentCounts> countsRead = ProfileContentCounts::current(*m_env.store);
+    const ProfileContentCounts counts = countsRead.valueOr(ProfileContentCounts());
+    const bool countsChanged = countsRead && ProfileContentCounts::lastSynced(userId, *m_env.defaults) != counts;
 
     const bool needsSync = row->profileNeedsSync();
     if (!needsSync && pending.isEmpty() && !countsChanged)

@@ -115,20 +115,27 @@ void setMadeKindCounts(MadeKindCounts counts)
     analyticsMadeKindCounts() = std::move(counts);
 }
 
-void seedMadeKinds(UserDefaults& defaults)
+bool seedMadeKinds(UserDefaults& defaults)
 {
     const auto key = madeKindsKey();
-    if (!key || defaults.object(*key).isValid())
-        return;
+    if (!key)
+        return false;
+    if (defaults.object(*key).isValid())
+        return true;
     QHash<CreateKind, qint64> counts;
-    if (const auto& source = analyticsMadeKindCounts())
-        counts = source();
+    if (const auto& source = analyticsMadeKindCounts()) {
+        const auto read = source();
+        if (!read)
+            return false;
+        counts = *read;
+    }
     QStringList kinds;
     for (const auto& [kind, name] : analyticsCreateKindNames)
         if (kind != CreateKind::habitCheckin && counts.value(kind) > 0)
             kinds << QString::fromLatin1(name);
     kinds.sort();
     defaults.set(*key, QVariant(kinds).toList());
+    return true;
 }
 
 std::pair<bool, bool> recordMadeKind(CreateKind kind, UserDefaults& defaults)
@@ -136,9 +143,8 @@ std::pair<bool, bool> recordMadeKind(CreateKind kind, UserDefaults& defaults)
     if (kind == CreateKind::habitCheckin)
         return {false, false};
     const auto key = madeKindsKey();
-    if (!key)
+    if (!key || !seedMadeKinds(defaults))
         return {false, false};
-    seedMadeKinds(defaults);
     const QStringList stored = defaults.stringArray(*key).value_or(QStringList());
     QSet<QString> made(stored.begin(), stored.end());
     const QString raw = rawValue(kind);

@@ -64,11 +64,15 @@ private:
 // The key of the current profile's record; none when the store failed to load or the
 // profile has no id.
 std::optional<QString> madeKindsKey();
-// Counts of the person's existing items, by kind (kinds without items may be left out).
-using MadeKindCounts = std::function<QHash<CreateKind, qint64>()>;
+// Counts of the person's existing items, by kind (kinds without items may be left out); none
+// when they cannot be read.
+using MadeKindCounts = std::function<std::optional<QHash<CreateKind, qint64>>()>;
 void setMadeKindCounts(MadeKindCounts counts);
-void seedMadeKinds(UserDefaults& defaults);
-// (first of kind, first ever); records the kind.
+// Seeds the record from the counts once; whether the record exists. Counts that cannot be read
+// seed nothing (a kind read as 0 would be taken for a first later).
+bool seedMadeKinds(UserDefaults& defaults);
+// (first of kind, first ever); records the kind. Neither, recording nothing, while the record
+// cannot be seeded.
 std::pair<bool, bool> recordMadeKind(CreateKind kind, UserDefaults& defaults);
 QVariantMap firstOfKindProperties(CreateKind kind, std::optional<double> seconds, QVariantMap merging);
 

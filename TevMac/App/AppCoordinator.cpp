@@ -14,6 +14,7 @@
 #include "TevMac/Notes/NotesStore.h"
 #include "TevMac/Store/GoalRepository.h"
 #include "TevMac/Store/HabitRepository.h"
+#include "TevMac/Store/RepositoryRows.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 #include "TevMac/Store/TodoStore.h"
 #include "TevMac/Theme/ThemeEnvironment.h"
@@ -54,7 +55,7 @@ AppCoordinator::AppCoordinator(AppServices& services, AppCoordinatorLinks& links
                                      reportPlannerFirstArrived(defaults(), profile->id(),
                                                                !profile->email().value_or(QString()).isEmpty(),
                                                                [this] { return m_links.calendarHasFullAccess(); });
-                                 seedMadeKinds(defaults());
+                                 seedMadeKinds(defaults()); // counts unread: seeded at the next record
                              }});
     m_appSession = std::make_unique<AppSession>(defaults(), m_plannerTrail.screens(), m_plannerTrail,
                                                 [this] { return m_links.placedWidgets(); }, sleepClock());
@@ -73,7 +74,7 @@ AppCoordinator::AppCoordinator(AppServices& services, AppCoordinatorLinks& links
     m_installSettler = std::make_unique<InstallContinuitySettler>(std::move(install));
     // What the person already made, for the first-of-kind record: the planner content in
     // hand, and the stored notes and journal entries.
-    setMadeKindCounts([this] {
+    setMadeKindCounts([this]() -> std::optional<QHash<CreateKind, qint64>> {
         QHash<CreateKind, qint64> counts;
         for (const Goal& goal : m_goals)
             ++counts[goal.kind == GoalKind::countdown ? CreateKind::countdown : CreateKind::goal];
@@ -81,10 +82,12 @@ AppCoordinator::AppCoordinator(AppServices& services, AppCoordinatorLinks& links
         counts[CreateKind::todo] = qint64(m_todos.size());
         StoreContext& context = m_services.store().viewContext();
         const Predicate live = Predicate::equals(QStringLiteral("markedAsDeleted"), StoreValue(false));
-        const auto notes = context.count(CDNote::fetchRequest().where(live));
-        const auto entries = context.count(CDJournalEntry::fetchRequest().where(live));
-        counts[CreateKind::note] = notes ? notes.value() : 0;
-        counts[CreateKind::journalEntry] = entries ? entries.value() : 0;
+        const auto notes = repository::countOf(context, CDNote::fetchRequest().where(live));
+        const auto entries = repository::countOf(context, CDJournalEntry::fetchRequest().where(live));
+        if (!notes || !entries)
+            return std::nullopt;
+        counts[CreateKind::note] = notes.value();
+        counts[CreateKind::journalEntry] = entries.value();
         return counts;
     });
 

@@ -162,7 +162,8 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
     };
     todoServices.openDayClock = &services.openDayClock();
     todoServices.sleepClock = &defaultSleepClock();
-    todoServices.todosMade = [actions = &pane->planModel().actions()] { return actions->todosMadeCount(); };
+    // An unread count shows no tip on the card.
+    todoServices.todosMade = [actions = &pane->planModel().actions()] { return actions->todosMadeCount().valueOr(0); };
     todoServices.trackTip = [trail = &services.plannerTrail()](const QString& tip) { trail->trackTipShown(tip); };
     auto* dialogs = new MacPlanDialogs(
         pane->planModel().actions(), pane,

@@ -111,7 +111,8 @@ void openEventInCalendar(const CalendarEvent& event, const EventKitManager& even
 
 bool restoreDeletedTodo(TodoStore& todos, const Uuid& id)
 {
-    auto row = todos.todoRowIncludingDeleted(id);
+    // Unread: nothing restored (false, so the caller beeps), as for a row that is gone.
+    auto row = todos.todoRowIncludingDeleted(id).valueOr(nullptr);
     if (!row || !row->markedAsDeleted())
         return false;
     row->setMarkedAsDeleted(false);

@@ -412,9 +412,11 @@ void MacDayPlanDriver::reorder(const QString& moving, const QString& target, boo
             after.push_back(*item);
 
     const Date day = m_day;
-    if (m_deps.dayOrder)
-        m_deps.dayOrder->applyOrder(after, day, m_deps.separated());
+    const bool written = !m_deps.dayOrder || m_deps.dayOrder->applyOrder(after, day, m_deps.separated());
     m_model.actions().noteMutation(false);
+    // An order that wrote nothing (a row could not be read) leaves no undo and no event.
+    if (!written)
+        return;
 
     if (const Todo* todo = moved->asTodo()) {
         if (const auto at = dayPlanPosition(moving, *order)) {

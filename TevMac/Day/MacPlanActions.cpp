@@ -155,7 +155,7 @@ void MacPlanActions::editorDidClose()
 
 void MacPlanActions::stopRepeating(const Uuid& todoId)
 {
-    const auto row = m_deps.todos->todoRow(todoId);
+    const auto row = todoRowOrBeep(todoId);
     if (!row)
         return;
     const Todo todo = TodoStore::todoValue(*row);

@@ -21,6 +21,7 @@
 
 namespace tev {
 
+class CDTodo;
 class DayOrderStore;
 class EventKitManager;
 class PlannerTrail;
@@ -161,7 +162,8 @@ public:
     // The store writes; true when a row changed.
     bool applyCompletion(const DayItem& item, Date day, std::optional<Date> completedAt);
     bool applyReopen(const DayItem& item, Date day);
-    std::optional<Date> completionTime(const DayItem& item, Date day);
+    // When the item was completed (none when open or gone), or why its row could not be read.
+    Result<std::optional<Date>> completionTime(const DayItem& item, Date day);
     bool isEventCompleted(const CalendarEvent& event, Date day);
 
     // ---- Moves
@@ -238,8 +240,9 @@ public:
     void applyRepeatPick(MacTodoRepeatMenuPick pick, const Uuid& todoId);
     // The choice of the rule in force for the to-do's series; never without one.
     TodoRepeatChoice repeatChoice(const Uuid& todoId) const;
-    // How many to-dos the person made (laid-down occurrences do not count).
-    qint64 todosMadeCount() const;
+    // How many to-dos the person made (laid-down occurrences do not count), or why the count
+    // failed.
+    Result<qint64> todosMadeCount() const;
     // The to-do and the open rows of its series after it (from the planner's today); the
     // series stops.
     void deleteTodoAndFuture(const Todo& todo);
@@ -273,11 +276,16 @@ private:
     bool removeCreatedEvent(const EventOccurrenceRef& made, bool wholeSeries);
     Result<CalendarStoreEvent> stopSeries(const CalendarStoreEvent& occurrence, const CalendarEventFields& fields);
     std::optional<Todo> liveTodoForEdit(const Uuid& id, bool quiet);
+    // The live row of a to-do; null when there is none. A row that cannot be read beeps and is
+    // null too, so the caller writes nothing and registers no undo.
+    std::shared_ptr<CDTodo> todoRowOrBeep(const Uuid& id);
     bool moveTodoRow(const Uuid& id, Date day, const QString& actionName, bool registers);
     void recordEventCreated();
     using WritesStep = std::function<MacTodoRepeatWrites(const MacTodoRepeatWrites&)>;
     // Registers `step` over `writes`; its run registers `opposite` over what the step wrote.
     void registerRepeatPair(const QString& name, WritesStep step, WritesStep opposite, MacTodoRepeatWrites writes);
+    // The record of a repeat write; none, with a beep, when its series could not be read.
+    std::optional<MacTodoRepeatWrites> repeatWritten(Result<MacTodoRepeatWrites> writes);
     // The series' guard: beeps when the to-do is gone or its series holds another choice.
     bool repeatHolds(const TodoRepeatChoice& expected, const Uuid& id);
     void trackRepeatChange(const TodoRepeatChoice& choice, Date day, const QString& setSource,

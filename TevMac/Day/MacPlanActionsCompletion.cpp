@@ -17,22 +17,29 @@ QString planItemTitle(const DayItem& item)
     return item.asEvent()->event.title;
 }
 
-std::optional<Date> MacPlanActions::completionTime(const DayItem& item, Date day)
+Result<std::optional<Date>> MacPlanActions::completionTime(const DayItem& item, Date day)
 {
     if (const auto* todo = item.asTodo()) {
-        const auto row = m_deps.todos->todoRow(todo->id);
+        const auto found = m_deps.todos->todoRow(todo->id);
+        if (!found)
+            return found.error();
+        const auto& row = found.value();
         return row ? TodoStore::todoValue(*row).completedAt : std::nullopt;
     }
     const auto& event = item.asEvent()->event;
-    const auto row = EventStateRepository(m_deps.todos->manager())
-                         .eventState(event.id, day, event.startDate, Calendar::current())
-                         .valueOr(nullptr);
+    const auto found = EventStateRepository(m_deps.todos->manager())
+                           .eventState(event.id, day, event.startDate, Calendar::current());
+    if (!found)
+        return found.error();
+    const auto& row = found.value();
     return row ? row->completedAt() : std::nullopt;
 }
 
 bool MacPlanActions::isEventCompleted(const CalendarEvent& event, Date day)
 {
-    return completionTime(DayItem::event(event), day).has_value();
+    // The editor's check box: an unread state shows as open, and completing it then writes
+    // nothing (the write reads the state again and refuses a failure).
+    return completionTime(DayItem::event(event), day).valueOr(std::nullopt).has_value();
 }
 
 bool MacPlanActions::applyCompletion(const DayItem& item, Date day, std::optional<Date> completedAt)
@@ -40,7 +47,8 @@ bool MacPlanActions::applyCompletion(const DayItem& item, Date day, std::optiona
     auto& manager = m_deps.todos->manager();
     bool changed = false;
     if (const auto* todo = item.asTodo()) {
-        auto row = m_deps.todos->todoRow(todo->id);
+        // Gone or unread: nothing changes (and the person's toggle beeps).
+        auto row = m_deps.todos->todoRow(todo->id).valueOr(nullptr);
         changed = row && !row->isCompleted();
         if (changed && completedAt) {
             row->setIsCompleted(true);
@@ -76,7 +84,8 @@ bool MacPlanActions::applyReopen(const DayItem& item, Date day)
     auto& manager = m_deps.todos->manager();
     bool changed = false;
     if (const auto* todo = item.asTodo()) {
-        auto row = m_deps.todos->todoRow(todo->id);
+        // Gone or unread: nothing changes (and the person's toggle beeps).
+        auto row = m_deps.todos->todoRow(todo->id).valueOr(nullptr);
         changed = row && (row->isCompleted() || row->completedAt());
         if (changed) {
             row->setIsCompleted(false);
@@ -128,11 +137,13 @@ bool MacPlanActions::uncomplete(const DayItem& item, Date day)
 {
     if (item.isEvent())
         m_deps.bindEventDay(day);
+    // The undo puts the completion time back; unread, there is none to put back and nothing is
+    // reopened.
     const auto before = completionTime(item, day);
-    if (!applyReopen(item, day))
+    if (!before || !applyReopen(item, day))
         return false;
     registerReversible(ModelText::localized(QStringLiteral("Uncomplete")),
-                       [this, item, day, before] { applyCompletion(item, day, before); },
+                       [this, item, day, before = before.value()] { applyCompletion(item, day, before); },
                        [this, item, day] { applyReopen(item, day); });
     return true;
 }

@@ -78,7 +78,7 @@ bool MacPlanActions::moveTodoRow(const Uuid& id, Date day, const QString& action
 {
     const Calendar calendar = Calendar::current();
     const Date target = calendar.startOfDay(day);
-    auto row = m_deps.todos->todoRow(id);
+    auto row = todoRowOrBeep(id);
     if (!row)
         return false;
     const Date oldDay = calendar.startOfDay(row->dueDate().value_or(target));
@@ -109,7 +109,8 @@ void MacPlanActions::moveTodo(const Todo& todo, Date day, const QString& actionN
 void MacPlanActions::moveTodoBack(const Uuid& id, Date day, const std::vector<Uuid>& order, std::int64_t sortOrder)
 {
     const Date target = Calendar::current().startOfDay(day);
-    auto row = m_deps.todos->todoRow(id);
+    // Gone or unread: the step beeps and writes nothing.
+    auto row = m_deps.todos->todoRow(id).valueOr(nullptr);
     if (!row) {
         beep();
         return;
@@ -126,7 +127,8 @@ void MacPlanActions::moveTodoBack(const Uuid& id, Date day, const std::vector<Uu
 
 void MacPlanActions::moveTodoAgain(const Uuid& id, Date day)
 {
-    auto row = m_deps.todos->todoRow(id);
+    // Gone or unread: the step beeps and writes nothing.
+    auto row = m_deps.todos->todoRow(id).valueOr(nullptr);
     if (!row) {
         beep();
         return;
@@ -220,12 +222,22 @@ void MacPlanActions::placeTodo(const Uuid& id, Date day, const std::vector<Uuid>
     const auto changes = planSortOrderChanges(order, index, values, preferredSortOrder);
     if (changes.empty())
         return;
+    // Every row is read before any is written: an order written around a row that cannot be
+    // read could put it anywhere.
+    std::vector<std::pair<Row<CDTodo>, std::int64_t>> rows;
     for (const auto& [changed, value] : changes) {
-        if (auto row = m_deps.todos->todoRow(changed)) {
-            row->setSortOrder(planClamped(value));
-            stampEdited(*row, Clock::current().now());
-            row->setNeedsSync(true);
+        const auto found = m_deps.todos->todoRow(changed);
+        if (!found) {
+            beep();
+            return;
         }
+        if (found.value())
+            rows.emplace_back(found.value(), value);
+    }
+    for (const auto& [row, value] : rows) {
+        row->setSortOrder(planClamped(value));
+        stampEdited(*row, Clock::current().now());
+        row->setNeedsSync(true);
     }
     m_deps.todos->manager().save(SaveOrigin::local);
 }

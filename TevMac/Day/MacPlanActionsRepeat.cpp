@@ -5,6 +5,7 @@
 #include "Platform/Store/Predicate.h"
 #include "TevMac/Day/MacTodoRepeatMenu.h"
 #include "TevMac/Models/ModelText.h"
+#include "TevMac/Store/RepositoryRows.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
 #include "TevMac/Store/TodoStamps.h"
 #include "TevMac/Store/TodoStore.h"
@@ -19,6 +20,14 @@ bool repeatActionsRepeats(const TodoRepeatChoice& choice)
 }
 
 } // namespace
+
+std::optional<MacTodoRepeatWrites> MacPlanActions::repeatWritten(Result<MacTodoRepeatWrites> writes)
+{
+    if (writes)
+        return std::move(writes).value();
+    beep();
+    return std::nullopt;
+}
 
 void MacPlanActions::registerRepeatPair(const QString& name, WritesStep step, WritesStep opposite,
                                         MacTodoRepeatWrites writes)
@@ -50,7 +59,8 @@ void MacPlanActions::trackRepeatChange(const TodoRepeatChoice& choice, Date day,
 
 bool MacPlanActions::shiftTodoDay(const Uuid& id, Date day)
 {
-    auto row = m_deps.todos->todoRow(id);
+    // Gone or unread: the step beeps and writes nothing.
+    auto row = m_deps.todos->todoRow(id).valueOr(nullptr);
     if (!row) {
         beep();
         return false;
@@ -74,7 +84,8 @@ std::optional<Todo> MacPlanActions::createTodo(const QString& title, const std::
         if (!made || !repeatActionsRepeats(choice))
             return;
         applyRepeat(choice, *made, name);
-        if (const auto row = m_deps.todos->todoRow(made->id))
+        // Unread, the to-do is given back as it was made.
+        if (const auto row = m_deps.todos->todoRow(made->id).valueOr(nullptr))
             made = TodoStore::todoValue(*row);
     };
     if (repeatActionsRepeats(choice))
@@ -105,8 +116,10 @@ MacPlanActions::AddedTodos MacPlanActions::addTodos(const QStringList& lines, Da
 void MacPlanActions::applyRepeat(const TodoRepeatChoice& choice, const Todo& newTodo, const QString& undoName)
 {
     auto& store = *m_deps.todos;
-    const auto writes = MacTodoRepeatWrites::apply(store, choice, newTodo.id, std::nullopt);
+    const auto writes = repeatWritten(MacTodoRepeatWrites::apply(store, choice, newTodo.id, std::nullopt));
     noteMutation(false);
+    if (!writes)
+        return;
     trackRepeatChange(choice, newTodo.dueDate, QStringLiteral("create"), {});
     const Uuid id = newTodo.id;
     registerRepeatPair(
@@ -114,18 +127,18 @@ void MacPlanActions::applyRepeat(const TodoRepeatChoice& choice, const Todo& new
         [this, choice, id](const MacTodoRepeatWrites& last) {
             if (!repeatHolds(choice, id))
                 return last;
-            auto next = MacTodoRepeatWrites::apply(*m_deps.todos, TodoRepeatChoice::never(), id, last);
+            auto next = repeatWritten(MacTodoRepeatWrites::apply(*m_deps.todos, TodoRepeatChoice::never(), id, last));
             noteMutation(false);
-            return next;
+            return next.value_or(last);
         },
         [this, choice, id](const MacTodoRepeatWrites& last) {
             if (!repeatHolds(TodoRepeatChoice::never(), id))
                 return last;
-            auto next = MacTodoRepeatWrites::apply(*m_deps.todos, choice, id, last);
+            auto next = repeatWritten(MacTodoRepeatWrites::apply(*m_deps.todos, choice, id, last));
             noteMutation(false);
-            return next;
+            return next.value_or(last);
         },
-        writes);
+        *writes);
 }
 
 void MacPlanActions::stopRepeating(const Todo& todo, const std::optional<QString>& title,
@@ -133,7 +146,7 @@ void MacPlanActions::stopRepeating(const Todo& todo, const std::optional<QString
                                    const QString& setSource, const QString& stopSource, const QString& undoName)
 {
     auto& store = *m_deps.todos;
-    const auto row = store.todoRow(todo.id);
+    const auto row = todoRowOrBeep(todo.id);
     if (!row)
         return;
     const Todo current = TodoStore::todoValue(*row);
@@ -152,12 +165,18 @@ void MacPlanActions::stopRepeating(const Todo& todo, const std::optional<QString
     if (was.kind == TodoRepeatChoice::Kind::other) {
         // A rule this program cannot show again has no undo to give back.
         applyTodoEdits(current, title, notes, move);
-        MacTodoRepeatWrites::apply(store, choice, id, std::nullopt);
+        const auto written = repeatWritten(MacTodoRepeatWrites::apply(store, choice, id, std::nullopt));
         noteMutation(false);
-        trackRepeatChange(choice, day, setSource, stopSource);
+        if (written)
+            trackRepeatChange(choice, day, setSource, stopSource);
         return;
     }
 
+    // The series is read before anything is written: unread, the change writes nothing.
+    if (!MacTodoRepeatWrites::seriesRows(store, id)) {
+        beep();
+        return;
+    }
     std::vector<Uuid> order;
     for (const Todo& sibling : planTodos(oldDay))
         order.push_back(sibling.id);
@@ -165,8 +184,11 @@ void MacPlanActions::stopRepeating(const Todo& todo, const std::optional<QString
     const WordsWritten words = WordsWritten::write(store, title, notes, id);
     if (move && shiftTodoDay(id, newDay))
         noteMutation(false);
-    const auto writes = MacTodoRepeatWrites::apply(store, choice, id, std::nullopt);
+    const auto writes = repeatWritten(MacTodoRepeatWrites::apply(store, choice, id, std::nullopt));
     noteMutation(false);
+    // A write whose series could not be read again has no record to undo by.
+    if (!writes)
+        return;
     trackRepeatChange(choice, day, setSource, stopSource);
 
     using Side = MacTodoRepeatWrites::Side;
@@ -179,7 +201,7 @@ void MacPlanActions::stopRepeating(const Todo& todo, const std::optional<QString
             WordsWritten::restore(todos, words, true, id);
             if (!sameDay && shiftTodoDay(id, oldDay))
                 placeTodo(id, oldDay, order, oldSortOrder);
-            auto next = MacTodoRepeatWrites::apply(todos, was, id, last);
+            auto next = repeatWritten(MacTodoRepeatWrites::apply(todos, was, id, last)).value_or(last);
             // The old choice may have revived rows that still show the new title.
             MacTodoRepeatWrites::writeTitles(todos, MacTodoRepeatWrites::titlesToWrite(todos, words.renamed, Side::now, Side::was),
                                              id);
@@ -193,13 +215,13 @@ void MacPlanActions::stopRepeating(const Todo& todo, const std::optional<QString
             WordsWritten::restore(todos, words, false, id);
             if (!sameDay)
                 shiftTodoDay(id, newDay);
-            auto next = MacTodoRepeatWrites::apply(todos, choice, id, last);
+            auto next = repeatWritten(MacTodoRepeatWrites::apply(todos, choice, id, last)).value_or(last);
             MacTodoRepeatWrites::writeTitles(todos, MacTodoRepeatWrites::titlesToWrite(todos, words.renamed, Side::was, Side::now),
                                              id);
             noteMutation(false);
             return next;
         },
-        writes);
+        *writes);
 }
 
 TodoRepeatChoice MacPlanActions::repeatChoice(const Uuid& todoId) const
@@ -207,17 +229,16 @@ TodoRepeatChoice MacPlanActions::repeatChoice(const Uuid& todoId) const
     return MacTodoRepeatWrites::seriesChoice(*m_deps.todos, todoId);
 }
 
-qint64 MacPlanActions::todosMadeCount() const
+Result<qint64> MacPlanActions::todosMadeCount() const
 {
-    const auto count = m_deps.todos->context().count(
-        CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("isRecurrenceCopy"), false)));
-    return count ? count.value() : 0;
+    return repository::countOf(m_deps.todos->context(),
+                               CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("isRecurrenceCopy"), false)));
 }
 
 void MacPlanActions::applyRepeatPick(MacTodoRepeatMenuPick pick, const Uuid& todoId)
 {
     auto& store = *m_deps.todos;
-    const auto row = store.todoRow(todoId);
+    const auto row = todoRowOrBeep(todoId);
     if (!row)
         return;
     const Todo todo = TodoStore::todoValue(*row);
@@ -235,18 +256,23 @@ void MacPlanActions::applyRepeatPick(MacTodoRepeatMenuPick pick, const Uuid& tod
 void MacPlanActions::deleteTodoAndFuture(const Todo& todo)
 {
     auto& store = *m_deps.todos;
-    if (!store.todoRow(todo.id))
+    if (!todoRowOrBeep(todo.id))
         return;
     const Uuid id = todo.id;
     const TodoRepeatChoice choice = MacTodoRepeatWrites::seriesChoice(store, id);
-    const auto deleting = [this, id] {
+    // Fails, deleting nothing, when the series cannot be read first.
+    const auto deleting = [this, id]() -> Result<MacTodoRepeatWrites> {
         auto& todos = *m_deps.todos;
         const auto before = MacTodoRepeatWrites::seriesRows(todos, id);
+        if (!before)
+            return before.error();
         todos.deleteOccurrenceAndFuture(id);
-        return MacTodoRepeatWrites(before, MacTodoRepeatWrites::seriesRows(todos, id));
+        return MacTodoRepeatWrites::between(before, MacTodoRepeatWrites::seriesRows(todos, id));
     };
-    const auto writes = deleting();
+    const auto writes = repeatWritten(deleting());
     noteMutation(false);
+    if (!writes)
+        return;
     if (choice.kind != TodoRepeatChoice::Kind::never)
         track(QStringLiteral("todo_repeat_stopped"), {{QStringLiteral("source"), QStringLiteral("delete")}});
     if (choice.kind == TodoRepeatChoice::Kind::other)
@@ -256,27 +282,34 @@ void MacPlanActions::deleteTodoAndFuture(const Todo& todo)
         [this, choice, id](const MacTodoRepeatWrites& last) {
             auto& todos = *m_deps.todos;
             const auto before = MacTodoRepeatWrites::seriesRows(todos, id);
+            if (!before) {
+                beep();
+                return last;
+            }
             for (const Uuid& taken : last.taken)
                 MacTodoRepeatWrites::revive(todos, taken);
-            const auto row = todos.todoRow(id);
+            // Gone or unread: the rule is not put back.
+            const auto row = todos.todoRow(id).valueOr(nullptr);
             const auto day = row && row->dueDate() ? civilDayInCurrentZone(*row->dueDate()) : std::nullopt;
             if (!day)
                 beep();
             else if (const auto rule = choice.rule(*day))
                 todos.setRepeatRule(*rule, id);
             noteMutation(false);
-            return MacTodoRepeatWrites(before, MacTodoRepeatWrites::seriesRows(todos, id));
+            return repeatWritten(MacTodoRepeatWrites::between(before, MacTodoRepeatWrites::seriesRows(todos, id)))
+                .value_or(MacTodoRepeatWrites());
         },
         [this, id, deleting](const MacTodoRepeatWrites& last) {
-            if (!m_deps.todos->todoRow(id)) {
+            // Gone or unread: the step beeps and deletes nothing.
+            if (!m_deps.todos->todoRow(id).valueOr(nullptr)) {
                 beep();
                 return last;
             }
-            auto next = deleting();
+            auto next = repeatWritten(deleting());
             noteMutation(false);
-            return next;
+            return next.value_or(last);
         },
-        writes);
+        *writes);
 }
 
 } // namespace tev

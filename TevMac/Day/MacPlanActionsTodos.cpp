@@ -112,9 +112,19 @@ std::optional<Todo> MacPlanActions::createTodo(const QString& title, const std::
     return made.back();
 }
 
+std::shared_ptr<CDTodo> MacPlanActions::todoRowOrBeep(const Uuid& id)
+{
+    const auto found = m_deps.todos->todoRow(id);
+    if (!found) {
+        beep();
+        return nullptr;
+    }
+    return found.value();
+}
+
 void MacPlanActions::removeTodo(const Uuid& id)
 {
-    if (auto row = m_deps.todos->todoRow(id)) {
+    if (auto row = todoRowOrBeep(id)) {
         m_deps.todos->releaseSeriesOccurrence(row);
         row->setMarkedAsDeleted(true);
         row->setNeedsSync(true);
@@ -138,7 +148,12 @@ bool MacPlanActions::restoreTodo(const Uuid& id)
 
 std::optional<Todo> MacPlanActions::liveTodoForEdit(const Uuid& id, bool quiet)
 {
-    const auto row = m_deps.todos->todoRow(id);
+    const auto found = m_deps.todos->todoRow(id);
+    if (!found) {
+        beep();
+        return std::nullopt;
+    }
+    const auto& row = found.value();
     if (!row) {
         // An undo or redo step whose to-do is gone.
         if (quiet)
@@ -178,14 +193,24 @@ void MacPlanActions::renameSeries(const Todo& todo, const QString& title, const 
 {
     auto& store = *m_deps.todos;
     const auto before = MacTodoRepeatWrites::seriesRows(store, todo.id);
+    if (!before) {
+        // Unread, the series is not renamed.
+        beep();
+        return;
+    }
     // The store gives the title to the series' open rows that still carried the old one.
     store.updateTodo(todo.id, title, todo.notes, todo.dueDate);
-    const MacTodoRepeatWrites writes(before, MacTodoRepeatWrites::seriesRows(store, todo.id));
+    const auto written = repeatWritten(MacTodoRepeatWrites::between(before, MacTodoRepeatWrites::seriesRows(store, todo.id)));
     noteMutation(false);
+    // A rename whose series could not be read again has no record to undo by.
+    if (!written)
+        return;
+    const MacTodoRepeatWrites& writes = *written;
     using Side = MacTodoRepeatWrites::Side;
     const auto put = [this, id = todo.id, renamed = writes.renamed](Side expecting, Side writing) {
         auto& todos = *m_deps.todos;
-        if (!todos.todoRow(id)) {
+        // Gone or unread: nothing is written.
+        if (!todos.todoRow(id).valueOr(nullptr)) {
             beep();
             return;
         }
@@ -272,7 +297,13 @@ Todo MacPlanActions::duplicateTodo(const Todo& source, const std::vector<DayItem
 
 void MacPlanActions::deleteTodo(const Todo& todo, bool registersUndo)
 {
-    const bool found = m_deps.todos->todoRow(todo.id) != nullptr;
+    const auto read = m_deps.todos->todoRow(todo.id);
+    if (!read) {
+        // Nothing is deleted and no undo registered for a row that cannot be read.
+        beep();
+        return;
+    }
+    const bool found = read.value() != nullptr;
     removeTodo(todo.id);
     if (!registersUndo)
         return;

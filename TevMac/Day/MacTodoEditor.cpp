@@ -235,7 +235,8 @@ void MacTodoEditor::showEvent(QShowEvent* event)
         return;
     // Decided once, when the card first comes on screen.
     if (!std::exchange(m_tipDecided, true)) {
-        const qint64 made = m_in.todosMade ? m_in.todosMade() : m_actions.todosMadeCount();
+        // An unread count shows no tip on this card.
+        const qint64 made = m_in.todosMade ? m_in.todosMade() : m_actions.todosMadeCount().valueOr(0);
         m_tipIsDue = made > 8;
         refreshTip();
     }

@@ -25,7 +25,7 @@ MacTodoSeriesRow repeatWritesSnapshot(const CDTodo& row)
 
 void MacTodoRepeatWrites::revive(TodoStore& store, const Uuid& id)
 {
-    auto row = store.todoRowIncludingDeleted(id);
+    auto row = store.todoRowIncludingDeleted(id).valueOr(nullptr); // unread: nothing revived
     if (!row || !row->markedAsDeleted())
         return;
     row->setMarkedAsDeleted(false);
@@ -41,7 +41,7 @@ namespace {
 void repeatWritesRemoveLaid(TodoStore& store, const MacTodoRepeatWrites& earlier)
 {
     for (const Uuid& id : earlier.laid) {
-        auto row = store.todoRow(id);
+        auto row = store.todoRow(id).valueOr(nullptr); // an unread copy stays
         if (!row || !row->isRecurrenceCopy() || row->isCompleted() || !hasUntouchedStamps(*row))
             continue;
         store.releaseSeriesOccurrence(row);
@@ -94,34 +94,51 @@ MacTodoRepeatWrites::MacTodoRepeatWrites(const std::vector<MacTodoSeriesRow>& be
     }
 }
 
-std::vector<MacTodoSeriesRow> MacTodoRepeatWrites::seriesRows(TodoStore& store, const Uuid& todoId)
+Result<std::vector<MacTodoSeriesRow>> MacTodoRepeatWrites::seriesRows(TodoStore& store, const Uuid& todoId)
 {
-    const auto row = store.todoRowIncludingDeleted(todoId);
+    const auto found = store.todoRowIncludingDeleted(todoId);
+    if (!found)
+        return found.error();
+    const auto& row = found.value();
     if (!row)
-        return {};
+        return std::vector<MacTodoSeriesRow>();
     if (!row->repeatSeries()) {
         if (!row->id())
-            return {};
-        return {repeatWritesSnapshot(*row)};
+            return std::vector<MacTodoSeriesRow>();
+        return std::vector<MacTodoSeriesRow>{repeatWritesSnapshot(*row)};
     }
     std::vector<MacTodoSeriesRow> rows;
     const auto members = repository::rowsOf<CDTodo>(
         store.context(), CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("repeatSeries"), *row->repeatSeries())));
-    // An unread series snapshots as empty: the step then takes back nothing it cannot see.
-    for (const auto& member : members.valueOr({})) {
+    if (!members)
+        return members.error();
+    for (const auto& member : members.value()) {
         if (member->id())
             rows.push_back(repeatWritesSnapshot(*member));
     }
     return rows;
 }
 
-MacTodoRepeatWrites MacTodoRepeatWrites::apply(TodoStore& store, const TodoRepeatChoice& choice, const Uuid& todoId,
-                                               const std::optional<MacTodoRepeatWrites>& undoing)
+Result<MacTodoRepeatWrites> MacTodoRepeatWrites::between(const Result<std::vector<MacTodoSeriesRow>>& before,
+                                                         const Result<std::vector<MacTodoSeriesRow>>& after)
+{
+    if (!before)
+        return before.error();
+    if (!after)
+        return after.error();
+    return MacTodoRepeatWrites(before.value(), after.value());
+}
+
+Result<MacTodoRepeatWrites> MacTodoRepeatWrites::apply(TodoStore& store, const TodoRepeatChoice& choice,
+                                                       const Uuid& todoId,
+                                                       const std::optional<MacTodoRepeatWrites>& undoing)
 {
     const auto before = seriesRows(store, todoId);
+    if (!before)
+        return before.error();
     switch (choice.kind) {
     case TodoRepeatChoice::Kind::other:
-        return {};
+        return MacTodoRepeatWrites();
     case TodoRepeatChoice::Kind::never:
         store.stopSeries(todoId);
         if (undoing) {
@@ -132,9 +149,12 @@ MacTodoRepeatWrites MacTodoRepeatWrites::apply(TodoStore& store, const TodoRepea
         break;
     case TodoRepeatChoice::Kind::weekly:
     case TodoRepeatChoice::Kind::monthly: {
+        const auto found = store.todoRow(todoId);
+        if (!found)
+            return found.error();
         if (undoing)
             repeatWritesRemoveLaid(store, *undoing);
-        const auto row = store.todoRow(todoId);
+        const auto& row = found.value();
         if (!row || !row->dueDate())
             break;
         const Date due = *row->dueDate();
@@ -145,15 +165,15 @@ MacTodoRepeatWrites MacTodoRepeatWrites::apply(TodoStore& store, const TodoRepea
         if (!undoing)
             break;
         for (const Uuid& id : undoing->taken) {
-            const auto was = std::find_if(before.begin(), before.end(),
+            const auto was = std::find_if(before->begin(), before->end(),
                                           [&id](const MacTodoSeriesRow& r) { return r.id == id; });
-            if (was != before.end() && was->dueDate <= due)
+            if (was != before->end() && was->dueDate <= due)
                 revive(store, id);
         }
         break;
     }
     }
-    return MacTodoRepeatWrites(before, seriesRows(store, todoId));
+    return between(before, seriesRows(store, todoId));
 }
 
 std::vector<std::pair<Uuid, QString>> MacTodoRepeatWrites::titlesToWrite(TodoStore& store,
@@ -162,7 +182,7 @@ std::vector<std::pair<Uuid, QString>> MacTodoRepeatWrites::titlesToWrite(TodoSto
 {
     std::vector<std::pair<Uuid, QString>> titles;
     for (const auto& entry : renamed) {
-        const auto row = store.todoRow(entry.id);
+        const auto row = store.todoRow(entry.id).valueOr(nullptr); // an unread row is left alone
         if (row && row->title() && *row->title() == repeatWritesSide(entry, expecting))
             titles.emplace_back(entry.id, repeatWritesSide(entry, writing));
     }
@@ -174,7 +194,7 @@ void MacTodoRepeatWrites::writeTitles(TodoStore& store, const std::vector<std::p
 {
     bool changed = false;
     for (const auto& [id, title] : titles) {
-        auto row = store.todoRow(id);
+        auto row = store.todoRow(id).valueOr(nullptr); // an unread row is left alone
         if (!row || (row->title() && *row->title() == title))
             continue;
         row->setTitle(title);
@@ -196,13 +216,14 @@ TodoRepeatChoice MacTodoRepeatWrites::seriesChoice(TodoStore& store, const Uuid&
 
 bool MacTodoRepeatWrites::seriesHolds(TodoStore& store, const TodoRepeatChoice& expected, const Uuid& todoId)
 {
-    return store.todoRow(todoId) && seriesChoice(store, todoId) == expected;
+    // An unread to-do does not hold: the step beeps and changes nothing.
+    return store.todoRow(todoId).valueOr(nullptr) && seriesChoice(store, todoId) == expected;
 }
 
 WordsWritten WordsWritten::write(TodoStore& store, const std::optional<QString>& title,
                                  const std::optional<QString>& notes, const Uuid& todoId)
 {
-    const auto row = store.todoRow(todoId);
+    const auto row = store.todoRow(todoId).valueOr(nullptr); // gone or unread: nothing written
     if (!row)
         return {};
     const Todo current = TodoStore::todoValue(*row);
@@ -220,8 +241,13 @@ WordsWritten WordsWritten::write(TodoStore& store, const std::optional<QString>&
     if (newTitle == current.title && !words.notes)
         return {};
     const auto before = MacTodoRepeatWrites::seriesRows(store, todoId);
+    if (!before)
+        return {};
     store.updateTodo(todoId, newTitle, newNotes, current.dueDate);
-    words.renamed = MacTodoRepeatWrites(before, MacTodoRepeatWrites::seriesRows(store, todoId)).renamed;
+    // Unread afterwards, the renamed copies are not known: undo then puts back the notes only.
+    words.renamed = MacTodoRepeatWrites::between(before, MacTodoRepeatWrites::seriesRows(store, todoId))
+                        .valueOr(MacTodoRepeatWrites())
+                        .renamed;
     return words;
 }
 
@@ -235,7 +261,7 @@ void WordsWritten::restore(TodoStore& store, const WordsWritten& words, bool und
                                      todoId);
     if (!words.notes)
         return;
-    const auto row = store.todoRow(todoId);
+    const auto row = store.todoRow(todoId).valueOr(nullptr); // gone or unread: nothing written
     if (!row)
         return;
     const Todo current = TodoStore::todoValue(*row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Result.h"
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Models/TodoRepeatChoice.h"
 
@@ -45,17 +46,23 @@ struct MacTodoRepeatWrites {
     bool operator==(const MacTodoRepeatWrites&) const = default;
 
     // Every row of the to-do's series, soft-deleted ones included; the to-do alone when it has
-    // no series; nothing when the row is gone.
-    static std::vector<MacTodoSeriesRow> seriesRows(TodoStore& store, const Uuid& todoId);
+    // no series; nothing when the row is gone. Fails when a row cannot be read: a snapshot
+    // missing rows would make the write's record wrong (its undo taking back rows it never laid).
+    static Result<std::vector<MacTodoSeriesRow>> seriesRows(TodoStore& store, const Uuid& todoId);
+    // The record of a write between two snapshots; fails when either failed.
+    static Result<MacTodoRepeatWrites> between(const Result<std::vector<MacTodoSeriesRow>>& before,
+                                               const Result<std::vector<MacTodoSeriesRow>>& after);
 
     // Puts `choice` on the to-do's series. Over earlier writes (an undo or redo) the copies they
     // laid down go again, unless completed or edited since, and the rows they took come back
     // (for a repeating choice only those on or before the to-do's day: the rule lays the later
-    // ones down again).
-    static MacTodoRepeatWrites apply(TodoStore& store, const TodoRepeatChoice& choice, const Uuid& todoId,
-                                     const std::optional<MacTodoRepeatWrites>& undoing);
+    // ones down again). Fails, writing nothing, when the series cannot be read first; fails
+    // after writing when it cannot be read again (the write then has no record to undo by).
+    static Result<MacTodoRepeatWrites> apply(TodoStore& store, const TodoRepeatChoice& choice, const Uuid& todoId,
+                                             const std::optional<MacTodoRepeatWrites>& undoing);
 
-    // Brings back a soft-deleted row as a local edit (saved); nothing for a live or missing row.
+    // Brings back a soft-deleted row as a local edit (saved); nothing for a live, missing or
+    // unread row.
     static void revive(TodoStore& store, const Uuid& id);
 
     // The titles to put back: entries whose live row still shows `expecting`, paired with the
@@ -84,7 +91,8 @@ struct WordsWritten {
     std::vector<MacTodoRepeatWrites::Renamed> renamed;
     std::optional<Notes> notes;
 
-    // nil title or notes: unchanged; empty notes: cleared.
+    // nil title or notes: unchanged; empty notes: cleared. Nothing is written for a row that is
+    // gone or cannot be read.
     static WordsWritten write(TodoStore& store, const std::optional<QString>& title,
                               const std::optional<QString>& notes, const Uuid& todoId);
     static void restore(TodoStore& store, const WordsWritten& words, bool undoing, const Uuid& todoId);

@@ -708,13 +708,15 @@ bool CoreDataManager::clearAllLocalData()
     return saved && allDeleted;
 }
 
-qint64 CoreDataManager::liveContentCount()
+Result<qint64> CoreDataManager::liveContentCount()
 {
     persistentContainer();
     qint64 total = 0;
     for (const auto& entity : documentEntities) {
         auto n = viewContext().count(FetchRequest(entity).where(Predicate::equals(QStringLiteral("markedAsDeleted"), false)));
-        total += n ? n.value() : 0;
+        if (!n)
+            return n.error().toError();
+        total += n.value();
     }
     return total;
 }
@@ -821,6 +823,8 @@ void CoreDataManager::backfillBlobExtrasIfNewBuild()
 qint64 CoreDataManager::unsyncedChangeCount(StoreContext& context)
 {
     qint64 total = 0;
+    // A kind whose count fails counts as one change: sign-out then asks rather than taking an
+    // unread queue for an empty one.
     auto add = [&](const FetchRequest& request) {
         auto n = context.count(request);
         total += n ? std::max<qint64>(n.value(), 0) : 1;
@@ -924,12 +928,14 @@ bool CoreDataManager::isLiveSeries(const Uuid& seriesId)
     return m_seriesRuleLookup(*id);
 }
 
-bool CoreDataManager::isSeriesIdTaken(const Uuid& id)
+Result<bool> CoreDataManager::isSeriesIdTaken(const Uuid& id)
 {
     persistentContainer();
     auto n = viewContext().count(CDTodo::fetchRequest().where(Predicate::equals(QStringLiteral("id"), id)
                                                                || Predicate::equals(QStringLiteral("repeatSeries"), id)));
-    return n && n.value() > 0;
+    if (!n)
+        return n.error().toError();
+    return n.value() > 0;
 }
 
 } // namespace tev

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Result.h"
 #include "Platform/Foundation/Uuid.h"
 #include "Platform/Store/StoreContainer.h"
 #include "TevMac/Store/CoreDataModels.h"
@@ -185,7 +186,10 @@ public:
     Row<CDUserProfile> userProfile();
     // Deletes all content and resets the profile. False when any part failed.
     bool clearAllLocalData();
-    qint64 liveContentCount();
+    // Live rows of every document kind, or why a count failed.
+    Result<qint64> liveContentCount();
+    // Soft-deleted rows already synced, by kind (a report only: a kind whose count fails is
+    // left out).
     QMap<QString, qint64> settledTombstoneCount();
     bool resetProfileToFresh(CDUserProfile& profile);
     static void resetProfileFields(CDUserProfile& profile);
@@ -229,7 +233,8 @@ public:
     // lookup is the to-do store's (`setSeriesRuleLookup`); without it the question cannot be
     // answered: missing wiring is reported and the answer is false.
     bool isLiveSeries(const Uuid& seriesId);
-    bool isSeriesIdTaken(const Uuid& id);
+    // Whether a to-do row has the id or the series id, or why that could not be read.
+    Result<bool> isSeriesIdTaken(const Uuid& id);
     // Whether the live to-do with this id belongs to a series whose rule in force repeats.
     void setSeriesRuleLookup(std::function<bool(const Uuid& todoId)> lookup) { m_seriesRuleLookup = std::move(lookup); }
 

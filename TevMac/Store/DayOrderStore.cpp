@@ -513,7 +513,7 @@ std::vector<Uuid> DayOrderStore::seriesOrder(const std::vector<std::pair<Row<CDT
     return series;
 }
 
-void DayOrderStore::applyOrder(const std::vector<DayItem>& items, Date onDay, bool eventsApart,
+bool DayOrderStore::applyOrder(const std::vector<DayItem>& items, Date onDay, bool eventsApart,
                                const std::optional<DayItem>& moved)
 {
     TodoStore todos(m_manager);
@@ -530,14 +530,20 @@ void DayOrderStore::applyOrder(const std::vector<DayItem>& items, Date onDay, bo
             continue;
         seen.insert(key);
         if (const Todo* todo = item.asTodo()) {
-            if (auto row = todos.todoRow(todo->id)) {
+            const auto found = todos.todoRow(todo->id);
+            if (!found)
+                return false;
+            if (const auto& row = found.value()) {
                 keys.append(key);
                 current.insert(key, row->sortOrder());
                 rows.emplace_back(row);
             }
         } else if (!eventsApart) {
             const auto& event = item.asEvent()->event;
-            if (auto row = repository.eventState(event.id, onDay, event.startDate, calendar).valueOr(nullptr)) {
+            const auto found = repository.eventState(event.id, onDay, event.startDate, calendar);
+            if (!found)
+                return false;
+            if (const auto& row = found.value()) {
                 keys.append(key);
                 current.insert(key, row->sortOrder());
                 eventKeys.insert(key);
@@ -577,7 +583,7 @@ void DayOrderStore::applyOrder(const std::vector<DayItem>& items, Date onDay, bo
         ++changed;
     }
     if (changed == 0)
-        return;
+        return false;
     if (moved) {
         Row<CDTodo> movedRow;
         const QString movedKey = moved->id();
@@ -591,6 +597,7 @@ void DayOrderStore::applyOrder(const std::vector<DayItem>& items, Date onDay, bo
         todos.placeRepeatArrivals(calendar.startOfDay(onDay), rows, movedRow, seriesOrderChanged);
     }
     m_manager.save(SaveOrigin::local);
+    return true;
 }
 
 } // namespace tev

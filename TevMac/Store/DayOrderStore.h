@@ -49,7 +49,9 @@ public:
                                       bool eventsApart);
     void reopenEvent(const DayItem& item, Date onDay);
     void completeTodo(const DayItem& item);
-    void applyOrder(const std::vector<DayItem>& items, Date onDay, bool eventsApart,
+    // Renumbers the rows of `items` in that order; whether a row changed. A row that cannot be
+    // read changes nothing: an order written around it could put it anywhere.
+    bool applyOrder(const std::vector<DayItem>& items, Date onDay, bool eventsApart,
                     const std::optional<DayItem>& moved = std::nullopt);
     // The distinct series of the rows in (order, id text) order.
     static std::vector<Uuid> seriesOrder(const std::vector<std::pair<Row<CDTodo>, qint64>>& rows);

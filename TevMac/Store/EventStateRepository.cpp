@@ -349,10 +349,10 @@ Row<CDEventState> EventStateRepository::reidentifiableEventState(const std::vect
     return best;
 }
 
-qint64 EventStateRepository::completedEventStateCount()
+Result<qint64> EventStateRepository::completedEventStateCount()
 {
-    auto count = context().count(CDEventState::fetchRequest().where(live() && Predicate::isNotNull(QStringLiteral("completedAt"))));
-    return count ? count.value() : 0;
+    return repository::countOf(context(),
+                               CDEventState::fetchRequest().where(live() && Predicate::isNotNull(QStringLiteral("completedAt"))));
 }
 
 void EventStateRepository::completeEvent(const QString& identifier, Date day, std::optional<Date> start)
@@ -467,24 +467,21 @@ bool EventStateRepository::applyCloudEventStates(const CloudEventStateEntry& ent
     return true;
 }
 
-std::vector<Row<CDEventState>> EventStateRepository::unsendableEventStates()
+Result<std::vector<Row<CDEventState>>> EventStateRepository::unsendableEventStates()
 {
-    // A failed read sends nothing now; the rows wait for the next commit.
     return fetch(CDEventState::fetchRequest().where(
-                     live() && Predicate::equals(QStringLiteral("sortOrderSync"), int(EventSortOrderSync::unsendable))))
-        .valueOr({});
+        live() && Predicate::equals(QStringLiteral("sortOrderSync"), int(EventSortOrderSync::unsendable))));
 }
 
-std::vector<Row<CDEventState>> EventStateRepository::eventStatesToCommit()
+Result<std::vector<Row<CDEventState>>> EventStateRepository::eventStatesToCommit()
 {
     return fetch(CDEventState::fetchRequest().where(
         live()
         && (Predicate::equals(QStringLiteral("needsSync"), true)
-            || Predicate::equals(QStringLiteral("sortOrderSync"), int(EventSortOrderSync::pending)))))
-        .valueOr({});
+            || Predicate::equals(QStringLiteral("sortOrderSync"), int(EventSortOrderSync::pending)))));
 }
 
-std::vector<Row<CDEventState>> EventStateRepository::pendingEventStateDeletes()
+Result<std::vector<Row<CDEventState>>> EventStateRepository::pendingEventStateDeletes()
 {
     return repository::pendingDeletes<CDEventState>(context());
 }

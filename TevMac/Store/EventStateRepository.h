@@ -86,7 +86,7 @@ public:
                                                    Date day, Date start, const Calendar& calendar);
     static Row<CDEventState> reidentifiableEventState(const std::vector<Row<CDEventState>>& rows, const QString& externalId,
                                                       Date utcDay, const QSet<QString>& currentIdentifiers);
-    qint64 completedEventStateCount();
+    Result<qint64> completedEventStateCount();
     // Completes the occurrence (never reopens, never moves an earlier completion) and saves.
     void completeEvent(const QString& identifier, Date day, std::optional<Date> start);
 
@@ -95,9 +95,10 @@ public:
     Result<EventStateCloudPage> eventStateCloudPage(const QStringList& externalIds);
     // True when a row changed or was created. Never saves.
     bool applyCloudEventStates(const CloudEventStateEntry& entry, EventStateCloudPage& page, const Calendar& calendar);
-    std::vector<Row<CDEventState>> unsendableEventStates();
-    std::vector<Row<CDEventState>> eventStatesToCommit();
-    std::vector<Row<CDEventState>> pendingEventStateDeletes();
+    // The sync queues; a failed read is a failure, never an empty queue.
+    Result<std::vector<Row<CDEventState>>> unsendableEventStates();
+    Result<std::vector<Row<CDEventState>>> eventStatesToCommit();
+    Result<std::vector<Row<CDEventState>>> pendingEventStateDeletes();
     void acknowledgeEventStateCommit(const Uuid& id, std::optional<bool> completed, const std::optional<QString>& key,
                                      bool skipSave);
     void acknowledgeEventSortOrders(const Uuid& id, qint32 sortOrder, const std::optional<QString>& key, bool skipSave);

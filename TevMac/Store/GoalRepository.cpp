@@ -57,18 +57,17 @@ Result<std::vector<Row<CDGoal>>> GoalRepository::fetch(const FetchRequest& reque
     return repository::rowsOf<CDGoal>(context(), request);
 }
 
-qint64 GoalRepository::count(const Predicate& predicate)
+Result<qint64> GoalRepository::count(const Predicate& predicate)
 {
-    auto n = context().count(CDGoal::fetchRequest().where(predicate));
-    return n ? n.value() : 0;
+    return repository::countOf(context(), CDGoal::fetchRequest().where(predicate));
 }
 
-qint64 GoalRepository::completedGoalCount()
+Result<qint64> GoalRepository::completedGoalCount()
 {
     return count(live() && Predicate::equals(QStringLiteral("isCompleted"), true));
 }
 
-qint64 GoalRepository::completedGoalCount(GoalKind ofKind)
+Result<qint64> GoalRepository::completedGoalCount(GoalKind ofKind)
 {
     const Predicate kind = ofKind == GoalKind::goal
         ? (Predicate::isNull(QStringLiteral("kind")) || Predicate::notEquals(QStringLiteral("kind"), kCountdown))
@@ -76,12 +75,12 @@ qint64 GoalRepository::completedGoalCount(GoalKind ofKind)
     return count(live() && Predicate::equals(QStringLiteral("isCompleted"), true) && kind);
 }
 
-std::vector<Row<CDGoal>> GoalRepository::dirtyGoalRows()
+Result<std::vector<Row<CDGoal>>> GoalRepository::dirtyGoalRows()
 {
     return repository::dirtyRows<CDGoal>(context());
 }
 
-std::vector<Row<CDGoal>> GoalRepository::pendingGoalDeletes()
+Result<std::vector<Row<CDGoal>>> GoalRepository::pendingGoalDeletes()
 {
     return repository::pendingDeletes<CDGoal>(context());
 }

@@ -29,10 +29,10 @@ public:
 
     // ---- Queries ----
     // Reads fail with the store's error; a row lookup answers null only when there is no row.
-    qint64 completedGoalCount();
-    qint64 completedGoalCount(GoalKind ofKind);
-    std::vector<Row<CDGoal>> dirtyGoalRows();
-    std::vector<Row<CDGoal>> pendingGoalDeletes();
+    Result<qint64> completedGoalCount();
+    Result<qint64> completedGoalCount(GoalKind ofKind);
+    Result<std::vector<Row<CDGoal>>> dirtyGoalRows();
+    Result<std::vector<Row<CDGoal>>> pendingGoalDeletes();
     Result<Row<CDGoal>> goalRowIncludingDeleted(const Uuid& id);
     Result<Row<CDGoal>> goalRow(const Uuid& id);
     Result<std::vector<Row<CDGoal>>> goalRowsByDate();
@@ -66,7 +66,7 @@ public:
 
 private:
     Result<std::vector<Row<CDGoal>>> fetch(const FetchRequest& request);
-    qint64 count(const Predicate& predicate);
+    Result<qint64> count(const Predicate& predicate);
     void stampAndSave(CDGoal& row);
     Result<Goal> writeNotes(const Uuid& id, const std::function<std::vector<HabitNote>(const std::optional<std::vector<HabitNote>>&)>& make);
     CoreDataManager& m_manager;

@@ -35,20 +35,19 @@ Result<std::vector<Row<CDHabitCompletion>>> HabitCompletionRepository::fetch(con
     return repository::rowsOf<CDHabitCompletion>(context(), request);
 }
 
-std::vector<Row<CDHabitCompletion>> HabitCompletionRepository::dirtyHabitCompletionRows()
+Result<std::vector<Row<CDHabitCompletion>>> HabitCompletionRepository::dirtyHabitCompletionRows()
 {
     return repository::dirtyRows<CDHabitCompletion>(context());
 }
 
-std::vector<Row<CDHabitCompletion>> HabitCompletionRepository::pendingHabitCompletionDeletes()
+Result<std::vector<Row<CDHabitCompletion>>> HabitCompletionRepository::pendingHabitCompletionDeletes()
 {
     return repository::pendingDeletes<CDHabitCompletion>(context());
 }
 
-qint64 HabitCompletionRepository::habitCompletionCount()
+Result<qint64> HabitCompletionRepository::habitCompletionCount()
 {
-    auto count = context().count(CDHabitCompletion::fetchRequest().where(Predicate::equals(kDeleted, false)));
-    return count ? count.value() : 0;
+    return repository::countOf(context(), CDHabitCompletion::fetchRequest().where(Predicate::equals(kDeleted, false)));
 }
 
 Result<Row<CDHabitCompletion>> HabitCompletionRepository::habitCompletionRow(const Uuid& id)

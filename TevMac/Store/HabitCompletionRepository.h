@@ -43,9 +43,9 @@ public:
     explicit HabitCompletionRepository(CoreDataManager& manager) : m_manager(manager) {}
     StoreContext& context() const { return m_manager.viewContext(); }
 
-    std::vector<Row<CDHabitCompletion>> dirtyHabitCompletionRows();
-    std::vector<Row<CDHabitCompletion>> pendingHabitCompletionDeletes();
-    qint64 habitCompletionCount();
+    Result<std::vector<Row<CDHabitCompletion>>> dirtyHabitCompletionRows();
+    Result<std::vector<Row<CDHabitCompletion>>> pendingHabitCompletionDeletes();
+    Result<qint64> habitCompletionCount();
     // Reads fail with the store's error; a row lookup answers null only when there is no row.
     Result<Row<CDHabitCompletion>> habitCompletionRow(const Uuid& id);
     // Live check-ins of the habit on the day of `day`; a limit above 0 caps the count.

@@ -80,12 +80,12 @@ Result<std::vector<Row<CDHabit>>> HabitRepository::fetch(const FetchRequest& req
     return repository::rowsOf<CDHabit>(context(), request);
 }
 
-std::vector<Row<CDHabit>> HabitRepository::dirtyHabitRows()
+Result<std::vector<Row<CDHabit>>> HabitRepository::dirtyHabitRows()
 {
     return repository::dirtyRows<CDHabit>(context());
 }
 
-std::vector<Row<CDHabit>> HabitRepository::pendingHabitDeletes()
+Result<std::vector<Row<CDHabit>>> HabitRepository::pendingHabitDeletes()
 {
     return repository::pendingDeletes<CDHabit>(context());
 }

@@ -33,8 +33,8 @@ public:
     explicit HabitRepository(CoreDataManager& manager) : m_manager(manager), m_completions(manager) {}
     StoreContext& context() const { return m_manager.viewContext(); }
 
-    std::vector<Row<CDHabit>> dirtyHabitRows();
-    std::vector<Row<CDHabit>> pendingHabitDeletes();
+    Result<std::vector<Row<CDHabit>>> dirtyHabitRows();
+    Result<std::vector<Row<CDHabit>>> pendingHabitDeletes();
     // Fail with the store's error; null only when there is no such row.
     Result<Row<CDHabit>> habitRowIncludingDeleted(const Uuid& id);
     Result<Row<CDHabit>> habitRow(const Uuid& id);

@@ -118,18 +118,17 @@ Result<std::vector<Row<CDJournalEntry>>> JournalEntryRepository::fetch(const Fet
     return repository::rowsOf<CDJournalEntry>(context(), request);
 }
 
-qint64 JournalEntryRepository::journalEntryCount()
+Result<qint64> JournalEntryRepository::journalEntryCount()
 {
-    auto count = context().count(CDJournalEntry::fetchRequest().where(live()));
-    return count ? count.value() : 0;
+    return repository::countOf(context(), CDJournalEntry::fetchRequest().where(live()));
 }
 
-std::vector<Row<CDJournalEntry>> JournalEntryRepository::dirtyJournalEntryRows()
+Result<std::vector<Row<CDJournalEntry>>> JournalEntryRepository::dirtyJournalEntryRows()
 {
     return repository::dirtyRows<CDJournalEntry>(context());
 }
 
-std::vector<Row<CDJournalEntry>> JournalEntryRepository::pendingJournalEntryDeletes()
+Result<std::vector<Row<CDJournalEntry>>> JournalEntryRepository::pendingJournalEntryDeletes()
 {
     return repository::pendingDeletes<CDJournalEntry>(context());
 }

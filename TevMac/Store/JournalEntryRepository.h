@@ -48,9 +48,9 @@ public:
     // The row as a value, with the same flag.
     std::pair<JournalEntry, bool> toJournalEntry(const CDJournalEntry& row);
 
-    qint64 journalEntryCount();
-    std::vector<Row<CDJournalEntry>> dirtyJournalEntryRows();
-    std::vector<Row<CDJournalEntry>> pendingJournalEntryDeletes();
+    Result<qint64> journalEntryCount();
+    Result<std::vector<Row<CDJournalEntry>>> dirtyJournalEntryRows();
+    Result<std::vector<Row<CDJournalEntry>>> pendingJournalEntryDeletes();
     // Fail with the store's error; null only when there is no such row.
     Result<Row<CDJournalEntry>> journalEntryRowIncludingDeleted(const Uuid& id);
     Result<Row<CDJournalEntry>> journalEntryRow(const Uuid& id);

@@ -83,18 +83,17 @@ NoteSyncedBaseline::Location NoteRepository::baselineLocation()
 
 // ---- Note rows ----
 
-qint64 NoteRepository::noteCount()
+Result<qint64> NoteRepository::noteCount()
 {
-    auto count = context().count(CDNote::fetchRequest().where(live() && Predicate::isNull(kDeletedAt)));
-    return count ? count.value() : 0;
+    return repository::countOf(context(), CDNote::fetchRequest().where(live() && Predicate::isNull(kDeletedAt)));
 }
 
-std::vector<Row<CDNote>> NoteRepository::dirtyNoteRows()
+Result<std::vector<Row<CDNote>>> NoteRepository::dirtyNoteRows()
 {
     return repository::dirtyRows<CDNote>(context());
 }
 
-std::vector<Row<CDNote>> NoteRepository::pendingNoteDeletes()
+Result<std::vector<Row<CDNote>>> NoteRepository::pendingNoteDeletes()
 {
     return repository::pendingDeletes<CDNote>(context());
 }

@@ -109,8 +109,8 @@ public:
     using FolderMap = std::map<Uuid, Row<CDNoteFolder>>;
     enum class FolderCascadeAction { archive = 0, unarchive = 1, moveToTrash = 2, restore = 3, deletePermanently = 4 };
 
-    std::vector<Row<CDNoteFolder>> dirtyNoteFolderRows();
-    std::vector<Row<CDNoteFolder>> pendingNoteFolderDeletes();
+    Result<std::vector<Row<CDNoteFolder>>> dirtyNoteFolderRows();
+    Result<std::vector<Row<CDNoteFolder>>> pendingNoteFolderDeletes();
     bool purgeNoteFolder(const Uuid& id, bool deferSave);
     // Fails with the store's error; null only when there is no such row.
     Result<Row<CDNoteFolder>> noteFolderRow(const Uuid& id);
@@ -156,9 +156,9 @@ public:
     void reparentFolderAfterReidentification(CDNoteFolder& row);
 
     // ---- Note rows ----
-    qint64 noteCount();
-    std::vector<Row<CDNote>> dirtyNoteRows();
-    std::vector<Row<CDNote>> pendingNoteDeletes();
+    Result<qint64> noteCount();
+    Result<std::vector<Row<CDNote>>> dirtyNoteRows();
+    Result<std::vector<Row<CDNote>>> pendingNoteDeletes();
     bool purgeNote(const Uuid& id, bool deferSave);
     // Fail with the store's error; null only when there is no such row.
     Result<Row<CDNote>> noteRowIncludingDeleted(const Uuid& id);

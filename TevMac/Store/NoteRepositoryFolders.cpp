@@ -67,12 +67,12 @@ qint16 clampedPinOrder(qint64 order)
 
 // ---- Folder rows ----
 
-std::vector<Row<CDNoteFolder>> NoteRepository::dirtyNoteFolderRows()
+Result<std::vector<Row<CDNoteFolder>>> NoteRepository::dirtyNoteFolderRows()
 {
     return repository::dirtyRows<CDNoteFolder>(context());
 }
 
-std::vector<Row<CDNoteFolder>> NoteRepository::pendingNoteFolderDeletes()
+Result<std::vector<Row<CDNoteFolder>>> NoteRepository::pendingNoteFolderDeletes()
 {
     return repository::pendingDeletes<CDNoteFolder>(context());
 }

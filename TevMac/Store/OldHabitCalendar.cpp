@@ -73,7 +73,11 @@ Standing standing(CoreDataManager& manager, const Habit& habit)
     if (const auto named = habit.calendarSeries) {
         if (manager.isLiveSeries(*named))
             return Standing::onCalendar(*named);
-        if (!manager.isSeriesIdTaken(*named)) {
+        // A series id that cannot be checked is not offered: adding could give it twice.
+        const auto namedTaken = manager.isSeriesIdTaken(*named);
+        if (!namedTaken)
+            return Standing::unheard();
+        if (!namedTaken.value()) {
             const PullFacts facts = pullFactsProvider() ? pullFactsProvider()() : PullFacts{};
             if (facts.hasMEK && !facts.pullSettled)
                 return Standing::unheard();
@@ -85,7 +89,10 @@ Standing standing(CoreDataManager& manager, const Habit& habit)
     for (int i = 0; i < 64; ++i) {
         if (manager.isLiveSeries(candidate))
             return Standing::onCalendar(candidate);
-        if (!manager.isSeriesIdTaken(candidate))
+        const auto taken = manager.isSeriesIdTaken(candidate);
+        if (!taken)
+            return Standing::unheard();
+        if (!taken.value())
             return Standing::addable(candidate);
         candidate = seriesId(habit.id, candidate);
     }

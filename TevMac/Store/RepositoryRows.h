@@ -43,6 +43,16 @@ inline Result<std::vector<FetchedValues>> valuesOf(StoreContext& context, const 
     return std::move(rows).value();
 }
 
+// How many rows a request matches, or why the count failed: a failed count is never 0. A
+// caller that shows the figure keeps its last good one.
+inline Result<qint64> countOf(StoreContext& context, const FetchRequest& request)
+{
+    auto n = context.count(request);
+    if (!n)
+        return n.error().toError();
+    return qint64(n.value());
+}
+
 // The row of a synced document entity with `id` (null when there is none), or why the fetch
 // failed: "none" and "failed" differ, so a write never takes a failed lookup for a missing row.
 // Rows marked deleted count only when `includingDeleted`.
@@ -73,19 +83,18 @@ std::optional<std::size_t> deleteRowsWithId(StoreContext& context, const Uuid& i
 
 // The fetches every synced kind offers the sync engines: its dirty rows (changed here, not yet
 // committed), its pending deletions (soft-deleted here, not yet committed), and the purge that
-// deletes a row for good once the commit acknowledged its deletion.
+// deletes a row for good once the commit acknowledged its deletion. A failed read is a failure,
+// never an empty queue: the cycle fails and the rows stay marked for the next one.
 template <class T>
-std::vector<Row<T>> dirtyRows(StoreContext& context)
+Result<std::vector<Row<T>>> dirtyRows(StoreContext& context)
 {
-    // A failed read sends nothing now; the rows stay marked for the next commit.
-    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live())).valueOr({});
+    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && live()));
 }
 
 template <class T>
-std::vector<Row<T>> pendingDeletes(StoreContext& context)
+Result<std::vector<Row<T>>> pendingDeletes(StoreContext& context)
 {
-    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)))
-        .valueOr({});
+    return rowsOf<T>(context, T::fetchRequest().where(Predicate::equals(kNeedsSync, true) && Predicate::equals(kDeleted, true)));
 }
 
 // Deletes every row of T with `id`, tombstones included, and saves unless deferred. Whether a

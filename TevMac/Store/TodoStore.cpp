@@ -51,14 +51,20 @@ std::vector<Row<CDTodo>> TodoStore::fetchTodoRows(FetchRequest request)
     return repository::rowsOf<CDTodo>(context(), request).valueOr({});
 }
 
-Row<CDTodo> TodoStore::todoRow(const Uuid& id)
+Result<Row<CDTodo>> TodoStore::reported(const QString& read, Result<Row<CDTodo>> found)
 {
-    return repository::documentRow<CDTodo>(context(), id, false).valueOr(nullptr);
+    m_failedReads.check(read, found);
+    return found;
 }
 
-Row<CDTodo> TodoStore::todoRowIncludingDeleted(const Uuid& id)
+Result<Row<CDTodo>> TodoStore::todoRow(const Uuid& id)
 {
-    return repository::documentRow<CDTodo>(context(), id, true).valueOr(nullptr);
+    return reported(QStringLiteral("todos.todoRow"), repository::documentRow<CDTodo>(context(), id, false));
+}
+
+Result<Row<CDTodo>> TodoStore::todoRowIncludingDeleted(const Uuid& id)
+{
+    return reported(QStringLiteral("todos.todoRowIncludingDeleted"), repository::documentRow<CDTodo>(context(), id, true));
 }
 
 std::vector<Row<CDTodo>> TodoStore::todoRows(Date onDay)
@@ -83,21 +89,20 @@ std::vector<Row<CDTodo>> TodoStore::todoRowsByDueDate()
         CDTodo::fetchRequest().where(live()).sortedBy(QStringLiteral("dueDate")).sortedBy(QStringLiteral("sortOrder")));
 }
 
-std::vector<Row<CDTodo>> TodoStore::dirtyTodoRows()
+Result<std::vector<Row<CDTodo>>> TodoStore::dirtyTodoRows()
 {
     return repository::dirtyRows<CDTodo>(context());
 }
 
-std::vector<Row<CDTodo>> TodoStore::pendingTodoDeletes()
+Result<std::vector<Row<CDTodo>>> TodoStore::pendingTodoDeletes()
 {
     return repository::pendingDeletes<CDTodo>(context());
 }
 
-qint64 TodoStore::completedTodoCount()
+Result<qint64> TodoStore::completedTodoCount()
 {
-    auto count = context().count(
-        CDTodo::fetchRequest().where(live() && Predicate::isNotNull(QStringLiteral("completedAt"))));
-    return count ? count.value() : 0;
+    return repository::countOf(context(),
+                               CDTodo::fetchRequest().where(live() && Predicate::isNotNull(QStringLiteral("completedAt"))));
 }
 
 bool TodoStore::purgeTodo(const Uuid& id, bool deferSave)
@@ -161,7 +166,8 @@ void TodoStore::insertTodo(const Todo& todo)
 
 void TodoStore::completeTodo(const Uuid& id)
 {
-    auto row = todoRow(id);
+    // An unread row is not completed, as a missing one.
+    auto row = todoRow(id).valueOr(nullptr);
     if (!row || row->isCompleted())
         return;
     const Date now = Clock::current().now();
@@ -206,7 +212,8 @@ std::vector<Row<CDEventState>> TodoStore::eventStates(Date onDayOf, const Calend
 std::optional<Todo> TodoStore::updateTodo(const Uuid& id, const QString& title, const std::optional<QString>& notes,
                                           Date dueDate)
 {
-    auto row = todoRow(id);
+    // None, writing nothing, for a row that is missing or cannot be read.
+    auto row = todoRow(id).valueOr(nullptr);
     if (!row)
         return std::nullopt;
     const std::optional<Date> oldDue = row->dueDate();

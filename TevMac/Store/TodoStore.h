@@ -9,6 +9,7 @@
 #include "TevMac/Models/Todo.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/CoreDataModels.h"
+#include "TevMac/Store/FailedReads.h"
 
 #include <QHash>
 #include <QSet>
@@ -51,17 +52,17 @@ public:
     static std::optional<QString> ruleText(const TodoRepeat& rule);
     static std::optional<TodoRepeat> decodeRule(const std::optional<QString>& text);
 
-    // Null when there is no such row or it cannot be read: for reads and edits of a row the
-    // person sees. A write that would make the row when there is none asks `documentRow`,
-    // which tells the two apart.
-    Row<CDTodo> todoRow(const Uuid& id);
-    Row<CDTodo> todoRowIncludingDeleted(const Uuid& id);
+    // The row with `id` (null only when there is none), or why the read failed (reported once
+    // per cause): a caller never takes a failed read for a missing row. A write that must find
+    // its row first writes nothing on a failure. Rows marked deleted count in the second.
+    Result<Row<CDTodo>> todoRow(const Uuid& id);
+    Result<Row<CDTodo>> todoRowIncludingDeleted(const Uuid& id);
     std::vector<Row<CDTodo>> todoRows(Date onDay);
     std::vector<Row<CDTodo>> todoRows(Date dueFrom, Date to);
     std::vector<Row<CDTodo>> todoRowsByDueDate();
-    std::vector<Row<CDTodo>> dirtyTodoRows();
-    std::vector<Row<CDTodo>> pendingTodoDeletes();
-    qint64 completedTodoCount();
+    Result<std::vector<Row<CDTodo>>> dirtyTodoRows();
+    Result<std::vector<Row<CDTodo>>> pendingTodoDeletes();
+    Result<qint64> completedTodoCount();
     bool purgeTodo(const Uuid& id, bool deferSave);
     // Live to-dos by due date and order; fails with the store's error.
     Result<std::vector<Todo>> fetchTodos();
@@ -150,15 +151,20 @@ public:
     static RepeatKeys mergedRepeatKeys(const RepeatKeys& local, const RepeatKeys& cloud, bool localIsDirty);
     // Fails, writing nothing, when the row cannot be looked up.
     Result<void> upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool deferSave);
-    void mergeQuietTitleAndOrder(const Todo& todo);
-    void mergeCloudRepeatRule(const Todo& todo);
+    // Fail, writing nothing, when the row cannot be looked up.
+    Result<void> mergeQuietTitleAndOrder(const Todo& todo);
+    Result<void> mergeCloudRepeatRule(const Todo& todo);
 
     // ---- Set-aside, acts awaiting an answer, repair ----
-    bool setAsideCollidingTodo(const Todo& pulled);
+    // Whether the local row gave the pulled one its id; fails, writing nothing, when the row
+    // cannot be looked up.
+    Result<bool> setAsideCollidingTodo(const Todo& pulled);
     Uuid resolveSetAsideTodo(const Todo& held, Date openedAt);
     Uuid resolveSetAsideTodo(const Uuid& id, Date madeAt, const TodoRepeatDay& day);
     std::optional<Date> dueDayStart(const Uuid& ofTodo, const Calendar& calendar);
-    bool reidentifyTodoIfNeeded(const Uuid& id, const std::optional<QHash<Uuid, Date>>& sentActs = std::nullopt);
+    // Whether the row took a new id; fails, changing and forgetting nothing, when the row cannot
+    // be looked up.
+    Result<bool> reidentifyTodoIfNeeded(const Uuid& id, const std::optional<QHash<Uuid, Date>>& sentActs = std::nullopt);
 
     enum class CopyVerdict { keep, superseded, orphaned };
     static CopyVerdict repeatCopyVerdict(const TodoRepeat& copy, const std::vector<TodoRepeat>& serverRules,
@@ -236,7 +242,11 @@ private:
     void stepChain(Chain& chain, const TodoRepeatDay& today, const TodoRepeatDay& windowEnd, StepReads& reads,
                    std::optional<RepeatArrival>& pending, bool& adopted);
 
+    // Reports a failed row lookup once per cause; the result passes through.
+    Result<Row<CDTodo>> reported(const QString& read, Result<Row<CDTodo>> found);
+
     CoreDataManager& m_manager;
+    FailedReads m_failedReads;
     bool m_repeatSeriesRepairedForCommit = false;
 };
 

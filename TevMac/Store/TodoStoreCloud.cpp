@@ -96,7 +96,8 @@ TodoStore::RepeatKeys TodoStore::mergedRepeatKeys(const RepeatKeys& local, const
 
 std::optional<bool> TodoStore::cloudWinsForSeriesTodo(const Todo& todo, bool localIsNewer)
 {
-    const auto row = todoRowIncludingDeleted(todo.id);
+    // None, as for a row outside a series, when the row cannot be read.
+    const auto row = todoRowIncludingDeleted(todo.id).valueOr(nullptr);
     if (!row || !row->repeatSeries())
         return std::nullopt;
     return cloudWins(RowSide::local(*row), RowSide::cloud(todo), localIsNewer);
@@ -108,11 +109,14 @@ void TodoStore::recordQuietBases(CDTodo& row, const QString& title, std::int32_t
     row.setQuietOrderBase(row.sortOrder() == order ? std::nullopt : std::optional<qint64>(order));
 }
 
-void TodoStore::mergeQuietTitleAndOrder(const Todo& todo)
+Result<void> TodoStore::mergeQuietTitleAndOrder(const Todo& todo)
 {
-    const auto row = todoRowIncludingDeleted(todo.id);
+    const auto found = todoRowIncludingDeleted(todo.id);
+    if (!found)
+        return found.error();
+    const auto& row = found.value();
     if (!row || !row->repeatSeries())
-        return;
+        return {};
     const std::int32_t pulledOrder = clampCloud32(todo.sortOrder);
     const bool threeWay = RowSide::local(*row).isUntouched() && RowSide::cloud(todo).isUntouched()
                           && !row->markedAsDeleted() && row->serverVersion() > 0;
@@ -131,19 +135,24 @@ void TodoStore::mergeQuietTitleAndOrder(const Todo& todo)
             row->setLastModified(nextWireStamp(row->lastModified().value_or(todo.lastModified)));
     }
     recordQuietBases(*row, todo.title, pulledOrder);
+    return {};
 }
 
-void TodoStore::mergeCloudRepeatRule(const Todo& todo)
+Result<void> TodoStore::mergeCloudRepeatRule(const Todo& todo)
 {
-    const auto row = todoRowIncludingDeleted(todo.id);
+    const auto found = todoRowIncludingDeleted(todo.id);
+    if (!found)
+        return found.error();
+    const auto& row = found.value();
     if (!row || row->markedAsDeleted())
-        return;
+        return {};
     const RepeatKeys local = localKeys(*row);
     const RepeatKeys merged = mergedRepeatKeys(local, cloudKeys(todo), true);
     if (merged == local)
-        return;
+        return {};
     row->setRepeatSeries(merged.series);
     row->setRepeatJSON(merged.rule ? ruleText(*merged.rule) : std::nullopt);
+    return {};
 }
 
 Result<void> TodoStore::upsertTodoFromCloud(const Todo& todo, qint32 serverVersion, bool deferSave)
@@ -228,9 +237,12 @@ Result<void> TodoStore::upsertTodoFromCloud(const Todo& todo, qint32 serverVersi
 
 // ---- Set-aside and re-identification ----
 
-bool TodoStore::setAsideCollidingTodo(const Todo& pulled)
+Result<bool> TodoStore::setAsideCollidingTodo(const Todo& pulled)
 {
-    auto row = todoRowIncludingDeleted(pulled.id);
+    const auto found = todoRowIncludingDeleted(pulled.id);
+    if (!found)
+        return found.error();
+    const auto& row = found.value();
     if (!row || !RowSide::local(*row).yieldsId(RowSide::cloud(pulled)))
         return false;
     const Uuid newId = Uuid::create();
@@ -261,7 +273,9 @@ Uuid TodoStore::resolveSetAsideTodo(const Todo& held, Date openedAt)
         return held.id;
     if (openedAt < entry->at)
         return entry->newId;
-    const auto row = todoRowIncludingDeleted(held.id);
+    // A row that cannot be read keeps the pulled id, as a missing one: the act goes to the
+    // server's document, never to a row made here.
+    const auto row = todoRowIncludingDeleted(held.id).valueOr(nullptr);
     if (!row || !row->createdAt())
         return held.id;
     return wireForm(*row->createdAt()) == wireForm(held.createdAt) ? held.id : entry->newId;
@@ -269,7 +283,8 @@ Uuid TodoStore::resolveSetAsideTodo(const Todo& held, Date openedAt)
 
 std::optional<Date> TodoStore::dueDayStart(const Uuid& ofTodo, const Calendar& calendar)
 {
-    const auto row = todoRow(ofTodo);
+    // None for a row that is missing or cannot be read: no day matches it.
+    const auto row = todoRow(ofTodo).valueOr(nullptr);
     if (!row || !row->dueDate())
         return std::nullopt;
     return calendar.startOfDay(*row->dueDate());
@@ -291,9 +306,13 @@ Uuid TodoStore::resolveSetAsideTodo(const Uuid& id, Date madeAt, const TodoRepea
     return id;
 }
 
-bool TodoStore::reidentifyTodoIfNeeded(const Uuid& id, const std::optional<QHash<Uuid, Date>>& sentActs)
+Result<bool> TodoStore::reidentifyTodoIfNeeded(const Uuid& id, const std::optional<QHash<Uuid, Date>>& sentActs)
 {
-    auto row = todoRowIncludingDeleted(id);
+    // A failed read forgets nothing: the act may still await its answer.
+    const auto found = todoRowIncludingDeleted(id);
+    if (!found)
+        return found.error();
+    auto row = found.value();
     const auto forget = [&] { forgetActsAwaitingAnswer({id}, defaults()); };
     if (!row || !row->isRecurrenceCopy() || row->markedAsDeleted() || !row->unsentActAt()) {
         forget();
@@ -415,6 +434,7 @@ bool TodoStore::hasNeverSyncedRecurrenceCopies()
                                             && Predicate::equals(QStringLiteral("serverVersion"), 0)
                                             && Predicate::equals(QStringLiteral("markedAsDeleted"), false))
                                      .limit(1));
+    // Unread: no forced repair pass now; the next pull asks again.
     return count && count.value() > 0;
 }
 
@@ -424,12 +444,17 @@ bool TodoStore::releaseNeverSyncedCopies(const std::vector<Uuid>& ids,
 {
     bool changed = false;
     for (const Uuid& id : ids) {
-        auto row = todoRowIncludingDeleted(id);
+        // A copy that cannot be read is released at the next repair.
+        auto row = todoRowIncludingDeleted(id).valueOr(nullptr);
         if (!row || !row->repeatSeries() || !row->isRecurrenceCopy() || row->serverVersion() != 0)
             continue;
-        if (const auto day = spentIdDay(*row) ? spentIdDay(*row) : plannerToday(Calendar::current()))
+        const auto day = spentIdDay(*row) ? spentIdDay(*row) : plannerToday(Calendar::current());
+        const auto reidentified = reidentifyTodoIfNeeded(id, sentActs);
+        if (!reidentified)
+            continue;
+        if (day)
             recordSpentId(id, *day, defaults());
-        if (!reidentifyTodoIfNeeded(id, sentActs))
+        if (!reidentified.value())
             context().deleteObject(row);
         changed = true;
     }

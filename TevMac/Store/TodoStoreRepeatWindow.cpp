@@ -244,7 +244,12 @@ std::optional<TodoStore::Successor> TodoStore::successor(const Row<CDTodo>& carr
         } else if (reads.rowsById.contains(id)) {
             row = reads.rowsById.value(id);
         } else {
-            row = todoRowIncludingDeleted(id);
+            // An unread day lays nothing: a new row there could be the occurrence's second.
+            // The chain stops and the next refresh walks it again.
+            const auto found = todoRowIncludingDeleted(id);
+            if (!found)
+                return std::nullopt;
+            row = found.value();
             if (row)
                 reads.rowsById.insert(id, row);
         }

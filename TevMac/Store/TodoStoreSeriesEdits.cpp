@@ -45,7 +45,8 @@ qint64 TodoStore::setStampOfWrite(Date now, const std::optional<TodoRepeat>& rul
 
 std::optional<Todo> TodoStore::setRepeatRule(const TodoRepeat& rule, const Uuid& forTodo)
 {
-    auto row = todoRow(forTodo);
+    // None, writing nothing, for a row that is missing or cannot be read.
+    auto row = todoRow(forTodo).valueOr(nullptr);
     if (!row)
         return std::nullopt;
     std::optional<RuleRow> inForce;
@@ -69,13 +70,15 @@ std::optional<Todo> TodoStore::setRepeatRule(const TodoRepeat& rule, const Uuid&
     row->setNeedsSync(true);
     m_manager.save(SaveOrigin::local);
     refreshRepeatWindow(std::nullopt, row->repeatSeries());
-    auto after = todoRow(forTodo);
+    // The row as the window left it; when it cannot be read again, the row this write holds.
+    const auto after = todoRow(forTodo).valueOr(row);
     return after ? std::optional<Todo>(todoValue(*after)) : std::nullopt;
 }
 
 bool TodoStore::stopSeries(const Uuid& todoId)
 {
-    auto row = todoRow(todoId);
+    // False, writing nothing, for a row that is missing or cannot be read.
+    auto row = todoRow(todoId).valueOr(nullptr);
     if (!row || !row->repeatSeries())
         return false;
     const Uuid series = *row->repeatSeries();
@@ -207,7 +210,8 @@ void TodoStore::releaseSeriesOccurrence(const Row<CDTodo>& row)
 
 void TodoStore::deleteOccurrenceAndFuture(const Uuid& todoId)
 {
-    auto target = todoRow(todoId);
+    // Nothing is deleted when the row is missing or cannot be read.
+    auto target = todoRow(todoId).valueOr(nullptr);
     if (!target)
         return;
     const Date now = Clock::current().now();
@@ -267,7 +271,8 @@ void TodoStore::giveUpSeriesDay(const CDTodo& row)
 
 void TodoStore::noteTodoLostToCloud(const Uuid& id)
 {
-    auto row = todoRowIncludingDeleted(id);
+    // A row that cannot be read records nothing, as a missing one.
+    auto row = todoRowIncludingDeleted(id).valueOr(nullptr);
     if (!row || !row->repeatSeries())
         return;
     if (const auto day = spentIdDay(*row) ? spentIdDay(*row) : plannerToday(Calendar::current()))

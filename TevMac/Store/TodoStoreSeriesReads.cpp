@@ -38,7 +38,9 @@ std::optional<TodoStore::RuleRow> TodoStore::seriesRule(const Uuid& series)
 
 std::optional<TodoRepeat> TodoStore::repeatRule(const Uuid& ofSeriesContaining)
 {
-    const auto row = todoRow(ofSeriesContaining);
+    // None for a row that cannot be read: the rule's readers (menus, undo checks) then offer
+    // and change nothing for it, as for a missing row.
+    const auto row = todoRow(ofSeriesContaining).valueOr(nullptr);
     if (!row || !row->repeatSeries())
         return std::nullopt;
     const auto inForce = seriesRule(*row->repeatSeries());

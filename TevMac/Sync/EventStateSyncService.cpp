@@ -126,15 +126,24 @@ QCoro::Task<Result<SideTrackSyncService::Page>> EventStateSyncService::pullPage(
     co_return page;
 }
 
-std::vector<EventStateSyncService::Pending> EventStateSyncService::collectPending(int* skippedLocalOnly)
+Result<std::vector<EventStateSyncService::Pending>> EventStateSyncService::collectPending(int* skippedLocalOnly)
 {
     EventStateRepository repository(manager());
     const Calendar calendar = Calendar::current();
     int skipped = 0;
-    for (const auto& row : repository.unsendableEventStates())
+    const auto unsendable = repository.unsendableEventStates();
+    if (!unsendable)
+        return unsendable.error();
+    const auto toCommit = repository.eventStatesToCommit();
+    if (!toCommit)
+        return toCommit.error();
+    const auto deletes = repository.pendingEventStateDeletes();
+    if (!deletes)
+        return deletes.error();
+    for (const auto& row : unsendable.value())
         promoteUnsendableSortOrder(*row, calendar);
     std::vector<Pending> pending;
-    for (const auto& row : repository.eventStatesToCommit()) {
+    for (const auto& row : toCommit.value()) {
         if (!row->id())
             continue;
         const bool orderPending = sortOrderSyncOf(*row) == EventSortOrderSync::pending;
@@ -162,7 +171,7 @@ std::vector<EventStateSyncService::Pending> EventStateSyncService::collectPendin
             continue;
         pending.push_back(Pending{*row->id(), *entry, false, completed, order, row->lastModified()});
     }
-    for (const auto& row : repository.pendingEventStateDeletes()) {
+    for (const auto& row : deletes.value()) {
         if (!row->id())
             continue;
         if (const auto key = plainEventStateKey(*row)) {
@@ -197,7 +206,8 @@ void EventStateSyncService::acknowledge(const Pending& sent, const Pending& chan
     if (change.isLocalDeletion) {
         if (&sent == &change || sent.entry.completed) {
             for (int i = 0; i < 8; ++i) {
-                const auto rows = repository.pendingEventStateDeletes();
+                // A removal that cannot be read stays queued; sending it again is harmless.
+                const auto rows = repository.pendingEventStateDeletes().valueOr({});
                 const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r->id() == change.localId; });
                 if (it == rows.end())
                     break;
@@ -221,7 +231,10 @@ void EventStateSyncService::acknowledge(const Pending& sent, const Pending& chan
 
 QCoro::Task<Result<int>> EventStateSyncService::commitPending(CancellationToken token)
 {
-    const auto chosen = settle(collectPending());
+    const auto collected = collectPending();
+    if (!collected)
+        co_return collected.error();
+    const auto chosen = settle(collected.value());
     if (chosen.empty())
         co_return 0;
     if (!m_client)

@@ -41,7 +41,9 @@ public:
     EventStateSyncService(CoreDataManager& manager, QObject* parent = nullptr);
     void setClient(BackendClient* client) { m_client = client; }
 
-    std::vector<Pending> collectPending(int* skippedLocalOnly = nullptr);
+    // The states to send, or why the queue could not be read (the cycle then fails and the
+    // rows stay marked for the next one).
+    Result<std::vector<Pending>> collectPending(int* skippedLocalOnly = nullptr);
     // One change per key: a later change wins when it is later, or a deletion on a tie.
     static std::vector<std::pair<Pending, std::vector<Pending>>> settle(const std::vector<Pending>& pending);
     // Rows whose completion could not be sent because they have no key; they stay pending.

@@ -72,7 +72,7 @@ QCoro::Task<Result<SideTrackSyncService::Page>> HabitCompletionSyncService::pull
     co_return page;
 }
 
-std::vector<HabitCompletionSyncService::Pending> HabitCompletionSyncService::collectPending()
+Result<std::vector<HabitCompletionSyncService::Pending>> HabitCompletionSyncService::collectPending()
 {
     HabitCompletionRepository repository(manager());
     std::vector<Pending> pending;
@@ -84,8 +84,14 @@ std::vector<HabitCompletionSyncService::Pending> HabitCompletionSyncService::col
                                       row->createdAt().value_or(Date::now())});
         }
     };
-    add(repository.dirtyHabitCompletionRows(), false);
-    add(repository.pendingHabitCompletionDeletes(), true);
+    auto dirty = repository.dirtyHabitCompletionRows();
+    if (!dirty)
+        return dirty.error();
+    auto removals = repository.pendingHabitCompletionDeletes();
+    if (!removals)
+        return removals.error();
+    add(dirty.value(), false);
+    add(removals.value(), true);
     return pending;
 }
 
@@ -114,7 +120,10 @@ void HabitCompletionSyncService::acknowledge(const Pending& change)
 
 QCoro::Task<Result<int>> HabitCompletionSyncService::commitPending(CancellationToken token)
 {
-    const auto chosen = settle(collectPending());
+    const auto collected = collectPending();
+    if (!collected)
+        co_return collected.error();
+    const auto chosen = settle(collected.value());
     if (chosen.empty())
         co_return 0;
     if (!m_client)

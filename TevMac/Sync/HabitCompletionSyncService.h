@@ -29,7 +29,9 @@ public:
     // "YYYY-MM-DD" in the current calendar; none when malformed.
     static std::optional<Date> readCompletionDate(const QString& text);
     static QString dayText(Date day);
-    std::vector<Pending> collectPending();
+    // The dirty check-ins and pending removals, or why the queue could not be read (the cycle
+    // then fails and the rows stay marked for the next one).
+    Result<std::vector<Pending>> collectPending();
     // One change per habit and day: the later created wins; on a tie, a removal.
     static std::vector<std::pair<Pending, std::vector<Pending>>> settle(const std::vector<Pending>& pending);
 

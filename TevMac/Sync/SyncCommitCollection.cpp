@@ -55,10 +55,17 @@ struct KindWalk {
     std::function<Result<QByteArray>(StoreObject&)> plaintext;
 };
 
+// The rows of a queue read as store objects; a failed read keeps its first error in `unread`
+// (the collection then fails) and gives no rows.
 template <class T>
-std::vector<Row<StoreObject>> asObjects(std::vector<Row<T>> rows)
+std::vector<Row<StoreObject>> asObjects(Result<std::vector<Row<T>>> rows, std::optional<Error>& unread)
 {
-    return std::vector<Row<StoreObject>>(rows.begin(), rows.end());
+    if (!rows) {
+        if (!unread)
+            unread = rows.error();
+        return {};
+    }
+    return std::vector<Row<StoreObject>>(rows.value().begin(), rows.value().end());
 }
 
 } // namespace commit_collection
@@ -141,8 +148,8 @@ bool SyncCommitService::quarantineHolds(StoreObject& row, const SyncEntityKind& 
     return false;
 }
 
-std::vector<PendingCommitEntity> SyncCommitService::collectPending(bool dropsUnacknowledgedTombstones,
-                                                                   std::vector<Uuid>& seriesHabitsWaitFor)
+Result<std::vector<PendingCommitEntity>> SyncCommitService::collectPending(bool dropsUnacknowledgedTombstones,
+                                                                           std::vector<Uuid>& seriesHabitsWaitFor)
 {
     m_stores.manager.backfillBlobExtrasIfNewBuild();
     StoreContext& context = m_stores.manager.viewContext();
@@ -150,40 +157,54 @@ std::vector<PendingCommitEntity> SyncCommitService::collectPending(bool dropsUna
     bool storeChanged = false;
     std::vector<Uuid> waits;
 
+    std::optional<Error> unread;
     std::vector<commit_collection::KindWalk> walks;
-    walks.push_back({SyncEntityKind::Case::goal, commit_collection::asObjects(m_stores.goals.dirtyGoalRows()),
-                     commit_collection::asObjects(m_stores.goals.pendingGoalDeletes()),
+    walks.push_back({SyncEntityKind::Case::goal, commit_collection::asObjects(m_stores.goals.dirtyGoalRows(), unread),
+                     commit_collection::asObjects(m_stores.goals.pendingGoalDeletes(), unread),
                      [&context](const Uuid& id) { return repository::deleteRowsWithId<CDGoal>(context, id).value_or(0) > 0; },
                      [this](StoreObject& row) { return goalPlaintext(static_cast<CDGoal&>(row)); }});
-    walks.push_back({SyncEntityKind::Case::habit, commit_collection::asObjects(m_stores.habits.dirtyHabitRows()),
-                     commit_collection::asObjects(m_stores.habits.pendingHabitDeletes()),
+    walks.push_back({SyncEntityKind::Case::habit, commit_collection::asObjects(m_stores.habits.dirtyHabitRows(), unread),
+                     commit_collection::asObjects(m_stores.habits.pendingHabitDeletes(), unread),
                      [this](const Uuid& id) { return m_stores.habits.purgeHabit(id, true); },
                      [this](StoreObject& row) { return habitPlaintext(static_cast<CDHabit&>(row)); }});
-    walks.push_back({SyncEntityKind::Case::todo, commit_collection::asObjects(m_stores.todos.dirtyTodoRows()),
-                     commit_collection::asObjects(m_stores.todos.pendingTodoDeletes()),
+    walks.push_back({SyncEntityKind::Case::todo, commit_collection::asObjects(m_stores.todos.dirtyTodoRows(), unread),
+                     commit_collection::asObjects(m_stores.todos.pendingTodoDeletes(), unread),
                      [this](const Uuid& id) { return m_stores.todos.purgeTodo(id, true); },
                      [this](StoreObject& row) { return todoPlaintext(static_cast<CDTodo&>(row)); }});
-    walks.push_back({SyncEntityKind::Case::note, commit_collection::asObjects(m_stores.notes.dirtyNoteRows()),
-                     commit_collection::asObjects(m_stores.notes.pendingNoteDeletes()),
+    walks.push_back({SyncEntityKind::Case::note, commit_collection::asObjects(m_stores.notes.dirtyNoteRows(), unread),
+                     commit_collection::asObjects(m_stores.notes.pendingNoteDeletes(), unread),
                      [this](const Uuid& id) { return m_stores.notes.purgeNote(id, true); }, nullptr});
-    walks.push_back({SyncEntityKind::Case::journalEntry, commit_collection::asObjects(m_stores.journal.dirtyJournalEntryRows()),
-                     commit_collection::asObjects(m_stores.journal.pendingJournalEntryDeletes()),
+    walks.push_back({SyncEntityKind::Case::journalEntry, commit_collection::asObjects(m_stores.journal.dirtyJournalEntryRows(), unread),
+                     commit_collection::asObjects(m_stores.journal.pendingJournalEntryDeletes(), unread),
                      [this](const Uuid& id) { return m_stores.journal.purgeJournalEntry(id, true); },
                      [this](StoreObject& row) { return journalEntryPlaintext(static_cast<CDJournalEntry&>(row)); }});
-    walks.push_back({SyncEntityKind::Case::noteFolder, commit_collection::asObjects(m_stores.notes.dirtyNoteFolderRows()),
-                     commit_collection::asObjects(m_stores.notes.pendingNoteFolderDeletes()),
+    walks.push_back({SyncEntityKind::Case::noteFolder, commit_collection::asObjects(m_stores.notes.dirtyNoteFolderRows(), unread),
+                     commit_collection::asObjects(m_stores.notes.pendingNoteFolderDeletes(), unread),
                      [this](const Uuid& id) { return m_stores.notes.purgeNoteFolder(id, true); },
                      [this](StoreObject& row) { return noteFolderPlaintext(static_cast<CDNoteFolder&>(row)); }});
 
+    // A queue that cannot be read is not an empty one: nothing is sent, the cycle fails and
+    // the rows stay marked for the next.
+    if (unread)
+        return *unread;
+
     std::vector<PendingCommitEntity> pending;
     for (const commit_collection::KindWalk& walk : walks) {
+        if (unread)
+            break;
         for (const auto& row : walk.live) {
             const auto id = row->value(u"id").toUuid();
             if (!id)
                 continue;
             if (walk.kind.value() == SyncEntityKind::Case::habit) {
                 if (const auto series = static_cast<CDHabit&>(*row).calendarSeries()) {
-                    const auto todo = m_stores.todos.todoRowIncludingDeleted(*series);
+                    const auto found = m_stores.todos.todoRowIncludingDeleted(*series);
+                    if (!found) {
+                        // The habit may not go before its to-do; unread, it cannot be told.
+                        unread = found.error();
+                        break;
+                    }
+                    const auto& todo = found.value();
                     if (todo && !todo->markedAsDeleted() && todo->serverVersion() == 0) {
                         waits.push_back(*series);
                         continue;
@@ -218,6 +239,8 @@ std::vector<PendingCommitEntity> SyncCommitService::collectPending(bool dropsUna
             }
             pending.push_back(std::move(entity));
         }
+        if (unread)
+            break;
         for (const auto& row : walk.deletes) {
             const auto id = row->value(u"id").toUuid();
             if (!id)
@@ -238,6 +261,8 @@ std::vector<PendingCommitEntity> SyncCommitService::collectPending(bool dropsUna
     }
     if (storeChanged)
         m_stores.manager.save(SaveOrigin::cloud);
+    if (unread)
+        return *unread;
     seriesHabitsWaitFor = std::move(waits);
     return pending;
 }

@@ -26,6 +26,13 @@ SyncCommitError SyncCommitError::missingServerVersion(const Uuid& entityId)
     return error;
 }
 
+SyncCommitError SyncCommitError::storeReadFailed(QString underlying)
+{
+    SyncCommitError error(Case::storeReadFailed);
+    error.m_underlying = std::move(underlying);
+    return error;
+}
+
 QString SyncCommitError::errorDescription() const
 {
     const QString id = m_entityId ? m_entityId->uuidString() : QString();
@@ -43,6 +50,8 @@ QString SyncCommitError::errorDescription() const
         return QStringLiteral("Encryption key missing");
     case Case::undecodableStoredDocument:
         return QStringLiteral("Stored document undecodable — commit skipped");
+    case Case::storeReadFailed:
+        return QStringLiteral("Store read failed (") + m_underlying + QLatin1Char(')');
     }
     return {};
 }

@@ -14,7 +14,8 @@ namespace tev {
 // The commit track's own errors, each with the sentence reports show.
 class SyncCommitError {
 public:
-    enum class Case { encodeFailed, encryptFailed, missingServerVersion, notSignedIn, missingMEK, undecodableStoredDocument };
+    enum class Case { encodeFailed, encryptFailed, missingServerVersion, notSignedIn, missingMEK, undecodableStoredDocument,
+                      storeReadFailed };
 
     static SyncCommitError encodeFailed(const Uuid& entityId, SyncEntityKind kind, QString underlying);
     static SyncCommitError encryptFailed(const Uuid& entityId, QString underlying);
@@ -22,10 +23,12 @@ public:
     static SyncCommitError notSignedIn() { return SyncCommitError(Case::notSignedIn); }
     static SyncCommitError missingMEK() { return SyncCommitError(Case::missingMEK); }
     static SyncCommitError undecodableStoredDocument() { return SyncCommitError(Case::undecodableStoredDocument); }
+    // The rows waiting to be sent could not be read.
+    static SyncCommitError storeReadFailed(QString underlying);
 
     Case kind() const { return m_case; }
     const std::optional<Uuid>& entityId() const { return m_entityId; }
-    // The description of the error underneath (encodeFailed, encryptFailed).
+    // The description of the error underneath (encodeFailed, encryptFailed, storeReadFailed).
     const QString& underlying() const { return m_underlying; }
     QString errorDescription() const;
     bool operator==(const SyncCommitError&) const = default;

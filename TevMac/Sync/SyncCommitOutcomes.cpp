@@ -31,20 +31,35 @@ QString kindCaseName(const SyncEntityKind& kind)
 
 } // namespace commit_outcomes
 
+namespace {
+template <class T>
+Result<Row<StoreObject>> asObjectRow(Result<Row<T>> read)
+{
+    if (!read)
+        return read.error();
+    return Row<StoreObject>(read.value());
+}
+} // namespace
+
+Result<Row<StoreObject>> SyncCommitService::readRowIncludingDeleted(const SyncEntityKind& kind, const Uuid& id)
+{
+    switch (kind.value()) {
+    case SyncEntityKind::Case::note: return asObjectRow(m_stores.notes.noteRowIncludingDeleted(id));
+    case SyncEntityKind::Case::journalEntry: return asObjectRow(m_stores.journal.journalEntryRowIncludingDeleted(id));
+    case SyncEntityKind::Case::goal: return asObjectRow(m_stores.goals.goalRowIncludingDeleted(id));
+    case SyncEntityKind::Case::todo: return asObjectRow(m_stores.todos.todoRowIncludingDeleted(id));
+    case SyncEntityKind::Case::habit: return asObjectRow(m_stores.habits.habitRowIncludingDeleted(id));
+    case SyncEntityKind::Case::noteFolder: return asObjectRow(m_stores.notes.noteFolderRow(id));
+    case SyncEntityKind::Case::unknown: break;
+    }
+    return Row<StoreObject>();
+}
+
 // Null for a row that is gone or cannot be read: the commit then settles nothing, and the
 // pull's writes look the row up again and refuse a failed read.
 Row<StoreObject> SyncCommitService::rowIncludingDeleted(const SyncEntityKind& kind, const Uuid& id)
 {
-    switch (kind.value()) {
-    case SyncEntityKind::Case::note: return m_stores.notes.noteRowIncludingDeleted(id).valueOr(nullptr);
-    case SyncEntityKind::Case::journalEntry: return m_stores.journal.journalEntryRowIncludingDeleted(id).valueOr(nullptr);
-    case SyncEntityKind::Case::goal: return m_stores.goals.goalRowIncludingDeleted(id).valueOr(nullptr);
-    case SyncEntityKind::Case::todo: return m_stores.todos.todoRowIncludingDeleted(id);
-    case SyncEntityKind::Case::habit: return m_stores.habits.habitRowIncludingDeleted(id).valueOr(nullptr);
-    case SyncEntityKind::Case::noteFolder: return m_stores.notes.noteFolderRow(id).valueOr(nullptr);
-    case SyncEntityKind::Case::unknown: break;
-    }
-    return nullptr;
+    return readRowIncludingDeleted(kind, id).valueOr(nullptr);
 }
 
 SyncCommitService::CommitRowSettlement SyncCommitService::settleCommittedRow(StoreObject& row, qint32 committedVersion,
@@ -153,10 +168,13 @@ void SyncCommitService::deleteRowsResolvedAsDeleted(const SyncEntityKind& kind, 
         m_stores.notes.forkConflictedCopy(id, false);
         repository::deleteRowsWithId<CDNote>(m_stores.manager.viewContext(), id);
         return;
-    case SyncEntityKind::Case::todo:
-        if (m_stores.todos.reidentifyTodoIfNeeded(id))
+    case SyncEntityKind::Case::todo: {
+        // A row that cannot be read is left as it is: its edits stay marked for the next commit.
+        const auto reidentified = m_stores.todos.reidentifyTodoIfNeeded(id);
+        if (!reidentified || reidentified.value())
             return;
         break;
+    }
     case SyncEntityKind::Case::unknown:
         return;
     default:

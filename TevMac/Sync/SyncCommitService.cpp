@@ -129,7 +129,11 @@ QCoro::Task<CommitResult<SyncCommitService::CycleResult>> SyncCommitService::run
     }
 
     m_tooLarge->prune([this](const Uuid& id, const SyncEntityKind& kind) {
-        const auto row = rowIncludingDeleted(kind, id);
+        // A hold whose row cannot be read stays: only a row gone or sent lets it go.
+        const auto read = readRowIncludingDeleted(kind, id);
+        if (!read)
+            return true;
+        const auto& row = read.value();
         return row && row->value(u"needsSync").toBool().value_or(false);
     });
 
@@ -146,7 +150,10 @@ QCoro::Task<CommitResult<SyncCommitService::CycleResult>> SyncCommitService::run
     }
 
     std::vector<Uuid> seriesHabitsWaitFor;
-    std::vector<PendingCommitEntity> collected = collectPending(dropsUnacknowledgedTombstones, seriesHabitsWaitFor);
+    Result<std::vector<PendingCommitEntity>> collectedRead = collectPending(dropsUnacknowledgedTombstones, seriesHabitsWaitFor);
+    if (!m_failedReads.check(QStringLiteral("sync.pendingRows"), collectedRead))
+        co_return SyncCommitError::storeReadFailed(collectedRead.error().message);
+    std::vector<PendingCommitEntity> collected = std::move(collectedRead).value();
     std::vector<PendingCommitEntity> pending;
     QSet<Uuid> seen;
     for (auto& entity : collected)
@@ -214,7 +221,9 @@ QCoro::Task<CommitResult<SyncCommitService::CycleResult>> SyncCommitService::run
     }
     if (!skipSeriesCheck) {
         for (const Uuid& series : seriesHabitsWaitFor) {
-            const auto todo = m_stores.todos.todoRowIncludingDeleted(series);
+            // A series to-do that cannot be read asks for no extra lap; the habit stays dirty
+            // and goes with the next cycle.
+            const auto todo = m_stores.todos.todoRowIncludingDeleted(series).valueOr(nullptr);
             if (todo && todo->serverVersion() > 0)
                 result.wantsRetryLap = true;
         }

@@ -6,6 +6,7 @@
 #include "Platform/Crypto/SecureBytes.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Store/StoreObject.h"
+#include "TevMac/Store/FailedReads.h"
 #include "TevMac/Sync/CommitLedgers.h"
 #include "TevMac/Sync/NoteOwnWriteLedger.h"
 #include "TevMac/Sync/SyncCommitError.h"
@@ -108,8 +109,9 @@ public:
     quint64 generation() const { return m_generation; }
 
     // ---- Stages (public for tests) ----
-    std::vector<PendingCommitEntity> collectPending(bool dropsUnacknowledgedTombstones,
-                                                    std::vector<Uuid>& seriesHabitsWaitFor);
+    // The rows to send, or why a queue could not be read (nothing is sent then).
+    Result<std::vector<PendingCommitEntity>> collectPending(bool dropsUnacknowledgedTombstones,
+                                                            std::vector<Uuid>& seriesHabitsWaitFor);
     // Deletions and rows synced before first, then creates grouped by kind.
     static std::vector<std::vector<PendingCommitEntity>> commitGroups(const std::vector<PendingCommitEntity>& pending,
                                                                       qsizetype batchSize);
@@ -136,6 +138,9 @@ public:
 
     // ---- Outcome application (no saves) ----
     enum class CommitRowSettlement { cleared, rowDeleted, editedMidCycle, preservedForStaleReplay, rowMissing };
+    // The row of a kind with `id` (null when there is none), or why it could not be read.
+    Result<Row<StoreObject>> readRowIncludingDeleted(const SyncEntityKind& kind, const Uuid& id);
+    // Null for a row that is gone or cannot be read.
     Row<StoreObject> rowIncludingDeleted(const SyncEntityKind& kind, const Uuid& id);
     CommitRowSettlement settleCommittedRow(StoreObject& row, qint32 committedVersion,
                                            std::optional<Date> capturedLastModified, bool preserveNeedsSync);
@@ -201,6 +206,7 @@ private:
     quint64 m_generation = 0;
     CancellationToken m_cycleToken; // the running cycle's; cancelling it stops the batch's network calls
     CommitRetryLedger m_retryLedger;
+    FailedReads m_failedReads;
     int m_preparations = 0;
     int m_peakPreparations = 0;
     CycleUploadLedger m_cycleUploads;

@@ -151,11 +151,16 @@ std::optional<Error> SyncPullService::applyPulledRow(const SyncEntityRow& row, c
                 if (took(stores.habits.upsertHabit(written, version, true, notesDiffer, slipsDiffer, false)))
                     lookups.recordLive(row, value.lastModified, notesDiffer || slipsDiffer);
             } else if constexpr (std::is_same_v<T, Todo>) {
-                stores.todos.setAsideCollidingTodo(value);
+                if (const auto setAside = stores.todos.setAsideCollidingTodo(value); !setAside) {
+                    failed = setAside.error();
+                    return;
+                }
                 if (acknowledge) {
-                    stores.todos.mergeQuietTitleAndOrder(value);
+                    if (!took(stores.todos.mergeQuietTitleAndOrder(value)))
+                        return;
                     stores.manager.setServerVersion(version, row.entityId, QStringLiteral("CDTodo"), true);
-                    stores.todos.mergeCloudRepeatRule(value);
+                    if (!took(stores.todos.mergeCloudRepeatRule(value)))
+                        return;
                     lookups.recordLive(row, *stamp->lastModified, true);
                     return;
                 }
@@ -343,7 +348,9 @@ bool SyncPullService::applyTombstone(const SyncEntityRow& row)
     }
     if (kind == SyncEntityKind::Case::habit)
         return stores.habits.purgeHabit(row.entityId, true);
-    if (kind == SyncEntityKind::Case::todo && stores.todos.reidentifyTodoIfNeeded(row.entityId))
+    // A to-do that cannot be read here is not reidentified; the rows read below are deleted
+    // only when they can be read.
+    if (kind == SyncEntityKind::Case::todo && stores.todos.reidentifyTodoIfNeeded(row.entityId).valueOr(false))
         return true;
     if (!m_deps.commit)
         return false;

@@ -4,6 +4,7 @@
 #include "TevMac/Account/AdoptedAccountHold.h"
 #include "TevMac/Account/ProfileContentCounts.h"
 #include "TevMac/Account/ProfileService.h"
+#include "tests/Store/WriteRefusingVfs.h"
 
 namespace ProfileServiceTests {
 using namespace tev;
@@ -320,6 +321,9 @@ TEST_F(Profile, OnboardingAnswersOfABurstGoOutOnce)
     EXPECT_FALSE(defaults->string(ProfileService::collegeKey));
 }
 
+// Every store of these tests opens over the file system that can refuse reads.
+const bool refusingDisk = (storetest::WriteRefusingVfs::instance(), true);
+
 TEST_F(Profile, ContentCountsGoUpOnlyWhenTheyChanged)
 {
     auto drain = [&] {
@@ -353,6 +357,21 @@ TEST_F(Profile, ContentCountsGoUpOnlyWhenTheyChanged)
     // A record that no longer reads is as good as none.
     defaults->set(ProfileContentCounts::syncedPrefix + userId.uuidString(), QByteArray("{\"notes\": 1}"));
     EXPECT_TRUE(drain());
+
+    // Counts that cannot be read are never sent as 0: the server keeps the last good figures
+    // until they read again.
+    ASSERT_TRUE(refusingDisk);
+    todo->setCompletedAt(Date::now());
+    store().save(SaveOrigin::local);
+    {
+        storetest::WriteRefusingVfs::ReadScope failing;
+        const auto unread = drain();
+        EXPECT_FALSE(unread && unread->contains(QStringLiteral("notes_count")));
+    }
+    auto reread = drain();
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->value(QStringLiteral("todos_completed_count")).toInteger(-1), 1);
+    EXPECT_EQ(reread->value(QStringLiteral("notes_count")).toInteger(-1), 1);
 }
 
 TEST_F(Profile, ASessionChangeEndsQueuedOnboardingAnswersUnsent)

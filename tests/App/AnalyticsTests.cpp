@@ -6,7 +6,9 @@
 #include "TevMac/App/CreateVisit.h"
 #include "TevMac/Kit/PlannerTrail.h"
 #include "TevMac/Store/GoalRepository.h"
+#include "TevMac/Store/NoteRepository.h"
 #include "TevMac/Store/TodoStore.h"
+#include "tests/Store/WriteRefusingVfs.h"
 
 namespace AnalyticsTests {
 using namespace tev;
@@ -60,6 +62,31 @@ TEST_F(Analytics, SeedingCountsWhatThePersonAlreadyHasAndRepairsABadRecord)
 
     settings->set(key, 7); // not a list of texts: read as empty, then replaced
     EXPECT_EQ(recordMadeKind(CreateKind::note, *settings), std::make_pair(true, true));
+    EXPECT_EQ(settings->stringArray(key), QStringList{QStringLiteral("note")});
+}
+
+// Every store of these tests opens over the file system that can refuse reads.
+const bool refusingDisk = (storetest::WriteRefusingVfs::instance(), true);
+
+TEST_F(Analytics, CountsThatCannotBeReadSeedNoRecord)
+{
+    ASSERT_TRUE(refusingDisk);
+    const Uuid id = signIn(QStringLiteral("a@example.com"));
+    Note note;
+    note.id = Uuid::create();
+    note.title = QStringLiteral("Groceries");
+    note.document = RichTextDocument::empty();
+    note.createdAt = note.lastModified = clock.now();
+    ASSERT_TRUE(services->notes().insertNoteRow(note));
+    AppCoordinator& c = make();
+    c.loadAllData();
+    const QString key = QStringLiteral("TevAnalyticsMadeKinds.") + id.uuidString();
+    {
+        storetest::WriteRefusingVfs::ReadScope failing;
+        EXPECT_EQ(recordMadeKind(CreateKind::journalEntry, *settings), std::make_pair(false, false));
+    }
+    EXPECT_FALSE(settings->object(key).isValid()) << "a note read as none would make the next one a first";
+    EXPECT_EQ(recordMadeKind(CreateKind::note, *settings), std::make_pair(false, false));
     EXPECT_EQ(settings->stringArray(key), QStringList{QStringLiteral("note")});
 }
 

@@ -90,7 +90,7 @@ TEST_F(ChromeServices, RestoringADeletionOnTheStore)
     const Uuid todoId = *todo->id();
     const Uuid goalId = *goal->id();
     fixture.open();
-    auto reread = fixture.services->todos().todoRowIncludingDeleted(todoId);
+    auto reread = fixture.services->todos().todoRowIncludingDeleted(todoId).value();
     ASSERT_TRUE(reread);
     EXPECT_FALSE(reread->markedAsDeleted());
     EXPECT_TRUE(reread->needsSync());

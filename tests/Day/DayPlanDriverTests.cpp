@@ -62,7 +62,7 @@ protected:
     // A change made elsewhere (another device, a sync): no undo, straight to the store.
     void moveElsewhere(const QString& title, Date day)
     {
-        auto row = todos.todoRow(model->rows()[size_t(titles().indexOf(title))].asTodo()->id);
+        auto row = todos.todoRow(model->rows()[size_t(titles().indexOf(title))].asTodo()->id).value();
         todos.moveTodo(*row, day);
         fixture.manager->save(SaveOrigin::local);
     }

@@ -13,7 +13,7 @@ TEST_F(PlanChanges, CompletingAndReopeningATodo)
     const DayItem item = DayItem::todo(todo);
 
     actions->toggleCompletion(item, false, day);
-    auto done = todos.todoRow(todo.id);
+    auto done = todos.todoRow(todo.id).value();
     EXPECT_TRUE(done->isCompleted());
     EXPECT_EQ(done->completedAt(), clock.now());
     EXPECT_TRUE(done->needsSync());
@@ -33,17 +33,17 @@ TEST_F(PlanChanges, CompletingAndReopeningATodo)
     EXPECT_EQ(stored(todo.id).completedAt, clock.now());
 
     // Reopen a to-do completed at 09:00; undoing the reopen gives 09:00 back.
-    auto row = todos.todoRow(todo.id);
+    auto row = todos.todoRow(todo.id).value();
     row->setCompletedAt(at(2025, 3, 5, 9));
     fixture.manager->save(SaveOrigin::local);
     clock.advance(300);
     actions->toggleCompletion(item, true, day);
     EXPECT_EQ(announced.back(), QStringLiteral("Back on your list: Call the florist"));
     EXPECT_FALSE(stored(todo.id).isCompleted);
-    const auto unsent = todos.todoRow(todo.id)->unsentActAt();
+    const auto unsent = todos.todoRow(todo.id).value()->unsentActAt();
     undo.undo();
     EXPECT_EQ(stored(todo.id).completedAt, at(2025, 3, 5, 9));
-    EXPECT_EQ(todos.todoRow(todo.id)->unsentActAt(), unsent);
+    EXPECT_EQ(todos.todoRow(todo.id).value()->unsentActAt(), unsent);
     EXPECT_EQ(tracked.size(), 1);
 }
 

@@ -82,10 +82,10 @@ protected:
     }
     Todo stored(const Uuid& id)
     {
-        auto row = todos.todoRowIncludingDeleted(id);
+        auto row = todos.todoRowIncludingDeleted(id).value();
         return row ? TodoStore::todoValue(*row) : Todo{};
     }
-    bool isLive(const Uuid& id) { return todos.todoRow(id) != nullptr; }
+    bool isLive(const Uuid& id) { return todos.todoRow(id).value() != nullptr; }
     QStringList titlesOn(Date day)
     {
         QStringList titles;

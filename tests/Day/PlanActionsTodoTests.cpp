@@ -51,7 +51,7 @@ TEST_F(PlanTodos, DroppedLinesAppendToTheDayAsOneUndoStep)
     undo.undo();
     for (const auto& todo : made) {
         EXPECT_FALSE(isLive(todo.id));
-        EXPECT_TRUE(todos.todoRowIncludingDeleted(todo.id)->needsSync());
+        EXPECT_TRUE(todos.todoRowIncludingDeleted(todo.id).value()->needsSync());
     }
     undo.redo();
     EXPECT_EQ(titlesOn(day), (QStringList{"old:2", "first:5", "second:6", "third:7"}));
@@ -124,7 +124,7 @@ TEST_F(PlanTodos, DuplicatesSitRightAfterTheirSources)
     Todo a = addTodo(QStringLiteral("A"), day, 0);
     const Todo b = addTodo(QStringLiteral(" B\n"), day, 1);
     const Todo c = addTodo(QStringLiteral("C"), day, 2);
-    auto row = todos.todoRow(a.id);
+    auto row = todos.todoRow(a.id).value();
     row->setNotes(QStringLiteral(" note "));
     row->setIsCompleted(true);
     row->setCompletedAt(clock.now());
@@ -174,7 +174,7 @@ TEST_F(PlanTodos, DeletesUndoAndRedo)
     const Todo a = addTodo(QStringLiteral("A"), at(2025, 3, 5), 0);
     actions->deleteTodo(a);
     EXPECT_FALSE(isLive(a.id));
-    EXPECT_TRUE(todos.todoRowIncludingDeleted(a.id)->needsSync());
+    EXPECT_TRUE(todos.todoRowIncludingDeleted(a.id).value()->needsSync());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete"));
     undo.undo();
     EXPECT_TRUE(isLive(a.id));

@@ -20,7 +20,7 @@ protected:
     std::vector<Todo> copies(const Uuid& id)
     {
         std::vector<Todo> result;
-        const auto own = todos.todoRowIncludingDeleted(id);
+        const auto own = todos.todoRowIncludingDeleted(id).value();
         if (!own || !own->repeatSeries())
             return result;
         for (const auto& row : seriesRows(*own->repeatSeries()))
@@ -31,7 +31,7 @@ protected:
     Todo repeating(const QString& title, const TodoRepeatChoice& choice)
     {
         const Todo todo = addTodo(title, at(2025, 3, 5), 0);
-        MacTodoRepeatWrites::apply(todos, choice, todo.id, std::nullopt);
+        MacTodoRepeatWrites::apply(todos, choice, todo.id, std::nullopt).value();
         return stored(todo.id);
     }
 };
@@ -61,10 +61,10 @@ TEST(RepeatWritesDifference, SnapshotsCompareById)
 TEST_F(RepeatWrites, ApplyingLaysDownAndOtherWritesNothing)
 {
     const Todo single = addTodo(QStringLiteral("Water plants"), at(2025, 3, 5), 0);
-    ASSERT_EQ(MacTodoRepeatWrites::seriesRows(todos, single.id).size(), 1u);
-    EXPECT_EQ(MacTodoRepeatWrites::apply(todos, TodoRepeatChoice::other(), single.id, std::nullopt), MacTodoRepeatWrites());
+    ASSERT_EQ(MacTodoRepeatWrites::seriesRows(todos, single.id).value().size(), 1u);
+    EXPECT_EQ(MacTodoRepeatWrites::apply(todos, TodoRepeatChoice::other(), single.id, std::nullopt).value(), MacTodoRepeatWrites());
 
-    const auto writes = MacTodoRepeatWrites::apply(todos, everyDay, single.id, std::nullopt);
+    const auto writes = MacTodoRepeatWrites::apply(todos, everyDay, single.id, std::nullopt).value();
     EXPECT_EQ(choiceOf(single.id), everyDay);
     EXPECT_EQ(writes.laid.size(), copies(single.id).size());
     EXPECT_EQ(copies(single.id).size(), 13u);
@@ -180,10 +180,10 @@ TEST_F(RepeatWrites, UndoKeepsLaidCopiesFinishedOrEditedSince)
     ASSERT_GE(laid.size(), 3u);
     clock.advance(60);
     {
-        auto edited = todos.todoRow(laid[0].id);
+        auto edited = todos.todoRow(laid[0].id).value();
         edited->setTitle(QStringLiteral("Read chapter 4"));
         stampEdited(*edited, clock.now());
-        auto done = todos.todoRow(laid[1].id);
+        auto done = todos.todoRow(laid[1].id).value();
         done->setIsCompleted(true);
         todos.manager().save(SaveOrigin::local);
     }
@@ -201,7 +201,7 @@ TEST_F(RepeatWrites, DeleteAllFutureKeepsFinishedRowsAndUndoes)
     const auto laid = copies(todo.id);
     ASSERT_EQ(laid.size(), 13u);
     {
-        auto done = todos.todoRow(laid[4].id);
+        auto done = todos.todoRow(laid[4].id).value();
         done->setIsCompleted(true);
         todos.manager().save(SaveOrigin::local);
     }
@@ -263,7 +263,7 @@ TEST_F(RepeatWrites, WordsRestoreOnlyRowsThatStillShowThem)
     EXPECT_EQ(words.renamed.front().now, QStringLiteral("Gym class"));
     const Uuid other = words.renamed.back().id;
     {
-        auto row = todos.todoRow(other);
+        auto row = todos.todoRow(other).value();
         row->setTitle(QStringLiteral("Swim"));
         todos.manager().save(SaveOrigin::local);
     }
@@ -312,7 +312,7 @@ TEST_F(RepeatWrites, SeriesRenameUndoesWhereRowsStillShowIt)
     EXPECT_EQ(stored(laid[0].id).title, QStringLiteral("Run 5k"));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename"));
     {
-        auto mine = todos.todoRow(laid[0].id);
+        auto mine = todos.todoRow(laid[0].id).value();
         mine->setTitle(QStringLiteral("Run 10k"));
         todos.manager().save(SaveOrigin::local);
     }

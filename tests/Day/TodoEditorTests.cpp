@@ -236,7 +236,7 @@ TEST_F(TodoEditor, CompleteAnnouncesOnlyAChange)
     const Todo other = addTodo(QStringLiteral("Bread"), at(2025, 3, 5), 1);
     auto gone = editor(other);
     todos.updateTodo(other.id, other.title, std::nullopt, other.dueDate);
-    todos.todoRow(other.id)->setMarkedAsDeleted(true);
+    todos.todoRow(other.id).value()->setMarkedAsDeleted(true);
     gone->toggleCompleted();
     EXPECT_EQ(announced.size(), 1);
 }

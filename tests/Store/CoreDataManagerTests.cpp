@@ -225,7 +225,7 @@ TEST(CoreDataManagerProfile, UnavailableStoreGivesDetachedDefaultsAndClearingRep
 TEST(CoreDataManagerProfile, LiveContentAndSettledTombstones)
 {
     StoreFixture f;
-    EXPECT_EQ(f.manager->liveContentCount(), 0);
+    EXPECT_EQ(f.manager->liveContentCount().value(), 0);
     EXPECT_TRUE(f.manager->settledTombstoneCount().isEmpty());
     insertTodo(f.context(), QStringLiteral("live"));
     f.context().insert<CDNote>();
@@ -237,7 +237,7 @@ TEST(CoreDataManagerProfile, LiveContentAndSettledTombstones)
     f.context().insert<CDHabitCompletion>();
     f.context().insert<CDEventState>();
     ASSERT_TRUE(f.manager->save(SaveOrigin::local));
-    EXPECT_EQ(f.manager->liveContentCount(), 2);
+    EXPECT_EQ(f.manager->liveContentCount().value(), 2);
     EXPECT_EQ(f.manager->settledTombstoneCount(), (QMap<QString, qint64>{{QStringLiteral("CDGoal"), 1}}));
 }
 
@@ -312,9 +312,9 @@ TEST(CoreDataManagerSyncMetadata, ServerVersionStampsAndSeriesLookups)
     auto member = insertTodo(f.context(), QStringLiteral("member"));
     member->setRepeatSeries(series);
     member->setMarkedAsDeleted(true);
-    EXPECT_TRUE(f.manager->isSeriesIdTaken(series)) << "soft-deleted rows count";
-    EXPECT_TRUE(f.manager->isSeriesIdTaken(*todo->id()));
-    EXPECT_FALSE(f.manager->isSeriesIdTaken(Uuid::create()));
+    EXPECT_TRUE(f.manager->isSeriesIdTaken(series).value()) << "soft-deleted rows count";
+    EXPECT_TRUE(f.manager->isSeriesIdTaken(*todo->id()).value());
+    EXPECT_FALSE(f.manager->isSeriesIdTaken(Uuid::create()).value());
     f.manager->setSeriesRuleLookup([](const Uuid&) { return true; });
     EXPECT_FALSE(f.manager->isLiveSeries(series)) << "only soft-deleted rows";
     member->setMarkedAsDeleted(false);

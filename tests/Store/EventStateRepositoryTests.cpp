@@ -117,7 +117,7 @@ TEST_F(EventStateTest, CompleteEventCompletesOnceAndBumpsGeneration)
     EXPECT_TRUE(r->needsSync());
     EXPECT_FALSE(store.context().hasChanges());
     EXPECT_EQ(store.manager->eventStateGeneration(), 1);
-    EXPECT_EQ(repo.completedEventStateCount(), 1);
+    EXPECT_EQ(repo.completedEventStateCount().value(), 1);
 
     clock.advance(60);
     repo.completeEvent("ev", start, start);
@@ -332,7 +332,7 @@ TEST_F(EventStateTest, CommitSelections)
             out.insert(*r->eventIdentifier());
         return out;
     };
-    EXPECT_EQ(ids(repo.eventStatesToCommit()), (QSet<QString>{"a", "b"}));
-    EXPECT_EQ(ids(repo.unsendableEventStates()), (QSet<QString>{"c"}));
-    EXPECT_EQ(ids(repo.pendingEventStateDeletes()), (QSet<QString>{"d"}));
+    EXPECT_EQ(ids(repo.eventStatesToCommit().value()), (QSet<QString>{"a", "b"}));
+    EXPECT_EQ(ids(repo.unsendableEventStates().value()), (QSet<QString>{"c"}));
+    EXPECT_EQ(ids(repo.pendingEventStateDeletes().value()), (QSet<QString>{"d"}));
 }

@@ -41,8 +41,14 @@ std::optional<std::size_t> foundOf(const Result<Row<T>>& read)
     return read ? std::optional<std::size_t>(read.value() ? 1 : 0) : std::nullopt;
 }
 
+template <class N>
+std::optional<std::size_t> numberOf(const Result<N>& read)
+{
+    return read ? std::optional<std::size_t>(std::size_t(read.value())) : std::nullopt;
+}
+
 // One row of every kind, saved to the store file.
-struct FailedReads : ::testing::Test {
+struct UnreadableStore : ::testing::Test {
     WriteRefusingVfs& vfs = WriteRefusingVfs::instance(); // installed before the store opens
     TestClock clock{Date::fromSecondsSince1970(1'760'000'000)};
     ScopedClockOverride clockOverride{clock};
@@ -57,7 +63,7 @@ struct FailedReads : ::testing::Test {
     CalendarEvent event;
     Uuid todoId;
 
-    FailedReads()
+    UnreadableStore()
     {
         goal.id = Uuid::create();
         goal.title = QStringLiteral("Run a marathon");
@@ -97,14 +103,14 @@ struct FailedReads : ::testing::Test {
         todoId = *storetest::insertTodo(f.context(), QStringLiteral("Call the bank"))->id();
         EXPECT_TRUE(f.manager->save(SaveOrigin::local));
     }
-    ~FailedReads() override { vfs.setRefusingReads(false); }
+    ~UnreadableStore() override { vfs.setRefusingReads(false); }
 };
 
 } // namespace failedreadtest
 
 using namespace failedreadtest;
 
-TEST_F(FailedReads, EveryReadReportsFailureUnderTheShimAndItsValueOnceItLetsGo)
+TEST_F(UnreadableStore, EveryReadReportsFailureUnderTheShimAndItsValueOnceItLetsGo)
 {
     const Calendar calendar = Calendar::current();
     struct Read {
@@ -141,6 +147,29 @@ TEST_F(FailedReads, EveryReadReportsFailureUnderTheShimAndItsValueOnceItLetsGo)
         {"event state", [&] { return foundOf(s.eventStates().eventState(event.id, day, event.startDate, calendar)); }, 1},
         {"event states by external id", [&] { return sizeOf(s.eventStates().cloudEventStates({QStringLiteral("ext-1")})); }, 0},
         {"to-dos", [&] { return sizeOf(s.todos().fetchTodos()); }, 1},
+        {"to-do row", [&] { return foundOf(s.todos().todoRow(todoId)); }, 1},
+        {"to-do row with deleted ones", [&] { return foundOf(s.todos().todoRowIncludingDeleted(todoId)); }, 1},
+        {"missing to-do row", [&] { return foundOf(s.todos().todoRow(Uuid::create())); }, 0},
+        // Counts: a failed count is never 0.
+        {"completed to-dos", [&] { return numberOf(s.todos().completedTodoCount()); }, 0},
+        {"completed goals", [&] { return numberOf(s.goals().completedGoalCount()); }, 0},
+        {"check-ins", [&] { return numberOf(s.habitCompletions().habitCompletionCount()); }, 1},
+        {"completed event states", [&] { return numberOf(s.eventStates().completedEventStateCount()); }, 0},
+        {"journal entries", [&] { return numberOf(s.journalEntries().journalEntryCount()); }, 1},
+        {"notes count", [&] { return numberOf(s.notes().noteCount()); }, 1},
+        {"live content", [&] { return numberOf(f.manager->liveContentCount()); }, 6},
+        {"series id taken", [&] { return numberOf(f.manager->isSeriesIdTaken(todoId)); }, 1},
+        // The sync queues: a failed read is never an empty queue.
+        {"dirty to-dos", [&] { return sizeOf(s.todos().dirtyTodoRows()); }, 1},
+        {"to-do deletions", [&] { return sizeOf(s.todos().pendingTodoDeletes()); }, 0},
+        {"dirty goals", [&] { return sizeOf(s.goals().dirtyGoalRows()); }, 1},
+        {"dirty habits", [&] { return sizeOf(s.habits().dirtyHabitRows()); }, 1},
+        {"dirty notes", [&] { return sizeOf(s.notes().dirtyNoteRows()); }, 1},
+        {"dirty folders", [&] { return sizeOf(s.notes().dirtyNoteFolderRows()); }, 1},
+        {"dirty journal entries", [&] { return sizeOf(s.journalEntries().dirtyJournalEntryRows()); }, 1},
+        {"dirty check-ins", [&] { return sizeOf(s.habitCompletions().dirtyHabitCompletionRows()); }, 1},
+        {"event states to send", [&] { return sizeOf(s.eventStates().eventStatesToCommit()); }, 0},
+        {"event state deletions", [&] { return sizeOf(s.eventStates().pendingEventStateDeletes()); }, 0},
     };
     for (const Read& r : reads) {
         SCOPED_TRACE(r.name);
@@ -152,9 +181,9 @@ TEST_F(FailedReads, EveryReadReportsFailureUnderTheShimAndItsValueOnceItLetsGo)
     }
 }
 
-TEST_F(FailedReads, APulledRowWhoseLookupFailsWritesNoSecondCopy)
+TEST_F(UnreadableStore, APulledRowWhoseLookupFailsWritesNoSecondCopy)
 {
-    Todo pulledTodo = TodoStore::todoValue(*s.todos().todoRow(todoId));
+    Todo pulledTodo = TodoStore::todoValue(*s.todos().todoRow(todoId).value());
     pulledTodo.title = QStringLiteral("pulled");
     struct Upsert {
         const char* entity;
@@ -181,7 +210,7 @@ TEST_F(FailedReads, APulledRowWhoseLookupFailsWritesNoSecondCopy)
     }
 }
 
-TEST_F(FailedReads, WritersSayWhetherARowChangedAndSaveOnlyThen)
+TEST_F(UnreadableStore, WritersSayWhetherARowChangedAndSaveOnlyThen)
 {
     // Each case: the writer, run once to change a row, then again where it changes nothing.
     struct Writer {

@@ -75,8 +75,8 @@ TEST_F(Goals, PulledGoalsKeepUnknownKindsDraftsAndReviveTombstones)
     pulled.completedAt = clock.now();
     EXPECT_TRUE(repo.upsertGoal(pulled, 7, false, false).ok());
     EXPECT_EQ(repo.goalRow(pulled.id).value()->kind(), QStringLiteral("Countdown"));
-    EXPECT_EQ(repo.completedGoalCount(GoalKind::goal), 1);
-    EXPECT_EQ(repo.completedGoalCount(GoalKind::countdown), 0);
+    EXPECT_EQ(repo.completedGoalCount(GoalKind::goal).value(), 1);
+    EXPECT_EQ(repo.completedGoalCount(GoalKind::countdown).value(), 0);
     ASSERT_EQ(repo.widgetGoals().value().size(), 1u);
     EXPECT_EQ(repo.widgetGoals().value().front().kind, GoalKind::goal);
 

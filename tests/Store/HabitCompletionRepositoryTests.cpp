@@ -19,7 +19,7 @@ TEST_F(CheckIns, CheckingInIsOnePerDayStoredAtTheDayStart)
     EXPECT_EQ(first->date(), at(2026, 3, 10));
     EXPECT_TRUE(first->needsSync());
     repo.addHabitCompletion(habit, at(2026, 3, 11, 0, 1));
-    EXPECT_EQ(repo.habitCompletionCount(), 2);
+    EXPECT_EQ(repo.habitCompletionCount().value(), 2);
     EXPECT_EQ(repo.completionDates(habit).value(), (std::set<Date>{at(2026, 3, 10), at(2026, 3, 11)}));
     // The range ends at the start of the `to` day.
     EXPECT_TRUE(repo.habitCompletionRows(habit, at(2026, 3, 10, 1), at(2026, 3, 10, 23)).value().empty());
@@ -39,7 +39,7 @@ TEST_F(CheckIns, CheckingOutSoftDeletesEveryRowOfTheDay)
     EXPECT_EQ(saves, before);
     EXPECT_EQ(repo.removeHabitCompletion(habit, at(2026, 3, 10, 12)), 2);
     EXPECT_TRUE(a->markedAsDeleted() && a->needsSync() && b->markedAsDeleted());
-    EXPECT_EQ(repo.pendingHabitCompletionDeletes().size(), 2u);
+    EXPECT_EQ(repo.pendingHabitCompletionDeletes().value().size(), 2u);
 
     // A new check-in beside the pending removal is a second, live row.
     auto c = repo.addHabitCompletion(habit, at(2026, 3, 10));

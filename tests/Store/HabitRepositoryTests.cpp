@@ -144,7 +144,7 @@ TEST_F(Habits, PurgeRemovesTheHabitAndItsCheckIns)
     checkIns.addHabitCompletion(h.id, at(2026, 3, 8));
     EXPECT_TRUE(repo.purgeHabit(h.id, false));
     EXPECT_EQ(repo.habitRowIncludingDeleted(h.id).value(), nullptr);
-    EXPECT_EQ(checkIns.habitCompletionCount(), 0);
+    EXPECT_EQ(checkIns.habitCompletionCount().value(), 0);
     EXPECT_FALSE(repo.purgeHabit(h.id, false));
 }
 

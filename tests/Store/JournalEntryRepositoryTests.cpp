@@ -48,7 +48,7 @@ TEST_F(Journal, InsertStoresTheDayStartAndPlainTextWhilePulledEntriesKeepTheirDa
     JournalEntry pulled = entry(QStringLiteral("from elsewhere"));
     EXPECT_TRUE(repo.upsertJournalEntry(pulled, 2, false).ok());
     EXPECT_EQ(repo.journalEntryRow(pulled.id).value()->date(), pulled.date);
-    EXPECT_EQ(repo.journalEntryCount(), 2);
+    EXPECT_EQ(repo.journalEntryCount().value(), 2);
 }
 
 TEST_F(Journal, CompletionWritesOnlyOnChange)
@@ -95,7 +95,7 @@ TEST_F(Journal, PulledEntryRevivesATombstoneClean)
     auto row = repo.journalEntryRow(e.id).value();
     row->setMarkedAsDeleted(true);
     store.manager->save(SaveOrigin::local);
-    EXPECT_EQ(repo.pendingJournalEntryDeletes().size(), 1u);
+    EXPECT_EQ(repo.pendingJournalEntryDeletes().value().size(), 1u);
     JournalEntry pulled = e;
     pulled.completedAt = clock.now();
     EXPECT_TRUE(repo.upsertJournalEntry(pulled, 9, false).ok());

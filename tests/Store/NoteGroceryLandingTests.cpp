@@ -93,7 +93,8 @@ TEST(GroceryNoteLanding, PulledDocumentWithOtherWordsKeepsListAndMintsCopy)
     EXPECT_EQ(row->serverVersion(), 2);
 
     bool foundCopy = false;
-    for (const auto& r : f.repo.dirtyNoteRows()) {
+    const auto dirtyRows = f.repo.dirtyNoteRows();
+    for (const auto& r : dirtyRows.value()) {
         if (r->id() == list.id)
             continue;
         foundCopy = true;

@@ -192,7 +192,8 @@ TEST(NoteConflictedCopy, ForkKeepsUnsyncedWordsInAnUnpinnedLiveCopy)
     f.store.manager->save(SaveOrigin::local);
 
     Row<CDNote> copy;
-    for (const auto& r : f.repo.dirtyNoteRows())
+    const auto dirtyRows = f.repo.dirtyNoteRows();
+    for (const auto& r : dirtyRows.value())
         if (r->id() != note.id)
             copy = r;
     ASSERT_TRUE(copy);

@@ -24,7 +24,7 @@ TEST(NoteLists, PlacesCountsAndTrashOrder)
     gone->setMarkedAsDeleted(true);
     f.store.manager->save(SaveOrigin::cloud);
 
-    EXPECT_EQ(f.repo.noteCount(), 2);
+    EXPECT_EQ(f.repo.noteCount().value(), 2);
     ASSERT_EQ(f.repo.noteListItems(false).value().size(), 1u);
     EXPECT_EQ(f.repo.noteListItems(true).value().front().title, QStringLiteral("archived"));
     const auto trash = f.repo.trashedNoteListItems().value();
@@ -52,7 +52,7 @@ TEST(NoteLists, PurgeAndDeleteAreSoftDeletes)
     EXPECT_FALSE(recent->markedAsDeleted());
     EXPECT_EQ(f.repo.deleteNotes({}), 0);
     EXPECT_EQ(f.repo.deleteNotes({*recent->id(), *old->id()}), 1);
-    EXPECT_EQ(f.repo.pendingNoteDeletes().size(), 2u);
+    EXPECT_EQ(f.repo.pendingNoteDeletes().value().size(), 2u);
     EXPECT_TRUE(f.repo.purgeNote(*old->id(), false));
     EXPECT_FALSE(f.repo.noteRowIncludingDeleted(*old->id()).value());
 }

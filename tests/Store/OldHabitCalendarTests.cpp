@@ -55,7 +55,7 @@ TEST_F(OldHabitCalendarTest, AddingPutsTheHabitOnTheCalendarOnce)
     auto added = OldHabitCalendar::addToCalendar(*store.manager, h);
     ASSERT_TRUE(added);
     EXPECT_EQ(added->calendarSeries, link0);
-    auto first = todos.todoRowIncludingDeleted(link0);
+    auto first = todos.todoRowIncludingDeleted(link0).value();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->dueDate(), at(2026, 3, 10));
     ASSERT_FALSE(sink->records().empty());
@@ -73,7 +73,7 @@ TEST_F(OldHabitCalendarTest, FirstToDoFallsOnTheNextScheduledDayAndQuitHabitsAre
     const Habit h = oldHabit(std::vector<int>{2, 3, 4, 5, 6});
     auto added = OldHabitCalendar::createCalendarSeries(*store.manager, h, at(2026, 3, 14));
     ASSERT_TRUE(added);
-    EXPECT_EQ(todos.todoRowIncludingDeleted(*added->calendarSeries)->dueDate(), at(2026, 3, 16));
+    EXPECT_EQ(todos.todoRowIncludingDeleted(*added->calendarSeries).value()->dueDate(), at(2026, 3, 16));
 
     Habit quit = h;
     quit.id = Uuid::create();

@@ -189,7 +189,7 @@ TEST(CoreDataManagerLoading, GarbageAndTruncatedStoresAreMovedAsideIntact)
         QFile quarantined(f.quarantineRoot() + QLatin1Char('/') + *name + QStringLiteral("/Tev.sqlite"));
         ASSERT_TRUE(quarantined.open(QIODevice::ReadOnly)) << kind;
         EXPECT_EQ(quarantined.readAll(), original) << kind;
-        EXPECT_EQ(f.manager->liveContentCount(), 0) << "a fresh store opened";
+        EXPECT_EQ(f.manager->liveContentCount().value(), 0) << "a fresh store opened";
     }
 }
 
@@ -209,7 +209,7 @@ TEST(CoreDataManagerLoading, NewerAndUnreadableStoresAreLeftInPlace)
     ASSERT_TRUE(f.manager->storeLoadFailure());
     EXPECT_EQ(f.manager->storeLoadFailure()->stage, StoreLoadFailure::Stage::leftInPlace);
     EXPECT_FALSE(QDir(f.quarantineRoot()).exists());
-    EXPECT_EQ(f.manager->liveContentCount(), 0);
+    EXPECT_FALSE(f.manager->liveContentCount().ok()) << "a store that is not open counts nothing, not 0";
     EXPECT_FALSE(f.manager->cachedUserProfile());
     EXPECT_EQ(f.manager->retryStoreLoad().kind, StoreLoadOutcome::Kind::failed);
 

@@ -97,13 +97,13 @@ TEST_F(TodoCloud, StayLocalMergeKeepsMovedTitlesAndRecordsBases)
     addTodo(QStringLiteral("seed"), at(2025, 3, 5, 9));
     auto [row, pulled] = quietPair(context(), QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("A"));
     const auto stamp = row->lastModified();
-    store.mergeQuietTitleAndOrder(pulled);
+    ASSERT_TRUE(store.mergeQuietTitleAndOrder(pulled));
     EXPECT_EQ(row->title(), QStringLiteral("B"));
     EXPECT_EQ(row->lastModified(), stamp);
     EXPECT_EQ(row->quietTitleBase(), QStringLiteral("A"));
 
     pulled.title = QStringLiteral("C");
-    store.mergeQuietTitleAndOrder(pulled);
+    ASSERT_TRUE(store.mergeQuietTitleAndOrder(pulled));
     EXPECT_EQ(row->title(), QStringLiteral("B"));
     EXPECT_EQ(row->quietTitleBase(), QStringLiteral("C"));
 }
@@ -159,7 +159,7 @@ TEST_F(TodoCloud, CollidingNeverSyncedTodoIsSetAsideAndResolvable)
     pulled.title = QStringLiteral("theirs");
     pulled.createdAt = row->createdAt()->addingSeconds(0.001);
     const Date openedBefore = clock.now().addingSeconds(-5);
-    ASSERT_TRUE(store.setAsideCollidingTodo(pulled));
+    ASSERT_TRUE(store.setAsideCollidingTodo(pulled).value());
     EXPECT_NE(*row->id(), oldId);
     EXPECT_EQ(row->serverVersion(), 0);
     EXPECT_EQ(TodoSetAside::entry(oldId, defaults())->newId, *row->id());
@@ -174,7 +174,7 @@ TEST_F(TodoCloud, CollidingNeverSyncedTodoIsSetAsideAndResolvable)
     auto other = addTodo(QStringLiteral("same"), at(2025, 3, 5, 9));
     Todo same = TodoStore::todoValue(*other);
     same.createdAt = other->createdAt()->addingSeconds(0.0001);
-    EXPECT_FALSE(store.setAsideCollidingTodo(same));
+    EXPECT_FALSE(store.setAsideCollidingTodo(same).value());
 }
 
 TEST_F(TodoCloud, ReidentificationKeepsUnsentActsOnly)
@@ -185,10 +185,10 @@ TEST_F(TodoCloud, ReidentificationKeepsUnsentActsOnly)
     const Uuid id = *copy->id();
     store.completeTodo(id);
     const Date act = *copy->unsentActAt();
-    EXPECT_FALSE(store.reidentifyTodoIfNeeded(id, QHash<Uuid, Date>{{id, act}}));
+    EXPECT_FALSE(store.reidentifyTodoIfNeeded(id, QHash<Uuid, Date>{{id, act}}).value());
     EXPECT_EQ(*copy->id(), id);
     saveActsAwaitingAnswer({{id, act.addingSeconds(-10)}}, defaults());
-    EXPECT_TRUE(store.reidentifyTodoIfNeeded(id));
+    EXPECT_TRUE(store.reidentifyTodoIfNeeded(id).value());
     EXPECT_NE(*copy->id(), id);
     EXPECT_FALSE(copy->repeatJSON());
     EXPECT_EQ(copy->repeatSeries(), first->id());
@@ -239,7 +239,7 @@ TEST_F(TodoCloud, ReleasedNeverSyncedCopiesAreSpentAndDeleted)
     const Uuid id = *copy->id();
     EXPECT_FALSE(store.releaseNeverSyncedCopies({*first->id()}, std::nullopt));
     EXPECT_TRUE(store.releaseNeverSyncedCopies({id}, std::nullopt));
-    EXPECT_FALSE(store.todoRowIncludingDeleted(id));
+    EXPECT_FALSE(store.todoRowIncludingDeleted(id).value());
     EXPECT_TRUE(spentRepeatIds(todoRepeatBookkeepingKey(TodoRepeatBookkeeping::spentIdsPrefix), defaults()).contains(id));
 }
 

@@ -41,7 +41,7 @@ TEST_F(TodoRows, SortOrdersAtTheEndsOfADayNeverWrap)
     huge.dueDate = at(2025, 3, 7, 9);
     huge.sortOrder = std::int64_t(1) << 40;
     store.insertTodo(huge);
-    EXPECT_EQ(store.todoRow(huge.id)->sortOrder(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store.todoRow(huge.id).value()->sortOrder(), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(store.nextSortOrder(at(2025, 3, 7)), std::numeric_limits<std::int32_t>::max());
     huge.id = Uuid::create();
     huge.sortOrder = -(std::int64_t(1) << 40);
@@ -76,7 +76,7 @@ TEST_F(TodoRows, CompletingStampsTheActOnceAndLeavesADoneTodoAlone)
     clock.advance(60);
     store.completeTodo(*row->id());
     EXPECT_EQ(row->lastModified(), stamp);
-    EXPECT_EQ(store.completedTodoCount(), 1);
+    EXPECT_EQ(store.completedTodoCount().value(), 1);
 }
 
 TEST_F(TodoRows, EditsMarkActsOnlyForRealContentChanges)

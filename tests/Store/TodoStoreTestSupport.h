@@ -47,7 +47,7 @@ protected:
         todo.lastModified = todo.createdAt;
         todo.sortOrder = order;
         store.insertTodo(todo);
-        return store.todoRow(todo.id);
+        return store.todoRow(todo.id).value();
     }
 
     // Every live row of a series, by due date.

@@ -76,7 +76,7 @@ protected:
     std::vector<PendingCommitEntity> collect()
     {
         std::vector<Uuid> waits;
-        return d->commit().collectPending(true, waits);
+        return d->commit().collectPending(true, waits).value();
     }
 
     BatchOutcome batch(std::vector<PendingCommitEntity> group)
@@ -237,7 +237,7 @@ TEST_F(CommitBatch, ADocumentTheServerNoLongerHasKeepsItsUnsentEditsAsANewDocume
     // The open note is gone, but its words survive in a conflicted copy.
     EXPECT_FALSE(d->services->notes().noteRowIncludingDeleted(value.id).value());
     EXPECT_EQ(editors.removed, QList<Uuid>{value.id});
-    const auto dirty = d->services->notes().dirtyNoteRows();
+    const auto dirty = d->services->notes().dirtyNoteRows().value();
     ASSERT_EQ(dirty.size(), 1u);
     EXPECT_TRUE(dirty[0]->title()->startsWith(QStringLiteral("Open in an editor")));
 }

@@ -78,7 +78,7 @@ TEST_F(CommitCollection, KindsComeInTheirOrderAndAHabitWaitsForItsUnsyncedSeries
     d->store().save(SaveOrigin::local);
 
     std::vector<Uuid> waits;
-    const auto pending = d->commit().collectPending(true, waits);
+    const auto pending = d->commit().collectPending(true, waits).value();
     std::vector<QString> order;
     for (const auto& p : pending)
         order.push_back(p.kind.rawValue() + (p.isDeleted ? QStringLiteral("-") : QString()));
@@ -105,7 +105,7 @@ TEST_F(CommitCollection, AQuarantinedServerVersionHoldsTheRowUnlessTheLocalEditI
     pull.quarantine[*weak->id()] = {5, Date::fromSecondsSince2001(2500), 2, build};
 
     std::vector<Uuid> waits;
-    const auto pending = d->commit().collectPending(true, waits);
+    const auto pending = d->commit().collectPending(true, waits).value();
     std::map<Uuid, qint32> versions;
     for (const auto& p : pending)
         versions[p.entityId] = p.serverVersion;
@@ -125,11 +125,11 @@ TEST_F(CommitCollection, ANeverSyncedDeletionLeavesOnlyOnceAPullHasRun)
     auto failed = d->cycle();
     ASSERT_TRUE(failed.ok());
     EXPECT_EQ(pull.pulls, 2); // the first only joined a running pull
-    EXPECT_TRUE(d->services->todos().todoRowIncludingDeleted(id));
+    EXPECT_TRUE(d->services->todos().todoRowIncludingDeleted(id).value());
 
     auto done = d->cycle();
     ASSERT_TRUE(done.ok());
-    EXPECT_FALSE(d->services->todos().todoRowIncludingDeleted(id));
+    EXPECT_FALSE(d->services->todos().todoRowIncludingDeleted(id).value());
     EXPECT_EQ(server->requestCount(QStringLiteral("/sync/commit")), 0);
 }
 

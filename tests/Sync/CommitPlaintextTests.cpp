@@ -91,7 +91,7 @@ TEST_F(CommitPlaintext, AnUnreadableJournalDocumentIsHeldBackAndReportedOncePerV
 
     std::vector<Uuid> waits;
     for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(d->commit().collectPending(true, waits).empty());
+        EXPECT_TRUE(d->commit().collectPending(true, waits).value().empty());
     EXPECT_EQ(d->telemetry->withMessage(QStringLiteral("Encode failed; entity stays dirty for next cycle")).size(), 1u);
     EXPECT_TRUE(entry->needsSync());
 }

@@ -106,7 +106,7 @@ protected:
 
     void expectUnsentEditKept()
     {
-        auto row = b->services->todos().todoRowIncludingDeleted(*unsent->id());
+        auto row = b->services->todos().todoRowIncludingDeleted(*unsent->id()).value();
         ASSERT_TRUE(row);
         EXPECT_EQ(row->title(), QStringLiteral("unsent on b"));
         EXPECT_TRUE(row->needsSync());
@@ -189,7 +189,7 @@ TEST_F(HostileServer, EveryHostileAnswerEndsThePullWithBoundedRequestsAndMemory)
         // feed again from its start.
         b->store().userProfile()->setSyncCursor(blob ? 0 : server->cursor(account.userId));
         if (blob)
-            b->services->todos().todoRowIncludingDeleted(fromA)->setServerVersion(0);
+            b->services->todos().todoRowIncludingDeleted(fromA).value()->setServerVersion(0);
         b->store().save(SaveOrigin::local);
         const qint64 cursorBefore = cursorOf(*b);
         c.arm(*server);

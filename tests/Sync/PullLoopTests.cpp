@@ -23,7 +23,7 @@ TEST_F(PullLoop, AnEditOnOneDeviceLandsOnTheOtherAndASecondPullDownloadsNothing)
     auto pulled = runPull(*b);
     ASSERT_TRUE(pulled.ok()) << pulled.error().message.toStdString();
     EXPECT_TRUE(pulled.value());
-    auto landed = b->services->todos().todoRowIncludingDeleted(*todo->id());
+    auto landed = b->services->todos().todoRowIncludingDeleted(*todo->id()).value();
     ASSERT_TRUE(landed);
     EXPECT_EQ(landed->title(), QStringLiteral("Buy oat milk"));
     EXPECT_EQ(landed->serverVersion(), 2);
@@ -51,8 +51,8 @@ TEST_F(PullLoop, LastWriterWinsBetweenADirtyLocalRowAndThePulledVersion)
     ASSERT_TRUE(runPull(*b).ok());
 
     // b edits both; a then edits the second again, later than b.
-    auto bOlder = b->services->todos().todoRowIncludingDeleted(*older->id());
-    auto bNewer = b->services->todos().todoRowIncludingDeleted(*newer->id());
+    auto bOlder = b->services->todos().todoRowIncludingDeleted(*older->id()).value();
+    auto bNewer = b->services->todos().todoRowIncludingDeleted(*newer->id()).value();
     bOlder->setTitle(QStringLiteral("b wins"));
     bOlder->setLastModified(Date::fromSecondsSince2001(Date::now().secondsSince2001() + 3600));
     bOlder->setNeedsSync(true);
@@ -134,7 +134,7 @@ TEST_F(PullLoop, ARemoteDeleteRemovesCleanRowsAndKeepsUnsentEdits)
     ASSERT_TRUE(a->cycle().ok());
     ASSERT_TRUE(runPull(*b).ok());
 
-    auto bEdited = b->services->todos().todoRowIncludingDeleted(*edited->id());
+    auto bEdited = b->services->todos().todoRowIncludingDeleted(*edited->id()).value();
     editTodo(*b, *bEdited, QStringLiteral("edited on b"));
     auto bNote = b->services->notes().noteRowIncludingDeleted(*note->id()).value();
     bNote->setTitle(QStringLiteral("Words kept"));
@@ -147,8 +147,8 @@ TEST_F(PullLoop, ARemoteDeleteRemovesCleanRowsAndKeepsUnsentEdits)
     ASSERT_TRUE(a->cycle().ok());
 
     ASSERT_TRUE(runPull(*b).ok());
-    EXPECT_FALSE(b->services->todos().todoRowIncludingDeleted(*clean->id()));
-    EXPECT_FALSE(b->services->todos().todoRowIncludingDeleted(*edited->id()));
+    EXPECT_FALSE(b->services->todos().todoRowIncludingDeleted(*clean->id()).value());
+    EXPECT_FALSE(b->services->todos().todoRowIncludingDeleted(*edited->id()).value());
     EXPECT_FALSE(b->services->notes().noteRowIncludingDeleted(*note->id()).value());
     // The unsent to-do edit lives on as a new document; the note's words as a copy.
     EXPECT_EQ(bEdited->title(), QStringLiteral("edited on b"));

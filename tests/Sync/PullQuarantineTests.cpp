@@ -70,7 +70,7 @@ TEST_F(PullQuarantine, ARowThatKeepsFailingIsQuarantinedAfterThreeStrikes)
         EXPECT_EQ(completed[0].data.value(QStringLiteral("finalCursor")).toLongLong(), server->cursor(account.userId));
         EXPECT_EQ(completed[0].data.value(QStringLiteral("pageCount")).toInt(), 1);
         EXPECT_EQ(cursorOf(*b), server->cursor(account.userId));
-        EXPECT_FALSE(b->services->todos().todoRowIncludingDeleted(id));
+        EXPECT_FALSE(b->services->todos().todoRowIncludingDeleted(id).value());
 
         // Offered again (a rewind), the quarantined version is skipped without download.
         b->store().userProfile()->setSyncCursor(0);
@@ -87,7 +87,7 @@ TEST_F(PullQuarantine, ARowThatKeepsFailingIsQuarantinedAfterThreeStrikes)
         editTodo(*a, *todo, QStringLiteral("unstuck"));
         ASSERT_TRUE(a->cycle().ok());
         ASSERT_TRUE(runPull(*b).ok());
-        auto landed = b->services->todos().todoRowIncludingDeleted(id);
+        auto landed = b->services->todos().todoRowIncludingDeleted(id).value();
         ASSERT_TRUE(landed);
         EXPECT_EQ(landed->title(), QStringLiteral("unstuck"));
         EXPECT_FALSE(pullOf(*b).quarantineEntry(id));
@@ -151,7 +151,7 @@ TEST_F(PullQuarantine, ANewBuildDropsOldEntriesAndRewindsBehindTheEarliestQuaran
     server->injectFault(fault);
     for (int i = 0; i < 3; ++i)
         (void)runPull(*b);
-    ASSERT_FALSE(b->services->todos().todoRowIncludingDeleted(*todo->id()));
+    ASSERT_FALSE(b->services->todos().todoRowIncludingDeleted(*todo->id()).value());
     pull.setBuildIdentity(QStringLiteral("1.1+11"));
     const qint64 cursorBefore = cursorOf(*b);
     ASSERT_TRUE(runPull(*b).ok());
@@ -160,7 +160,7 @@ TEST_F(PullQuarantine, ANewBuildDropsOldEntriesAndRewindsBehindTheEarliestQuaran
     ASSERT_EQ(rewound.size(), 1u);
     EXPECT_EQ(rewound[0].data.value(QStringLiteral("fromCursor")).toLongLong(), cursorBefore);
     EXPECT_LT(rewound[0].data.value(QStringLiteral("toCursor")).toLongLong(), cursorBefore);
-    EXPECT_TRUE(b->services->todos().todoRowIncludingDeleted(*todo->id()));
+    EXPECT_TRUE(b->services->todos().todoRowIncludingDeleted(*todo->id()).value());
     EXPECT_FALSE(pull.quarantineEntry(*todo->id()));
 }
 

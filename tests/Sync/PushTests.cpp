@@ -117,7 +117,7 @@ TEST_F(PushListener, AnEditOnOneDeviceReachesTheOtherThroughAnInvalidationAndAPu
     ASSERT_TRUE(a->cycle().ok());
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.requests.size() >= 2; }, 5000));
     EXPECT_EQ(rig.requests.back(), SyncPullForce::unlessCovered(server->cursor(account.userId)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b->services->todos().todoRowIncludingDeleted(*todo->id()) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->services->todos().todoRowIncludingDeleted(*todo->id()).value() != nullptr; }, 5000));
 
     rig.listener->stop();
     EXPECT_EQ(rig.listener->connectionState(), SyncPushConnectionState::idle);

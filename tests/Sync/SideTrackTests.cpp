@@ -56,7 +56,7 @@ TEST_F(SideTrack, HabitCheckInsAndTheirRemovalConverge)
     const Date day = Calendar::current().startOfDay(Date::now());
     HabitCompletionRepository(a->store()).addHabitCompletion(habit, day);
     ASSERT_TRUE(blockingWait(habitsOf(*a).syncIfNeeded()).ok());
-    EXPECT_TRUE(HabitCompletionRepository(a->store()).dirtyHabitCompletionRows().empty());
+    EXPECT_TRUE(HabitCompletionRepository(a->store()).dirtyHabitCompletionRows().value().empty());
 
     ASSERT_TRUE(blockingWait(habitsOf(*b).syncIfNeeded()).ok());
     EXPECT_EQ(HabitCompletionRepository(b->store()).habitCompletionRows(habit, day).value().size(), 1u);
@@ -66,7 +66,7 @@ TEST_F(SideTrack, HabitCheckInsAndTheirRemovalConverge)
     ASSERT_TRUE(blockingWait(habitsOf(*b).syncIfNeeded()).ok());
     ASSERT_TRUE(blockingWait(habitsOf(*a).syncIfNeeded()).ok());
     EXPECT_TRUE(HabitCompletionRepository(a->store()).habitCompletionRows(habit, day).value().empty());
-    EXPECT_EQ(HabitCompletionRepository(a->store()).habitCompletionCount(), 0);
+    EXPECT_EQ(HabitCompletionRepository(a->store()).habitCompletionCount().value(), 0);
 }
 
 TEST_F(SideTrack, DuplicateCheckInsSettleByTimeAndRemovalsWinTies)
