@@ -2,7 +2,7 @@
 
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacKitAccessible.h"
-#include "TevMac/Kit/MacSetPageNames.h"
+#include "TevMac/Kit/MacPageNames.h"
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/ModelText.h"
@@ -32,11 +32,11 @@ MacHabitSetPage::MacHabitSetPage(std::vector<Habit> habits, Actions actions, QWi
     QStringList titles;
     for (const Habit& habit : habits)
         titles << habit.title;
-    const MacSetPageNames names = setPageNames(titles);
+    const MacPageNames names = setPageNames(titles);
     auto* list = new QVBoxLayout;
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(4);
-    for (const QString& title : names.listed) {
+    for (const QString& title : names.names) {
         auto* line = new MacTextView(title, this);
         line->setFont(TevFontMemo::serif(15, TevFontMemo::Weight::regular));
         line->setInk(macReadInk());

@@ -2,7 +2,7 @@
 // Shift-arrow range, the three click operations, the typing test and the set page's names.
 #include "TevMac/Kit/MacListKeys.h"
 #include "TevMac/Kit/MacRowSelection.h"
-#include "TevMac/Kit/MacSetPageNames.h"
+#include "TevMac/Kit/MacPageNames.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -176,11 +176,11 @@ TEST(SetPageNames, AtMostSixThenTheRestCounted)
             out << QStringLiteral("Habit %1").arg(i);
         return out;
     };
-    EXPECT_EQ(setPageNames(names(2)), (MacSetPageNames{names(2), 0}));
-    EXPECT_EQ(setPageNames(names(6)), (MacSetPageNames{names(6), 0}));
-    EXPECT_EQ(setPageNames(names(7)), (MacSetPageNames{names(6), 1}));
-    EXPECT_EQ(setPageNames(names(20)), (MacSetPageNames{names(6), 14}));
-    EXPECT_EQ(setPageNames({}), (MacSetPageNames{{}, 0}));
+    EXPECT_EQ(setPageNames(names(2)), (MacPageNames{names(2), 0}));
+    EXPECT_EQ(setPageNames(names(6)), (MacPageNames{names(6), 0}));
+    EXPECT_EQ(setPageNames(names(7)), (MacPageNames{names(6), 1}));
+    EXPECT_EQ(setPageNames(names(20)), (MacPageNames{names(6), 14}));
+    EXPECT_EQ(setPageNames({}), (MacPageNames{{}, 0}));
 }
 
 } // namespace KitListHelpersTests
