@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/App/AppSession.h"
@@ -91,6 +93,11 @@ public:
     // ---- Start-up
     // Starts the lifecycle observers and the hot key unless they already run; whether it started them.
     virtual bool startServicesOnce() { return false; }
+    // Runs `work` once the main window has painted for the first time (at once without a
+    // window to wait for).
+    virtual void afterFirstPaint(std::function<void()> work) { work(); }
+    // Whether a first paint is still to come for `afterFirstPaint` to wait for.
+    virtual bool waitsForFirstPaint() const { return false; }
 };
 
 } // namespace tev

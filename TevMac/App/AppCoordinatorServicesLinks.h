@@ -19,6 +19,8 @@ public:
 
     // The start-up latch of the application entry (TevMacApp::startServices).
     std::function<bool()> startServices;
+    // The application entry's first-paint latch (TevMacApp::afterFirstPaint); none: at once.
+    std::function<void(std::function<void()>)> deferUntilFirstPaint;
 
     void warmUpCalendar() override;
     bool calendarHasFullAccess() const override;
@@ -36,6 +38,8 @@ public:
     QCoro::Task<> settlePendingRecoveryRotation() override;
     QCoro::Task<> signOut() override;
     bool startServicesOnce() override;
+    void afterFirstPaint(std::function<void()> work) override;
+    bool waitsForFirstPaint() const override { return bool(deferUntilFirstPaint); }
     QCoro::Task<> refreshAppMessages() override;
     bool showsAppMessage() const override;
 

@@ -115,6 +115,12 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     m_lifecycleTarget->bootstrapHook = [this] { m_services->coordinator().bootstrap(); };
     m_lifecycleTarget->reloadContentHook = [this] { m_services->coordinator().reloadContent(); };
     m_services->coordinatorLinks().startServices = [this] { return startServices(); };
+    // The launch's content beyond the first page is read once the window has painted (unit
+    // tests, which paint no window, read it at once).
+    if (!m_underUnitTests)
+        m_services->coordinatorLinks().deferUntilFirstPaint = [this](std::function<void()> work) {
+            afterFirstPaint(std::move(work));
+        };
     m_lifecycle = std::make_unique<MacAppLifecycle>(
         *m_lifecycleTarget,
         MacAppLifecycle::Sources {m_options.systemEvents.get(), m_options.clockWatcher.get(), m_applicationEvents.get(),
@@ -222,8 +228,8 @@ void TevMacApp::init()
     m_services->store().persistentContainer();
 #ifdef __GLIBC__
     // The launch's reads leave freed pages with the allocator: they go back once the first
-    // paint is done.
-    afterFirstPaint([] { malloc_trim(0); });
+    // paint is done and the work waiting for it (the rest of the content) has run.
+    afterFirstPaint([this] { QTimer::singleShot(0, this, [] { malloc_trim(0); }); });
 #endif
     if (m_services->store().storeLoadFailure() || m_underUnitTests || *m_didStartServices)
         return;
