@@ -93,10 +93,10 @@ public:
     // ---- Start-up
     // Starts the lifecycle observers and the hot key unless they already run; whether it started them.
     virtual bool startServicesOnce() { return false; }
-    // Runs `work` once the main window has painted for the first time (at once without a
-    // window to wait for).
+    // Runs `work` once the main window has painted what the launch's first read put on it
+    // (at once without a window to wait for).
     virtual void afterFirstPaint(std::function<void()> work) { work(); }
-    // Whether a first paint is still to come for `afterFirstPaint` to wait for.
+    // Whether the launch's first page is still to be painted, for `afterFirstPaint` to wait for.
     virtual bool waitsForFirstPaint() const { return false; }
 };
 
