@@ -134,8 +134,9 @@ public:
             m_seen = true;
             std::printf("launch %.1f (%zu rows)\n", coldStartClock.nsecsElapsed() / 1e6, list->model().listedKeys().size());
             std::fflush(stdout);
-            // The work left to the turns after the first paint runs before memory is read.
-            QTimer::singleShot(500, qApp, [this, list] { settled(list); });
+            // The work left for after the first paint (the rest of the content, the heap's
+            // trim) runs before memory is read: two seconds leave room on a loaded machine.
+            QTimer::singleShot(2000, qApp, [this, list] { settled(list); });
             return false;
         }
         if (m_stepAt >= 0 && list->day() == m_target && list->isVisible()) {
