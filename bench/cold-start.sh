@@ -2,7 +2,9 @@
 # Cold start to the first painted Day page with 2,000 to-dos, against opening that store alone:
 # five of each, alternating, in a private X server on one fresh home; each launch then reads its
 # resident memory and steps to the next day (a tenth of the to-dos stand on today, a tenth on
-# tomorrow). Prints each run and the medians. Not run by CI.
+# tomorrow). Then the hand-over, five times: a running copy closes its window, a second launch
+# of the program hands over to it, timed from the second launch's start to the running copy's
+# window painted again. Prints each run and the medians. Not run by CI.
 # Usage: bench/cold-start.sh <build folder> [to-dos] [notes]
 set -euo pipefail
 build_dir=$(cd "${1:?build folder}" && pwd)
@@ -47,10 +49,24 @@ for run in 1 2 3 4 5; do
   echo "run $run: open ${opens[-1]} ms, first painted Day page ${launches[-1]} ms, resident ${rss[-1]} MB," \
     "next day's first frame ${frames[-1]:-?} ms, its rows painted ${rows[-1]:-?} ms"
 done
+handovers=()
+for run in 1 2 3 4 5; do
+  e2e_launch "host$run" "$home" "$bench" handover
+  leader=$e2e_pid
+  e2e_wait_for 60 grep -qx closed "$e2e_work/logs/host$run.log" || e2e_fail "hand-over host $run did not close its window"
+  started=$(date +%s%N)
+  e2e_run_in "$home" 30 "second$run" "$build_dir/TevMac" || e2e_fail "the second launch $run ended with $?"
+  e2e_wait_for 30 bash -c '! kill -0 "$0" 2>/dev/null' "$leader" || e2e_fail "hand-over $run: the window was not shown again"
+  wait "$leader" || e2e_fail "hand-over host $run ended with $?"
+  reshown=$(awk '/^reshown/ { print $2 }' "$e2e_work/logs/host$run.log")
+  handovers+=("$(awk -v a="$reshown" -v b="$started" 'BEGIN { printf "%.1f", (a - b) / 1e6 }')")
+  echo "hand-over $run: ${handovers[-1]} ms from the second launch to the window painted again"
+done
 open_median=$(printf '%s\n' "${opens[@]}" | median)
 launch_median=$(printf '%s\n' "${launches[@]}" | median)
 echo "median open $open_median ms, median first painted Day page $launch_median ms," \
   "ratio $(awk -v a="$launch_median" -v b="$open_median" 'BEGIN { printf "%.1f", a / b }')"
 echo "median resident $(printf '%s\n' "${rss[@]}" | median) MB, median next day's first frame" \
   "$(printf '%s\n' "${frames[@]}" | median) ms, its rows painted $(printf '%s\n' "${rows[@]}" | median) ms"
+echo "median hand-over $(printf '%s\n' "${handovers[@]}" | median) ms"
 e2e_pass

@@ -9,6 +9,10 @@
 //       "launch <ms>" at the first painted Day page, "rss <MB>" once the launch has settled,
 //       then pages to the next day: "switch-frame <ms>" at the first paint after the step and
 //       "switch-rows <ms>" when the list has painted that day's rows
+//   bench_cold_start handover                      the program on $HOME's store: once its Day
+//       page has painted it closes the window and prints "closed"; a second launch then
+//       hands over to it, and it prints "reshown <ns>" (CLOCK_REALTIME) at the window's next
+//       paint and ends
 
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/App/TevMacEntry.h"
@@ -22,7 +26,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QFile>
+#include <QPointer>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -128,8 +134,9 @@ public:
             m_seen = true;
             std::printf("launch %.1f (%zu rows)\n", coldStartClock.nsecsElapsed() / 1e6, list->model().listedKeys().size());
             std::fflush(stdout);
-            // The work left to the turns after the first paint runs before memory is read.
-            QTimer::singleShot(500, qApp, [this, list] { settled(list); });
+            // The work left for after the first paint (the rest of the content, the heap's
+            // trim) runs before memory is read: two seconds leave room on a loaded machine.
+            QTimer::singleShot(2000, qApp, [this, list] { settled(list); });
             return false;
         }
         if (m_stepAt >= 0 && list->day() == m_target && list->isVisible()) {
@@ -168,6 +175,54 @@ private:
     Date m_target;
 };
 
+// The running copy of the hand-over: closes its window once the Day page is painted, then
+// stamps the first paint after a second launch showed it again.
+class HandOverWatch final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (m_closed && window == m_window) {
+            timespec now {};
+            clock_gettime(CLOCK_REALTIME, &now);
+            std::printf("reshown %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            return false;
+        }
+        auto* list = qobject_cast<MacDayPlanList*>(watched);
+        if (m_armed || !list || list->model().listedKeys().empty())
+            return false;
+        m_armed = true;
+        m_window = window;
+        // After the paint, and after the launch's later work has settled.
+        QTimer::singleShot(500, qApp, [this] {
+            m_window->close();
+            QCoreApplication::processEvents();
+            m_closed = true;
+            std::printf("closed\n");
+            std::fflush(stdout);
+        });
+        return false;
+    }
+
+private:
+    bool m_armed = false;
+    bool m_closed = false;
+    QPointer<QWidget> m_window;
+};
+
+int coldStartHandOverHost()
+{
+    char name[] = "bench_cold_start";
+    char* args[] = {name, nullptr};
+    HandOverWatch watch;
+    return TevMacEntry::main(1, args, [&watch](TevMacApp&) { qApp->installEventFilter(&watch); });
+}
+
 int coldStartLaunch()
 {
     char name[] = "bench_cold_start";
@@ -188,6 +243,8 @@ int main(int argc, char** argv)
         return coldStartOpen(argv[2]);
     if (mode == "launch")
         return coldStartLaunch();
-    std::fprintf(stderr, "usage: %s seed <folder> <count> [notes] | open <folder> | launch\n", argv[0]);
+    if (mode == "handover")
+        return coldStartHandOverHost();
+    std::fprintf(stderr, "usage: %s seed <folder> <count> [notes] | open <folder> | launch | handover\n", argv[0]);
     return 2;
 }

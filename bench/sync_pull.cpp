@@ -1,4 +1,4 @@
-// Pulls and applies 10,000 documents from the loopback backend: rows per second and the
+// Pulls and applies 10,000 documents from the loopback backend (on a thread of its own): rows per second and the
 // longest stall of the main thread while the pull runs; beside it the baseline, the same
 // number of to-do documents decrypted, decoded and inserted with nothing else.
 #include "BenchSupport.h"
@@ -20,9 +20,11 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 using namespace tev;
@@ -36,7 +38,8 @@ struct BenchDevice {
     std::unique_ptr<BackendClient> client;
     std::unique_ptr<ClientSessionSource> session;
 
-    BenchDevice(testbackend::TestBackend& server, const testbackend::TestBackend::Session& signedIn, QByteArrayView mek)
+    BenchDevice(testbackend::TestBackend&, const QUrl& baseURL, const testbackend::TestBackend::Session& signedIn,
+                QByteArrayView mek)
     {
         AppServices::Options options;
         options.store.storeFolder = dir.filePath(QStringLiteral("store"));
@@ -44,7 +47,7 @@ struct BenchDevice {
         options.keychainService = QStringLiteral("tev.benchpull.") + Uuid::create().uuidString();
         services = std::make_unique<AppServices>(std::move(options));
         BackendClient::Configuration c;
-        c.baseURL = server.baseURL();
+        c.baseURL = baseURL;
         c.session = &network;
         c.clientVersion = QStringLiteral("1.0.0+1");
         c.clientPlatform = QStringLiteral("macos");
@@ -62,22 +65,60 @@ struct BenchDevice {
     ~BenchDevice() { services->sync().commit().setSession(nullptr); }
 };
 
+// The backend answers from a thread of its own, as a remote server would: its work does not
+// share the client's main thread. Every call into it runs on that thread.
+class ServerThread {
+public:
+    explicit ServerThread(testbackend::TestCertificateAuthority authority)
+    {
+        m_thread.start();
+        m_home.moveToThread(&m_thread);
+        call([&] {
+            m_server = std::make_unique<testbackend::TestBackend>(authority);
+            (void)m_server->listen();
+            return true;
+        });
+    }
+    ~ServerThread()
+    {
+        call([&] {
+            m_server.reset();
+            return true;
+        });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    template <class F>
+    std::invoke_result_t<F> call(F work)
+    {
+        decltype(work()) result {};
+        QMetaObject::invokeMethod(&m_home, [&] { result = work(); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+    testbackend::TestBackend& server() { return *m_server; }
+
+private:
+    QThread m_thread;
+    QObject m_home;
+    std::unique_ptr<testbackend::TestBackend> m_server;
+};
+
 struct Seeded {
     testbackend::TestCertificateAuthority authority = [] {
         auto created = testbackend::TestCertificateAuthority::create();
         created.trustInThisProcess();
         return created;
     }();
-    std::unique_ptr<testbackend::TestBackend> server;
+    ServerThread backend {authority};
     testbackend::TestBackend::Session account;
     SecureBytes mek = EncryptionManager::generateMEK();
 
     explicit Seeded(int documents)
     {
-        server = std::make_unique<testbackend::TestBackend>(authority);
-        (void)server->listen();
-        account = server->createAccount(QStringLiteral("bench@example.com"), QByteArray("auth-key-bytes"));
-        BenchDevice writer(*server, account, mek.view());
+        testbackend::TestBackend& server = backend.server();
+        account = backend.call(
+            [&] { return server.createAccount(QStringLiteral("bench@example.com"), QByteArray("auth-key-bytes")); });
+        BenchDevice writer(server, backend.call([&] { return server.baseURL(); }), account, mek.view());
         for (int i = 0; i < documents; ++i) {
             auto todo = writer.services->store().viewContext().insert<CDTodo>();
             todo->setId(Uuid::create());
@@ -87,20 +128,29 @@ struct Seeded {
             todo->setNeedsSync(true);
         }
         writer.services->store().save(SaveOrigin::local);
-        for (int i = 0; i < 400 && server->cursor(account.userId) < documents; ++i)
+        for (int i = 0; i < 400 && backend.call([&] { return server.cursor(account.userId); }) < documents; ++i)
             (void)blockingWait(writer.services->sync().commit().commitIfNeeded());
+    }
+    testbackend::TestBackend::Session session()
+    {
+        return backend.call([&] { return backend.server().issueSession(account.userId); });
+    }
+    QUrl baseURL()
+    {
+        return backend.call([&] { return backend.server().baseURL(); });
     }
 };
 
 void BM_PullAndApply10k(benchmark::State& state)
 {
     const int documents = bench::sized(10000);
-    static Seeded seeded(documents);
+    // Lives as long as the process: its server thread must not end after the application.
+    static Seeded& seeded = *new Seeded(documents);
     qint64 longestStallMs = 0;
     double rowsPerSecond = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto reader = std::make_unique<BenchDevice>(*seeded.server, seeded.server->issueSession(seeded.account.userId),
+        auto reader = std::make_unique<BenchDevice>(seeded.backend.server(), seeded.baseURL(), seeded.session(),
                                                     seeded.mek.view());
         // A 1 ms tick on the main thread: the widest gap between ticks is the longest stall.
         QElapsedTimer sinceTick;

@@ -45,6 +45,10 @@ enum class HandOver {
 // the same user and not a test host). Waits at most `timeout` for the answer.
 HandOver handOver(const QString& path, const QString& message, std::chrono::milliseconds timeout,
                   const std::function<bool(const Peer&)>& mayHandTo = {});
+// The same over plain system calls, for a launch before its application object exists (no
+// event loop, no Qt socket): a second launch hands over without setting up a GUI first.
+HandOver handOverDirect(const QString& path, const QString& message, std::chrono::milliseconds timeout,
+                        const std::function<bool(const Peer&)>& mayHandTo = {});
 
 } // namespace SingleInstance
 

@@ -8,6 +8,7 @@
 #include "TevCore/EncryptionManager.h"
 #include "TevCore/KeychainNamespace.h"
 #include "TevMac/Account/AccountSession.h"
+#include "TevMac/Calendar/OpenDay.h"
 #include "TevMac/App/AppCoordinatorLinks.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Journal/JournalStore.h"
@@ -226,7 +227,8 @@ void AppCoordinator::reloadContent()
 }
 
 // The first load lays the repeating to-dos down and asks the widgets on the next turn; a
-// reload asks them at once.
+// reload asks them at once. While the window has yet to paint, the first load reads only the
+// to-dos around the open day (and the repeating series), and the rest after the first paint.
 void AppCoordinator::loadContent(bool firstLoad)
 {
     CoreDataManager& store = m_services.store();
@@ -234,6 +236,7 @@ void AppCoordinator::loadContent(bool firstLoad)
     m_services.habits().repairHabitSchedules(defaults());
     if (firstLoad)
         m_services.todos().refreshRepeatWindow();
+    const bool launchFirst = firstLoad && m_links.waitsForFirstPaint();
     // A read that fails keeps the lists it would replace (and the editors open on them); it is
     // reported once per cause and read again at the next reload.
     bool allRead = true;
@@ -245,10 +248,29 @@ void AppCoordinator::loadContent(bool firstLoad)
         setHabits(std::move(habits).value());
     else
         allRead = false;
-    if (auto todos = m_services.todos().fetchTodos(); m_failedReads.check(QStringLiteral("todos.fetchTodos"), todos))
+    if (launchFirst) {
+        const Calendar calendar = Calendar::current();
+        const Date openDay = currentOpenDay();
+        const Date from = calendar.date(CalendarComponent::day, -1, openDay).value_or(openDay);
+        const Date to = calendar.date(CalendarComponent::day, 2, openDay).value_or(openDay.addingSeconds(2 * 86400));
+        if (auto todos = m_services.todos().fetchTodosAround(from, to);
+            m_failedReads.check(QStringLiteral("todos.fetchTodosAround"), todos)) {
+            setTodos(std::move(todos).value());
+            m_todosAroundOpenDayOnly = true;
+        }
+        setHasLoadedInitialData(true);
+        m_links.afterFirstPaint([self = m_self] {
+            if (*self)
+                (*self)->finishLaunchLoad();
+        });
+        return;
+    }
+    if (auto todos = m_services.todos().fetchTodos(); m_failedReads.check(QStringLiteral("todos.fetchTodos"), todos)) {
         setTodos(std::move(todos).value());
-    else
+        m_todosAroundOpenDayOnly = false;
+    } else {
         allRead = false;
+    }
     m_services.notesStore().reload();
     m_services.journal().reload();
     store.viewContext().processPendingChanges();
@@ -261,6 +283,14 @@ void AppCoordinator::loadContent(bool firstLoad)
     else
         m_links.scheduleWidgetUpdate();
     setHasLoadedInitialData(true);
+}
+
+void AppCoordinator::finishLaunchLoad()
+{
+    // A reload in between read everything already.
+    if (!m_todosAroundOpenDayOnly && m_loadedContentGeneration)
+        return;
+    loadContent(false);
 }
 
 void AppCoordinator::refreshRepeatRuns()

@@ -283,6 +283,9 @@ private:
     }
     void bumpProfileRevision();
     void loadContent(bool firstLoad);
+    // The rest of a launch's load once the first page has painted: every to-do, the notes
+    // and the journal.
+    void finishLaunchLoad();
     // Runs `body` in a task that starts on the next turn, only if the coordinator still lives;
     // after its own waits the body asks `living` again.
     SharedTask<void> startOnNextTurn(std::function<QCoro::Task<>(std::weak_ptr<AppCoordinator*>)> body);
@@ -327,6 +330,8 @@ private:
     TodoRepeatPlan m_repeatPlan;
     TodoRepeatRuns m_repeatRuns;
     std::optional<qint64> m_loadedContentGeneration;
+    // The to-dos in hand are only those around the open day (the launch's first read).
+    bool m_todosAroundOpenDayOnly = false;
     ForegroundSessionWork m_foregroundSessionWork;
     LaunchRecoveryKeyGateCheck m_launchRecoveryKeyGateCheck;
     std::optional<QString> m_themeDuringSignOut;

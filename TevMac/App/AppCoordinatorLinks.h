@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/App/AppSession.h"
@@ -91,6 +93,11 @@ public:
     // ---- Start-up
     // Starts the lifecycle observers and the hot key unless they already run; whether it started them.
     virtual bool startServicesOnce() { return false; }
+    // Runs `work` once the main window has painted what the launch's first read put on it
+    // (at once without a window to wait for).
+    virtual void afterFirstPaint(std::function<void()> work) { work(); }
+    // Whether the launch's first page is still to be painted, for `afterFirstPaint` to wait for.
+    virtual bool waitsForFirstPaint() const { return false; }
 };
 
 } // namespace tev

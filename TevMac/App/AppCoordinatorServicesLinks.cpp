@@ -102,6 +102,14 @@ QCoro::Task<> AppCoordinatorServicesLinks::signOut()
     co_await std::move(signingOut);
 }
 
+void AppCoordinatorServicesLinks::afterFirstPaint(std::function<void()> work)
+{
+    if (deferUntilFirstPaint)
+        deferUntilFirstPaint(std::move(work));
+    else
+        work();
+}
+
 bool AppCoordinatorServicesLinks::startServicesOnce()
 {
     return startServices && startServices();

@@ -19,6 +19,10 @@ public:
 
     // The start-up latch of the application entry (TevMacApp::startServices).
     std::function<bool()> startServices;
+    // The application entry's paint latch (TevMacApp::afterNextPaint) and whether the
+    // launch's first page is still to paint; none: at once.
+    std::function<void(std::function<void()>)> deferUntilFirstPaint;
+    std::function<bool()> firstPagePending;
 
     void warmUpCalendar() override;
     bool calendarHasFullAccess() const override;
@@ -36,6 +40,8 @@ public:
     QCoro::Task<> settlePendingRecoveryRotation() override;
     QCoro::Task<> signOut() override;
     bool startServicesOnce() override;
+    void afterFirstPaint(std::function<void()> work) override;
+    bool waitsForFirstPaint() const override { return deferUntilFirstPaint && firstPagePending && firstPagePending(); }
     QCoro::Task<> refreshAppMessages() override;
     bool showsAppMessage() const override;
 

@@ -13,7 +13,8 @@ namespace tev {
 class MacFirstPaintWatch final : public QObject {
     Q_OBJECT
 public:
-    explicit MacFirstPaintWatch(int boundMs = 3000, QObject* parent = nullptr);
+    static constexpr int defaultBoundMs = 3000;
+    explicit MacFirstPaintWatch(int boundMs = defaultBoundMs, QObject* parent = nullptr);
     ~MacFirstPaintWatch() override;
 
     // The window whose first paint releases the work.

@@ -63,6 +63,27 @@ Launch guardLaunch(const QString& socketPath, const QString& storeFolder,
     return {Launch::Kind::start, std::move(server)};
 }
 
+namespace {
+
+bool mayHandToPeer(const SingleInstance::Peer& peer)
+{
+    // A listener that answers is alive; it must be ours and not a test host.
+    const Running copy {peer.pid, false, isTestHost(peer.pid)};
+    return peer.uid == ::getuid() && chooseTarget({copy}, ::getpid(), false).has_value();
+}
+
+} // namespace
+
+void handOverEarly(const QString& message)
+{
+    if (isRunningUnitTests())
+        return;
+    if (SingleInstance::handOverDirect(SingleInstance::socketPath(bundleIdentifier()), message, std::chrono::seconds(5),
+                                       mayHandToPeer)
+        == SingleInstance::HandOver::handedOver)
+        std::exit(0);
+}
+
 std::unique_ptr<SingleInstanceServer> enforceSingleInstance(const QString& message)
 {
     if (isRunningUnitTests())
@@ -70,11 +91,7 @@ std::unique_ptr<SingleInstanceServer> enforceSingleInstance(const QString& messa
     const QString storeFolder = CoreDataManager::standardStoreFolder();
     Launch launch = guardLaunch(SingleInstance::socketPath(bundleIdentifier()), storeFolder,
                                 [&message](const QString& path) {
-                                    return SingleInstance::handOver(path, message, std::chrono::seconds(5), [](const SingleInstance::Peer& peer) {
-                                        // A listener that answers is alive; it must be ours and not a test host.
-                                        const Running copy {peer.pid, false, isTestHost(peer.pid)};
-                                        return peer.uid == ::getuid() && chooseTarget({copy}, ::getpid(), false).has_value();
-                                    });
+                                    return SingleInstance::handOver(path, message, std::chrono::seconds(5), mayHandToPeer);
                                 },
                                 std::chrono::seconds(5));
     switch (launch.kind) {

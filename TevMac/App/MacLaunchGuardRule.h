@@ -54,6 +54,12 @@ Launch guardLaunch(const QString& socketPath, const QString& storeFolder,
 // (none under unit tests).
 std::unique_ptr<SingleInstanceServer> enforceSingleInstance(const QString& message);
 
+// The guard's first step before the application object exists: when a live copy of this
+// user listens at the runtime folder's socket, hands it `message` and ends the process with
+// status 0 (a second launch then costs no GUI set-up). Otherwise returns, and the whole guard
+// runs later.
+void handOverEarly(const QString& message);
+
 } // namespace MacLaunchGuardRule
 
 } // namespace tev

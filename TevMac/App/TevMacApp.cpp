@@ -125,6 +125,19 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     m_lifecycleTarget->bootstrapHook = [this] { m_services->coordinator().bootstrap(); };
     m_lifecycleTarget->reloadContentHook = [this] { m_services->coordinator().reloadContent(); };
     m_services->coordinatorLinks().startServices = [this] { return startServices(); };
+    // The launch's content beyond the first page is read once the window has painted that
+    // page (unit tests, which paint no window, read it at once).
+    if (!m_underUnitTests) {
+        AppCoordinatorServicesLinks& links = m_services->coordinatorLinks();
+        links.deferUntilFirstPaint = [this](std::function<void()> work) {
+            m_launchPagePainted = true;
+            afterNextPaint([this, work = std::move(work)] {
+                work();
+                trimHeapSoon();
+            });
+        };
+        links.firstPagePending = [this] { return !m_launchPagePainted && m_mainWindow && m_mainWindow->isVisible(); };
+    }
     m_lifecycle = std::make_unique<MacAppLifecycle>(
         *m_lifecycleTarget,
         MacAppLifecycle::Sources {m_options.systemEvents.get(), m_options.clockWatcher.get(), m_applicationEvents.get(),
@@ -287,8 +300,8 @@ void TevMacApp::init()
     m_services->store().persistentContainer();
 #ifdef __GLIBC__
     // The launch's reads leave freed pages with the allocator: they go back once the first
-    // paint is done.
-    afterFirstPaint([] { malloc_trim(0); });
+    // paint is done (and again after the rest of the content is read).
+    afterFirstPaint([this] { trimHeapSoon(); });
 #endif
     if (m_services->store().storeLoadFailure() || m_underUnitTests || *m_didStartServices)
         return;
@@ -311,6 +324,27 @@ bool TevMacApp::startServices()
 void TevMacApp::afterFirstPaint(std::function<void()> work)
 {
     m_firstPaint->later(std::move(work));
+}
+
+void TevMacApp::trimHeapSoon()
+{
+#ifdef __GLIBC__
+    QTimer::singleShot(0, this, [] { malloc_trim(0); });
+#endif
+}
+
+void TevMacApp::afterNextPaint(std::function<void()> work)
+{
+    if (!m_mainWindow || !m_mainWindow->isVisible()) {
+        work();
+        return;
+    }
+    auto* watch = new MacFirstPaintWatch(MacFirstPaintWatch::defaultBoundMs, this);
+    watch->watch(m_mainWindow);
+    watch->later([watch, work = std::move(work)] {
+        watch->deleteLater();
+        work();
+    });
 }
 
 void TevMacApp::quickEntryHotKeyPressed()

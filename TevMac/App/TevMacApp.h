@@ -91,6 +91,10 @@ public:
     // Runs `work` one turn after the main window first paints (at once once it has; after a
     // few seconds when no window paints).
     void afterFirstPaint(std::function<void()> work);
+    // Runs `work` after the main window's next paint (at once while it is not showing).
+    void afterNextPaint(std::function<void()> work);
+    // Gives the allocator's freed pages back on the next turn (after a large read).
+    void trimHeapSoon();
     bool didStartServices() const { return *m_didStartServices; }
     void quickEntryHotKeyPressed();
 
@@ -149,6 +153,7 @@ private:
 
     Options m_options;
     std::unique_ptr<MacFirstPaintWatch> m_firstPaint;
+    bool m_launchPagePainted = false;
     bool m_underUnitTests = false;
     bool* m_didStartServices = nullptr;
     std::unique_ptr<VdirCalendarStore> m_calendarStore;

@@ -6,6 +6,7 @@
 #include "Platform/Lifecycle/SystemEventSource.h"
 #include "TevMac/App/MacAppDelegate.h"
 #include "TevMac/App/MacInstallMover.h"
+#include "TevMac/App/MacInstallSurvey.h"
 #include "TevMac/App/MacLaunchGuardRule.h"
 #include "TevMac/App/MacMenuKeyGuard.h"
 #include "TevMac/App/MacQuickEntryHotKey.h"
@@ -19,6 +20,15 @@ namespace tev::TevMacEntry {
 
 int main(int argc, char** argv, const std::function<void(TevMacApp&)>& afterInit)
 {
+    // A second launch while a copy runs hands its request over before setting up a GUI; a
+    // copy started from a read-only place goes the whole way (it offers to move itself first).
+    if (!MacInstallSurvey::runsFromInstallerPlace(MacInstallEnvironment::current())) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.push_back(QString::fromLocal8Bit(argv[i]));
+        MacLaunchGuardRule::handOverEarly(MacAppDelegate::instanceMessage(arguments));
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tev"));
     QApplication::setDesktopFileName(bundleIdentifier());

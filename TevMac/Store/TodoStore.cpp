@@ -112,9 +112,21 @@ bool TodoStore::purgeTodo(const Uuid& id, bool deferSave)
 
 Result<std::vector<Todo>> TodoStore::fetchTodos()
 {
+    return fetchTodosWhere(live());
+}
+
+Result<std::vector<Todo>> TodoStore::fetchTodosAround(Date from, Date to)
+{
+    const Predicate due = Predicate::greaterOrEqual(QStringLiteral("dueDate"), from)
+                          && Predicate::less(QStringLiteral("dueDate"), to);
+    return fetchTodosWhere(live() && (due || Predicate::isNotNull(QStringLiteral("repeatSeries"))));
+}
+
+Result<std::vector<Todo>> TodoStore::fetchTodosWhere(const Predicate& which)
+{
     // Rows are read as values: the content reload runs often and must not fault in objects.
     auto values = repository::valuesOf(context(), CDTodo::fetchRequest()
-                                                      .where(live())
+                                                      .where(which)
                                                       .sortedBy(QStringLiteral("dueDate"))
                                                       .sortedBy(QStringLiteral("sortOrder"))
                                                       .properties(todoFetchedKeys()));

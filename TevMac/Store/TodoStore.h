@@ -66,6 +66,9 @@ public:
     bool purgeTodo(const Uuid& id, bool deferSave);
     // Live to-dos by due date and order; fails with the store's error.
     Result<std::vector<Todo>> fetchTodos();
+    // Live to-dos due in [from, to) and every to-do of a repeating series (the series' runs
+    // need all of them), in the same order.
+    Result<std::vector<Todo>> fetchTodosAround(Date from, Date to);
     void insertTodo(const Todo& todo);
     void completeTodo(const Uuid& id);
     std::int32_t nextSortOrder(Date onDay);
@@ -187,6 +190,7 @@ public:
                                                 const std::optional<TodoRepeatDay>& today);
 
 private:
+    Result<std::vector<Todo>> fetchTodosWhere(const Predicate& which);
     // The repeat engine's working parts (TodoRepeatEngine.h, private to the store).
     friend class todorepeat::LayDownReads;
     using RepeatArrival = todorepeat::RepeatArrival;

@@ -85,6 +85,44 @@ TEST_F(CoordContent, TodoWritesMoveRevisionPlanAndRunsOnlyForRealChanges)
     EXPECT_TRUE(c.repeatRuns().bySeries.isEmpty());
 }
 
+// With a window still to paint, the launch reads the to-dos around the open day and every
+// repeating series first; everything else (and the widgets' update) once the page has painted.
+TEST_F(CoordContent, LaunchReadsTheOpenDayFirstAndTheRestAfterThePaint)
+{
+    const Date now = clock.now();
+    const Uuid series = Uuid::create();
+    const Todo today = coordTodo(QStringLiteral("Today"), now);
+    const Todo tomorrow = coordTodo(QStringLiteral("Tomorrow"), now.addingSeconds(86400));
+    const Todo nextWeek = coordTodo(QStringLiteral("Next week"), now.addingSeconds(7 * 86400));
+    const Todo lastMonth = coordTodo(QStringLiteral("Last month"), now.addingSeconds(-30 * 86400));
+    const Todo carrier = coordTodo(QStringLiteral("Stretch"), now.addingSeconds(-20 * 86400), series);
+    for (const Todo& todo : {today, tomorrow, nextWeek, lastMonth, carrier})
+        services->todos().insertTodo(todo);
+    links.firstPagePending = true;
+    AppCoordinator& c = make();
+    c.loadAllData();
+    const auto titles = [&c] {
+        QStringList out;
+        for (const Todo& todo : c.todos())
+            out << todo.title;
+        out.removeDuplicates(); // the series' laid-down copies share the carrier's title
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Stretch"), QStringLiteral("Today"), QStringLiteral("Tomorrow")}));
+    EXPECT_TRUE(c.hasLoadedInitialData());
+    ASSERT_EQ(c.repeatPlan().carriers.size(), 1u);
+    EXPECT_FALSE(c.loadedContentGeneration().has_value());
+    ASSERT_EQ(links.afterPaint.size(), 1u);
+
+    links.firstPagePending = false;
+    std::exchange(links.afterPaint, {}).front()();
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Last month"), QStringLiteral("Next week"), QStringLiteral("Stretch"),
+                                     QStringLiteral("Today"), QStringLiteral("Tomorrow")}));
+    EXPECT_TRUE(c.loadedContentGeneration().has_value());
+    EXPECT_GE(links.count("scheduleWidgetUpdate"), 1);
+}
+
 TEST_F(CoordContent, DayChangeMovesRunsAndReloadsOnlyWhenRowsWereLaidDownSinceTheLoad)
 {
     services->todos().insertTodo(coordTodo(QStringLiteral("Call"), clock.now()));

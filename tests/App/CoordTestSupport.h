@@ -46,6 +46,9 @@ struct FakeLinks : AppCoordinatorLinks {
     // Runs while the sync request is made (tests move pulls and clocks here).
     std::function<QCoro::Task<>()> onSync;
     std::function<bool(const Uuid&, CDUserProfile&)> lockMirror;
+    // A window still to paint its first page: work for after that paint waits here.
+    bool firstPagePending = false;
+    std::vector<std::function<void()>> afterPaint;
 
     void note(const char* name) { calls << QString::fromLatin1(name); }
     int count(const char* name) const { return int(calls.count(QString::fromLatin1(name))); }
@@ -64,6 +67,14 @@ struct FakeLinks : AppCoordinatorLinks {
         note("applyLockMirror");
         return lockMirror && lockMirror(id, profile);
     }
+    void afterFirstPaint(std::function<void()> work) override
+    {
+        if (firstPagePending)
+            afterPaint.push_back(std::move(work));
+        else
+            work();
+    }
+    bool waitsForFirstPaint() const override { return firstPagePending; }
     void startNetworkMonitor() override { note("startNetworkMonitor"); }
     bool isOffline() const override { return offline; }
     void startSyncWatches() override { note("startSyncWatches"); }

@@ -4,6 +4,7 @@
 #include "TevMac/Theme/ThemeBackgroundView.h"
 
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,31 @@ TEST(SolidPaperBackground, EveryPaperPaintsItsColourUnderASheen)
         } else {
             EXPECT_TRUE(pixelNear(image, QPoint(30, 199), base, 1)); // no black on dark papers
         }
+    }
+}
+
+// A paper painted into part of a window, wider than its cached strip and off the origin,
+// shows the same pixels as the colour and sheen blended in place.
+TEST(SolidPaperBackground, LaidStripMatchesTheSheenBlendedInPlace)
+{
+    for (const SurfaceMode mode : {SurfaceMode::light, SurfaceMode::dark}) {
+        const SolidPaperBackground paper {ThemeRGBA::fromQColor(QColor(238, 232, 220)), mode};
+        const QRect area(37, 23, 301, 177);
+        QImage laid(400, 240, QImage::Format_ARGB32_Premultiplied);
+        laid.fill(Qt::red);
+        QImage blended = laid;
+        {
+            QPainter painter(&laid);
+            paper.paint(painter, QRectF(area));
+        }
+        {
+            QPainter painter(&blended);
+            painter.fillRect(area, paper.color.toQColor());
+            QLinearGradient sheen(QRectF(area).topLeft(), QRectF(area).bottomLeft());
+            sheen.setStops(SolidPaperBackground::sheenStops(mode));
+            painter.fillRect(area, sheen);
+        }
+        EXPECT_EQ(laid, blended);
     }
 }
 

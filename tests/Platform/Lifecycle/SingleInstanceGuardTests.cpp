@@ -161,6 +161,36 @@ TEST_F(ServerFixture, ASocketFileThatWentIsMadeAgainOnTheNextCheck)
     EXPECT_TRUE(serveUntil([&] { return !received.isEmpty(); }));
 }
 
+// The hand-over a launch makes before its application object exists: the running copy hears
+// the line; nobody listening, or a listener that may not be handed to, lets the launch start.
+TEST_F(ServerFixture, DirectHandOverReachesTheListenerOrLetsTheLaunchStart)
+{
+    const auto direct = [&](const QString& message, bool allowed) {
+        std::optional<SingleInstance::HandOver> result;
+        std::thread client([&] {
+            result = SingleInstance::handOverDirect(path(), message, std::chrono::seconds(5),
+                                                    [allowed](const SingleInstance::Peer& peer) {
+                                                        return allowed && peer.uid == ::getuid();
+                                                    });
+        });
+        serveUntil([&] { return result.has_value(); });
+        client.join();
+        return *result;
+    };
+    EXPECT_EQ(direct(QStringLiteral("reopen"), true), SingleInstance::HandOver::noRunningCopy);
+
+    SingleInstanceServer server(path());
+    ASSERT_TRUE(server.listen());
+    QSignalSpy received(&server, &SingleInstanceServer::messageReceived);
+    EXPECT_EQ(direct(QStringLiteral("open tev://day\nsecond line"), true), SingleInstance::HandOver::handedOver);
+    ASSERT_TRUE(serveUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received.first().first().toString(), QStringLiteral("open tev://day second line"));
+
+    EXPECT_EQ(direct(QStringLiteral("reopen"), false), SingleInstance::HandOver::skipped);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received.size(), 1);
+}
+
 TEST(SingleInstanceLockTest, OneHolderPerFolderWhichRecordsWhereItListens)
 {
     QTemporaryDir store;
