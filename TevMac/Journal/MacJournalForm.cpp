@@ -10,7 +10,7 @@ namespace tev {
 
 namespace {
 
-QString text(const char* source)
+QString journalText(const char* source)
 {
     return QCoreApplication::translate("MacJournalForm", source);
 }
@@ -82,22 +82,22 @@ QString journalQuestionRowLabel(std::optional<int> number, const QString& questi
 {
     if (!number)
         return question;
-    return text("Question %1, %2").arg(*number).arg(question);
+    return journalText("Question %1, %2").arg(*number).arg(question);
 }
 
 QString journalDoneCountLine(int done, int of)
 {
-    return text("%1 of %2 done").arg(done).arg(of);
+    return journalText("%1 of %2 done").arg(done).arg(of);
 }
 
 QString journalCompletedAnnouncement(const QString& question)
 {
-    return text("Completed %1").arg(question);
+    return journalText("Completed %1").arg(question);
 }
 
 QString journalCopyTitle(const MacJournalField& field)
 {
-    return field.kind() == JournalQuestions::marginPromptKind ? text("Copy Entry") : text("Copy Answer");
+    return field.kind() == JournalQuestions::marginPromptKind ? journalText("Copy Entry") : journalText("Copy Answer");
 }
 
 MacJournalFormModel::Finish completeJournalAnswer(const QString& kind, MacJournalFormModel& model,
@@ -136,7 +136,7 @@ QList<QAction*> journalAnswerMenuItems(MacJournalField& field, MacJournalFormMod
     if (journalCanComplete(field.kind(), field.hasWords(), field.isDone())) {
         QPointer<MacJournalFormModel> form(&model);
         const QString kind = field.kind();
-        auto* complete = new MacClosureMenuItem(text("Complete"), [form, kind, announce] {
+        auto* complete = new MacClosureMenuItem(journalText("Complete"), [form, kind, announce] {
             if (form)
                 completeJournalAnswer(kind, *form, announce);
         }, parent);
@@ -158,7 +158,7 @@ QList<QAction*> journalAnswerMenuItems(MacJournalField& field, MacJournalFormMod
             divider->setSeparator(true);
             items.append(divider);
             const Uuid entry = *id;
-            auto* remove = new MacClosureMenuItem(text("Delete Entry…"), [onDeleteAnswer, entry] { onDeleteAnswer(entry); },
+            auto* remove = new MacClosureMenuItem(journalText("Delete Entry…"), [onDeleteAnswer, entry] { onDeleteAnswer(entry); },
                                                   parent);
             remove->setObjectName(QStringLiteral("tev.journal.answer.delete"));
             items.append(remove);

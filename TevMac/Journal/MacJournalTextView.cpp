@@ -96,7 +96,7 @@ void MacJournalTextView::setInk(const QColor& ink)
 {
     if (ink == m_ink)
         return;
-    if (auto* input = QGuiApplication::inputMethod(); input && input->isVisible() && hasFocus())
+    if (m_preediting)
         return; // a composition is open: the ink waits for the next update
     m_ink = ink;
     QPalette palette = this->palette();
@@ -159,7 +159,7 @@ bool MacJournalTextView::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         // This answer's own undo: the window's undo never runs from inside it.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isUndoOrRedo(key) || isAdvanceChord(key) || key->key() == Qt::Key_Escape) {
+        if (isUndoOrRedo(key) || (isAdvanceChord(key) && !m_preediting) || key->key() == Qt::Key_Escape) {
             event->accept();
             return true;
         }
@@ -178,7 +178,7 @@ bool MacJournalTextView::event(QEvent* event)
 
 void MacJournalTextView::keyPressEvent(QKeyEvent* event)
 {
-    if (isAdvanceChord(event)) {
+    if (isAdvanceChord(event) && !m_preediting) {
         event->accept();
         if (event->isAutoRepeat())
             return;
@@ -214,6 +214,7 @@ void MacJournalTextView::keyPressEvent(QKeyEvent* event)
 
 void MacJournalTextView::inputMethodEvent(QInputMethodEvent* event)
 {
+    m_preediting = !event->preeditString().isEmpty();
     if (!event->commitString().isEmpty() && !permit(true)) {
         QInputMethodEvent cleared;
         QTextEdit::inputMethodEvent(&cleared);

@@ -80,6 +80,7 @@ private:
     std::optional<int> m_handledFocusSerial;
     std::optional<bool> m_pendingInsertsText;
     bool m_replacing = false;
+    bool m_preediting = false; // an input method's composition is open
     bool m_onStage = true;
     QColor m_ink;
     QWidget* m_watchedWindow = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMainWindow>
 #include <QShortcut>
 #include <QTest>
@@ -108,6 +109,18 @@ TEST_F(JournalTextViewTest, KeysOfTheAnswer)
     EXPECT_EQ(tabs, 1);
     EXPECT_EQ(nowhere, 2);
     EXPECT_EQ(view->toPlainText(), "");
+    // During a composition Ctrl+Return belongs to the input method's text.
+    view->setFocus();
+    QInputMethodEvent preedit(QStringLiteral("ka"), {});
+    QApplication::sendEvent(view, &preedit);
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(advances, 3);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("か"));
+    QApplication::sendEvent(view, &commit);
+    EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("か")));
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(advances, 4);
 }
 
 TEST_F(JournalTextViewTest, UndoStaysInsideTheAnswer)
