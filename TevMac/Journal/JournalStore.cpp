@@ -1,5 +1,7 @@
 #include "TevMac/Journal/JournalStore.h"
 
+#include "TevMac/Journal/MacJournalFormModel.h"
+
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/Calendar.h"
@@ -328,6 +330,16 @@ void reportJournalAnswerRescue(const Uuid& deadEntryId, const QString& promptKin
     event.extra = {{QStringLiteral("dead_entry_id"), deadEntryId.uuidString()}, {QStringLiteral("prompt_kind"), promptKind}};
     event.fingerprint = {QStringLiteral("journal-answer-rescue-remint")};
     CrashReporter::shared().capture(std::move(event));
+}
+
+void JournalStore::setLiveForm(MacJournalFormModel* form)
+{
+    m_liveForm = form;
+}
+
+MacJournalFormModel* JournalStore::liveForm() const
+{
+    return static_cast<MacJournalFormModel*>(m_liveForm.data());
 }
 
 } // namespace tev

@@ -9,6 +9,7 @@
 #include "TevMac/Store/FailedReads.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,6 +19,7 @@ namespace tev {
 
 class CoreDataManager;
 class JournalEntryRepository;
+class MacJournalFormModel;
 
 // Observed by the store: the system time zone changed, or the calendar day turned. The
 // platform layer posts them; the store rebuilds its day index on either.
@@ -77,6 +79,11 @@ public:
 
     QString deleteConfirmation(const std::optional<Uuid>& forId) const;
 
+    // The form model made last for tonight's page, while it lives: a deletion or its undo
+    // elsewhere tells it that an answer went or came back.
+    void setLiveForm(MacJournalFormModel* form);
+    MacJournalFormModel* liveForm() const;
+
 signals:
     void entriesChanged();
     void dayIndexChanged();
@@ -99,6 +106,7 @@ private:
     bool m_hasLoadedThisSession = false;
     std::vector<NotificationCenter::Token> m_calendarObservers;
     FailedReads m_failedReads;
+    QPointer<QObject> m_liveForm;
 };
 
 // An answer's save found its row gone and the words were saved again as a new entry.

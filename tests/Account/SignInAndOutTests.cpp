@@ -36,6 +36,7 @@ TEST_F(SignInAndOut, SignUpThenSignOutThenSignInRestoresTheKey)
 
     defaults->set(QStringLiteral("journal_draft_text.morning"), QStringLiteral("dear diary"));
     defaults->set(QStringLiteral("journal_draft_text.gratitude"), QStringLiteral("a fifth question"));
+    defaults->set(QStringLiteral("journal_draft_text.grateful"), QStringLiteral("the next account must not see this"));
     defaults->set(QStringLiteral("journal_draft_text"), QStringLiteral("plain"));
     AdoptedAccountHold::save({true, {}}, anonymous, *defaults);
 
