@@ -25,7 +25,7 @@ struct CalendarInfo {
     QString account; // the title of the account that holds it; empty when none
     QString color;   // "#RRGGBB", empty when the calendar names none
     bool allowsModifications = false;
-    QString accountId; // opaque and stable, like `id`; empty when no account holds it
+    QString accountId{}; // opaque and stable, like `id`; empty when no account holds it
 
     bool operator==(const CalendarInfo&) const = default;
 };

@@ -9,6 +9,7 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacMotion.h"
+#include "TevMac/Kit/MacRowSurface.h"
 #include "TevMac/Kit/MacSymbols.h"
 #include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Kit/MacTextView.h"
@@ -16,6 +17,7 @@
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -224,6 +226,23 @@ void MacCalendarAskCard::paintEvent(QPaintEvent*)
         shape.addRoundedRect(surface, 14, 14);
         p.fillPath(shape, macColor(MacWashStyle{0.2}.resolve(ThemeEnvironmentValues::of(this))));
     }
+    // Reached by Tab: the kit's keyboard halo, inside the card (its sides meet the host's edge).
+    if (m_keyboardFocus && hasFocus())
+        macPaintKeyboardHalo(p, this, surface.adjusted(3, 3, -3, -3), 11);
+}
+
+void MacCalendarAskCard::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void MacCalendarAskCard::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void MacCalendarAskCard::mouseReleaseEvent(QMouseEvent* event)

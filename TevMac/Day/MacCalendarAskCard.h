@@ -53,6 +53,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void refresh();
@@ -68,6 +70,7 @@ private:
     QVariantAnimation* m_fading = nullptr;
     bool m_asking = false;
     bool m_hovering = false;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace tev

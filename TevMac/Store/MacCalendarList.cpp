@@ -6,6 +6,7 @@
 #include "TevMac/Store/EventKitManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace tev {

@@ -183,11 +183,13 @@ TEST_F(AskCardTest, TwoQuickClicksAskOnceAndAnAnswerHidesTheCard)
     EXPECT_EQ(prompt.asked, 1);
 }
 
-TEST_F(AskCardTest, PutAwayFadesAndEveryOtherCardGoesOnTheSameWrite)
+// The × on one card: it fades on this page's clock, and every other card goes on the same write.
+class AskCardPutAway : public AskCardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AskCardPutAway, FadesAndEveryOtherCardGoesOnTheSameWrite)
 {
-    for (const bool reduced : {false, true}) {
-        SCOPED_TRACE(reduced ? "reduce motion" : "full motion");
-        defaults->removeObject(QString::fromLatin1(MacCalendarAskCard::dismissedKey));
+    const bool reduced = GetParam();
+    {
         AskPage page;
         MacEnvironment::set<MacEnv::ReduceMotion>(&page, std::optional<bool>(reduced));
         MacCalendarAskCard* card = place(page);
@@ -201,16 +203,17 @@ TEST_F(AskCardTest, PutAwayFadesAndEveryOtherCardGoesOnTheSameWrite)
         card->dismissButton()->click();
         EXPECT_EQ(defaults->object(QString::fromLatin1(MacCalendarAskCard::dismissedKey)), QVariant(true));
         EXPECT_TRUE(hiddenCard->isHidden()) << "a card off screen goes at once";
-        const int seconds = reduced ? 150 : 220;
-        clock.advanceBy(seconds - 40);
+        const int fadeMs = reduced ? 150 : 220;
+        clock.advanceBy(fadeMs - 40);
         EXPECT_TRUE(card->isVisible()) << "still fading";
         EXPECT_GT(card->fadeOpacity(), 0.0);
         EXPECT_LT(card->fadeOpacity(), 0.5);
         clock.advanceBy(60);
         QApplication::processEvents();
         EXPECT_FALSE(card->isVisible());
-        EXPECT_FALSE(secondCard->isVisible());
         EXPECT_EQ(page.content->y(), 10) << "the card's room is given back";
+        clock.advanceBy(100); // the other window fades with its own motion setting
+        EXPECT_FALSE(secondCard->isVisible());
 
         // A card made later stays away, though the access is still open.
         auto* later = new MacCalendarAskCard(door.get(), defaults.get(), {});
@@ -219,6 +222,9 @@ TEST_F(AskCardTest, PutAwayFadesAndEveryOtherCardGoesOnTheSameWrite)
         EXPECT_FALSE(later->isVisible());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Motion, AskCardPutAway, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Reduced" : "Full"; });
 
 TEST_F(AskCardTest, ReadsAsOneButtonAndANotNowButton)
 {
@@ -289,7 +295,7 @@ TEST_F(AskCardTest, InkOnEveryPaperAndTheCrossBrightensWhenHovered)
         EXPECT_NEAR(ink.blueF(), surface.blueF(), 0.02);
         EXPECT_NEAR(crossShare(rest), 0.55, 0.08);
 
-        QEnterEvent enter(QPointF(13, 13), QPointF(13, 13), cross->mapToGlobal(QPointF(13, 13)));
+        QHoverEvent enter(QEvent::HoverEnter, QPointF(13, 13), QPointF(13, 13), QPointF(-1, -1));
         QCoreApplication::sendEvent(cross, &enter);
         clock.advanceBy(300);
         const QImage hovered = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
