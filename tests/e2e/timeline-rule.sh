@@ -69,7 +69,7 @@ group3=${hits##*$'\n'}
 group3=${group3%%|*}
 [[ -n "$group3" && "$group3" != Today && "$group3" != Tomorrow && "$group3" != Yesterday ]] \
   || e2e_fail "the later event is not under a dated group: [$(line 3)]"
-[[ "$(line 3)" == *"|cafe order|2:00pm|event-"*order@* ]] || e2e_fail "third hit: [$(line 3)]"
+[[ "$(line 3)" == *"|cafe order|2pm|event-"*order@* ]] || e2e_fail "third hit: [$(line 3)]"
 [ -z "$(search '   ')" ] || e2e_fail "a blank query found something"
 [ -z "$(search 'meeting cafe')" ] || e2e_fail "the query was split into words"
 
