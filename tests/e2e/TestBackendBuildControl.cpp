@@ -9,6 +9,7 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/App/TevMacApp.h"
+#include "TevMac/Calendar/MacTimelineSearchRule.h"
 #include "TevMac/Calendar/MacTimelineStore.h"
 #include "TevMac/Store/OpenDay.h"
 #include "TevMac/Notes/NotesStore.h"
@@ -192,6 +193,35 @@ void controlTimelinePreview(const QString& rest)
     (*check)();
 }
 
+// The Timeline search's hits for a query over the coordinator's to-dos and the events around the
+// open day, in list order: "<group>|<title>|<time>|<id>" between "search" and "end search".
+void controlTimelineSearch(AppServices& services, const QString& query)
+{
+    MacTimelineStore* store = MacTimelineStore::shared();
+    if (!store) {
+        controlAnswer(QStringLiteral("no timeline search"));
+        return;
+    }
+    const Date openDay = currentOpenDay();
+    std::vector<Todo> todos = services.coordinator().todos();
+    store->searchPool(openDay, [query, openDay, todos = std::move(todos)](Result<std::vector<CalendarEventSnapshot>> events) {
+        if (!events) {
+            controlAnswer(QStringLiteral("search failed ") + events.error().message);
+            return;
+        }
+        const auto hits = MacTimelineSearchRule::results(query, todos, *events);
+        controlAnswer(QStringLiteral("search ") + query);
+        QString group;
+        for (const auto& item : MacTimelineSearchRule::items(hits)) {
+            if (item.opensDay)
+                group = MacTimelineSearchRule::dayTitle(item.result.day, openDay);
+            controlAnswer(group + QLatin1Char('|') + item.result.title + QLatin1Char('|')
+                          + item.result.time.value_or(QString()) + QLatin1Char('|') + item.result.id);
+        }
+        controlAnswer(QStringLiteral("end search"));
+    });
+}
+
 void controlTimelineFigures(AppServices& services)
 {
     MacTimelineStore* store = MacTimelineStore::shared();
@@ -247,6 +277,8 @@ void controlRun(AppServices& services, const QString& line)
         controlTimelineHold(services, rest);
     } else if (verb == QLatin1String("timeline-preview")) {
         controlTimelinePreview(rest);
+    } else if (verb == QLatin1String("timeline-search")) {
+        controlTimelineSearch(services, rest);
     } else if (verb == QLatin1String("timeline-figures")) {
         controlTimelineFigures(services);
     } else if (verb == QLatin1String("sign-out")) {

@@ -103,12 +103,14 @@ if(TARGET TevMac AND TARGET tev-test-backend)
     tev_e2e_scenario(e2e_backend_sync backend-sync.sh ${tev_e2e_common}
       $<TARGET_FILE:TevMacTestBackendBuild> $<TARGET_FILE:tev-test-backend> ${TEV_E2E_BACKEND_PORT}
       ${TEV_E2E_CA_FILE} ${TEV_E2E_BUNDLE_IDENTIFIER})
+    # The calendar timeline store read through the control pipe, across a relaunch.
+    tev_e2e_scenario(e2e_timeline_store timeline-store.sh ${tev_e2e_common} $<TARGET_FILE:TevMacTestBackendBuild>)
+    # The Timeline search's hits read through the control pipe, across a relaunch.
+    tev_e2e_scenario(e2e_timeline_rule timeline-rule.sh ${tev_e2e_common} $<TARGET_FILE:TevMacTestBackendBuild>)
     # The connect-calendar card put away for good; calendars shown and hidden through the
     # calendar list (the control pipe stands in for the settings page).
     tev_e2e_scenario(e2e_calendar_choices calendar-choices.sh ${tev_e2e_common}
       $<TARGET_FILE:TevMacTestBackendBuild> ${TEV_E2E_BUNDLE_IDENTIFIER})
-    # The calendar timeline store read through the control pipe, across a relaunch.
-    tev_e2e_scenario(e2e_timeline_store timeline-store.sh ${tev_e2e_common} $<TARGET_FILE:TevMacTestBackendBuild>)
   endif()
 endif()
 
