@@ -329,6 +329,12 @@ QCoro::Task<std::optional<Error>> SyncPullService::processLiveRows(const QList<S
             const qint64 bytes = blobByteLimit(row);
             auto admitted = budget.acquire(bytes);
             co_await std::move(admitted);
+            // A cancelled pull wakes its waiters as the downloads ahead of them end; by then
+            // the service and its client may be gone, so none of them starts a download.
+            if (token.isCancelled()) {
+                budget.release(bytes);
+                co_return;
+            }
             auto preparing = prepareRow(*m_deps.client, row, key, token);
             std::variant<PreparedPull, PullRowError> result = co_await std::move(preparing);
             budget.release(bytes);

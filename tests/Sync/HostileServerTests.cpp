@@ -8,6 +8,8 @@
 
 #include <limits>
 
+#include <malloc.h>
+
 namespace HostileServerTests {
 using namespace tev;
 using namespace tev::synctest;
@@ -267,6 +269,40 @@ TEST_F(HostileServer, DownloadsInFlightStayWithinTheirByteBudget)
     EXPECT_FALSE(outcome->ok());
     EXPECT_FALSE(pull.isRunning());
     expectUnsentEditKept();
+}
+
+TEST_F(HostileServer, DownloadsWaitingForTheBudgetStayStillWhenTheDeviceGoesMidPull)
+{
+    // A pull holds downloads on their way and more waiting for the byte budget; it is
+    // cancelled and the device (services, client, network) is gone before the event loop
+    // runs again. The waiters woken by the ending downloads must not start one on the
+    // freed client. Freed memory is scribbled over meanwhile, so a touch of it crashes.
+    QList<QJsonObject> rows;
+    for (int i = 0; i < 20; ++i)
+        rows.append(feedRow(100 + i, QStringLiteral("note"), Uuid::create(),
+                            SyncEntityKind(SyncEntityKind::Case::note).blobCeiling()));
+    server->injectFault(Fault::respond(QStringLiteral("/sync/pull"), 200, feedPage(rows, false)));
+    server->injectFault(Fault::stall(QStringLiteral("/sync/download/"), 100));
+    server->clearRequests();
+    auto& pull = pullOf(*b);
+    std::optional<Result<bool>> outcome;
+    [](SyncPullService* pull, std::optional<Result<bool>>* into) -> QCoro::Task<> {
+        auto running = pull->runPull(false);
+        *into = co_await std::move(running);
+    }(&pull, &outcome);
+    const qint64 budget = SyncPullService::Config{}.downloadBytesInFlight;
+    const int fitting = int(budget / SyncEntityKind(SyncEntityKind::Case::note).blobCeiling());
+    ASSERT_LT(fitting, rows.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsUnder(*server, QStringLiteral("/sync/download/")) >= fitting; }, 5000));
+
+    mallopt(M_PERTURB, 0xa5);
+    blockingWait(pull.cancelCurrentPull()); // settles at once; the body winds down from the event loop
+    b.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+    QTest::qWait(100); // the woken waiters run
+    mallopt(M_PERTURB, 0);
+    EXPECT_FALSE(outcome->ok());
+    EXPECT_EQ(requestsUnder(*server, QStringLiteral("/sync/download/")), fitting);
 }
 
 TEST_F(HostileServer, ShuttingDownTheCoordinatorCancelsAPullTheServerNeverAnswers)
