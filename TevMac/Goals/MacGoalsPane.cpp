@@ -3,6 +3,7 @@
 #include "TevMac/Goals/MacGoalEditor.h"
 #include "TevMac/Goals/MacGoalRow.h"
 #include "TevMac/Goals/MacGoalWords.h"
+#include "TevMac/Goals/MacGoalsColumn.h"
 #include "TevMac/Goals/MacGoalsCards.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacKitAccessible.h"
@@ -16,6 +17,8 @@
 #include "TevMac/Models/ModelText.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -70,6 +73,11 @@ MacGoalsPane::MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* pare
     m_layout->addWidget(m_scroll, 1);
     configureHeader();
     m_lastInHistory = inHistory();
+    if (m_deps.store && m_deps.manager) {
+        m_goalsColumn = makeColumn(GoalKind::goal);
+        m_countdownsColumn = makeColumn(GoalKind::countdown);
+        connect(this, &MacGoalsPane::ordersChanged, this, &MacGoalsPane::carryOutOrders);
+    }
     // The front column memory is written once the page is drawn, and whenever it changes.
     if (m_nav.setGoalsFrontColumn)
         m_nav.setGoalsFrontColumn(m_shown);
@@ -108,8 +116,9 @@ void MacGoalsPane::setSelection(GoalKind kind, const MacGoalSelection& selection
 std::vector<Uuid> MacGoalsPane::rowIds() const
 {
     const std::vector<Goal> goals = m_deps.goals ? m_deps.goals() : std::vector<Goal> {};
-    const std::vector<Goal> rows = inHistory() ? MacGoalsRowRule::historyRows(goals, m_shown, {})
-                                               : MacGoalsRowRule::activeRows(goals, m_shown, {});
+    const QSet<Uuid> lingering = column(m_shown) ? column(m_shown)->lingering() : QSet<Uuid> {};
+    const std::vector<Goal> rows = inHistory() ? MacGoalsRowRule::historyRows(goals, m_shown, lingering)
+                                               : MacGoalsRowRule::activeRows(goals, m_shown, lingering);
     std::vector<Uuid> ids;
     for (const Goal& goal : rows)
         ids.push_back(goal.id);
@@ -137,6 +146,7 @@ void MacGoalsPane::showColumn(GoalKind kind)
             m_nav.setGoalsFrontColumn(kind);
         configureHeader();
         rebuild();
+        carryOutOrders();
     }
     QPointer<MacGoalsPane> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -253,8 +263,9 @@ void MacGoalsPane::rebuild()
     const std::vector<Goal> goals = m_deps.goals ? m_deps.goals() : std::vector<Goal> {};
     const Date today = openDay();
     const bool history = inHistory();
-    const std::vector<Goal> rows =
-        history ? MacGoalsRowRule::historyRows(goals, m_shown, {}) : MacGoalsRowRule::activeRows(goals, m_shown, {});
+    const QSet<Uuid> lingering = column(m_shown) ? column(m_shown)->lingering() : QSet<Uuid> {};
+    const std::vector<Goal> rows = history ? MacGoalsRowRule::historyRows(goals, m_shown, lingering)
+                                           : MacGoalsRowRule::activeRows(goals, m_shown, lingering);
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_column->setUpdatesEnabled(false);
     while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
@@ -345,6 +356,7 @@ void MacGoalsPane::rebuild()
             };
             auto* row = new MacGoalRow(in, callbacks);
             m_columnLayout->addWidget(row);
+            row->takeWhenRequest(m_whenRequestId);
             m_items << row;
         } else {
             MacGoalListCard::Inputs in;
@@ -375,6 +387,7 @@ void MacGoalsPane::rebuild()
             };
             auto* card = new MacGoalListCard(in, callbacks);
             m_columnLayout->addWidget(card);
+            card->takeWhenRequest(m_whenRequestId);
             m_items << card;
         }
     }
@@ -421,6 +434,79 @@ std::vector<MacGoalsSheetOrder> MacGoalsPane::takeOrders(GoalKind kind)
     if (!taken.empty())
         emit ordersChanged();
     return taken;
+}
+
+MacGoalsColumn* MacGoalsPane::column(GoalKind kind) const
+{
+    return kind == GoalKind::countdown ? m_countdownsColumn : m_goalsColumn;
+}
+
+void MacGoalsPane::carryOutOrders()
+{
+    MacGoalsColumn* front = column(m_shown);
+    if (!front || m_carryingOut)
+        return;
+    // An order carried out may queue another (a question answered): it runs in this loop.
+    m_carryingOut = true;
+    for (std::vector<MacGoalsSheetOrder> taken = takeOrders(m_shown); !taken.empty(); taken = takeOrders(m_shown))
+        front->carryOut(taken, false);
+    m_carryingOut = false;
+    rebuild();
+}
+
+MacGoalsColumn* MacGoalsPane::makeColumn(GoalKind kind)
+{
+    QPointer<MacGoalsPane> self(this);
+    MacGoalsColumn::Dependencies d;
+    d.store = m_deps.store;
+    d.manager = m_deps.manager;
+    d.undo = m_deps.undo;
+    d.goals = m_deps.goals;
+    d.openDay = [self] { return self ? self->openDay() : Date(); };
+    d.rowIds = [self, kind]() -> std::vector<Uuid> {
+        if (!self || self->m_shown != kind)
+            return {};
+        return self->rowIds();
+    };
+    d.selection = [self, kind] { return self ? self->selection(kind) : MacGoalSelection {}; };
+    d.setSelection = [self, kind](const MacGoalSelection& next) {
+        if (self)
+            self->setSelection(kind, next);
+    };
+    d.confirmDelete = m_deps.confirmDelete ? m_deps.confirmDelete : [self](const QString& title) {
+        if (!self)
+            return false;
+        QMessageBox box(QMessageBox::NoIcon, title, title, QMessageBox::Cancel, self->window());
+        box.setWindowModality(Qt::WindowModal);
+        QPushButton* remove = box.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+        remove->setAutoDefault(false);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        return box.clickedButton() == remove;
+    };
+    d.track = m_deps.track;
+    d.createdProperties = m_deps.createdProperties;
+    d.beep = m_deps.beep;
+    d.announce = m_deps.announce;
+    d.reload = m_deps.reload;
+    d.refreshWidgets = m_deps.refreshWidgets;
+    d.burst = [self](const Uuid& id) {
+        if (self && self->m_deps.burst)
+            self->m_deps.burst(id);
+    };
+    d.after = m_deps.after;
+    d.askCompletionDay = [self](const Uuid& id, bool) {
+        if (!self)
+            return;
+        self->m_whenRequestId = id;
+        self->rebuild();
+    };
+    auto* made = new MacGoalsColumn(std::move(d), kind, this);
+    connect(made, &MacGoalsColumn::lingeringChanged, this, [self, kind] {
+        if (self && self->m_shown == kind && !self->m_carryingOut)
+            self->rebuild();
+    });
+    return made;
 }
 
 std::vector<Uuid> MacGoalsPane::pendingOrders(GoalKind kind) const
