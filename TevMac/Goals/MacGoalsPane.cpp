@@ -17,6 +17,7 @@
 #include "TevMac/Models/ModelText.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -73,6 +74,7 @@ MacGoalsPane::MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* pare
     m_layout->addWidget(m_scroll, 1);
     configureHeader();
     m_lastInHistory = inHistory();
+    m_scroll->installEventFilter(this);
     if (m_deps.store && m_deps.manager) {
         m_goalsColumn = makeColumn(GoalKind::goal);
         m_countdownsColumn = makeColumn(GoalKind::countdown);
@@ -434,6 +436,86 @@ std::vector<MacGoalsSheetOrder> MacGoalsPane::takeOrders(GoalKind kind)
     if (!taken.empty())
         emit ordersChanged();
     return taken;
+}
+
+bool MacGoalsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll && event->type() == QEvent::KeyPress && handleListKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MacGoalsPane::handleListKey(const QKeyEvent& event)
+{
+    const std::vector<Uuid> order = rowIds();
+    MacGoalSelection current = selection(m_shown).keepingOnly(order);
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.matches(QKeySequence::SelectAll)) {
+        current.selectAll(order);
+        setSelection(m_shown, current);
+        return true;
+    }
+    if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const bool shift = mods & Qt::ShiftModifier;
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = event.key() == Qt::Key_Up ? -1 : 1;
+        if (order.empty())
+            return true;
+        if (shift) {
+            if (current.extendLead(step, order))
+                setSelection(m_shown, current);
+            return true;
+        }
+        const auto at = current.lead ? std::find(order.begin(), order.end(), *current.lead) : order.end();
+        Uuid next = step < 0 ? order.back() : order.front();
+        if (at != order.end()) {
+            const long t = long(at - order.begin()) + step;
+            next = order[size_t(std::clamp<long>(t, 0, long(order.size()) - 1))];
+        }
+        setSelection(m_shown, MacGoalSelection::only(next));
+        return true;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (!order.empty())
+            setSelection(m_shown, MacGoalSelection::only(event.key() == Qt::Key_Home ? order.front() : order.back()));
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (shift || inHistory())
+            return false;
+        showColumn(event.key() == Qt::Key_Left ? GoalKind::goal : GoalKind::countdown);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!current.lead)
+            return false;
+        openCard(*current.lead, m_shown, false);
+        return true;
+    case Qt::Key_Space:
+        if (!current.lead)
+            return false;
+        enqueueForShown(MacGoalsSheetOrder::ToggleSelection {});
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (current.isEmpty())
+            return false;
+        enqueueForShown(MacGoalsSheetOrder::ConfirmDeleteSelection {});
+        return true;
+    case Qt::Key_Escape:
+        if (current.isEmpty())
+            return false;
+        setSelection(m_shown, MacGoalSelection {});
+        return true;
+    default:
+        return false;
+    }
 }
 
 MacGoalsColumn* MacGoalsPane::column(GoalKind kind) const

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+class QKeyEvent;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -116,6 +117,10 @@ public:
     void carryOutOrders();
     // Where completion bursts go (the page's layer is made around the page).
     void setBurst(std::function<void(const Uuid&)> burst) { m_deps.burst = std::move(burst); }
+    // The list's keys: arrows (Shift extends), Home/End, Left/Right between the columns, Return
+    // opens the lead goal's card, Space completes or reopens the selection, Delete asks to
+    // delete it, Select All, Escape clears the selection. Answers whether the key was used.
+    bool handleListKey(const QKeyEvent& event);
     std::optional<Uuid> whenRequestId() const { return m_whenRequestId; }
     // Takes the orders of `kind` out of `queue` (changed in place), in queue order; the
     // others stay in theirs.
@@ -148,6 +153,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();

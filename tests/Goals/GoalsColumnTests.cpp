@@ -93,7 +93,7 @@ struct GoalsColumn : repotest::RepositoryTest {
     }
 };
 
-MacGoalsSheetOrder order(GoalKind kind, MacGoalsSheetOrder::Act act)
+MacGoalsSheetOrder queuedOrder(GoalKind kind, MacGoalsSheetOrder::Act act)
 {
     return MacGoalsSheetOrder {Uuid::create(), kind, std::move(act)};
 }
@@ -103,9 +103,9 @@ MacGoalsSheetOrder order(GoalKind kind, MacGoalsSheetOrder::Act act)
 TEST_F(GoalsColumn, CarriesOutItsKindsOrdersInQueueOrderAndAPastDayBecomesTheOpenDay)
 {
     std::vector<MacGoalsSheetOrder> queue {
-        order(GoalKind::goal, MacGoalsSheetOrder::Create {QStringLiteral("  A  "), at(2026, 3, 1)}),
-        order(GoalKind::countdown, MacGoalsSheetOrder::Create {QStringLiteral("B"), at(2026, 4, 1)}),
-        order(GoalKind::goal, MacGoalsSheetOrder::Create {QStringLiteral("C"), at(2026, 5, 1)}),
+        queuedOrder(GoalKind::goal, MacGoalsSheetOrder::Create {QStringLiteral("  A  "), at(2026, 3, 1)}),
+        queuedOrder(GoalKind::countdown, MacGoalsSheetOrder::Create {QStringLiteral("B"), at(2026, 4, 1)}),
+        queuedOrder(GoalKind::goal, MacGoalsSheetOrder::Create {QStringLiteral("C"), at(2026, 5, 1)}),
     };
     column->carryOut(queue);
     const auto all = goals();
@@ -126,7 +126,7 @@ TEST_F(GoalsColumn, CarriesOutItsKindsOrdersInQueueOrderAndAPastDayBecomesTheOpe
 TEST_F(GoalsColumn, TitleAndDayAreOneEditStep)
 {
     const Goal g = add(QStringLiteral("Run"), at(2026, 4, 1));
-    column->carryOut(order(GoalKind::goal, MacGoalsSheetOrder::Save {g.id, QStringLiteral("Run 10k"), at(2026, 4, 5)}).act);
+    column->carryOut(queuedOrder(GoalKind::goal, MacGoalsSheetOrder::Save {g.id, QStringLiteral("Run 10k"), at(2026, 4, 5)}).act);
     EXPECT_EQ(stored(g.id)->title, QStringLiteral("Run 10k"));
     EXPECT_EQ(stored(g.id)->eventDate, at(2026, 4, 5));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Goal"));
@@ -318,4 +318,82 @@ TEST_F(GoalsColumn, CompletionWordsAndDeleteTitles)
     make(GoalKind::countdown);
     EXPECT_EQ(column->deleteConfirmTitle(1), QStringLiteral("Delete this countdown?"));
     EXPECT_EQ(column->deleteConfirmTitle(3), QStringLiteral("Delete 3 countdowns?"));
+}
+
+#include "TevMac/Goals/MacGoalsPane.h"
+
+#include <QKeyEvent>
+
+namespace {
+// The page over the same store, driven by its list keys.
+struct GoalsPageKeys : GoalsColumn {
+    std::unique_ptr<MacGoalsPane> pane;
+    GoalsPageKeys()
+    {
+        MacGoalsPane::Dependencies deps;
+        deps.goals = [this] { return goals(); };
+        deps.undo = &undo;
+        deps.store = &repo;
+        deps.manager = store.manager;
+        deps.views.openDay = [this] { return clock.now(); };
+        deps.confirmDelete = [this](const QString& title) {
+            asked << title;
+            return answer;
+        };
+        deps.beep = [this] { ++beeps; };
+        deps.after = [this](double, std::function<void()> then) { waits.push_back(std::move(then)); };
+        deps.presentSheet = [](QWidget*, MacSheet*, std::function<void()>) {};
+        pane = std::make_unique<MacGoalsPane>(std::move(deps), MacGoalsPaneNav {});
+    }
+    bool key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QKeyEvent event(QEvent::KeyPress, key, mods);
+        return pane->handleListKey(event);
+    }
+};
+} // namespace
+
+TEST_F(GoalsPageKeys, ArrowsSpaceDeleteAndTheColumns)
+{
+    const Goal a = add(QStringLiteral("A"), at(2026, 4, 1));
+    const Goal b = add(QStringLiteral("B"), at(2026, 4, 2));
+    const Goal trip = add(QStringLiteral("Trip"), at(2026, 5, 1), GoalKind::countdown);
+    pane->goalsChanged();
+
+    EXPECT_FALSE(key(Qt::Key_Escape)); // nothing selected: Escape passes on
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(pane->selection(GoalKind::goal), MacGoalSelection::only(a.id));
+    EXPECT_TRUE(key(Qt::Key_Down, Qt::ShiftModifier));
+    EXPECT_EQ(pane->selection(GoalKind::goal).ids.size(), 2u);
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_TRUE(pane->selection(GoalKind::goal).isEmpty());
+    EXPECT_TRUE(key(Qt::Key_A, Qt::ControlModifier));
+    EXPECT_EQ(pane->selection(GoalKind::goal).ids.size(), 2u);
+
+    // Space completes the whole selection as one step through the column's orders.
+    EXPECT_TRUE(key(Qt::Key_Space));
+    EXPECT_TRUE(stored(a.id)->isCompleted);
+    EXPECT_TRUE(stored(b.id)->isCompleted);
+    EXPECT_TRUE(pane->orders().empty());
+    undo.undo();
+    EXPECT_FALSE(stored(a.id)->isCompleted);
+    EXPECT_FALSE(stored(b.id)->isCompleted);
+
+    // Delete asks; Cancel keeps both.
+    answer = false;
+    EXPECT_TRUE(key(Qt::Key_Delete));
+    EXPECT_EQ(asked, QStringList {QStringLiteral("Delete 2 goals?")});
+    EXPECT_EQ(goals().size(), 3u);
+
+    // Right shows the countdowns; an order of the goals column waits there until Left.
+    EXPECT_TRUE(key(Qt::Key_Right));
+    EXPECT_EQ(pane->shown(), GoalKind::countdown);
+    pane->enqueue(MacGoalsSheetOrder::Toggle {a.id, false}, GoalKind::goal);
+    EXPECT_EQ(pane->pendingOrders(GoalKind::goal).size(), 1u);
+    EXPECT_FALSE(stored(a.id)->isCompleted);
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(pane->selection(GoalKind::countdown), MacGoalSelection::only(trip.id));
+    EXPECT_TRUE(key(Qt::Key_Left));
+    EXPECT_TRUE(pane->pendingOrders(GoalKind::goal).empty());
+    EXPECT_TRUE(stored(a.id)->isCompleted);
 }
