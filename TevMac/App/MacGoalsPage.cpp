@@ -10,6 +10,7 @@
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/MacOpenDayClock.h"
+#include "TevMac/Goals/MacGoalRow.h"
 #include "TevMac/Goals/MacGoalsPane.h"
 #include "TevMac/Kit/MacAnnounce.h"
 #include "TevMac/Kit/MacTileBurst.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace tev {
 
@@ -96,6 +98,13 @@ QWidget* makeMacGoalsPage(TevMacApp& app, QWidget* parent, MacGoalsPane** paneOu
     deps.track = [](const QString& event, const QVariantMap& properties) { captureAnalyticsEvent(event, properties); };
     deps.beep = [] { QApplication::beep(); };
     deps.reload = [coordinator] { coordinator->reloadContent(); };
+    deps.refreshWidgets = [services = &services] { services->widgetsNeedRefresh(); };
+    deps.store = goals;
+    deps.manager = &services.store();
+    deps.createdProperties = [](GoalKind kind) {
+        return firstOfKindProperties(kind == GoalKind::countdown ? CreateKind::countdown : CreateKind::goal,
+                                     std::nullopt, {});
+    };
     deps.views.openDay = [] { return currentOpenDay(); };
     deps.views.openDayClock = &services.openDayClock();
     deps.views.notes = [goals, coordinator, undo = &app.undoManager()](const Goal& goal) {
@@ -117,6 +126,13 @@ QWidget* makeMacGoalsPage(TevMacApp& app, QWidget* parent, MacGoalsPane** paneOu
     auto* pane = new MacGoalsPane(std::move(deps), goalsPageNav(model));
     *holder = pane;
     auto* layer = new MacTileBurstLayer(pane, defaultSleepClock(), parent);
+    // The completion has just rebuilt the cards; the burst goes to the layer on the next turn.
+    pane->setBurst([layer = QPointer<MacTileBurstLayer>(layer)](const Uuid& id) {
+        QTimer::singleShot(0, layer, [layer, id] {
+            if (layer)
+                layer->center().burst(MacTileBurstKey {macGoalBurstId(id), std::nullopt});
+        });
+    });
 
     // The goals are loaded with the launch and changed by others (sync, another window): the
     // page reads them again whenever they change.

@@ -3,6 +3,7 @@
 #include "TevMac/Goals/MacGoalEditor.h"
 #include "TevMac/Goals/MacGoalRow.h"
 #include "TevMac/Goals/MacGoalWords.h"
+#include "TevMac/Goals/MacGoalsColumn.h"
 #include "TevMac/Goals/MacGoalsCards.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacKitAccessible.h"
@@ -16,6 +17,9 @@
 #include "TevMac/Models/ModelText.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -70,6 +74,12 @@ MacGoalsPane::MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* pare
     m_layout->addWidget(m_scroll, 1);
     configureHeader();
     m_lastInHistory = inHistory();
+    m_scroll->installEventFilter(this);
+    if (m_deps.store && m_deps.manager) {
+        m_goalsColumn = makeColumn(GoalKind::goal);
+        m_countdownsColumn = makeColumn(GoalKind::countdown);
+        connect(this, &MacGoalsPane::ordersChanged, this, &MacGoalsPane::carryOutOrders);
+    }
     // The front column memory is written once the page is drawn, and whenever it changes.
     if (m_nav.setGoalsFrontColumn)
         m_nav.setGoalsFrontColumn(m_shown);
@@ -108,8 +118,9 @@ void MacGoalsPane::setSelection(GoalKind kind, const MacGoalSelection& selection
 std::vector<Uuid> MacGoalsPane::rowIds() const
 {
     const std::vector<Goal> goals = m_deps.goals ? m_deps.goals() : std::vector<Goal> {};
-    const std::vector<Goal> rows = inHistory() ? MacGoalsRowRule::historyRows(goals, m_shown, {})
-                                               : MacGoalsRowRule::activeRows(goals, m_shown, {});
+    const QSet<Uuid> lingering = column(m_shown) ? column(m_shown)->lingering() : QSet<Uuid> {};
+    const std::vector<Goal> rows = inHistory() ? MacGoalsRowRule::historyRows(goals, m_shown, lingering)
+                                               : MacGoalsRowRule::activeRows(goals, m_shown, lingering);
     std::vector<Uuid> ids;
     for (const Goal& goal : rows)
         ids.push_back(goal.id);
@@ -137,6 +148,7 @@ void MacGoalsPane::showColumn(GoalKind kind)
             m_nav.setGoalsFrontColumn(kind);
         configureHeader();
         rebuild();
+        carryOutOrders();
     }
     QPointer<MacGoalsPane> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -253,8 +265,9 @@ void MacGoalsPane::rebuild()
     const std::vector<Goal> goals = m_deps.goals ? m_deps.goals() : std::vector<Goal> {};
     const Date today = openDay();
     const bool history = inHistory();
-    const std::vector<Goal> rows =
-        history ? MacGoalsRowRule::historyRows(goals, m_shown, {}) : MacGoalsRowRule::activeRows(goals, m_shown, {});
+    const QSet<Uuid> lingering = column(m_shown) ? column(m_shown)->lingering() : QSet<Uuid> {};
+    const std::vector<Goal> rows = history ? MacGoalsRowRule::historyRows(goals, m_shown, lingering)
+                                           : MacGoalsRowRule::activeRows(goals, m_shown, lingering);
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_column->setUpdatesEnabled(false);
     while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
@@ -345,6 +358,7 @@ void MacGoalsPane::rebuild()
             };
             auto* row = new MacGoalRow(in, callbacks);
             m_columnLayout->addWidget(row);
+            row->takeWhenRequest(m_whenRequestId);
             m_items << row;
         } else {
             MacGoalListCard::Inputs in;
@@ -375,6 +389,7 @@ void MacGoalsPane::rebuild()
             };
             auto* card = new MacGoalListCard(in, callbacks);
             m_columnLayout->addWidget(card);
+            card->takeWhenRequest(m_whenRequestId);
             m_items << card;
         }
     }
@@ -421,6 +436,159 @@ std::vector<MacGoalsSheetOrder> MacGoalsPane::takeOrders(GoalKind kind)
     if (!taken.empty())
         emit ordersChanged();
     return taken;
+}
+
+bool MacGoalsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll && event->type() == QEvent::KeyPress && handleListKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MacGoalsPane::handleListKey(const QKeyEvent& event)
+{
+    const std::vector<Uuid> order = rowIds();
+    MacGoalSelection current = selection(m_shown).keepingOnly(order);
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.matches(QKeySequence::SelectAll)) {
+        current.selectAll(order);
+        setSelection(m_shown, current);
+        return true;
+    }
+    if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const bool shift = mods & Qt::ShiftModifier;
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = event.key() == Qt::Key_Up ? -1 : 1;
+        if (order.empty())
+            return true;
+        if (shift) {
+            if (current.extendLead(step, order))
+                setSelection(m_shown, current);
+            return true;
+        }
+        const auto at = current.lead ? std::find(order.begin(), order.end(), *current.lead) : order.end();
+        Uuid next = step < 0 ? order.back() : order.front();
+        if (at != order.end()) {
+            const long t = long(at - order.begin()) + step;
+            next = order[size_t(std::clamp<long>(t, 0, long(order.size()) - 1))];
+        }
+        setSelection(m_shown, MacGoalSelection::only(next));
+        return true;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (!order.empty())
+            setSelection(m_shown, MacGoalSelection::only(event.key() == Qt::Key_Home ? order.front() : order.back()));
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (shift || inHistory())
+            return false;
+        showColumn(event.key() == Qt::Key_Left ? GoalKind::goal : GoalKind::countdown);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!current.lead)
+            return false;
+        openCard(*current.lead, m_shown, false);
+        return true;
+    case Qt::Key_Space:
+        if (!current.lead)
+            return false;
+        enqueueForShown(MacGoalsSheetOrder::ToggleSelection {});
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (current.isEmpty())
+            return false;
+        enqueueForShown(MacGoalsSheetOrder::ConfirmDeleteSelection {});
+        return true;
+    case Qt::Key_Escape:
+        if (current.isEmpty())
+            return false;
+        setSelection(m_shown, MacGoalSelection {});
+        return true;
+    default:
+        return false;
+    }
+}
+
+MacGoalsColumn* MacGoalsPane::column(GoalKind kind) const
+{
+    return kind == GoalKind::countdown ? m_countdownsColumn : m_goalsColumn;
+}
+
+void MacGoalsPane::carryOutOrders()
+{
+    MacGoalsColumn* front = column(m_shown);
+    if (!front || m_carryingOut)
+        return;
+    // An order carried out may queue another (a question answered): it runs in this loop.
+    m_carryingOut = true;
+    for (std::vector<MacGoalsSheetOrder> taken = takeOrders(m_shown); !taken.empty(); taken = takeOrders(m_shown))
+        front->carryOut(taken, false);
+    m_carryingOut = false;
+    rebuild();
+}
+
+MacGoalsColumn* MacGoalsPane::makeColumn(GoalKind kind)
+{
+    QPointer<MacGoalsPane> self(this);
+    MacGoalsColumn::Dependencies d;
+    d.store = m_deps.store;
+    d.manager = m_deps.manager;
+    d.undo = m_deps.undo;
+    d.goals = m_deps.goals;
+    d.openDay = [self] { return self ? self->openDay() : Date(); };
+    d.rowIds = [self, kind]() -> std::vector<Uuid> {
+        if (!self || self->m_shown != kind)
+            return {};
+        return self->rowIds();
+    };
+    d.selection = [self, kind] { return self ? self->selection(kind) : MacGoalSelection {}; };
+    d.setSelection = [self, kind](const MacGoalSelection& next) {
+        if (self)
+            self->setSelection(kind, next);
+    };
+    d.confirmDelete = m_deps.confirmDelete ? m_deps.confirmDelete : [self](const QString& title) {
+        if (!self)
+            return false;
+        QMessageBox box(QMessageBox::NoIcon, title, title, QMessageBox::Cancel, self->window());
+        box.setWindowModality(Qt::WindowModal);
+        QPushButton* remove = box.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+        remove->setAutoDefault(false);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        return box.clickedButton() == remove;
+    };
+    d.track = m_deps.track;
+    d.createdProperties = m_deps.createdProperties;
+    d.beep = m_deps.beep;
+    d.announce = m_deps.announce;
+    d.reload = m_deps.reload;
+    d.refreshWidgets = m_deps.refreshWidgets;
+    d.burst = [self](const Uuid& id) {
+        if (self && self->m_deps.burst)
+            self->m_deps.burst(id);
+    };
+    d.after = m_deps.after;
+    d.askCompletionDay = [self](const Uuid& id, bool) {
+        if (!self)
+            return;
+        self->m_whenRequestId = id;
+        self->rebuild();
+    };
+    auto* made = new MacGoalsColumn(std::move(d), kind, this);
+    connect(made, &MacGoalsColumn::lingeringChanged, this, [self, kind] {
+        if (self && self->m_shown == kind && !self->m_carryingOut)
+            self->rebuild();
+    });
+    return made;
 }
 
 std::vector<Uuid> MacGoalsPane::pendingOrders(GoalKind kind) const

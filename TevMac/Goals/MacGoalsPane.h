@@ -15,11 +15,15 @@
 #include <variant>
 #include <vector>
 
+class QKeyEvent;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace tev {
 
+class CoreDataManager;
+class GoalRepository;
+class MacGoalsColumn;
 class MacGoalsRoadNavigator;
 class MacPageHeader;
 class MacSheet;
@@ -68,6 +72,15 @@ public:
         std::function<void()> reload;
         std::function<void()> refreshWidgets;
         MacGoalViewsContext views;
+        // The store the columns write to; without it orders stay queued.
+        GoalRepository* store = nullptr;
+        CoreDataManager* manager = nullptr;
+        // Asks the delete question over the page; unset: a window-modal message box.
+        std::function<bool(const QString& title)> confirmDelete;
+        std::function<QVariantMap(GoalKind)> createdProperties;
+        std::function<void(const Uuid&)> burst;
+        // Runs `then` after a wait on the sleep clock; unset: a single-shot timer.
+        std::function<void(double seconds, std::function<void()> then)> after;
     };
 
     MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* parent = nullptr);
@@ -98,6 +111,17 @@ public:
     std::vector<MacGoalsSheetOrder> takeOrders(GoalKind kind);
     std::vector<Uuid> pendingOrders(GoalKind kind) const;
     const std::vector<MacGoalsSheetOrder>& orders() const { return m_orders; }
+    // The list column of a kind (none without a store).
+    MacGoalsColumn* column(GoalKind kind) const;
+    // The column in front carries out its kind's queued orders, in queue order.
+    void carryOutOrders();
+    // Where completion bursts go (the page's layer is made around the page).
+    void setBurst(std::function<void(const Uuid&)> burst) { m_deps.burst = std::move(burst); }
+    // The list's keys: arrows (Shift extends), Home/End, Left/Right between the columns, Return
+    // opens the lead goal's card, Space completes or reopens the selection, Delete asks to
+    // delete it, Select All, Escape clears the selection. Answers whether the key was used.
+    bool handleListKey(const QKeyEvent& event);
+    std::optional<Uuid> whenRequestId() const { return m_whenRequestId; }
     // Takes the orders of `kind` out of `queue` (changed in place), in queue order; the
     // others stay in theirs.
     static std::vector<MacGoalsSheetOrder> takeOrders(std::vector<MacGoalsSheetOrder>& queue, GoalKind kind);
@@ -129,9 +153,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
+    MacGoalsColumn* makeColumn(GoalKind kind);
     void configureHeader();
     void select(const Uuid& id, MacRowClick click);
 
@@ -149,6 +175,9 @@ private:
     std::optional<Uuid> m_dateRequestId;
     std::optional<Uuid> m_whenRequestId;
     bool m_lastInHistory = false;
+    MacGoalsColumn* m_goalsColumn = nullptr;
+    MacGoalsColumn* m_countdownsColumn = nullptr;
+    bool m_carryingOut = false;
 
     QVBoxLayout* m_layout;
     MacPageHeader* m_header = nullptr;

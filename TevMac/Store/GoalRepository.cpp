@@ -230,6 +230,29 @@ bool GoalRepository::reopenGoal(const Uuid& id)
     return true;
 }
 
+bool GoalRepository::restoreGoalCompletion(const Uuid& id, Date completedAt)
+{
+    const auto found = goalRow(id);
+    if (!found || !found.value() || found.value()->isCompleted())
+        return false;
+    const auto& row = found.value();
+    row->setIsCompleted(true);
+    row->setCompletedAt(completedAt);
+    stampAndSave(*row);
+    return true;
+}
+
+bool GoalRepository::deleteGoal(const Uuid& id)
+{
+    const auto found = goalRow(id);
+    if (!found || !found.value())
+        return false;
+    const auto& row = found.value();
+    row->setMarkedAsDeleted(true);
+    stampAndSave(*row);
+    return true;
+}
+
 Result<Goal> GoalRepository::writeNotes(const Uuid& id, const HabitNoteListEdit& make)
 {
     const auto found = goalRow(id);

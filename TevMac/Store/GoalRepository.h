@@ -49,6 +49,11 @@ public:
     bool completeGoal(const Uuid& id, std::optional<Date> day);
     bool setGoalCompletionDate(const Uuid& id, Date day);
     bool reopenGoal(const Uuid& id);
+    // Completes an open live row at exactly `completedAt` (the undo of a reopen puts back the
+    // instant the goal carried).
+    bool restoreGoalCompletion(const Uuid& id, Date completedAt);
+    // Marks the live row deleted (for sync); false when there is none.
+    bool deleteGoal(const Uuid& id);
     // The updated goal. Fails with "no_live_row" when there is none, and with
     // "habit_notes_unreadable" (writing nothing) when the stored notes do not decode: they are
     // the only copy of those notes and are never overwritten by an edit.

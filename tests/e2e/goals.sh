@@ -3,8 +3,9 @@
 # "Goals" item shows the goals column (the column in front by default) with its road and the
 # open goal's card; a click opens the goal's pop-up card with its big figure, "Edit goal" opens
 # the editor on the goal, Escape closes it and Close closes the card. Quit and relaunch show the
-# same card, and the store's rows are untouched: the views wrote nothing. What is on screen is
-# read through the accessibility tree (AT-SPI).
+# same card; its completion act completes the goal, Ctrl+Z takes it back, and the store holds
+# the goal completed today and the other rows untouched. What is on screen is read through the
+# accessibility tree (AT-SPI).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
@@ -75,10 +76,24 @@ e2e_painted relaunched
 e2e_a11y_wait tev '^[0-9]+ slider \| 1 goal ahead \|' >/dev/null || e2e_fail "the relaunch is not on the Goals page"
 open_card "after the relaunch"
 e2e_shot relaunched-card
+
+# The card's completion act completes the goal: the card closes, the goal's card lingers a
+# moment and leaves the list; Ctrl+Z brings it back, and completing it again keeps it done.
+e2e_a11y_click tev '^[0-9]+ push button \| Complete goal \|' || e2e_fail "the card has no Complete goal"
+e2e_a11y_gone tev '\| Run 10k, ' || e2e_fail "the completed goal stayed in the list"
+e2e_shot completed
+xdotool key ctrl+z
+e2e_a11y_wait tev '^[0-9]+ push button \| Run 10k, 12 days, ' >/dev/null || e2e_fail "Undo did not bring the goal back"
+open_card "after the undo"
+e2e_a11y_click tev '^[0-9]+ push button \| Complete goal \|' || e2e_fail "the card has no Complete goal (again)"
+e2e_a11y_gone tev '\| Run 10k, ' || e2e_fail "the goal completed again stayed in the list"
 e2e_quit_cleanly tev "$tev"
 
-# The views wrote nothing: the three rows are as written.
-after=$(e2e_sql "$home" "$bundle" "SELECT hex(id) || '|' || title || '|' || lastModified || '|' || isCompleted || '|' || markedAsDeleted FROM CDGoal ORDER BY title;")
-[ "$after" = "$before" ] || e2e_fail "the goal rows changed: [$before] became [$after]"
-[ "$(printf '%s\n' "$after" | wc -l)" -eq 3 ] || e2e_fail "the store holds [$after]"
+# Only the completed goal changed: the countdown and the goal completed a week ago are as
+# written, and "Run 10k" is completed on the open day (yesterday before the late-checkout hour).
+untouched() { e2e_sql "$home" "$bundle" "SELECT hex(id) || '|' || title || '|' || lastModified || '|' || isCompleted || '|' || markedAsDeleted FROM CDGoal WHERE title <> 'Run 10k' ORDER BY title;"; }
+[ "$(untouched)" = "$(printf '%s\n' "$before" | grep -v '|Run 10k|')" ] || e2e_fail "other goal rows changed: [$(untouched)]"
+today=$(e2e_day_seconds +0)
+run_row=$(e2e_sql "$home" "$bundle" "SELECT isCompleted || '|' || (completedAt >= $today - 86400 AND completedAt < $today + 86400) || '|' || markedAsDeleted FROM CDGoal WHERE title = 'Run 10k';")
+[ "$run_row" = "1|1|0" ] || e2e_fail "Run 10k is stored as [$run_row]"
 e2e_pass

@@ -1,0 +1,399 @@
+#include "Platform/Foundation/UndoManager.h"
+#include "TevMac/Goals/MacGoalsColumn.h"
+#include "TevMac/Store/GoalRepository.h"
+#include "TevMac/Store/LateCheckoutHour.h"
+#include "tests/Store/RepositoryTestSupport.h"
+
+using namespace tev;
+
+namespace {
+
+// A goals column over a real store: pinned clock and zone, a plain undo manager, and recording
+// hooks for the beep, analytics, announcements, bursts, questions and waits.
+struct GoalsColumn : repotest::RepositoryTest {
+    ScopedLocaleOverride locale{Locale(QStringLiteral("en_US"))};
+    GoalRepository repo{*store.manager};
+    UndoManager undo;
+    MacGoalSelection selection;
+    QStringList events;
+    QStringList announced;
+    QStringList asked; // delete questions
+    bool answer = true;
+    int beeps = 0;
+    int reloads = 0;
+    std::vector<Uuid> bursts;
+    std::vector<Uuid> askedDay;
+    std::vector<std::function<void()>> waits;
+    std::unique_ptr<MacGoalsColumn> column;
+
+    GoalsColumn()
+    {
+        undo.setGroupsByEvent(false);
+        make(GoalKind::goal);
+    }
+
+    std::vector<Goal> goals() { return repo.fetchGoals().value(); }
+    std::vector<Uuid> rows()
+    {
+        std::vector<Uuid> ids;
+        for (const Goal& g : MacGoalsRowRule::activeRows(goals(), column->kind(), column->lingering()))
+            ids.push_back(g.id);
+        return ids;
+    }
+
+    void make(GoalKind kind)
+    {
+        MacGoalsColumn::Dependencies d;
+        d.store = &repo;
+        d.manager = store.manager;
+        d.undo = &undo;
+        d.goals = [this] { return goals(); };
+        d.openDay = [this] { return clock.now(); };
+        d.rowIds = [this] { return rows(); };
+        d.selection = [this] { return selection; };
+        d.setSelection = [this](const MacGoalSelection& s) { selection = s; };
+        d.confirmDelete = [this](const QString& title) {
+            asked << title;
+            return answer;
+        };
+        d.track = [this](const QString& event, const QVariantMap&) { events << event; };
+        d.beep = [this] { ++beeps; };
+        d.announce = [this](const QString& text) { announced << text; };
+        d.reload = [this] { ++reloads; };
+        d.burst = [this](const Uuid& id) { bursts.push_back(id); };
+        d.after = [this](double, std::function<void()> then) { waits.push_back(std::move(then)); };
+        d.askCompletionDay = [this](const Uuid& id, bool) { askedDay.push_back(id); };
+        column = std::make_unique<MacGoalsColumn>(std::move(d), kind);
+    }
+
+    Goal add(const QString& title, Date day, GoalKind kind = GoalKind::goal)
+    {
+        Goal g;
+        g.id = Uuid::create();
+        g.title = title;
+        g.eventDate = day;
+        g.createdAt = g.lastModified = clock.now();
+        g.kind = kind;
+        repo.insertGoal(g);
+        return *stored(g.id);
+    }
+    std::optional<Goal> stored(const Uuid& id)
+    {
+        for (const Goal& g : goals())
+            if (g.id == id)
+                return g;
+        return std::nullopt;
+    }
+    void runWaits()
+    {
+        auto pending = std::move(waits);
+        waits.clear();
+        for (auto& then : pending)
+            then();
+    }
+};
+
+MacGoalsSheetOrder queuedOrder(GoalKind kind, MacGoalsSheetOrder::Act act)
+{
+    return MacGoalsSheetOrder {Uuid::create(), kind, std::move(act)};
+}
+
+} // namespace
+
+TEST_F(GoalsColumn, CarriesOutItsKindsOrdersInQueueOrderAndAPastDayBecomesTheOpenDay)
+{
+    std::vector<MacGoalsSheetOrder> queue {
+        queuedOrder(GoalKind::goal, MacGoalsSheetOrder::Create {QStringLiteral("  A  "), at(2026, 3, 1)}),
+        queuedOrder(GoalKind::countdown, MacGoalsSheetOrder::Create {QStringLiteral("B"), at(2026, 4, 1)}),
+        queuedOrder(GoalKind::goal, MacGoalsSheetOrder::Create {QStringLiteral("C"), at(2026, 5, 1)}),
+    };
+    column->carryOut(queue);
+    const auto all = goals();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].title, QStringLiteral("A"));
+    EXPECT_EQ(all[0].eventDate, at(2026, 3, 10)); // the past day became the open day
+    EXPECT_EQ(all[1].title, QStringLiteral("C"));
+    EXPECT_EQ(selection, MacGoalSelection::only(all[1].id)); // the last made is selected
+    EXPECT_EQ(events, (QStringList {QStringLiteral("goal_created"), QStringLiteral("goal_created")}));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Goal"));
+
+    undo.undo();
+    EXPECT_EQ(goals().size(), 1u);
+    undo.redo();
+    EXPECT_EQ(goals().size(), 2u);
+}
+
+TEST_F(GoalsColumn, TitleAndDayAreOneEditStep)
+{
+    const Goal g = add(QStringLiteral("Run"), at(2026, 4, 1));
+    column->carryOut(queuedOrder(GoalKind::goal, MacGoalsSheetOrder::Save {g.id, QStringLiteral("Run 10k"), at(2026, 4, 5)}).act);
+    EXPECT_EQ(stored(g.id)->title, QStringLiteral("Run 10k"));
+    EXPECT_EQ(stored(g.id)->eventDate, at(2026, 4, 5));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Goal"));
+    undo.undo();
+    EXPECT_EQ(stored(g.id)->title, QStringLiteral("Run"));
+    EXPECT_EQ(stored(g.id)->eventDate, at(2026, 4, 1));
+    EXPECT_FALSE(undo.canUndo());
+    undo.redo();
+    EXPECT_EQ(stored(g.id)->title, QStringLiteral("Run 10k"));
+
+    // Same title and same day: nothing registered.
+    column->save(g.id, QStringLiteral("Run 10k "), at(2026, 4, 5, 20));
+    undo.undo();
+    EXPECT_EQ(stored(g.id)->title, QStringLiteral("Run"));
+}
+
+TEST_F(GoalsColumn, ASetWithAPastDatedGoalAsksOnceThenCompletesAsOneStep)
+{
+    const Goal past = add(QStringLiteral("Paint"), at(2026, 3, 7));
+    const Goal a = add(QStringLiteral("A"), at(2026, 4, 1));
+    const Goal b = add(QStringLiteral("B"), at(2026, 4, 2));
+    selection.ids = {past.id, a.id, b.id};
+    selection.lead = a.id;
+    selection.anchor = past.id;
+
+    EXPECT_EQ(column->completeTitle(a), QStringLiteral("Complete\u2026"));
+    column->carryOut(MacGoalsSheetOrder::ToggleSelection {});
+    EXPECT_EQ(askedDay, std::vector<Uuid> {a.id});
+    EXPECT_FALSE(undo.canUndo());
+
+    column->carryOut(MacGoalsSheetOrder::CompleteOn {a.id, at(2026, 3, 8)});
+    EXPECT_EQ(stored(past.id)->completedAt, at(2026, 3, 8));
+    EXPECT_EQ(stored(a.id)->completedAt, clock.now());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Complete"));
+    ASSERT_TRUE(column->notice());
+    EXPECT_EQ(column->notice()->count, 3);
+    EXPECT_EQ(column->notice()->setIds.front(), past.id); // the past-dated one first
+    EXPECT_EQ(announced, QStringList {QStringLiteral("Completed Paint, A, and B")});
+    EXPECT_EQ(events.count(QStringLiteral("goal_completed")), 3);
+
+    // The notice's Undo reopens all three in one step.
+    column->undoNotice();
+    EXPECT_FALSE(column->notice());
+    for (const Goal& g : {past, a, b})
+        EXPECT_FALSE(stored(g.id)->isCompleted);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Uncomplete"));
+}
+
+TEST_F(GoalsColumn, ACompletedRowLingersUntilItsOwnBeat)
+{
+    const Goal g = add(QStringLiteral("Run"), at(2026, 4, 1));
+    const Goal other = add(QStringLiteral("Swim"), at(2026, 4, 2));
+    selection = MacGoalSelection::only(g.id);
+    column->toggle(g, false);
+    EXPECT_EQ(bursts, std::vector<Uuid> {g.id});
+    EXPECT_TRUE(column->lingering().contains(g.id));
+    EXPECT_EQ(rows(), (std::vector<Uuid> {g.id, other.id}));
+
+    // Reopened and completed again within the linger: the first wait ends nothing.
+    column->toggle(*stored(g.id), false);
+    EXPECT_FALSE(column->lingering().contains(g.id));
+    column->toggle(*stored(g.id), false);
+    ASSERT_EQ(waits.size(), 2u);
+    waits.front()();
+    EXPECT_TRUE(column->lingering().contains(g.id));
+    waits.back()();
+    EXPECT_FALSE(column->lingering().contains(g.id));
+    EXPECT_EQ(rows(), std::vector<Uuid> {other.id});
+    EXPECT_EQ(selection, MacGoalSelection::only(other.id)); // the selection stepped off
+}
+
+TEST_F(GoalsColumn, UndoOfUncompletePutsBackTheInstantTheGoalCarried)
+{
+    const Goal g = add(QStringLiteral("Run"), at(2026, 4, 1));
+    clock.set(at(2026, 3, 10, 14, 3));
+    column->toggle(g, false);
+    const Date completedAt = *stored(g.id)->completedAt;
+    EXPECT_EQ(completedAt, at(2026, 3, 10, 14, 3));
+    clock.set(at(2026, 3, 10, 18));
+    column->toggle(*stored(g.id), false);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Uncomplete"));
+    undo.undo();
+    EXPECT_EQ(stored(g.id)->completedAt, completedAt);
+}
+
+TEST_F(GoalsColumn, ThreeDeletesAreOneStepAndTheSurvivorIsSelected)
+{
+    const Goal a = add(QStringLiteral("A"), at(2026, 4, 1));
+    const Goal b = add(QStringLiteral("B"), at(2026, 4, 2));
+    const Goal c = add(QStringLiteral("C"), at(2026, 4, 3));
+    const Goal d = add(QStringLiteral("D"), at(2026, 4, 4));
+    const Goal e = add(QStringLiteral("E"), at(2026, 4, 5));
+    selection.ids = {b.id, c.id, d.id};
+    selection.lead = d.id;
+
+    answer = false;
+    column->carryOut(MacGoalsSheetOrder::ConfirmDeleteSelection {});
+    EXPECT_EQ(asked, QStringList {QStringLiteral("Delete 3 goals?")});
+    EXPECT_EQ(goals().size(), 5u); // Cancel changes nothing
+    EXPECT_FALSE(undo.canUndo());
+
+    answer = true;
+    column->carryOut(MacGoalsSheetOrder::ConfirmDeleteSelection {});
+    EXPECT_EQ(goals().size(), 2u);
+    EXPECT_EQ(selection, MacGoalSelection::only(e.id));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete"));
+    undo.undo();
+    EXPECT_EQ(goals().size(), 5u);
+    EXPECT_FALSE(undo.canUndo());
+    undo.redo();
+    EXPECT_EQ(goals().size(), 2u);
+    (void)a;
+}
+
+TEST_F(GoalsColumn, SurvivorAndSteppingOffTable)
+{
+    std::vector<Uuid> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.push_back(Uuid::create());
+    const auto set = [&](std::initializer_list<int> at) {
+        QSet<Uuid> out;
+        for (int i : at)
+            out.insert(ids[i]);
+        return out;
+    };
+    struct Case {
+        std::initializer_list<int> removing;
+        int survivor; // -1: none
+    };
+    for (const Case& c : {Case {{1, 2}, 3}, Case {{3, 4}, 2}, Case {{0}, 1}, Case {{0, 1, 2, 3, 4}, -1}, Case {{1, 3}, 4}}) {
+        const auto got = MacGoalsColumn::survivor(ids, set(c.removing));
+        if (c.survivor < 0)
+            EXPECT_FALSE(got);
+        else
+            EXPECT_EQ(got, ids[c.survivor]);
+    }
+    EXPECT_EQ(MacGoalsColumn::stepSelectionOff(MacGoalSelection::only(ids[4]), ids[4], ids),
+              MacGoalSelection::only(ids[3]));
+    EXPECT_EQ(MacGoalsColumn::stepSelectionOff(MacGoalSelection::only(ids[1]), ids[1], ids),
+              MacGoalSelection::only(ids[2]));
+    EXPECT_TRUE(MacGoalsColumn::stepSelectionOff(MacGoalSelection::only(ids[0]), ids[0], {ids[0]}).isEmpty());
+}
+
+TEST_F(GoalsColumn, WritesThatChangeNoRowRegisterNothing)
+{
+    // A goal completed behind the column's back: completing it again is no step, no event,
+    // no notice, no burst, no linger and no announcement; the reload still runs.
+    const Goal g = add(QStringLiteral("Run"), at(2026, 4, 1));
+    repo.completeGoal(g.id, std::nullopt);
+    const int reloadsBefore = reloads;
+    column->toggle(g, false);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(column->notice());
+    EXPECT_TRUE(bursts.empty());
+    EXPECT_TRUE(column->lingering().isEmpty());
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_GT(reloads, reloadsBefore);
+    EXPECT_EQ(beeps, 1);
+
+    // Reopened elsewhere: reopening it is no step either.
+    repo.reopenGoal(g.id);
+    column->reopen(*stored(g.id), true);
+    EXPECT_FALSE(undo.canUndo());
+
+    // Deleted elsewhere: "Delete" leaves no step and its Undo cannot revive it.
+    const Goal h = add(QStringLiteral("Swim"), at(2026, 4, 2));
+    repo.deleteGoal(h.id);
+    column->remove({h});
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(beeps, 2);
+    column->remove({g, h}); // g deleted, h already gone: one step restoring g alone
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete"));
+    undo.undo();
+    EXPECT_TRUE(stored(g.id));
+    EXPECT_FALSE(stored(h.id));
+}
+
+TEST_F(GoalsColumn, CompletionWordsAndDeleteTitles)
+{
+    EXPECT_EQ(goalsCompletionAnnouncement({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, true,
+                                          Locale(QStringLiteral("en_US"))),
+              QStringLiteral("Completed A, B, and C"));
+    EXPECT_EQ(goalsCompletionAnnouncement({QStringLiteral("A"), QStringLiteral("B")}, false,
+                                          Locale(QStringLiteral("de_DE"))),
+              QStringLiteral("Back on your list: A und B"));
+    EXPECT_TRUE(goalsCompletionAnnouncement({}, true, Locale(QStringLiteral("en_US"))).isEmpty());
+    EXPECT_EQ(column->deleteConfirmTitle(1), QStringLiteral("Delete this goal?"));
+    make(GoalKind::countdown);
+    EXPECT_EQ(column->deleteConfirmTitle(1), QStringLiteral("Delete this countdown?"));
+    EXPECT_EQ(column->deleteConfirmTitle(3), QStringLiteral("Delete 3 countdowns?"));
+}
+
+#include "TevMac/Goals/MacGoalsPane.h"
+
+#include <QKeyEvent>
+
+namespace {
+// The page over the same store, driven by its list keys.
+struct GoalsPageKeys : GoalsColumn {
+    std::unique_ptr<MacGoalsPane> pane;
+    GoalsPageKeys()
+    {
+        MacGoalsPane::Dependencies deps;
+        deps.goals = [this] { return goals(); };
+        deps.undo = &undo;
+        deps.store = &repo;
+        deps.manager = store.manager;
+        deps.views.openDay = [this] { return clock.now(); };
+        deps.confirmDelete = [this](const QString& title) {
+            asked << title;
+            return answer;
+        };
+        deps.beep = [this] { ++beeps; };
+        deps.after = [this](double, std::function<void()> then) { waits.push_back(std::move(then)); };
+        deps.presentSheet = [](QWidget*, MacSheet*, std::function<void()>) {};
+        pane = std::make_unique<MacGoalsPane>(std::move(deps), MacGoalsPaneNav {});
+    }
+    bool key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QKeyEvent event(QEvent::KeyPress, key, mods);
+        return pane->handleListKey(event);
+    }
+};
+} // namespace
+
+TEST_F(GoalsPageKeys, ArrowsSpaceDeleteAndTheColumns)
+{
+    const Goal a = add(QStringLiteral("A"), at(2026, 4, 1));
+    const Goal b = add(QStringLiteral("B"), at(2026, 4, 2));
+    const Goal trip = add(QStringLiteral("Trip"), at(2026, 5, 1), GoalKind::countdown);
+    pane->goalsChanged();
+
+    EXPECT_FALSE(key(Qt::Key_Escape)); // nothing selected: Escape passes on
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(pane->selection(GoalKind::goal), MacGoalSelection::only(a.id));
+    EXPECT_TRUE(key(Qt::Key_Down, Qt::ShiftModifier));
+    EXPECT_EQ(pane->selection(GoalKind::goal).ids.size(), 2u);
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_TRUE(pane->selection(GoalKind::goal).isEmpty());
+    EXPECT_TRUE(key(Qt::Key_A, Qt::ControlModifier));
+    EXPECT_EQ(pane->selection(GoalKind::goal).ids.size(), 2u);
+
+    // Space completes the whole selection as one step through the column's orders.
+    EXPECT_TRUE(key(Qt::Key_Space));
+    EXPECT_TRUE(stored(a.id)->isCompleted);
+    EXPECT_TRUE(stored(b.id)->isCompleted);
+    EXPECT_TRUE(pane->orders().empty());
+    undo.undo();
+    EXPECT_FALSE(stored(a.id)->isCompleted);
+    EXPECT_FALSE(stored(b.id)->isCompleted);
+
+    // Delete asks; Cancel keeps both.
+    answer = false;
+    EXPECT_TRUE(key(Qt::Key_Delete));
+    EXPECT_EQ(asked, QStringList {QStringLiteral("Delete 2 goals?")});
+    EXPECT_EQ(goals().size(), 3u);
+
+    // Right shows the countdowns; an order of the goals column waits there until Left.
+    EXPECT_TRUE(key(Qt::Key_Right));
+    EXPECT_EQ(pane->shown(), GoalKind::countdown);
+    pane->enqueue(MacGoalsSheetOrder::Toggle {a.id, false}, GoalKind::goal);
+    EXPECT_EQ(pane->pendingOrders(GoalKind::goal).size(), 1u);
+    EXPECT_FALSE(stored(a.id)->isCompleted);
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(pane->selection(GoalKind::countdown), MacGoalSelection::only(trip.id));
+    EXPECT_TRUE(key(Qt::Key_Left));
+    EXPECT_TRUE(pane->pendingOrders(GoalKind::goal).empty());
+    EXPECT_TRUE(stored(a.id)->isCompleted);
+}
