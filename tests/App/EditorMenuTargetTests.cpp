@@ -2,6 +2,7 @@
 // entries through the commands, and the menus' operations reach the box's installed actions.
 
 #include "TevMac/Commands/MacCommands.h"
+#include "TevMac/Commands/MacUndoCommands.h"
 #include "TevMac/Day/MacItemActions.h"
 #include "TevMac/NotesPage/MacEditorActionsBox.h"
 

@@ -23,7 +23,7 @@ struct TextCommandsFixture : ::testing::Test {
     QWidget window;
     QTextEdit* view = new QTextEdit(&window);
     QLineEdit* field = new QLineEdit(&window);
-    FakeSpellChecker* checker = nullptr;
+    std::shared_ptr<FakeSpellChecker> checker; // outlives the view's marks
     MacSpellingMarks* marks = nullptr;
     std::unique_ptr<MacCommands> commands;
     int beeps = 0;
@@ -32,9 +32,8 @@ struct TextCommandsFixture : ::testing::Test {
 
     TextCommandsFixture()
     {
-        auto shared = std::make_shared<FakeSpellChecker>(QSet<QString> {QStringLiteral("teh"), QStringLiteral("wrold")});
-        checker = shared.get();
-        setSharedSpellChecker(shared);
+        checker = std::make_shared<FakeSpellChecker>(QSet<QString> {QStringLiteral("teh"), QStringLiteral("wrold")});
+        setSharedSpellChecker(checker);
         marks = new MacSpellingMarks(view);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(view);
