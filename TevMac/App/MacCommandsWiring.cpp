@@ -8,6 +8,7 @@
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacQuickEntryChord.h"
 #include "TevMac/App/MacQuitSheets.h"
+#include "TevMac/App/MacSpeech.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Commands/MacUndoCommands.h"
 #include "TevMac/Store/LockSettings.h"
@@ -94,6 +95,9 @@ MacCommands::Dependencies macCommandsDependencies(TevMacApp& app)
         if (url.isValid())
             QDesktopServices::openUrl(url);
     };
+    deps.speechAvailable = [] { return MacSpeech::shared().isAvailable(); };
+    deps.startSpeaking = [](const QString& text) { MacSpeech::shared().speak(text); };
+    deps.stopSpeaking = [] { MacSpeech::shared().stop(); };
     deps.defaults = &appDefaults();
     return deps;
 }

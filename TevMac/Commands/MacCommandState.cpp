@@ -91,9 +91,10 @@ void editMenu(const MacCommandInputs& in, StateWriter& s)
     for (const char* id : {"edit.spelling", "edit.transformations", "edit.speech", "edit.transform.upper",
                            "edit.transform.lower", "edit.transform.capitalize"})
         s.enable(id, text);
-    // Spelling runs through the note editor's checker, which offers the switches itself.
-    for (const char* id : {"edit.spelling.check", "edit.spelling.whileTyping", "edit.spelling.grammar"})
-        s.enable(id, false);
+    // Any field can be checked now; only a view that marks words has switches to turn.
+    s.enable("edit.spelling.check", text);
+    for (const char* id : {"edit.spelling.whileTyping", "edit.spelling.grammar"})
+        s.enable(id, text && in.textResponder->hasSpellingSwitches);
     s["edit.spelling.whileTyping"].checked = text && in.textResponder->checksSpelling;
     s["edit.spelling.grammar"].checked = text && in.textResponder->checksGrammar;
     s.enable("edit.speech", text && in.speechAvailable);

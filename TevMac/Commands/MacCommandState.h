@@ -43,7 +43,7 @@ struct MacCommandInputs {
         std::optional<QString> editTitle, completeTitle, moveToNextDayTitle, deleteTitle;
     };
     std::optional<ItemActions> itemActions;
-    std::optional<MacEditorMenuState> editor;
+    std::optional<MacEditorMenuSnapshot> editor;
     bool groceryDoorPermitsExport = false;
     bool hasGroceryDoor = false;
     bool hasTimelineJumps = false;
@@ -91,6 +91,8 @@ struct MacCommandInputs {
     bool undoAllowed = true, redoAllowed = true;
     QString undoTitle, redoTitle;
     struct TextResponder {
+        // The view marks misspelt words, so its two switches can be turned.
+        bool hasSpellingSwitches = false;
         bool checksSpelling = false;
         bool checksGrammar = false;
         bool hasSelection = false;

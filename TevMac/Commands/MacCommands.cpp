@@ -4,8 +4,11 @@
 #include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/TextCase.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Spelling/SpellChecker.h"
 #include "TevMac/Commands/MacUndoCommands.h"
 #include "TevMac/Day/MacItemActions.h"
+#include "TevMac/Kit/MacEditorTextChecking.h"
+#include "TevMac/Kit/MacSpellingMarks.h"
 #include "TevMac/Kit/MacSystemBeep.h"
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Models/MacLastHighlight.h"
@@ -13,6 +16,7 @@
 #include "TevMac/Store/CalendarPreferences.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -78,6 +82,76 @@ bool editableText(const QWidget* w)
     if (const auto* rich = qobject_cast<const QTextEdit*>(w))
         return !rich->isReadOnly();
     return false;
+}
+
+// The word marks of the focused text view, when it has some.
+MacSpellingMarks* spellingMarksOf(QWidget* focus)
+{
+    auto* view = qobject_cast<QTextEdit*>(focus);
+    return view ? view->findChild<MacSpellingMarks*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// The focused field's text and its selection (start, end) in UTF-16 units.
+struct FieldText {
+    QString text;
+    int selectionStart = 0;
+    int selectionEnd = 0;
+};
+
+std::optional<FieldText> fieldText(QWidget* focus)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        const int end = line->hasSelectedText() ? line->selectionEnd() : line->cursorPosition();
+        return FieldText {line->text(), start, end};
+    }
+    QTextCursor cursor;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        cursor = plain->textCursor();
+    else if (auto* rich = qobject_cast<QTextEdit*>(focus))
+        cursor = rich->textCursor();
+    else
+        return std::nullopt;
+    return FieldText {cursor.document()->toPlainText(), cursor.selectionStart(), cursor.selectionEnd()};
+}
+
+void selectInField(QWidget* focus, int start, int length)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        line->setSelection(start, length);
+        return;
+    }
+    auto select = [start, length](QTextCursor cursor) {
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        return cursor;
+    };
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        plain->setTextCursor(select(plain->textCursor()));
+        plain->ensureCursorVisible();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
+        rich->setTextCursor(select(rich->textCursor()));
+        rich->ensureCursorVisible();
+    }
+}
+
+// Selects the first misspelt word after the caret (or the selection), wrapping to the start;
+// false when the field holds none or there is no dictionary.
+bool selectNextMisspeltWord(QWidget* focus)
+{
+    const SpellChecker* checker = sharedSpellChecker();
+    const std::optional<FieldText> field = fieldText(focus);
+    if (!checker || !field)
+        return false;
+    const QList<MisspeltWord> words = checker->misspeltWords(field->text);
+    if (words.isEmpty())
+        return false;
+    const int from = field->selectionEnd;
+    auto next = std::find_if(words.cbegin(), words.cend(), [from](const MisspeltWord& w) { return w.location >= from; });
+    if (next == words.cend())
+        next = words.cbegin();
+    selectInField(focus, next->location, next->length);
+    return true;
 }
 
 // The standard key of a text command, sent to the focus widget as if typed.
@@ -214,8 +288,15 @@ MacCommandInputs MacCommands::inputs() const
         in.redoAllowed = m_undo->redoAllowed();
     }
     QWidget* focus = window ? window->focusWidget() : nullptr;
-    if (editableText(focus))
-        in.textResponder = MacCommandInputs::TextResponder {};
+    if (editableText(focus)) {
+        MacCommandInputs::TextResponder text;
+        if (const MacSpellingMarks* marks = spellingMarksOf(focus)) {
+            text.hasSpellingSwitches = true;
+            text.checksSpelling = marks->checking().spelling;
+            text.checksGrammar = marks->checking().grammar;
+        }
+        in.textResponder = text;
+    }
     in.speechAvailable = callOr(m_deps.speechAvailable, false);
     return in;
 }
@@ -426,6 +507,44 @@ void MacCommands::exportMarkdown(MacMarkdownDoorTarget* door, const QString& fil
     panel->open();
 }
 
+void MacCommands::performText(const QString& id)
+{
+    QWidget* window = activeWindow();
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (!editableText(focus)) {
+        beep();
+        return;
+    }
+    if (id == QLatin1String("edit.spelling.check")) {
+        if (!selectNextMisspeltWord(focus))
+            beep();
+    } else if (id == QLatin1String("edit.spelling.whileTyping") || id == QLatin1String("edit.spelling.grammar")) {
+        MacSpellingMarks* marks = spellingMarksOf(focus);
+        if (!marks) {
+            beep();
+            return;
+        }
+        if (id == QLatin1String("edit.spelling.whileTyping"))
+            toggleContinuousSpellChecking(*marks);
+        else
+            toggleGrammarChecking(*marks);
+    } else if (id == QLatin1String("edit.speech.start")) {
+        if (!callOr(m_deps.speechAvailable, false) || !m_deps.startSpeaking)
+            return;
+        const std::optional<FieldText> field = fieldText(focus);
+        if (!field)
+            return;
+        const QString selected = field->text.mid(field->selectionStart, field->selectionEnd - field->selectionStart);
+        // QTextCursor::selectedText's paragraph separators would be spoken as symbols; the plain
+        // text's slice has line feeds.
+        m_deps.startSpeaking(selected.isEmpty() ? field->text : selected);
+    } else if (id == QLatin1String("edit.speech.stop")) {
+        if (callOr(m_deps.speechAvailable, false) && m_deps.stopSpeaking)
+            m_deps.stopSpeaking();
+    }
+    invalidate();
+}
+
 void MacCommands::performEdit(const QString& id)
 {
     QWidget* window = activeWindow();
@@ -459,6 +578,10 @@ void MacCommands::performEdit(const QString& id)
         revealMain();
         if (shellGuard() && m_deps.navigation.go)
             m_deps.navigation.go(MacPlace::settings);
+        return;
+    }
+    if (id.startsWith(QLatin1String("edit.spelling.")) || id.startsWith(QLatin1String("edit.speech."))) {
+        performText(id);
         return;
     }
     if (id.startsWith(QLatin1String("edit.transform."))) {
@@ -504,7 +627,7 @@ void MacCommands::performEdit(const QString& id)
     } else if (id == QLatin1String("edit.find.next") || id == QLatin1String("edit.find.previous")) {
         const bool forwards = id == QLatin1String("edit.find.next");
         if (live) {
-            const MacEditorMenuState state = editor->menuState();
+            const MacEditorMenuSnapshot state = editor->menuState();
             if (state.hasFindState)
                 state.findIsPresented ? (forwards ? editor->findNext() : editor->findPrevious()) : editor->revealMatch(forwards);
         } else if (rewind) {
@@ -567,7 +690,7 @@ void MacCommands::performFormat(const QString& id)
     MacEditorCommandTarget* editor = values ? values->editorActions.data() : nullptr;
     if (!editor)
         return;
-    const MacEditorMenuState state = editor->menuState();
+    const MacEditorMenuSnapshot state = editor->menuState();
     if (!state.coordinatorAlive || state.caret.isReadOnly)
         return;
     const MacCommandEntry* entry = MacCommandTable::entry(id);

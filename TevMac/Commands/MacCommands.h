@@ -83,7 +83,10 @@ public:
         std::function<std::optional<MacKeyEquivalent>()> quickEntryKey;
         std::function<bool()> keyboardInNoteText;
         std::function<bool()> hasMEK;
+        // Speech: whether an engine is there to speak, and speaking a text or stopping.
         std::function<bool()> speechAvailable;
+        std::function<void(const QString& text)> startSpeaking;
+        std::function<void()> stopSpeaking;
         // Opens a page of the website ("/support", "/privacy", "/terms").
         std::function<void(const QString& path)> openWebsite;
         UserDefaults* defaults = nullptr;
@@ -127,6 +130,7 @@ private:
     void togglePalette() const;
     void performFile(const QString& id);
     void performEdit(const QString& id);
+    void performText(const QString& id); // spelling and speech of the focused field
     void performView(const QString& id);
     void performFormat(const QString& id);
     void performGo(const QString& id);

@@ -111,12 +111,21 @@ void MacMenuBar::followActiveWindow()
     QObject* values = window ? MacFocusedValues::find(window) : nullptr;
     if (!values && window)
         values = &MacFocusedValues::of(window);
-    if (values == m_followedValues)
+    if (values != m_followedValues) {
+        disconnect(m_valuesConnection);
+        m_followedValues = values;
+        if (auto* focused = qobject_cast<MacFocusedValues*>(values))
+            m_valuesConnection = connect(focused, &MacFocusedValues::changed, this, &MacMenuBar::refresh);
+    }
+    // The focused editor's caret and note facts change without a new publication.
+    auto* focused = qobject_cast<MacFocusedValues*>(m_followedValues.data());
+    MacEditorCommandTarget* editor = focused ? focused->editorActions.data() : nullptr;
+    if (editor == m_followedEditor)
         return;
-    disconnect(m_valuesConnection);
-    m_followedValues = values;
-    if (auto* focused = qobject_cast<MacFocusedValues*>(values))
-        m_valuesConnection = connect(focused, &MacFocusedValues::changed, this, &MacMenuBar::refresh);
+    disconnect(m_editorConnection);
+    m_followedEditor = editor;
+    if (editor)
+        m_editorConnection = connect(editor, &MacEditorCommandTarget::menuStateChanged, this, &MacMenuBar::refresh);
 }
 
 void MacMenuBar::refresh()

@@ -46,6 +46,8 @@ private:
     MacCommandValues m_applied;
     QPointer<QObject> m_followedValues;
     QMetaObject::Connection m_valuesConnection;
+    QPointer<QObject> m_followedEditor;
+    QMetaObject::Connection m_editorConnection;
     int m_refreshes = 0;
     bool m_refreshing = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TevMac/Day/MacEditorCaretState.h"
 #include "TevMac/RichText/RichTextDocument.h"
 
 #include <QObject>
@@ -8,26 +9,8 @@
 
 namespace tev {
 
-// Where the caret of a focused note editor stands, as the Format and Edit menus read it. A
-// default value is the state of no editor at all.
-struct MacEditorCaretState {
-    std::optional<TextStyle> textStyle;
-    std::optional<BlockType> blockType;
-    bool coversChecklistItem = false;
-    bool checklistItemsAreChecked = false;
-    bool isOnLink = false;
-    bool canMoveUp = false;
-    bool canMoveDown = false;
-    bool noteHasChecklist = false;
-    bool sortsCheckedItems = true;
-    bool isReadOnly = false;
-    bool titleHasKeyboard = false;
-    std::optional<HighlightColor> highlightColor;
-    bool operator==(const MacEditorCaretState&) const = default;
-};
-
 // What the menus know of the focused editor besides its caret.
-struct MacEditorMenuState {
+struct MacEditorMenuSnapshot {
     MacEditorCaretState caret;
     bool coordinatorAlive = false; // the text view behind the box still stands
     bool hasFindState = false;
@@ -40,7 +23,7 @@ struct MacEditorMenuState {
     bool canRequestLinkPanel = false;
     bool canToggleSortChecked = false;
     bool canConvertToGrocery = false;
-    bool operator==(const MacEditorMenuState&) const = default;
+    bool operator==(const MacEditorMenuSnapshot&) const = default;
 };
 
 enum class MacShareFormat { plainText, markdown };
@@ -57,7 +40,7 @@ public:
     using QObject::QObject;
     ~MacEditorCommandTarget() override = default;
 
-    virtual MacEditorMenuState menuState() const = 0;
+    virtual MacEditorMenuSnapshot menuState() const = 0;
     // The note's Markdown door, while the editor has a note's view model.
     virtual MacMarkdownDoorTarget* markdownDoor() { return nullptr; }
 

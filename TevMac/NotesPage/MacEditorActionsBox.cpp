@@ -1,5 +1,7 @@
 #include "TevMac/NotesPage/MacEditorActionsBox.h"
 
+#include "TevMac/Day/MacItemActions.h"
+#include "TevMac/NotesPage/MacEditorBoxCommandTarget.h"
 #include "TevMac/NotesPage/MacNoteLockFacts.h"
 #include "TevMac/NotesPage/MacNoteSharePicker.h"
 
@@ -33,6 +35,7 @@ MacEditorActionsFocus* focusOf(QWidget* window, bool make)
 
 MacEditorActionsBox::MacEditorActionsBox(QObject* parent) : QObject(parent)
 {
+    m_commandTarget = new MacEditorBoxCommandTarget(*this);
     connect(&MacNoteLockFacts::changes(), &MacNoteLockFacts::unlockedNotesChanged, this,
             &MacEditorActionsBox::shareabilityChanged);
 }
@@ -85,6 +88,11 @@ void MacEditorActionsBox::publish(QWidget* window, MacEditorActionsBox* box)
 {
     if (MacEditorActionsFocus* focus = focusOf(window, box != nullptr))
         focus->box = box;
+    if (!window || (!box && !MacFocusedValues::find(window)))
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(window->window());
+    values.editorActions = box ? &box->commandTarget() : nullptr;
+    values.publish();
 }
 
 MacEditorActionsBox* MacEditorActionsBox::focused(QWidget* window)

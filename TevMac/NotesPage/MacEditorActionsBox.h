@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TevMac/Day/MacEditorCommandTarget.h"
 #include "TevMac/NotesPage/MacEditorMenuState.h"
 #include "TevMac/NotesPage/MacEditorNotice.h"
 #include "TevMac/NotesPage/MacEditorPresentation.h"
@@ -50,6 +51,8 @@ public:
     MacEditorNotice& notice() { return m_notice; }
     MacEditorPresentation& presentation() { return m_presentation; }
     MacEditorMenuState& menu() { return m_menu; }
+    // The box as the menu bar's editor target.
+    MacEditorCommandTarget& commandTarget() { return *m_commandTarget; }
     MacNoteViewStateCell& viewStateCell() { return m_viewStateCell; }
     // A view state for the next text view made; the editor takes it once.
     std::optional<MacNoteViewState> pendingViewState;
@@ -77,6 +80,8 @@ public:
     static void presentSharePicker(const QString& text, const QString& subject, QWidget* at);
 
     // ---- The focused box of a top-level window (set by the editor holding the keyboard)
+    // Publishing also writes the window's focused `editorActions` (the box's command target,
+    // or none) and tells the menus.
     static void publish(QWidget* window, MacEditorActionsBox* box);
     static MacEditorActionsBox* focused(QWidget* window);
 
@@ -96,6 +101,7 @@ private:
     MacEditorMenuState m_menu;
     MacNoteViewStateCell m_viewStateCell;
     QList<QMetaObject::Connection> m_modelConnections;
+    MacEditorCommandTarget* m_commandTarget = nullptr; // a child
 };
 
 } // namespace tev

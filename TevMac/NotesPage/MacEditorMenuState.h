@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TevMac/NotesPage/MacEditorCaretState.h"
+#include "TevMac/Day/MacEditorCaretState.h"
 
 #include <QObject>
 

@@ -200,7 +200,7 @@ TEST(CommandState, ItemMenuPairsTitlesAndTheGroceryRecord)
     EXPECT_TRUE(at(values, "item.complete").enabled);
 
     // An open note's editor offers to duplicate its own note when the record has no duplicate.
-    in.editor = MacEditorMenuState {};
+    in.editor = MacEditorMenuSnapshot {};
     in.editor->canDuplicateNote = true;
     values = MacCommandState::evaluate(in);
     EXPECT_EQ(at(values, "item.duplicate").title, QStringLiteral("Duplicate Note"));
@@ -221,7 +221,7 @@ TEST(CommandState, FormatMenuFollowsTheEditorsCaret)
     EXPECT_EQ(keyOf(values, "format.bulletedList"), QStringLiteral("Ctrl+Shift+7"));
     EXPECT_EQ(keyOf(values, "format.numberedList"), QStringLiteral("Ctrl+Shift+9"));
 
-    MacEditorMenuState editor;
+    MacEditorMenuSnapshot editor;
     editor.coordinatorAlive = true;
     editor.caret.titleHasKeyboard = true;
     editor.caret.noteHasChecklist = true;
@@ -298,7 +298,7 @@ TEST(CommandState, FindExportAndHelpItems)
     EXPECT_FALSE(at(values, "edit.find.replace").enabled);
 
     // Export: a never-saved note no, a shareable one yes; a grocery door by its own answer.
-    in.editor = MacEditorMenuState {};
+    in.editor = MacEditorMenuSnapshot {};
     EXPECT_FALSE(at(MacCommandState::evaluate(in), "file.exportMarkdown").enabled);
     in.editor->noteIsShareable = true;
     EXPECT_TRUE(at(MacCommandState::evaluate(in), "edit.copyAsMarkdown").enabled);

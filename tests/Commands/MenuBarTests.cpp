@@ -29,9 +29,9 @@ using namespace tev;
 
 class FakeEditor : public MacEditorCommandTarget {
 public:
-    MacEditorMenuState state;
+    MacEditorMenuSnapshot state;
     QStringList calls;
-    MacEditorMenuState menuState() const override { return state; }
+    MacEditorMenuSnapshot menuState() const override { return state; }
     void applyBlockType(BlockType type, const QString& name) override
     {
         calls << QStringLiteral("block %1 %2").arg(int(type)).arg(name);

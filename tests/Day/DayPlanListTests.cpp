@@ -3,6 +3,7 @@
 #include "TevMac/Day/MacCalendarAskCard.h"
 #include "TevMac/Day/MacDayPlanList.h"
 #include "TevMac/Kit/MacLazyRows.h"
+#include "TevMac/Kit/MacListKeyTable.h"
 #include "TevMac/Day/MacPlanMenus.h"
 #include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Kit/MacMotion.h"
@@ -127,6 +128,33 @@ TEST_F(DayPlanListView, KeysMoveSelectAndClear)
     EXPECT_EQ(model->actions().editor()->todo->title, "Buy bread");
     EXPECT_TRUE(key(Qt::Key_Space, {}, " "));
     EXPECT_TRUE(model->isDone(*model->leadItem()));
+}
+
+// The shortcuts window prints the list's keys from one table: each key it names for a list is
+// one the Day list answers itself (the wheel's keys belong to the wheel of days).
+TEST_F(DayPlanListView, EveryListKeyTheShortcutsWindowShowsIsTheLists)
+{
+    threeTodos();
+    int checked = 0;
+    for (const MacListKey& entry : MacListKeys::all()) {
+        if (entry.id.startsWith(QLatin1String("wheel")))
+            continue;
+        for (const QKeySequence& sequence : entry.keys) {
+            key(Qt::Key_Escape);
+            key(Qt::Key_Home);
+            model->actions().setEditor(std::nullopt);
+            const QKeyCombination combination = sequence[0];
+            const QString text = combination.key() == Qt::Key_Space ? QStringLiteral(" ") : QString();
+            EXPECT_TRUE(key(combination.key(), combination.keyboardModifiers(), text))
+                << entry.id.toStdString() << " " << sequence.toString().toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    // Typing selects by title.
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(key(Qt::Key_U, {}, QStringLiteral("u")));
+    EXPECT_EQ(selected(), QStringList {"Unpack boxes"});
 }
 
 TEST_F(DayPlanListView, TypeToSelectStartsOverAfterAPause)

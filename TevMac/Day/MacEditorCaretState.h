@@ -6,7 +6,8 @@
 
 namespace tev {
 
-// The caret facts the menus read to check and enable their formatting items. Equal when
+// Where the caret of a focused note editor stands, as the Format and Edit menus read it to
+// check and enable their items. A default value is the state of no editor at all. Equal when
 // every field is (an absent optional equals only an absent one).
 struct MacEditorCaretState {
     std::optional<TextStyle> textStyle;
