@@ -8,7 +8,7 @@
 #include "TevCore/EncryptionManager.h"
 #include "TevCore/KeychainNamespace.h"
 #include "TevMac/Account/AccountSession.h"
-#include "TevMac/Calendar/OpenDay.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/App/AppCoordinatorLinks.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Journal/JournalStore.h"
