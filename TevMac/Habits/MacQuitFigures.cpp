@@ -8,7 +8,6 @@
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Models/QuitLogic.h"
 
-#include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
 
@@ -96,27 +95,6 @@ QString tryAccessibleLabel(const QString& caption, const std::optional<QString>&
     if (caption.isEmpty())
         return lesson.value_or(QString());
     return caption + QLatin1Char('\n') + lesson.value_or(QString());
-}
-
-QPainterPath ringArcPath(const QRectF& rect, double progress, double band)
-{
-    const double radius = (std::min(rect.width(), rect.height()) - band) / 2;
-    const QPointF centre = rect.center();
-    // Qt measures angles counter-clockwise from three o'clock with y up on screen; a negative
-    // sweep runs clockwise, starting straight up at 90 degrees.
-    const double turn = std::clamp(progress, 0.0, 1.0);
-    const QRectF circle(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-    QPainterPath arc;
-    arc.arcMoveTo(circle, 90);
-    arc.arcTo(circle, 90, -turn * 360);
-    if (turn <= 0)
-        arc.lineTo(arc.currentPosition()); // a point: the round cap draws nothing for an empty arc
-    QPainterPathStroker stroker;
-    stroker.setWidth(band);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::MiterJoin);
-    stroker.setMiterLimit(10);
-    return stroker.createStroke(arc).simplified();
 }
 
 double dayBarFill(double progress, double width)

@@ -3,10 +3,9 @@
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Uuid.h"
+#include "TevMac/Kit/MacQuitHabitCardFace.h"
 #include "TevMac/Models/Habit.h"
 
-#include <QPainterPath>
-#include <QRectF>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -16,13 +15,6 @@ namespace tev {
 // The figures of a quit habit: whole days kept since the current try began, the part of the
 // coming day already passed, and the lines written under them. Plain functions of their inputs;
 // the current time always comes from the caller.
-
-// What a list card shows under its title.
-struct MacQuitCount {
-    int days = 0;
-    double progress = 0;
-    bool operator==(const MacQuitCount&) const = default;
-};
 
 // What the large figure of a habit's page draws: ring, count and the line under it.
 struct MacQuitStanding {
@@ -61,9 +53,6 @@ std::vector<MacQuitTryRow> tryRows(const Habit& habit, Date now, const Calendar&
 // Accessible label of a try: caption, a line feed, the lesson; the lesson alone without caption.
 QString tryAccessibleLabel(const QString& caption, const std::optional<QString>& lesson);
 
-// The filled outline of a ring's arc `band` thick from twelve o'clock, clockwise on screen,
-// over `progress` (0 to 1) of the turn.
-QPainterPath ringArcPath(const QRectF& rect, double progress, double band);
 // Widths of the fills of the day bar (clamped) and the try bar (not clamped); at least 6.
 double dayBarFill(double progress, double width);
 double tryBarFill(double share, double width);

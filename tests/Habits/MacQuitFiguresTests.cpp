@@ -2,6 +2,7 @@
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/TimeZone.h"
 #include "TevMac/Habits/MacQuitFigures.h"
+#include "TevMac/Kit/MacQuitDayRing.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST_F(QuitFigures, RingArcAndBars)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.progress);
-        const QPainterPath path = MacQuitFigures::ringArcPath(rect, k.progress, 10);
+        const QPainterPath path = MacQuitRingArc::path(rect, k.progress, 10);
         EXPECT_EQ(path.contains(c + QPointF(1, -50)), k.top);
         EXPECT_EQ(path.contains(c + QPointF(50, 1)), k.right);
         EXPECT_EQ(path.contains(c + QPointF(-1, 50)), k.bottom);
