@@ -5,7 +5,9 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacQuitDayBar.h"
 #include "TevMac/Kit/MacQuitDayRing.h"
+#include "TevMac/Habits/MacQuitFigures.h"
 #include "TevMac/Kit/MacQuitHabitCardFace.h"
+#include "TevMac/Kit/MacQuitStandingCard.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QTest>
@@ -113,6 +115,23 @@ TEST_F(QuitCard, RingAtAQuarterAndAHalfBar)
     const QImage barImage = painted(bar);
     EXPECT_EQ(qAlpha(barImage.pixel(50, 3)), 255);
     EXPECT_LT(qAlpha(barImage.pixel(150, 3)), 128);
+}
+
+TEST_F(QuitCard, StandingCardShowsTheFigureOfATryStartingNow)
+{
+    const Habit h = habit(0);
+    const MacQuitStanding standing = MacQuitFigures::standing(h, now, now, Calendar::current());
+    MacQuitStandingCard card;
+    card.setValues(standing.days, standing.progress, standing.line);
+    card.resize(400, card.sizeHint().height());
+    EXPECT_EQ(card.accessibleName(), "0 days, 24 hours to go");
+    ASSERT_TRUE(card.ring()->progress());
+    EXPECT_EQ(*card.ring()->progress(), 0);
+    // The dot at twelve o'clock: ink at the top of the ring, nothing inked at six.
+    MacQuitDayRing& ring = *card.ring();
+    const QImage image = painted(ring);
+    EXPECT_EQ(qAlpha(image.pixel(98, 5)), 255);
+    EXPECT_LT(qAlpha(image.pixel(98, 196 - 5)), 128);
 }
 
 } // namespace
