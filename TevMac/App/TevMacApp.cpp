@@ -32,6 +32,7 @@
 #include "TevMac/App/MacStoreSaveNotice.h"
 #include "TevMac/App/MacStoreUnavailableView.h"
 #include "TevMac/App/MacTodayPage.h"
+#include "TevMac/App/MacWeekPage.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
 #include "TevMac/App/MacWindowBand.h"
 #include "TevMac/App/MacWindowFit.h"
@@ -150,6 +151,7 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
         m_todayPane = pane;
         return page;
     });
+    m_shellPages.registerPage({MacPlace::calendarWeek}, [this](QWidget* parent) { return makeMacWeekPage(*this, parent); });
     m_shellPages.registerPostAuthGate([this](QWidget* parent) -> QWidget* {
         AppCoordinator& coordinator = m_services->coordinator();
         QPointer<AppCoordinator> owner(&coordinator);
