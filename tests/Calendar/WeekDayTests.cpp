@@ -192,7 +192,7 @@ TEST_F(WeekValues, RangeTextTemplates)
         Date start, end, reference;
         QString text;
     };
-    const QString dash = QString::fromUtf8(" – ");
+    const QString dash = QString::fromUtf8("\u2009–\u2009");
     const Case cases[] = {
         {at(2025, 3, 9), at(2025, 3, 15), at(2025, 3, 5), QStringLiteral("March 9") + dash + "15"},
         {at(2025, 3, 30), at(2025, 4, 5), at(2025, 3, 5), QStringLiteral("Mar 30") + dash + "Apr 5"},

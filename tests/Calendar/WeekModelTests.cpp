@@ -79,7 +79,7 @@ TEST_F(WeekModel, LoadsSevenDaysWithEventsOnTheirDays)
     EXPECT_EQ(model->resolvedWeek(), at(2025, 3, 2));
     EXPECT_EQ(titlesOn(at(2025, 3, 3)), QStringList{"Trip"});
     EXPECT_EQ(titlesOn(at(2025, 3, 4)), QStringList{"Trip"});
-    EXPECT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Trip", "Standup", "Alpha"}));
+    EXPECT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Alpha", "Trip", "Standup"}));
     EXPECT_EQ(titlesOn(at(2025, 3, 6)), QStringList{"Late"});
     EXPECT_TRUE(titlesOn(at(2025, 3, 7)).isEmpty());
     EXPECT_EQ(titlesOn(at(2025, 3, 8)), QStringList{"[Holiday]"});
@@ -113,7 +113,7 @@ TEST_F(WeekModel, WithoutAccessOnlyToDosAndNoStateRows)
     // A grant while the page is open reads the week at once.
     fixture.defaults->set(EventKitManager::accessKey, QStringLiteral("granted"));
     calendar->recheckAccess();
-    EXPECT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Standup", "Alpha"}));
+    EXPECT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Alpha", "Standup"}));
 }
 
 TEST_F(WeekModel, CompletionsShowFromStoredStatesAndFoldsAreReportedOnce)
@@ -138,18 +138,18 @@ TEST_F(WeekModel, AFailedCalendarReadKeepsTheDays)
     model->reloadWeekEvents();
     ASSERT_TRUE(dayOrder.completeEventOccurrence(standup, at(2025, 3, 5)));
     model->prepareWeekEventStates();
-    ASSERT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Standup✓", "Alpha"}));
+    ASSERT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Alpha", "Standup✓"}));
     const int rows = stateRows();
 
     calendarStore.setReadState(InMemoryCalendarStore::ReadState::failing);
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::CalendarEventsChanged));
-    EXPECT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Standup✓", "Alpha"})) << "no empty day, no open event";
+    EXPECT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Alpha", "Standup✓"})) << "no empty day, no open event";
     EXPECT_EQ(stateRows(), rows) << "nothing prepared against an unread day";
 
     calendarStore.setReadState(InMemoryCalendarStore::ReadState::ready);
     event("Review", at(2025, 3, 5, 15));
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::CalendarEventsChanged));
-    EXPECT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Standup✓", "Alpha", "Review"}));
+    EXPECT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Alpha", "Standup✓", "Review"}));
 }
 
 // Every store of these tests opens over the file system that can refuse reads.
