@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Locale.h"
 #include "TevMac/Calendar/MacWeekRangeText.h"
 #include "TevMac/Day/DayPageTitle.h"
+#include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacKitText.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Store/OpenDay.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -93,8 +93,12 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    // The cards stand on the window's paper.
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
     m_grid = new QWidget;
+    m_grid->setAutoFillBackground(false);
     m_gridLayout = new QGridLayout(m_grid);
     m_gridLayout->setContentsMargins(36, 8, 36, 16);
     m_gridLayout->setSpacing(8);
@@ -140,17 +144,24 @@ void MacCalendarWeekPane::rebuildHeader()
     config.paging = [self]() -> QList<QWidget*> {
         if (!self)
             return {};
-        auto* previous = new QPushButton(QStringLiteral("‹"));
-        previous->setAccessibleName(weekText("Previous Week", "Calendar week page paging control"));
-        auto* today = new QPushButton(weekText("Today", "Calendar week page control: back to this week"));
-        auto* next = new QPushButton(QStringLiteral("›"));
-        next->setAccessibleName(weekText("Next Week", "Calendar week page paging control"));
-        for (QPushButton* button : {previous, today, next})
-            button->setFocusPolicy(Qt::TabFocus);
-        QObject::connect(previous, &QPushButton::clicked, self, [self] { if (self) self->showNextWeek(-1); });
-        QObject::connect(next, &QPushButton::clicked, self, [self] { if (self) self->showNextWeek(1); });
-        QObject::connect(today, &QPushButton::clicked, self, [self] { if (self) self->showWeekOf(self->m_deps.openDay()); });
-        return {previous, today, next};
+        MacPagingActions paging;
+        paging.unit = MacPagingUnit::week;
+        paging.previousDay = [self] {
+            if (self)
+                self->showNextWeek(-1);
+        };
+        paging.nextDay = [self] {
+            if (self)
+                self->showNextWeek(1);
+        };
+        paging.goToToday = [self] {
+            if (self)
+                self->showWeekOf(self->m_deps.openDay());
+        };
+        MacDayPagingControls::Options options;
+        options.showsTodayWord = true;
+        options.advertisesShortcuts = false;
+        return {new MacDayPagingControls(paging, options)};
     };
     m_header->reconfigure(config);
 }
