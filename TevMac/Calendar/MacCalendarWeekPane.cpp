@@ -168,8 +168,12 @@ void MacCalendarWeekPane::rebuildHeader()
 
 void MacCalendarWeekPane::rebuildCards()
 {
+    // A row's own press may rebuild the cards (it selects): the old ones go once it returns.
     while (QLayoutItem* item = m_gridLayout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
         delete item;
     }
     const Calendar& calendar = m_model->calendar();

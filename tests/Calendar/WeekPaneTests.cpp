@@ -47,10 +47,15 @@ TEST_F(WeekPane, CardsListNumberedRowsAndSpaceCompletesTheSelectedOne)
     ASSERT_NE(row("1. Call the florist"), nullptr);
     QLabel* bravo = row("2. Bravo");
     ASSERT_NE(bravo, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const auto cards = pane->findChildren<QFrame*>(QStringLiteral("weekCard"));
     EXPECT_EQ(cards.size(), 7);
     EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [](QFrame* card) { return card->accessibleName() == "Wednesday, March 5"; }));
 
+    // Rows are made again on every load: find Bravo's row as it stands now.
+    QCoreApplication::processEvents();
+    bravo = row("2. Bravo");
+    ASSERT_NE(bravo, nullptr);
     QTest::mouseClick(bravo, Qt::LeftButton);
     ASSERT_TRUE(pane->model().selection());
     QTest::keyClick(pane.get(), Qt::Key_Space);
