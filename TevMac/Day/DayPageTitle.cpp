@@ -2,6 +2,7 @@
 
 #include "TevMac/Models/CapitalizingFirstLetter.h"
 #include "TevMac/Models/DayHelpers.h"
+#include "TevMac/Kit/MacKitText.h"
 
 #include <QCoreApplication>
 
@@ -69,6 +70,109 @@ QString dayPageDateLine(Date day, Date openDay, DayTitleForm form, const Calenda
     case DayTitleForm::date: formatTemplate = "EEEE"; break;
     }
     return capitalizingFirstLetter(localizedDateString(day, formatTemplate), Locale::current());
+}
+
+namespace {
+
+MacDayTitleHooks& dayTitleHooks()
+{
+    static MacDayTitleHooks hooks;
+    return hooks;
+}
+
+struct DayTitleMemo {
+    QString key;
+    QStringList titles;
+};
+
+DayTitleMemo& dayTitleMemo()
+{
+    static DayTitleMemo memo;
+    return memo;
+}
+
+QString weekTitleText(const char* source, const char* comment)
+{
+    return QCoreApplication::translate("WeekTitle", source, comment);
+}
+
+} // namespace
+
+MacWeekTitleKind weekTitleKind(int daysFromOpenWeek)
+{
+    switch (daysFromOpenWeek) {
+    case 0:
+        return MacWeekTitleKind::thisWeek;
+    case 7:
+        return MacWeekTitleKind::nextWeek;
+    case -7:
+        return MacWeekTitleKind::lastWeek;
+    default:
+        return MacWeekTitleKind::weekOf;
+    }
+}
+
+QString weekTitle(MacWeekTitleKind kind, Date start)
+{
+    switch (kind) {
+    case MacWeekTitleKind::thisWeek:
+        return weekTitleText("This week", "Calendar week page name for the current week (a noun phrase, the "
+                                          "sibling of Next week / Last week)");
+    case MacWeekTitleKind::nextWeek:
+        return weekTitleText("Next week", "Calendar week page name for the coming week");
+    case MacWeekTitleKind::lastWeek:
+        return weekTitleText("Last week", "Calendar week page name for the week before");
+    case MacWeekTitleKind::weekOf:
+        break;
+    }
+    return weekTitleText("Week of %1", "Calendar week page name. %1 is a date like September 14")
+        .arg(localizedDateString(start, QStringLiteral("MMMMd")));
+}
+
+void setMacDayTitleHooks(MacDayTitleHooks hooks)
+{
+    dayTitleHooks() = std::move(hooks);
+    dayTitleMemo() = {};
+}
+
+QStringList macDayTitle(Date day, const Calendar& calendar)
+{
+    const MacDayTitleHooks& hooks = dayTitleHooks();
+    const std::optional<Date> birthday = hooks.birthday ? hooks.birthday() : std::nullopt;
+    bool birthdayMatch = false;
+    if (birthday) {
+        Calendar gregorian;
+        gregorian.setTimeZone(calendar.timeZone());
+        birthdayMatch = gregorian.component(CalendarComponent::month, *birthday) == gregorian.component(CalendarComponent::month, day)
+                     && gregorian.component(CalendarComponent::day, *birthday) == gregorian.component(CalendarComponent::day, day);
+    }
+    const int year = calendar.component(CalendarComponent::year, day);
+    const Locale locale = Locale::current();
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(year)
+                            .arg(locale.identifier(), calendar.timeZone().identifier(),
+                                 birthdayMatch ? QStringLiteral("true") : QStringLiteral("false"));
+    DayTitleMemo& memo = dayTitleMemo();
+    if (memo.key == key && !memo.titles.isEmpty())
+        return memo.titles;
+
+    QStringList titles;
+    for (const MacWeekTitleKind kind : {MacWeekTitleKind::thisWeek, MacWeekTitleKind::nextWeek, MacWeekTitleKind::lastWeek})
+        titles.append(weekTitle(kind, day));
+    for (int month = 1; month <= 12; ++month) {
+        DateComponents parts;
+        parts.year = year;
+        parts.month = month;
+        if (const std::optional<Date> first = calendar.date(parts))
+            titles.append(macFormattedDate(*first, QStringLiteral("MMMMyyyy"), locale));
+    }
+    if (hooks.widestTimelineTitle)
+        if (const std::optional<QString> widest = hooks.widestTimelineTitle())
+            titles.append(*widest);
+    if (birthdayMatch)
+        titles.append(dayTitleText("Happy birthday!", "Calendar day title on the person's birthday, in place of the weekday"));
+    memo = DayTitleMemo{key, titles};
+    return titles;
 }
 
 } // namespace tev

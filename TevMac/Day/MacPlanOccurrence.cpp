@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Json.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -134,6 +135,19 @@ bool MacPlanOccurrence::matches(const DayItem& item) const
         return true;
     const auto* own = item.asEvent();
     return own && EventOccurrenceRef::of(own->event) == *event;
+}
+
+std::optional<MacPlanOccurrence> MacPlanOccurrence::neighbour(const MacPlanOccurrence& of,
+                                                             const std::vector<MacPlanOccurrence>& list)
+{
+    const auto at = std::find(list.begin(), list.end(), of);
+    if (at == list.end())
+        return std::nullopt;
+    if (at + 1 != list.end())
+        return *(at + 1);
+    if (at != list.begin())
+        return *(at - 1);
+    return std::nullopt;
 }
 
 size_t qHash(const MacPlanOccurrence& occurrence, size_t seed) noexcept

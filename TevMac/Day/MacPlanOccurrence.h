@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace tev {
 
@@ -28,6 +29,9 @@ struct MacPlanOccurrence {
     bool matches(const DayItem& item) const;
     // The event identifier inside an item key, without the suffix DayItem::id() appends.
     static QString eventIdentifier(const QString& itemKey);
+
+    // The occurrence after `of` in `list`, else the one before it; none when `of` is not in it.
+    static std::optional<MacPlanOccurrence> neighbour(const MacPlanOccurrence& of, const std::vector<MacPlanOccurrence>& list);
 
     bool operator==(const MacPlanOccurrence&) const = default;
 };

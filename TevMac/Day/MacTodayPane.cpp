@@ -438,7 +438,8 @@ void MacTodayPane::configureHeader()
     config.tabs = MacTabSection::calendar;
     config.showsSearch = true;
     const Date open = openDayNow();
-    config.reservesTitles = {dayPageTitle(open, open, std::nullopt, Calendar::current())};
+    config.reservesTitles = macDayTitle(open, Calendar::current());
+    config.reservesTitles.prepend(dayPageTitle(open, open, std::nullopt, Calendar::current()));
     config.paging = [self]() -> QList<QWidget*> {
         if (!self)
             return {};

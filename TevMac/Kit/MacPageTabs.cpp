@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QPointer>
 
 namespace tev {
 
@@ -82,9 +83,12 @@ MacPageTabs::MacPageTabs(MacTabSection section, MacPageTabsNav nav, std::optiona
             word->installEventFilter(this);
     }
     // A click moves the window; the row follows the navigation model, not the click.
+    // Going to another page may replace the page that holds this row before `go` returns.
     connect(m_group, &MacPillGroup::selectionChanged, this, [this](const QVariant& value) {
+        const QPointer<MacPageTabs> self(this);
         m_nav.go(value.toString());
-        refresh();
+        if (self)
+            refresh();
     });
     m_nav.watch(this, [this] { refresh(); });
 }

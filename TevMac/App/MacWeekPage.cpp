@@ -1,0 +1,69 @@
+#include "TevMac/App/MacWeekPage.h"
+
+#include "Platform/Async/SleepClock.h"
+#include "Platform/Foundation/AppDefaults.h"
+#include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/AppPlanActions.h"
+#include "TevMac/App/AppServices.h"
+#include "TevMac/App/TevMacApp.h"
+#include "TevMac/Calendar/MacCalendarWeekPane.h"
+#include "TevMac/Day/MacCalendarAccess.h"
+#include "TevMac/Day/MacEventEditor.h"
+#include "TevMac/Day/MacPlanEditorHost.h"
+#include "TevMac/Day/MacPlanEventEditor.h"
+#include "TevMac/Day/MacTodoEditor.h"
+#include "TevMac/Store/DayOrderStore.h"
+#include "TevMac/Store/EventKitManager.h"
+
+namespace tev {
+
+QWidget* makeMacWeekPage(TevMacApp& app, QWidget* parent)
+{
+    AppServices& services = app.services();
+    AppCoordinator* coordinator = &services.coordinator();
+
+    MacCalendarWeekPane::Dependencies deps;
+    deps.actions = planActionsDependencies(services);
+    deps.actions.calendar = &app.calendar();
+    deps.actions.requestCalendarAccess = [eventKit = &app.calendar()](std::function<void()> then) {
+        requestCalendarAccess(*eventKit, std::move(then));
+    };
+    deps.model.dayOrder = &services.dayOrder();
+    deps.model.eventStates = &services.eventStates();
+    deps.model.calendar = &app.calendar();
+    deps.model.todos = [coordinator] { return coordinator->todos(); };
+    deps.model.appDefaults = &appDefaults();
+    auto* pane = new MacCalendarWeekPane(std::move(deps), parent);
+    pane->actions().setUndoManager(&app.undoManager());
+
+    MacTodoEditor::Inputs todoServices;
+    todoServices.findTodo = [coordinator](const Uuid& id) -> std::optional<Todo> {
+        for (const Todo& todo : coordinator->todos())
+            if (todo.id == id)
+                return todo;
+        return std::nullopt;
+    };
+    todoServices.openDayClock = &services.openDayClock();
+    todoServices.sleepClock = &defaultSleepClock();
+    todoServices.todosMade = [actions = &pane->actions()] { return actions->todosMadeCount(); };
+    todoServices.trackTip = [trail = &services.plannerTrail()](const QString& tip) { trail->trackTipShown(tip); };
+    auto* dialogs = new MacPlanDialogs(
+        pane->actions(), pane,
+        [todoServices](const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
+                       std::function<void()> close) -> QWidget* {
+            if (QWidget* todo = MacTodoEditor::forRequest(presentation, actions, close, todoServices))
+                return todo;
+            return macEventEditorForRequest(presentation, actions, std::move(close),
+                                            MacEventDefaultAlert::stored(appDefaults()));
+        });
+    dialogs->setUndoManager(&app.undoManager());
+    dialogs->focusAfterClose = [page = QPointer<MacCalendarWeekPane>(pane)] {
+        if (page && page->isVisible())
+            page->setFocus(Qt::OtherFocusReason);
+    };
+
+    QObject::connect(coordinator, &AppCoordinator::todosChanged, pane, [pane] { pane->model().resolveWeek(); });
+    return pane;
+}
+
+} // namespace tev

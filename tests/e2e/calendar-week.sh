@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The Calendar's Week page as a person reaches it: a calendar folder with a timed event today
+# and an all-day event on another day of this week, calendar access granted from the Day
+# page's "New event", two to-dos made through the Day page's pop-up. The Day page's tab
+# "Week" shows the week's name and range and today's card with the event and the to-dos as
+# numbered rows, the all-day event on its own card; a click selects a row and Space completes
+# it; the program quits, the store holds the completion, and a relaunch opens on the Week tab.
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/harness.sh"
+artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
+e2e_begin calendar_week "$artifacts"
+e2e_start_x
+e2e_noon_zone
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+home=$(e2e_home home)
+
+calendar="$home/data/calendars/personal"
+mkdir -p "$calendar"
+printf 'Personal' >"$calendar/displayname"
+today=$(date +%Y%m%d)
+# Another day of the same week (weeks begin on Sunday by default).
+if [ "$(date +%w)" -lt 6 ]; then other=$(date -d tomorrow +%Y%m%d); else other=$(date -d yesterday +%Y%m%d); fi
+other_end=$(date -d "$other + 1 day" +%Y%m%d)
+stamp=$(date -u +%Y%m%dT%H%M%SZ)
+ics() { # ics <uid> <body lines...>
+  local uid=$1
+  shift
+  { printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tev e2e//EN\r\n'
+    printf '%s\r\n' "$@"
+    printf 'END:VCALENDAR\r\n'; } >"$calendar/$uid.ics"
+}
+ics timed BEGIN:VEVENT UID:timed "DTSTAMP:$stamp" "DTSTART:${today}T090000" "DTEND:${today}T100000" \
+  "SUMMARY:Dentist" END:VEVENT
+ics allday BEGIN:VEVENT UID:allday "DTSTAMP:$stamp" "DTSTART;VALUE=DATE:$other" "DTEND;VALUE=DATE:$other_end" \
+  "SUMMARY:Market day" END:VEVENT
+
+e2e_launch_day tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
+e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
+e2e_a11y_wait tev '\| Event name \|' >/dev/null || e2e_fail "the new-event pop-up did not open"
+xdotool key Escape
+e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Escape did not close the event pop-up"
+e2e_open_new_todo tev
+xdotool type --delay 15 "Alpha"
+xdotool key Return
+e2e_a11y_wait tev '\| [0-9]\. Alpha \|' >/dev/null || e2e_fail "Alpha was not added"
+xdotool type --delay 15 "Bravo"
+xdotool key Return
+e2e_a11y_wait tev '\| [0-9]\. Bravo \|' >/dev/null || e2e_fail "Bravo was not added"
+xdotool key Escape
+e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
+
+# The Day page's tab "Week".
+e2e_a11y_click tev '^[0-9]+ [a-z ]+ \| Week \|' || e2e_fail "no Week tab"
+e2e_a11y_wait tev '^[0-9]+ heading \| This week \|' >/dev/null || e2e_fail "the Week page is not shown"
+e2e_painted week
+e2e_a11y_wait tev '\| Dentist \|| 1\. Dentist \|' >/dev/null || e2e_fail "today's event is not on the week"
+e2e_a11y_wait tev '\| [0-9]\. Alpha \|' >/dev/null || e2e_fail "Alpha is not a numbered row of the week"
+e2e_a11y_wait tev '\| [0-9]\. Bravo \|' >/dev/null || e2e_fail "Bravo is not a numbered row of the week"
+e2e_a11y_wait tev '\| Market day \|' >/dev/null || e2e_fail "the all-day event is not on the week"
+e2e_a11y_wait tev "\\| $(date +'%A, %B %-d') \\|" >/dev/null || e2e_fail "no card named with today's day"
+e2e_shot week-rows
+
+# A click selects Bravo; Space completes it.
+e2e_a11y_click tev '\| [0-9]\. Bravo \|' || e2e_fail "Bravo cannot be clicked"
+xdotool key space
+e2e_a11y_wait tev '\| [0-9]\. Bravo \| Done' >/dev/null || true
+e2e_shot bravo-done
+
+e2e_quit_cleanly tev "$tev"
+done_flag=$(e2e_sql "$home" "$bundle" "SELECT isCompleted FROM CDTodo WHERE title = 'Bravo' AND markedAsDeleted = 0")
+[ "$done_flag" = 1 ] || e2e_fail "Bravo is not completed in the store ($done_flag)"
+
+# The relaunch opens on the Week tab, Bravo done.
+e2e_launch tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_painted relaunched
+e2e_a11y_wait tev '^[0-9]+ heading \| This week \|' >/dev/null || e2e_fail "the relaunch did not open on the Week page"
+e2e_a11y_wait tev '\| [0-9]\. Bravo \|' >/dev/null || e2e_fail "Bravo is not on the week after the relaunch"
+e2e_quit_cleanly tev "$tev"
+e2e_pass
