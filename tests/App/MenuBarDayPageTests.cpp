@@ -202,17 +202,24 @@ TEST_F(ShortcutsPapers, TheKeyColumnsInkShowsOnEveryPaper)
         auto* row = window.findChild<QWidget*>(QStringLiteral("today"));
         ASSERT_TRUE(row);
         QLabel* keys = nullptr;
+        QLabel* title = nullptr;
         for (QLabel* label : row->findChildren<QLabel*>())
-            if (label->text() == QStringLiteral("Ctrl+T"))
-                keys = label;
-        ASSERT_TRUE(keys);
-        const QRect box(keys->mapTo(&window, QPoint(0, 0)), keys->size());
-        const QColor paper = image.pixelColor(box.left() - 2, box.top() + 1);
-        double best = 1;
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x)
-                best = std::max(best, contrast(image.pixelColor(x, y), paper));
-        EXPECT_GT(best, 3.0) << "paper " << paper.name().toStdString();
+            (label->text() == QStringLiteral("Ctrl+T") ? keys : title) = label;
+        ASSERT_TRUE(keys && title);
+        const QColor paper = image.pixelColor(keys->mapTo(&window, QPoint(-2, 1)));
+        const auto inkOf = [&](QLabel* label) {
+            const QRect box(label->mapTo(&window, QPoint(0, 0)), label->size());
+            double best = 1;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    best = std::max(best, contrast(image.pixelColor(x, y), paper));
+            return best;
+        };
+        // The keys wear the secondary ink: off the paper (ink of the wrong scheme reads about
+        // 1.1 on a dark paper), and no stronger than the title beside them.
+        const double keysInk = inkOf(keys);
+        EXPECT_GT(keysInk, 2.0) << "paper " << paper.name().toStdString();
+        EXPECT_GE(inkOf(title), keysInk);
     }
     environment.setCurrentTheme(themeBefore);
     environment.setSystemColorScheme(schemeBefore);
