@@ -45,7 +45,7 @@ QWidget* makeMacWeekPage(TevMacApp& app, QWidget* parent)
     };
     todoServices.openDayClock = &services.openDayClock();
     todoServices.sleepClock = &defaultSleepClock();
-    todoServices.todosMade = [actions = &pane->actions()] { return actions->todosMadeCount(); };
+    todoServices.todosMade = [actions = &pane->actions()] { return actions->todosMadeCount().valueOr(0); };
     todoServices.trackTip = [trail = &services.plannerTrail()](const QString& tip) { trail->trackTipShown(tip); };
     auto* dialogs = new MacPlanDialogs(
         pane->actions(), pane,

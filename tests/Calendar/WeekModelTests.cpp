@@ -190,7 +190,7 @@ TEST_F(WeekModel, SelectionAndMoveFollowTheRows)
     EXPECT_TRUE(actions->moveRequest());
 
     // Gone elsewhere: the selection and the pending move go with it.
-    auto row = todos.todoRow(model->selectedItem(alpha)->asTodo()->id);
+    auto row = todos.todoRow(model->selectedItem(alpha)->asTodo()->id).value();
     todos.moveTodo(*row, at(2025, 3, 20));
     fixture.manager->save(SaveOrigin::local);
     model->resolveWeek();
