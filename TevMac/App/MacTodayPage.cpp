@@ -153,28 +153,7 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
 
     // The to-do and event pop-ups open over the page; their steps go on the main window's undo
     // manager.
-    MacTodoEditor::Inputs todoServices;
-    todoServices.findTodo = [coordinator](const Uuid& id) -> std::optional<Todo> {
-        for (const Todo& todo : coordinator->todos())
-            if (todo.id == id)
-                return todo;
-        return std::nullopt;
-    };
-    todoServices.openDayClock = &services.openDayClock();
-    todoServices.sleepClock = &defaultSleepClock();
-    // An unread count shows no tip on the card.
-    todoServices.todosMade = [actions = &pane->planModel().actions()] { return actions->todosMadeCount().valueOr(0); };
-    todoServices.trackTip = [trail = &services.plannerTrail()](const QString& tip) { trail->trackTipShown(tip); };
-    auto* dialogs = new MacPlanDialogs(
-        pane->planModel().actions(), pane,
-        [todoServices](const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
-                       std::function<void()> close) -> QWidget* {
-            if (QWidget* todo = MacTodoEditor::forRequest(presentation, actions, close, todoServices))
-                return todo;
-            return macEventEditorForRequest(presentation, actions, std::move(close),
-                                            MacEventDefaultAlert::stored(appDefaults()));
-        });
-    dialogs->setUndoManager(&app.undoManager());
+    MacPlanDialogs* dialogs = makePlanDialogs(services, pane->planModel().actions(), pane, app.undoManager());
     // A closed pop-up gives the keyboard back to where it was; when that is gone (its row was
     // made again), to the list.
     dialogs->focusAfterClose = [list = QPointer<MacDayPlanList>(&pane->list())] {

@@ -36,27 +36,7 @@ QWidget* makeMacWeekPage(TevMacApp& app, QWidget* parent)
     auto* pane = new MacCalendarWeekPane(std::move(deps), parent);
     pane->actions().setUndoManager(&app.undoManager());
 
-    MacTodoEditor::Inputs todoServices;
-    todoServices.findTodo = [coordinator](const Uuid& id) -> std::optional<Todo> {
-        for (const Todo& todo : coordinator->todos())
-            if (todo.id == id)
-                return todo;
-        return std::nullopt;
-    };
-    todoServices.openDayClock = &services.openDayClock();
-    todoServices.sleepClock = &defaultSleepClock();
-    todoServices.todosMade = [actions = &pane->actions()] { return actions->todosMadeCount().valueOr(0); };
-    todoServices.trackTip = [trail = &services.plannerTrail()](const QString& tip) { trail->trackTipShown(tip); };
-    auto* dialogs = new MacPlanDialogs(
-        pane->actions(), pane,
-        [todoServices](const MacPlanEditorPresentation& presentation, MacPlanActions& actions,
-                       std::function<void()> close) -> QWidget* {
-            if (QWidget* todo = MacTodoEditor::forRequest(presentation, actions, close, todoServices))
-                return todo;
-            return macEventEditorForRequest(presentation, actions, std::move(close),
-                                            MacEventDefaultAlert::stored(appDefaults()));
-        });
-    dialogs->setUndoManager(&app.undoManager());
+    MacPlanDialogs* dialogs = makePlanDialogs(services, pane->actions(), pane, app.undoManager());
     dialogs->focusAfterClose = [page = QPointer<MacCalendarWeekPane>(pane)] {
         if (page && page->isVisible())
             page->setFocus(Qt::OtherFocusReason);

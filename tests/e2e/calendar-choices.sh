@@ -60,11 +60,9 @@ calendar() {
 }
 # ics <account> <uid> <body lines...>
 ics() {
-  local account=$1 uid=$2
-  shift 2
-  { printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tev e2e//EN\r\n'
-    printf '%s\r\n' "$@"
-    printf 'END:VCALENDAR\r\n'; } >"$root/$account/$account-calendar/$uid.ics"
+  local account=$1
+  shift
+  e2e_ics "$root/$account/$account-calendar" "$@"
 }
 calendar work Work
 calendar home Home

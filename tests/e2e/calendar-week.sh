@@ -23,13 +23,7 @@ today=$(date +%Y%m%d)
 if [ "$(date +%w)" -lt 6 ]; then other=$(date -d tomorrow +%Y%m%d); else other=$(date -d yesterday +%Y%m%d); fi
 other_end=$(date -d "$other + 1 day" +%Y%m%d)
 stamp=$(date -u +%Y%m%dT%H%M%SZ)
-ics() { # ics <uid> <body lines...>
-  local uid=$1
-  shift
-  { printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tev e2e//EN\r\n'
-    printf '%s\r\n' "$@"
-    printf 'END:VCALENDAR\r\n'; } >"$calendar/$uid.ics"
-}
+ics() { e2e_ics "$calendar" "$@"; } # ics <uid> <body lines...>
 ics timed BEGIN:VEVENT UID:timed "DTSTAMP:$stamp" "DTSTART:${today}T090000" "DTEND:${today}T100000" \
   "SUMMARY:Dentist" END:VEVENT
 ics allday BEGIN:VEVENT UID:allday "DTSTAMP:$stamp" "DTSTART;VALUE=DATE:$other" "DTEND;VALUE=DATE:$other_end" \

@@ -215,6 +215,16 @@ e2e_sql() {
   sqlite3 -readonly -batch -noheader "$1/data/$2/Tev.sqlite" "$3"
 }
 
+# Writes one calendar object, <uid>.ics, into a calendar folder from its body lines:
+# e2e_ics <calendar folder> <uid> <line>... (BEGIN:VEVENT ... END:VEVENT).
+e2e_ics() {
+  local folder=$1 uid=$2
+  shift 2
+  { printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tev e2e//EN\r\n'
+    printf '%s\r\n' "$@"
+    printf 'END:VCALENDAR\r\n'; } >"$folder/$uid.ics"
+}
+
 # Writes to the store of a home while its program is stopped (never while it runs: the program
 # holds the store): e2e_sql_write <home> <bundle id> <statements>. Ids are 16-byte blobs and
 # dates seconds since 2001, as the store writes them.

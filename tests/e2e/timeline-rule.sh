@@ -21,13 +21,7 @@ printf 'Personal' >"$calendar/displayname"
 today=$(date +%Y%m%d)
 later=$(date -d '+2 days' +%Y%m%d)
 stamp=$(date -u +%Y%m%dT%H%M%SZ)
-ics() { # ics <uid> <body lines...>
-  local uid=$1
-  shift
-  { printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tev e2e//EN\r\n'
-    printf '%s\r\n' "$@"
-    printf 'END:VCALENDAR\r\n'; } >"$calendar/$uid.ics"
-}
+ics() { e2e_ics "$calendar" "$@"; } # ics <uid> <body lines...>
 ics meeting BEGIN:VEVENT UID:meeting "DTSTAMP:$stamp" "DTSTART:${today}T093000" "DTEND:${today}T103000" \
   "SUMMARY:Café meeting" END:VEVENT
 ics order BEGIN:VEVENT UID:order "DTSTAMP:$stamp" "DTSTART:${later}T140000" "DTEND:${later}T150000" \

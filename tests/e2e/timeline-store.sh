@@ -25,13 +25,7 @@ tomorrow=$(date -d tomorrow +%Y%m%d)
 tenth=$(date -d "$(date +%Y-%m-01) +1 month +9 days" +%Y%m%d)
 tenth_iso=$(date -d "$(date +%Y-%m-01) +1 month +9 days" +%Y-%m-%d)
 stamp=$(date -u +%Y%m%dT%H%M%SZ)
-ics() { # ics <uid> <body lines...>
-  local uid=$1
-  shift
-  { printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tev e2e//EN\r\n'
-    printf '%s\r\n' "$@"
-    printf 'END:VCALENDAR\r\n'; } >"$calendar/$uid.ics"
-}
+ics() { e2e_ics "$calendar" "$@"; } # ics <uid> <body lines...>
 ics dentist BEGIN:VEVENT UID:dentist "DTSTAMP:$stamp" "DTSTART:${today}T090000" "DTEND:${today}T100000" \
   "SUMMARY:Dentist" END:VEVENT
 ics market BEGIN:VEVENT UID:market "DTSTAMP:$stamp" "DTSTART;VALUE=DATE:$today" "DTEND;VALUE=DATE:$tomorrow" \
