@@ -296,8 +296,9 @@ MacCommandInputs MacCommands::inputs() const
             text.checksGrammar = marks->checking().grammar;
         }
         in.textResponder = text;
+        // Only text can be spoken: the engine is looked for once a text field has the keyboard.
+        in.speechAvailable = callOr(m_deps.speechAvailable, false);
     }
-    in.speechAvailable = callOr(m_deps.speechAvailable, false);
     return in;
 }
 

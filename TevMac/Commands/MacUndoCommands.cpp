@@ -163,10 +163,8 @@ void MacUndoCommands::follow()
         m_managerConnections.clear();
         m_followed = manager;
         m_followedField = field;
-        const auto refresh = [this] {
-            m_model.refreshNow();
-            follow();
-        };
+        // Following again ends with one refresh of the model.
+        const auto refresh = [this] { follow(); };
         if (manager)
             m_managerConnections.append(connect(manager, &UndoManager::stacksChanged, this, refresh));
         if (auto* line = qobject_cast<QLineEdit*>(field))
