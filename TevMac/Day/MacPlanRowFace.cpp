@@ -168,7 +168,6 @@ MacPlanRowFace::MacPlanRowFace(const QString& title, bool isEvent, QWidget* pare
     trailingLine->setSpacing(0);
     m_trailing = new MacPlanRowTrailingText(trailing);
     m_trailing->setFont(TevFontMemo::font(TevFontMemo::Design::monospacedDigits, 13, TevFontMemo::Weight::regular));
-    m_trailing->hide();
     // A to-do's run: the kit's run mark in the meta ink, read when painting.
     m_runMark = new MacHabitRunMark(0, trailing);
     m_runMark->setInk([](const QWidget* mark) { return planRowTrailingInk(mark, false); });
@@ -187,6 +186,8 @@ MacPlanRowFace::MacPlanRowFace(const QString& title, bool isEvent, QWidget* pare
     row->addWidget(m_tile, 0, Qt::AlignTop);
     row->addWidget(m_title, 1);
     row->addWidget(trailing, 0, Qt::AlignTop);
+    // Measured with the text's line in place; shown once there is a text.
+    m_trailing->hide();
 }
 
 void MacPlanRowFace::setTitle(const QString& title, bool isEvent)
