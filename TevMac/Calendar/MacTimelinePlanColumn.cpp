@@ -47,6 +47,7 @@ MacTimelinePlanColumn::MacTimelinePlanColumn(MacTimelineTurn& turn, MacDayPlanMo
     m_stack->setCurrentWidget(m_list);
 
     m_list->setDay(m_turn.planDay());
+    m_list->setLive(m_turn.isSettled());
     m_showsNeedleDay = m_turn.planDay() == m_turn.needleDay();
     m_liveOpacity = m_showsNeedleDay ? 1 : 0;
     setLiveOpacity(m_liveOpacity);
@@ -105,7 +106,9 @@ void MacTimelinePlanColumn::turnChanged()
 {
     const bool settled = m_turn.isSettled();
     m_list->setDay(m_turn.planDay());
-    m_list->setLive(settled);
+    // A list that is not live owes its reloads and pays them when it is again.
+    if (m_list->isLive() != settled)
+        m_list->setLive(settled);
     // The list takes clicks only at rest on the needle's day.
     m_list->setAttribute(Qt::WA_TransparentForMouseEvents, !settled);
     const bool shows = m_turn.planDay() == m_turn.needleDay();

@@ -154,6 +154,8 @@ private:
 MacTimelineResultRow::MacTimelineResultRow(MacTimelineSearchResult result, QString day, QString query, QWidget* parent)
     : QWidget(parent), m_result(std::move(result)), m_day(std::move(day)), m_query(std::move(query))
 {
+    // Installed before the name is set: setting it may make the row's interface already.
+    macInstallPlanAccessibility();
     setObjectName(QStringLiteral("mac.timeline.result"));
     m_face = new Face(this);
     m_surface = new MacRowSurface(m_face, 7);
@@ -163,7 +165,6 @@ MacTimelineResultRow::MacTimelineResultRow(MacTimelineSearchResult result, QStri
     layout->setSpacing(0);
     layout->addWidget(m_surface);
     setAccessibleName(m_result.title);
-    macInstallPlanAccessibility();
 }
 
 void MacTimelineResultRow::setChosen(bool chosen)
