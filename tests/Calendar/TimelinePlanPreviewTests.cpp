@@ -117,8 +117,15 @@ TEST_F(TimelinePlanPreview, EmptyDayLineTipAndSubtitleFollowTheirRules)
     }
     // A tip put away in the live list goes from the picture too.
     dismissTip(false);
-    MacTimelinePlanPreview preview(config());
+    PreviewPaper paper(AppTheme::light(), ColorScheme::light);
+    MacTimelinePlanPreview& preview = *new MacTimelinePlanPreview(config(), &paper);
+    paper.resize(560, 420);
+    preview.resize(560, 420);
     preview.setContent(content(emptyDay(at(2025, 3, 5))));
+    paper.show();
+    clock.advanceBy(1000);
+    ASSERT_TRUE(paper.grab().save(QDir(qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath()))
+                                      .filePath(QStringLiteral("tev-timeline-preview-empty.png"))));
     ASSERT_TRUE(preview.tipCard());
     dismissTip(true);
     EXPECT_FALSE(preview.tipCard());
