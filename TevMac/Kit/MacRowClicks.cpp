@@ -337,7 +337,15 @@ void MacRowDragLift::startDrag(const Press& press)
     mime->setData(QLatin1String(macPlanRowsMimeType), MacRowDragging::encodePayloads(ids));
     auto* drag = new QDrag(source);
     drag->setMimeData(mime);
-    if (!shots.empty()) {
+    if (press.handle.picture) {
+        // A row with a picture of its own travels as that picture, held at its middle.
+        const QPixmap picture = press.handle.picture();
+        if (!picture.isNull()) {
+            drag->setPixmap(picture);
+            const QSizeF size = picture.deviceIndependentSize();
+            drag->setHotSpot(QPoint(int(size.width() / 2), int(size.height() / 2)));
+        }
+    } else if (!shots.empty()) {
         QSize size;
         for (const QPixmap& s : shots)
             size = size.expandedTo(s.deviceIndependentSize().toSize() + QSize(6, 6) * int(shots.size() - 1));
