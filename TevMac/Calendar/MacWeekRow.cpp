@@ -208,8 +208,7 @@ void MacWeekRow::setDragHandle(MacRowDragLift* lift, std::optional<MacRowDragHan
     if (!m_lift)
         return;
     QPointer<MacWeekRow> self(this);
-    handle->picture = [self] { return self ? self->dragPicture() : QPixmap(); };
-    m_lift->registerFace(this, std::move(*handle));
+    m_lift->registerFace(this, std::move(*handle), [self] { return self ? self->dragPicture() : QPixmap(); });
 }
 
 QPixmap MacWeekRow::dragPicture() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -38,8 +37,6 @@ struct MacRowDragHandle {
     std::set<QString> carried;
     bool isActive = true;
     MacRowBinding draggingId;
-    // The drag's picture for this row (a chip of its title); none: the lift photographs the rows.
-    std::function<QPixmap()> picture;
 };
 
 namespace MacRowDragging {
