@@ -1,6 +1,8 @@
 #include "TevMac/Calendar/MacCalendarWeekPane.h"
 
+#include "Platform/Foundation/AppDefaults.h"
 #include "Platform/Foundation/Locale.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Calendar/MacWeekCard.h"
 #include "TevMac/Calendar/MacWeekRangeText.h"
 #include "TevMac/Calendar/MacWeekRow.h"
@@ -8,6 +10,7 @@
 #include "TevMac/Day/EntryLines.h"
 #include "TevMac/Day/MacAllDayChips.h"
 #include "TevMac/Day/MacCalendarAccess.h"
+#include "TevMac/Day/MacCalendarAskCard.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Day/MacPlanMenus.h"
@@ -19,6 +22,7 @@
 #include "TevMac/Kit/MacPageDateLine.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacRowSurface.h"
+#include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Store/OpenDay.h"
 
@@ -139,7 +143,19 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
         m_deps.scrollPaging->registerTarget(m_paging.get());
     }
 
-    connect(m_model, &MacCalendarWeekModel::resolvedChanged, this, [this] { rebuildCards(); });
+    if (m_deps.timelineStore)
+        m_hold = new MacTimelineStoreHold(this, *m_deps.timelineStore, {}, {}, m_deps.todosRevision());
+    if (m_deps.trail)
+        m_facts = new TabFactsReporter(this, *m_deps.trail, AnalyticsTab::calendar, true);
+    refreshHold();
+
+    connect(m_model, &MacCalendarWeekModel::resolvedChanged, this, [this] {
+        rebuildCards();
+        if (m_facts)
+            m_facts->setFacts(weekTabFacts());
+        // The Item menu acts on the row as it is now (done or not).
+        publishFocusedValues();
+    });
     connect(m_model, &MacCalendarWeekModel::selectionChanged, this, [this] {
         refreshSelection();
         publishFocusedValues();
@@ -147,6 +163,7 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
     connect(m_model, &MacCalendarWeekModel::carryingChanged, this, [this] { refreshCarrying(); });
     connect(m_model, &MacCalendarWeekModel::weekStartChanged, this, [this] {
         rebuildHeader();
+        refreshHold();
         // The loaded week follows the shown one (the carousel's turn settles at once).
         m_model->setLiveWeekStart(m_model->weekStart());
         publishFocusedValues();
@@ -246,6 +263,48 @@ void MacCalendarWeekPane::newEventRequested()
         if (model)
             model->reloadWeekEvents();
     });
+}
+
+std::pair<Date, Date> MacCalendarWeekPane::heldDays() const
+{
+    const Calendar& calendar = m_model->calendar();
+    const Date start = calendar.startOfDay(m_model->weekStart());
+    const Date first = calendar.date(CalendarComponent::day, -7, start).value_or(start);
+    const Date last = calendar.date(CalendarComponent::day, 13, start).value_or(start);
+    return {calendar.startOfDay(first), calendar.startOfDay(last)};
+}
+
+void MacCalendarWeekPane::setTodosRevision(int revision)
+{
+    if (m_hold)
+        m_hold->setTodosRevision(revision);
+}
+
+void MacCalendarWeekPane::refreshHold()
+{
+    if (!m_hold)
+        return;
+    const Calendar& calendar = m_model->calendar();
+    const auto [first, last] = heldDays();
+    m_hold->setAnchor(toQDate(m_model->weekStart(), calendar));
+    m_hold->setDays({toQDate(first, calendar), toQDate(last, calendar)});
+}
+
+std::optional<TabFacts> MacCalendarWeekPane::weekTabFacts() const
+{
+    const auto& resolved = m_model->resolved();
+    if (!m_deps.hasLoadedInitialData() || m_model->resolvedWeek() != m_model->liveWeekStart() || resolved.empty())
+        return std::nullopt;
+    TabFacts facts;
+    facts.view = QStringLiteral("week");
+    facts.isEmpty = std::all_of(resolved.begin(), resolved.end(),
+                                [](const auto& entry) { return entry.second.allDay.empty() && entry.second.items.empty(); });
+    EventKitManager* eventKit = m_deps.model.calendar;
+    UserDefaults& defaults = m_deps.model.appDefaults ? *m_deps.model.appDefaults : appDefaults();
+    if (eventKit && eventKit->authorizationStatus() == CalendarAccess::notDetermined
+        && !defaults.boolValue(QString::fromLatin1(MacCalendarAskCard::dismissedKey)))
+        facts.card = QStringLiteral("connect_calendar");
+    return facts;
 }
 
 // ---- Head ----------------------------------------------------------------------------------

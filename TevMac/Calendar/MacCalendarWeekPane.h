@@ -5,6 +5,8 @@
 #include "TevMac/Calendar/MacPlanCardDrop.h"
 #include "TevMac/Day/MacPlanActions.h"
 #include "TevMac/Kit/MacRowClicks.h"
+#include "TevMac/Kit/MacTimelineStoreHold.h"
+#include "TevMac/Kit/PlannerTrail.h"
 
 #include <QHash>
 #include <QPointer>
@@ -49,6 +51,13 @@ public:
         MacRowWindowFacts windowFacts;
         // Trackpad swipes and wheel bursts over the cards turn the week; none: no such paging.
         MacScrollPagingMonitor* scrollPaging = nullptr;
+        // The timeline store, held warm over the shown week and the ones beside it while the
+        // page shows; none: no hold.
+        std::optional<MacTimelineStoreHold::Store> timelineStore;
+        std::function<int()> todosRevision = [] { return 0; };
+        // What the page shows, for the analytics trail; facts wait for the planner's first load.
+        PlannerTrail* trail = nullptr;
+        std::function<bool()> hasLoadedInitialData = [] { return true; };
     };
 
     explicit MacCalendarWeekPane(Dependencies deps, QWidget* parent = nullptr);
@@ -84,6 +93,13 @@ public:
     void newTodoRequested();
     void newEventRequested();
 
+    // What the page shows for the trail: none before the planner's first load or while a new
+    // week is loading.
+    std::optional<TabFacts> weekTabFacts() const;
+    // The days the timeline store is held over: the week before the shown one to the week after.
+    std::pair<Date, Date> heldDays() const;
+    // The planner's to-dos changed: the held store takes them.
+    void setTodosRevision(int revision);
     // The item actions of the selected row (the Item menu), none without one.
     std::optional<MacItemActions> selectedItemActions();
     // The card of a day and the row of an occurrence on screen.
@@ -109,6 +125,7 @@ private:
     void refreshSelection();
     void refreshCarrying();
     void publishFocusedValues();
+    void refreshHold();
     void withdrawFocusedValues();
     void selectAndFocus(const MacPlanOccurrence& occurrence);
     void scrollToOpenDay();
@@ -132,6 +149,8 @@ private:
     QVBoxLayout* m_gridLayout = nullptr;
     std::unique_ptr<MacRowDragLift> m_lift;
     std::unique_ptr<MacScrollPagingTarget> m_paging;
+    MacTimelineStoreHold* m_hold = nullptr;
+    class TabFactsReporter* m_facts = nullptr;
     std::map<Date, QPointer<MacWeekCard>> m_cards;
     QHash<MacPlanOccurrence, QPointer<MacWeekRow>> m_rows;
     std::vector<std::vector<QPointer<MacWeekCard>>> m_cardRows;

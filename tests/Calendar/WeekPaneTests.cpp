@@ -20,6 +20,8 @@ class WeekPane : public DayPlanTest {
 protected:
     std::unique_ptr<MacCalendarWeekPane> pane;
 
+    bool loaded = true;
+
     void makePane(int width = 1200)
     {
         MacCalendarWeekPane::Dependencies deps;
@@ -33,6 +35,7 @@ protected:
         deps.model.separated = [] { return false; };
         deps.model.firstWeekday = [] { return 1; };
         deps.openDay = [] { return at(2025, 3, 5); };
+        deps.hasLoadedInitialData = [this] { return loaded; };
         pane = std::make_unique<MacCalendarWeekPane>(deps);
         pane->actions().setUndoManager(&undo);
         pane->resize(width, 700);
@@ -302,6 +305,23 @@ TEST_F(WeekPane, GridGeometry)
     // Four and three cards: Wednesday in the first row.
     EXPECT_EQ(pane->card(at(2025, 3, 5))->y(), pane->card(at(2025, 3, 2))->y());
     EXPECT_GT(pane->card(at(2025, 3, 6))->y(), pane->card(at(2025, 3, 2))->y());
+}
+
+TEST_F(WeekPane, FactsWaitForTheLoadAndTellAnEmptyWeek)
+{
+    loaded = false;
+    makePane();
+    EXPECT_EQ(pane->weekTabFacts(), std::nullopt);
+    loaded = true;
+    ASSERT_TRUE(pane->weekTabFacts());
+    EXPECT_EQ(pane->weekTabFacts()->view, "week");
+    EXPECT_TRUE(pane->weekTabFacts()->isEmpty);
+    EXPECT_EQ(pane->weekTabFacts()->card, std::nullopt); // access is granted
+    addTodo("Alpha", at(2025, 3, 8, 9), 0);
+    pane->model().resolveWeek();
+    EXPECT_FALSE(pane->weekTabFacts()->isEmpty);
+    // The store is held from the week before to the week after the shown one.
+    EXPECT_EQ(pane->heldDays(), std::make_pair(at(2025, 2, 23), at(2025, 3, 15)));
 }
 
 } // namespace WeekPaneTests
