@@ -103,14 +103,40 @@ wait_card_lists "$other_card" '\| [0-9]\. Alpha \|' yes || e2e_fail "Ctrl+Shift+
 # A right click on Bravo selects it and opens its menu; Escape closes the menu; Space
 # completes the row.
 read -r bx by bw bh <<<"$(place '^[0-9]+ [a-z ]+ \| [0-9]\. Bravo \|')"
+# Context menus are popups, which the accessibility tree leaves out: the patch of screen the
+# menu opens over tells whether it is open.
+patch() { import -display "$DISPLAY" -window root -crop "150x80+$((bx + bw / 2 + 20))+$((by + bh / 2 + 40))" +repage "$e2e_work/shots/$1.png"; }
+differs() { [ "$(compare -metric AE "$e2e_work/shots/$1.png" "$e2e_work/shots/$2.png" null: 2>&1 || true)" != 0 ]; }
+patch before-menu
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 3
-e2e_a11y_wait tev '^[0-9]+ (menu item|check menu item) \| ' >/dev/null || e2e_fail "the right click opened no menu"
+sleep 0.8
+patch menu-open
+differs before-menu menu-open || e2e_fail "the right click opened no menu"
 e2e_shot bravo-menu
 xdotool key Escape
-e2e_a11y_gone tev '^[0-9]+ (menu item|check menu item) \| ' || e2e_fail "Escape did not close the menu"
+sleep 0.8
+patch menu-closed
+! differs before-menu menu-closed || e2e_fail "Escape did not close the menu"
 xdotool key space
 e2e_a11y_wait tev '\| Mark Bravo not done \|' >/dev/null || e2e_fail "Space did not complete Bravo"
 e2e_shot bravo-done
+
+# The week's range ("Change the week") opens the date popover under it; Escape closes it. The
+# popover is a popup too: the patch under the range tells.
+read -r rx ry rw rh <<<"$(place '\| Change the week \|')"
+bx=$((rx - 30)) by=$((ry + rh)) bw=0 bh=0
+patch before-popover
+xdotool mousemove $((rx + rw / 2)) $((ry + rh / 2)) click 1
+sleep 0.8
+patch popover-open
+differs before-popover popover-open || e2e_fail "the week range opened no popover"
+e2e_shot week-popover
+xdotool key Escape
+sleep 0.8
+xdotool mousemove 5 5
+sleep 0.3
+patch popover-closed
+! differs before-popover popover-closed || e2e_fail "Escape did not close the week popover"
 
 e2e_quit_cleanly tev "$tev"
 done_flag=$(e2e_sql "$home" "$bundle" "SELECT isCompleted FROM CDTodo WHERE title = 'Bravo' AND markedAsDeleted = 0")
