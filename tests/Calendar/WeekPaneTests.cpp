@@ -4,7 +4,13 @@
 #include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Kit/MacDoneSweep.h"
 #include "TevMac/Kit/MacRowDragging.h"
+#include "TevMac/Kit/MacMotion.h"
+#include "TevMac/Theme/ThemeBackgroundView.h"
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "tests/Day/DayPlanTestSupport.h"
+
+#include <QDir>
+#include <QPainter>
 
 #include <QDrag>
 #include <QMimeData>
@@ -322,6 +328,108 @@ TEST_F(WeekPane, FactsWaitForTheLoadAndTellAnEmptyWeek)
     EXPECT_FALSE(pane->weekTabFacts()->isEmpty);
     // The store is held from the week before to the week after the shown one.
     EXPECT_EQ(pane->heldDays(), std::make_pair(at(2025, 2, 23), at(2025, 3, 15)));
+}
+
+// The window's paper under the page (the page itself is see-through).
+class WeekPaper : public QWidget {
+public:
+    WeekPaper(const AppTheme& theme, ColorScheme scheme)
+    {
+        AppThemeKey::set(this, theme);
+        ColorSchemeKey::set(this, scheme);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
+        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
+    }
+};
+
+int colourDistance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST_F(WeekPane, PicturesOnLightDarkAndGradientPapers)
+{
+    MacSteppedAnimationClock clock;
+    event("Standup", at(2025, 3, 5, 9), 1, true);
+    addTodo("Alpha", at(2025, 3, 5, 10), 5);
+    struct Case {
+        const char* name;
+        AppTheme theme;
+        ColorScheme scheme;
+    };
+    const Case cases[] = {
+        {"light", AppTheme::light(), ColorScheme::light},
+        {"dark", AppTheme::dark(), ColorScheme::dark},
+        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeekPaper paper(c.theme, c.scheme);
+        paper.resize(900, 600);
+        makePane(900);
+        pane->setParent(&paper);
+        pane->setGeometry(paper.rect());
+        pane->show();
+        paper.show();
+        settle();
+        MacWeekRow* standup = row("2. Standup");
+        MacWeekRow* alpha = row("1. Alpha");
+        ASSERT_TRUE(standup && alpha) << titlesOn(at(2025, 3, 5)).join(',').toStdString() << ' '
+                                      << pane->findChildren<MacWeekRow*>().size();
+        const auto shot = [&] {
+            clock.advanceBy(400);
+            settle();
+            return paper.grab().toImage();
+        };
+        const auto point = [&](QWidget* widget, QPoint at) { return widget->mapTo(&paper, at); };
+        QImage image = shot();
+        image.save(QDir::temp().filePath(QStringLiteral("tev-week-%1.png").arg(c.name)));
+        // Beside the tile, at the row's middle and clear of the words: the event stands on its
+        // ink pill, the to-do on bare paper.
+        const QColor paperNearAlpha = image.pixelColor(point(alpha, QPoint(alpha->width() - 2, 0)) + QPoint(0, -1));
+        const QColor pill = image.pixelColor(point(standup, QPoint(22, standup->height() / 2)));
+        const QColor todoGround = image.pixelColor(point(alpha, QPoint(22, alpha->height() / 2)));
+        EXPECT_GT(colourDistance(pill, todoGround), 60);
+        EXPECT_LT(colourDistance(todoGround, paperNearAlpha), 30);
+        // Today's number stands on a tile; another day's does not.
+        MacWeekCard* today = pane->card(at(2025, 3, 5));
+        MacWeekCard* other = pane->card(at(2025, 3, 4));
+        const QRectF tile = today->head()->numberFrame();
+        const QRectF plain = other->head()->numberFrame();
+        const QColor tileCorner = image.pixelColor(point(today->head(), (tile.topLeft() + QPointF(4, 4)).toPoint()));
+        const QColor plainCorner = image.pixelColor(point(other->head(), (plain.topLeft() + QPointF(1, 2)).toPoint()));
+        EXPECT_GT(colourDistance(tileCorner, plainCorner), 60);
+
+        // A selected row of a window that is not key washes at 0.28.
+        pane->model().setSelection(MacPlanOccurrence::of(alpha->item(), at(2025, 3, 5)));
+        EXPECT_DOUBLE_EQ(alpha->washTarget(), alpha->isActiveWindow() ? 0.4 : 0.28);
+        image = shot();
+        const QColor washed = image.pixelColor(point(alpha, QPoint(22, alpha->height() / 2)));
+        EXPECT_GT(colourDistance(washed, todoGround), 8);
+
+        // A drag over another day's card washes it.
+        QMimeData text;
+        text.setText(QStringLiteral("Dropped"));
+        MacWeekCard* thursday = pane->card(at(2025, 3, 6));
+        const QColor before = image.pixelColor(point(thursday, QPoint(thursday->width() / 2, thursday->height() - 10)));
+        QDragEnterEvent enter(thursday->rect().center(), Qt::CopyAction, &text, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(thursday, &enter);
+        image = shot();
+        EXPECT_DOUBLE_EQ(thursday->wash(), 0.28);
+        const QColor dropWash = image.pixelColor(point(thursday, QPoint(thursday->width() / 2, thursday->height() - 10)));
+        EXPECT_GT(colourDistance(dropWash, before), 8);
+        image.save(QDir::temp().filePath(QStringLiteral("tev-week-%1-wash.png").arg(c.name)));
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(thursday, &leave);
+        pane->setParent(nullptr);
+        pane.reset();
+    }
 }
 
 } // namespace WeekPaneTests
