@@ -5,6 +5,13 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppPlanActions.h"
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/MacCalendarPageWiring.h"
+#include "TevMac/App/MacMainWindow.h"
+#include "TevMac/App/MacNavModel.h"
+#include "TevMac/App/MacNavigation.h"
+#include "TevMac/Day/TodoStreak.h"
+#include "TevMac/Kit/MacWindowColumns.h"
+#include "Platform/Foundation/Clock.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Calendar/MacCalendarWeekPane.h"
 #include "TevMac/Day/MacCalendarAccess.h"
@@ -15,6 +22,10 @@
 #include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/EventKitManager.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
+
 namespace tev {
 
 QWidget* makeMacWeekPage(TevMacApp& app, QWidget* parent)
@@ -22,28 +33,71 @@ QWidget* makeMacWeekPage(TevMacApp& app, QWidget* parent)
     AppServices& services = app.services();
     AppCoordinator* coordinator = &services.coordinator();
 
+    MacCalendarPageWiring wiring(app);
     MacCalendarWeekPane::Dependencies deps;
-    deps.actions = planActionsDependencies(services);
-    deps.actions.calendar = &app.calendar();
-    deps.actions.requestCalendarAccess = [eventKit = &app.calendar()](std::function<void()> then) {
-        requestCalendarAccess(*eventKit, std::move(then));
-    };
+    deps.actions = wiring.actions();
     deps.model.dayOrder = &services.dayOrder();
     deps.model.eventStates = &services.eventStates();
     deps.model.calendar = &app.calendar();
     deps.model.todos = [coordinator] { return coordinator->todos(); };
     deps.model.appDefaults = &appDefaults();
-    auto* pane = new MacCalendarWeekPane(std::move(deps), parent);
-    pane->actions().setUndoManager(&app.undoManager());
-
-    MacPlanDialogs* dialogs = makePlanDialogs(services, pane->actions(), pane, app.undoManager());
-    dialogs->focusAfterClose = [page = QPointer<MacCalendarWeekPane>(pane)] {
+    MacNavModel* nav = &services.navigation().model();
+    deps.openDayPage = [nav](Date day) {
+        nav->setCalendarDayRequest(Calendar::current().startOfDay(day));
+        nav->go(MacPlace::calendarToday);
+    };
+    deps.run = [coordinator, clock = &services.openDayClock()](const Todo& todo, Date day) -> std::optional<int> {
+        const auto run = todoStreak(todo, day, coordinator->repeatRuns(), coordinator->repeatPlan(),
+                                    Clock::current().now(), clock->boundaryHour());
+        return run ? std::optional<int>(int(*run)) : std::nullopt;
+    };
+    MacWindowColumns* columns = &services.navigation().columns();
+    deps.windowFacts.sidebarPeeks = [columns](QWindow*) { return columns->isPeekingSidebar(); };
+    deps.windowFacts.holdsSheet = [](QWindow* window) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window)
+                return windowHoldsSheet(top);
+        return false;
+    };
+    deps.scrollPaging = &app.scrollPaging();
+    deps.timelineStore = app.timelineStoreHooks();
+    deps.todosRevision = [coordinator] { return coordinator->todosRevision(); };
+    deps.trail = &services.plannerTrail();
+    deps.hasLoadedInitialData = [coordinator] { return coordinator->hasLoadedInitialData(); };
+    auto* pane = new MacCalendarWeekPane(std::move(deps));
+    const auto finished = wiring.finish(pane, pane->actions(), parent, [page = QPointer<MacCalendarWeekPane>(pane)] {
         if (page && page->isVisible())
             page->setFocus(Qt::OtherFocusReason);
-    };
+    });
 
     QObject::connect(coordinator, &AppCoordinator::todosChanged, pane, [pane] { pane->model().resolveWeek(); });
-    return pane;
+    QObject::connect(coordinator, &AppCoordinator::todosRevisionChanged, pane,
+                     [pane, coordinator] { pane->setTodosRevision(coordinator->todosRevision()); });
+    QObject::connect(coordinator, &AppCoordinator::repeatRunsChanged, pane, [pane] { pane->model().resolveWeek(); });
+
+    // New To-Do, New Event and Go to Date reach the page while it shows; requests raised before
+    // it showed are taken when it does.
+    const auto takeRequests = [pane, nav] {
+        if (!pane->isVisible() || nav->place() != MacPlace::calendarWeek)
+            return;
+        if (nav->quickAddTodoRequested()) {
+            nav->setQuickAddTodoRequested(false);
+            pane->newTodoRequested();
+        }
+        if (nav->newEventRequested()) {
+            nav->setNewEventRequested(false);
+            pane->newEventRequested();
+        }
+    };
+    QObject::connect(nav, &MacNavModel::changed, pane, [pane, nav, takeRequests](MacNavModel::Field field) {
+        using F = MacNavModel::Field;
+        if (field == F::quickAddTodoRequested || field == F::newEventRequested || field == F::place)
+            takeRequests();
+        else if (field == F::goToDateTick && pane->isVisible() && nav->place() == MacPlace::calendarWeek)
+            pane->goToDate();
+    });
+    QTimer::singleShot(0, pane, takeRequests);
+    return finished.layer;
 }
 
 } // namespace tev

@@ -48,6 +48,9 @@ MacCalendarWeekModel::MacCalendarWeekModel(MacPlanActions& actions, Dependencies
                                              [this](const Notification&) { prepareWeekEventStates(); }));
     m_observers.push_back(center.addObserver(QString::fromLatin1(NotificationNames::SyncEntitiesChanged), this,
                                              [this](const Notification&) { rereadWeekEventStates(); }));
+    // The events-apart setting changed: the days are split again.
+    m_observers.push_back(center.addObserver(QString::fromLatin1(NotificationNames::TevDayPlanLayoutChanged), this,
+                                             [this](const Notification&) { resolveWeek(); }));
 }
 
 MacCalendarWeekModel::~MacCalendarWeekModel()

@@ -16,9 +16,7 @@ namespace tev {
 
 namespace {
 
-constexpr double chipSpacing = 8;
-
-QFont allDayChipFont() { return TevFontMemo::serif(13.5, TevFontMemo::Weight::regular); }
+QFont allDayChipFont(double size = 13.5) { return TevFontMemo::serif(size, TevFontMemo::Weight::regular); }
 
 class MacAllDayChip final : public QAbstractButton, public MacPlanAccessibleHost {
 public:
@@ -46,14 +44,15 @@ public:
     EventOccurrenceRef occurrence() const { return EventOccurrenceRef::of(m_event); }
     QSize sizeHint() const override
     {
-        return MacAllDayChips::Face::sizeFor(m_event.title);
+        return MacAllDayChips::Face::sizeFor(m_event.title, m_owner->metrics());
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        MacAllDayChips::Face::paint(painter, this, m_event.title, m_owner->hovered() == occurrence() ? 0.86 : 1.0);
+        MacAllDayChips::Face::paint(painter, this, m_event.title, m_owner->hovered() == occurrence() ? 0.86 : 1.0,
+                                    m_owner->metrics());
     }
     void enterEvent(QEnterEvent* event) override
     {
@@ -68,17 +67,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override
     {
         QMenu menu;
-        menu.addAction(ModelText::localized(QStringLiteral("Show Details")), this, [this] { m_onOpen(m_event); });
-        menu.addAction(ModelText::localized(QStringLiteral("Open in Calendar")), this, [this] {
-            if (m_owner->openInCalendar)
-                m_owner->openInCalendar(m_event);
-        });
+        macFillAllDayEventMenu(&menu, m_event, [this] { m_onOpen(m_event); }, m_owner->openInCalendar);
         menu.exec(event->globalPos());
     }
     bool hitButton(const QPoint& pos) const override
     {
+        const double radius = m_owner->metrics().radius;
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 9, 9);
+        shape.addRoundedRect(QRectF(rect()), radius, radius);
         return shape.contains(pos);
     }
 
@@ -97,26 +93,30 @@ MacAllDayChips::Face::Face(const QString& title, QWidget* parent) : QWidget(pare
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize MacAllDayChips::Face::sizeFor(const QString& title)
+QSize MacAllDayChips::Face::sizeFor(const QString& title, const Metrics& m)
 {
-    const QFontMetricsF metrics(allDayChipFont());
-    return QSizeF(std::ceil(metrics.horizontalAdvance(title)) + 22, std::ceil(metrics.height()) + 11).toSize();
+    const QFontMetricsF metrics(allDayChipFont(m.fontSize));
+    return QSizeF(std::ceil(metrics.horizontalAdvance(title)) + 2 * m.horizontalInset,
+                  std::ceil(metrics.height()) + 2 * m.verticalInset)
+        .toSize();
 }
 
-void MacAllDayChips::Face::paint(QPainter& painter, const QWidget* widget, const QString& title, double opacity)
+void MacAllDayChips::Face::paint(QPainter& painter, const QWidget* widget, const QString& title, double opacity,
+                                 const Metrics& m)
 {
     const auto env = ThemeEnvironmentValues::of(widget);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(widget->rect()), 9, 9);
+    shape.addRoundedRect(QRectF(widget->rect()), m.radius, m.radius);
     painter.fillPath(shape, ThemeTileStyle{0, false}.resolve(env).toQColor());
-    painter.setFont(allDayChipFont());
+    const QFont font = allDayChipFont(m.fontSize);
+    painter.setFont(font);
     painter.setPen(ThemeOnTileStyle{}.resolve(env).toQColor());
-    const QRectF text = QRectF(widget->rect()).adjusted(11, 5.5, -11, -5.5);
+    const QRectF text = QRectF(widget->rect()).adjusted(m.horizontalInset, m.verticalInset, -m.horizontalInset, -m.verticalInset);
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
-                     QFontMetricsF(allDayChipFont()).elidedText(title, Qt::ElideRight, text.width()));
+                     QFontMetricsF(font).elidedText(title, Qt::ElideRight, text.width()));
     painter.restore();
 }
 
@@ -136,6 +136,26 @@ MacAllDayChips::MacAllDayChips(std::vector<CalendarEvent> events, std::function<
                 m_onOpen(chosen);
         });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+void MacAllDayChips::setMetrics(const Metrics& metrics)
+{
+    m_metrics = metrics;
+    for (auto* chip : chips())
+        chip->updateGeometry();
+    updateGeometry();
+    place(width(), true);
+}
+
+void macFillAllDayEventMenu(QMenu* menu, const CalendarEvent& event, std::function<void()> onShowDetails,
+                            std::function<void(const CalendarEvent&)> openInCalendar)
+{
+    if (onShowDetails)
+        menu->addAction(ModelText::localized(QStringLiteral("Show Details")), menu, [onShowDetails] { onShowDetails(); });
+    menu->addAction(ModelText::localized(QStringLiteral("Open in Calendar")), menu, [event, openInCalendar] {
+        if (openInCalendar)
+            openInCalendar(event);
+    });
 }
 
 QList<QAbstractButton*> MacAllDayChips::chips() const
@@ -176,12 +196,12 @@ int MacAllDayChips::place(int width, bool apply) const
         size.setWidth(std::min(size.width(), std::max(width, 1)));
         if (x > 0 && x + size.width() > width) {
             x = 0;
-            y += lineHeight + chipSpacing;
+            y += lineHeight + m_metrics.spacing;
             lineHeight = 0;
         }
         if (apply)
             chip->setGeometry(QRect(QPoint(int(x), int(y)), size));
-        x += size.width() + chipSpacing;
+        x += size.width() + m_metrics.spacing;
         lineHeight = std::max(lineHeight, double(size.height()));
     }
     return int(std::ceil(y + lineHeight));
@@ -193,8 +213,8 @@ QSize MacAllDayChips::sizeHint() const
 {
     int width = 0;
     for (auto* chip : chips())
-        width += chip->sizeHint().width() + int(chipSpacing);
-    return {std::max(0, width - int(chipSpacing)), heightForWidth(std::max(width, 1))};
+        width += chip->sizeHint().width() + int(m_metrics.spacing);
+    return {std::max(0, width - int(m_metrics.spacing)), heightForWidth(std::max(width, 1))};
 }
 
 void MacAllDayChips::resizeEvent(QResizeEvent* event)

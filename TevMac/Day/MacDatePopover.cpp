@@ -373,7 +373,7 @@ void MacDatePopover::keyPressEvent(QKeyEvent* event)
         if (m_in.onEscape)
             m_in.onEscape();
         else
-            close();
+            window()->close(); // the popup holding the popover, not only its content
         return;
     }
     QWidget::keyPressEvent(event);

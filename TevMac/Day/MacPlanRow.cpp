@@ -162,11 +162,7 @@ void MacPlanRow::refresh()
         QAccessibleEvent changed(this, QAccessible::ValueChanged);
         QAccessible::updateAccessibility(&changed);
     }
-    const QString tileName = ModelText::format(m_completed ? QStringLiteral("Mark %@ not done") : QStringLiteral("Complete %@"), {title});
-    m_tile->setAccessibleName(tileName);
-    macSetAccessible(m_tile, MacAccessibleDescription::of(QAccessible::Button,
-                                                          ModelText::localized(m_completed ? QStringLiteral("Done")
-                                                                                           : QStringLiteral("Not done"))));
+    macCompletionToggleAccessibility(m_tile, title, m_completed);
 }
 
 QString MacPlanRow::planAccessibleValue() const
@@ -176,23 +172,6 @@ QString MacPlanRow::planAccessibleValue() const
     return accessibilityValue(m_item.isEvent(), time, m_completed, m_run);
 }
 
-namespace {
-
-// The enabled commands of a menu, submenus' under "Menu › Command", mnemonics dropped.
-void planRowMenuCommands(const QMenu* menu, const QString& prefix, std::vector<std::pair<QString, QAction*>>& out)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator() || !action->isEnabled() || !action->isVisible())
-            continue;
-        const QString title = prefix + QString(action->text()).remove(QLatin1Char('&'));
-        if (action->menu())
-            planRowMenuCommands(action->menu(), title + QStringLiteral(" › "), out);
-        else if (!title.isEmpty())
-            out.emplace_back(title, action);
-    }
-}
-
-} // namespace
 
 QStringList MacPlanRow::planActionNames() const
 {
@@ -202,7 +181,7 @@ QStringList MacPlanRow::planActionNames() const
     QMenu menu;
     fillMenu(&menu);
     std::vector<std::pair<QString, QAction*>> commands;
-    planRowMenuCommands(&menu, {}, commands);
+    macMenuCommands(&menu, {}, commands);
     for (const auto& [title, action] : commands)
         if (!names.contains(title))
             names << title;
@@ -224,7 +203,7 @@ void MacPlanRow::planDoAction(const QString& name)
     QMenu menu;
     fillMenu(&menu);
     std::vector<std::pair<QString, QAction*>> commands;
-    planRowMenuCommands(&menu, {}, commands);
+    macMenuCommands(&menu, {}, commands);
     for (const auto& [title, action] : commands)
         if (title == name) {
             action->trigger();

@@ -10,6 +10,7 @@
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
+#include <cmath>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -55,6 +56,14 @@ MacNumberTile::MacNumberTile(QWidget* parent) : QAbstractButton(parent)
     setCursor(Qt::ArrowCursor);
 }
 
+void MacNumberTile::setMetrics(const Metrics& metrics)
+{
+    m_metrics = metrics;
+    const int side = int(std::lround(metrics.side));
+    setFixedSize(side, side);
+    update();
+}
+
 void MacNumberTile::setNumber(std::optional<int> number)
 {
     m_number = number;
@@ -96,11 +105,11 @@ void MacNumberTile::paintFace(QPainter& painter, const QString& shown, bool isNu
     painter.save();
     painter.setOpacity(opacity);
     if (isNumber) {
-        painter.setFont(TevFontMemo::serif(14, TevFontMemo::Weight::medium));
+        painter.setFont(TevFontMemo::serif(m_metrics.numberSize, TevFontMemo::Weight::medium));
         painter.setPen(ink);
         painter.drawText(rect(), Qt::AlignCenter, shown);
     } else {
-        const double side = macSymbolSide(12);
+        const double side = macSymbolSide(m_metrics.symbolSize);
         macPaintSymbol(painter, shown, QRectF((width() - side) / 2, (height() - side) / 2, side, side), ink);
     }
     painter.restore();
@@ -112,7 +121,7 @@ void MacNumberTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath tile;
-    tile.addRoundedRect(QRectF(rect()), 8, 8);
+    tile.addRoundedRect(QRectF(rect()), m_metrics.radius, m_metrics.radius);
     // The dimmed fill of a done tile brightens as the hover comes in; the rest face fades out
     // while the hover face fades in.
     const double hover = std::clamp(m_hoverMotion.value(), 0.0, 1.0);

@@ -25,6 +25,9 @@ MacPageDateLineButton::MacPageDateLineButton(
 {
     setFont(TevFontMemo::system(size, TevFontMemo::Weight::regular));
     setToolTip(m_dateLine.help.value_or(QCoreApplication::translate("MacPageDateLine", "Change the day")));
+    // A page that names what the line changes ("Change the week") says so to assistive
+    // technology too.
+    setAccessibleDescription(m_dateLine.help.value_or(QString()));
     setAccessibleName(line);
     // The button is larger than its words by the wash's reach; the layout sees the words.
     setContentsMargins(int(macDateLineSide), int(macDateLineTop), int(macDateLineSide), int(macDateLineTop));
@@ -36,6 +39,7 @@ void MacPageDateLineButton::setLine(const QString& line, MacPageDateLine dateLin
     m_dateLine = std::move(dateLine);
     m_factory = std::move(popover);
     setToolTip(m_dateLine.help.value_or(QCoreApplication::translate("MacPageDateLine", "Change the day")));
+    setAccessibleDescription(m_dateLine.help.value_or(QString()));
     if (line == m_line)
         return;
     m_line = line;

@@ -238,10 +238,24 @@ TEST_F(ChromeDatePopover, TheHeadDateLineOpensThePopoverAndTakesItsPick)
     auto* popover = button.popover()->findChild<MacDatePopover*>();
     ASSERT_NE(popover, nullptr);
     EXPECT_EQ(popover->visibleMonth(), day(2026, 12, 1));
+    // The month's title shows whole: "December 2026", never cut to "December 2".
+    QApplication::processEvents();
+    QLabel* title = popover->picker()->head()->titleLabel();
+    EXPECT_EQ(title->text(), "December 2026");
+    EXPECT_GE(title->contentsRect().width(), std::ceil(QFontMetricsF(title->font()).horizontalAdvance(title->text())))
+        << title->width() << ' ' << title->font().pointSizeF();
     type(*popover, QStringLiteral("Jan 5"));
     QTest::keyClick(popover->field(), Qt::Key_Return);
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked[0], QDate(2027, 1, 5));
+    EXPECT_FALSE(button.showingDatePopover());
+    // Escape closes the popup that holds the popover, not only the popover inside it.
+    button.openDatePopover();
+    ASSERT_TRUE(button.showingDatePopover());
+    QPointer<QWidget> popup = button.popover();
+    QTest::keyClick(button.popover()->findChild<MacDatePopover*>()->field(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(!popup || !popup->isVisible());
     EXPECT_FALSE(button.showingDatePopover());
 }
 
