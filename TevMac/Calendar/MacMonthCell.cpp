@@ -350,17 +350,16 @@ void MacMonthCell::leaveEvent(QEvent* event)
 
 // ---- drops
 
-bool MacMonthCell::acceptsDrag(const QDropEvent* event) const
+bool MacMonthCell::takesDrag(const QMimeData* mime, const QObject* source) const
 {
-    const QMimeData* mime = event->mimeData();
     if (!mime)
         return false;
-    if (event->source() && mime->hasFormat(QLatin1String(macPlanRowsMimeType)))
+    if (source && mime->hasFormat(QLatin1String(macPlanRowsMimeType)))
         return true;
     return mime->hasText();
 }
 
-void MacMonthCell::target(bool targeted)
+void MacMonthCell::setTargeted(bool targeted)
 {
     const Calendar calendar = Calendar::current();
     if (targeted) {
@@ -371,25 +370,40 @@ void MacMonthCell::target(bool targeted)
             return;
         }
     }
-    // A row is never shown as droppable on its own day.
     if (m_wasDropTarget || isDropTarget())
         m_config.host.setDropDay(std::nullopt);
     m_wasDropTarget = false;
 }
 
+bool MacMonthCell::drop(const QMimeData* mime, const QObject* source)
+{
+    m_config.host.setDropDay(std::nullopt);
+    m_wasDropTarget = false;
+    if (!mime)
+        return false;
+    if (source && mime->hasFormat(QLatin1String(macPlanRowsMimeType))) {
+        // A drag of several rows acts on the first.
+        const std::vector<QString> values = MacRowDragging::decodePayloads(mime->data(QLatin1String(macPlanRowsMimeType)));
+        return !values.empty() && m_config.host.onDrop(values.front(), m_config.day);
+    }
+    if (mime->hasText())
+        return m_config.host.onDropText(mime->text(), m_config.day);
+    return false;
+}
+
 void MacMonthCell::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!acceptsDrag(event)) {
+    if (!takesDrag(event->mimeData(), event->source())) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    target(true);
+    setTargeted(true);
 }
 
 void MacMonthCell::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (acceptsDrag(event))
+    if (takesDrag(event->mimeData(), event->source()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -397,25 +411,13 @@ void MacMonthCell::dragMoveEvent(QDragMoveEvent* event)
 
 void MacMonthCell::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    target(false);
+    setTargeted(false);
     event->accept();
 }
 
 void MacMonthCell::dropEvent(QDropEvent* event)
 {
-    m_config.host.setDropDay(std::nullopt);
-    m_wasDropTarget = false;
-    const QMimeData* mime = event->mimeData();
-    bool taken = false;
-    if (mime && event->source() && mime->hasFormat(QLatin1String(macPlanRowsMimeType))) {
-        // A drag of several rows acts on the first.
-        const std::vector<QString> values = MacRowDragging::decodePayloads(mime->data(QLatin1String(macPlanRowsMimeType)));
-        if (!values.empty())
-            taken = m_config.host.onDrop(values.front(), m_config.day);
-    } else if (mime && mime->hasText()) {
-        taken = m_config.host.onDropText(mime->text(), m_config.day);
-    }
-    if (taken) {
+    if (drop(event->mimeData(), event->source())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QMenu;
+class QMimeData;
 
 namespace tev {
 
@@ -88,6 +89,12 @@ public:
     QWidget* listPopover() const { return m_popover; }
     // The paper menu and the to-do switch.
     void fillMenu(QMenu* menu);
+    // Drags: plan rows only from drags started in this program (`source` set), else text.
+    bool takesDrag(const QMimeData* mime, const QObject* source) const;
+    // The drag over the cell came or went; a row is never shown as droppable on its own day.
+    void setTargeted(bool targeted);
+    // Hands the first dropped row (or the text) to the host; whether it was taken.
+    bool drop(const QMimeData* mime, const QObject* source);
 
     QAccessible::Role monthAccessibleRole() const override { return QAccessible::Grouping; }
     QString monthAccessibleValue() const override;
@@ -115,8 +122,6 @@ private:
     void layoutLines();
     void watchState();
     void listDayChanged();
-    void target(bool targeted);
-    bool acceptsDrag(const QDropEvent* event) const;
 
     Config m_config;
     MacMonthCellLines::Fit m_fit;

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Locale.h"
 #include "TevMac/Calendar/MacMonthDayListRules.h"
+#include "TevMac/Calendar/MacMonthLensRules.h"
 #include "TevMac/Day/MacAllDayChips.h"
 #include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Day/MacPlanActions.h"
@@ -127,12 +128,12 @@ MacMonthDayList::MacMonthDayList(Inputs inputs, QWidget* parent) : QWidget(paren
 
 QString MacMonthDayList::dayTitle(Date day)
 {
-    const QDateTime local = day.toQDateTime().toLocalTime();
-    const QLocale locale = QLocale::system();
+    const QDate date = MacMonthLensRules::civilDate(day, Calendar::current());
+    const QLocale locale(Locale::current().identifier());
     // Wide weekday, wide month and the day, in the locale's order and punctuation.
-    QString text = locale.toString(local.date(), QStringLiteral("dddd, MMMM d"));
+    QString text = locale.toString(date, QStringLiteral("dddd, MMMM d"));
     if (locale.language() != QLocale::English && locale.language() != QLocale::C)
-        text = locale.toString(local.date(), QLocale::LongFormat).remove(QString::number(local.date().year())).trimmed();
+        text = locale.toString(date, QLocale::LongFormat).remove(QString::number(date.year())).trimmed();
     while (text.endsWith(QLatin1Char(',')) || text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char(' ')))
         text.chop(1);
     return capitalizingFirstLetter(text, Locale::current());
