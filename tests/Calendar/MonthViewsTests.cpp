@@ -7,7 +7,17 @@
 #include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Kit/MacRowDragging.h"
 #include "TevMac/Models/MacMonthTodos.h"
+#include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacKitPainting.h"
+#include "TevMac/Kit/MacKitStyles.h"
+#include "TevMac/Theme/ThemeBackgroundView.h"
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 #include "tests/Day/PlanActionsTestSupport.h"
+
+#include <QDir>
+#include <QEnterEvent>
+#include <QPainter>
 
 #include <QAccessible>
 #include <QApplication>
@@ -374,6 +384,101 @@ TEST_F(MonthViews, GridGivesCellsItsLayoutAndScrollsAnOverflowingMonthToTheEdgeI
     config.visibleMonth = at(2025, 3, 1); // later: from its top
     grid.setConfig(config);
     EXPECT_EQ(grid.edges(), MacScrollEdges::atStart);
+}
+
+// A page of a theme's paper holding one cell.
+class PaperPage : public QWidget {
+public:
+    PaperPage(const AppTheme& theme, ColorScheme scheme)
+    {
+        AppThemeKey::set(this, theme);
+        ColorSchemeKey::set(this, scheme);
+        resize(160, 140);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
+        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
+    }
+};
+
+TEST_F(MonthViews, GrabsShowTodaysChipTheWashesAndACarriedLineOnEveryPaper)
+{
+    struct Case {
+        const char* name;
+        AppTheme theme;
+        ColorScheme scheme;
+    };
+    const Case cases[] = {
+        {"light", AppTheme::light(), ColorScheme::light},
+        {"dark", AppTheme::dark(), ColorScheme::dark},
+        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
+    };
+    const Todo call = addTodo(QStringLiteral("Call mum"), wednesday(), 1);
+    const QString folder = qEnvironmentVariable("TEV_MONTH_GRAB_DIR", QDir::tempPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaperPage page(c.theme, c.scheme);
+        std::unique_ptr<MacMonthCell> owned = cell(wednesday(), {todoEntry(call)}, 3, true);
+        MacMonthCell* today = owned.release();
+        today->setParent(&page);
+        today->setGeometry(20, 14, 120, 112);
+        page.show();
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(today);
+        const auto grab = [&] { return page.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const auto near = [](QColor a, QColor b, double tolerance) {
+            return std::abs(a.redF() - b.redF()) <= tolerance && std::abs(a.greenF() - b.greenF()) <= tolerance
+                && std::abs(a.blueF() - b.blueF()) <= tolerance;
+        };
+        const QPoint blank = today->geometry().bottomRight() - QPoint(12, 12);
+        const QImage rest = grab();
+        ASSERT_TRUE(rest.save(QDir(folder).filePath(QStringLiteral("tev-month-cell-%1.png").arg(c.name))));
+        const QColor paper = rest.pixelColor(blank);
+
+        // Today's number sits on the brand chip.
+        const QPoint chip = today->mapTo(&page, today->numberRect().topLeft().toPoint() + QPoint(3, 3));
+        EXPECT_TRUE(near(rest.pixelColor(chip), macColor(ThemeBrandStyle{}.resolve(env)), 0.03))
+            << rest.pixelColor(chip).name().toStdString();
+
+        // The wash: 0.16 under the pointer, 0.28 during a drag over the cell.
+        const QColor wash = macColor(MacWashStyle{1}.resolve(env));
+        const auto washed = [&](double opacity) {
+            const double a = wash.alphaF() * opacity;
+            return QColor::fromRgbF(paper.redF() * (1 - a) + wash.redF() * a, paper.greenF() * (1 - a) + wash.greenF() * a,
+                                    paper.blueF() * (1 - a) + wash.blueF() * a);
+        };
+        QEnterEvent enter(QPointF(60, 60), QPointF(60, 60), QPointF(60, 60));
+        QApplication::sendEvent(today, &enter);
+        EXPECT_TRUE(near(grab().pixelColor(blank), washed(0.16), 0.02)) << grab().pixelColor(blank).name().toStdString();
+        state.setDropDay(wednesday());
+        EXPECT_TRUE(near(grab().pixelColor(blank), washed(0.28), 0.02)) << grab().pixelColor(blank).name().toStdString();
+        state.setDropDay(std::nullopt);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(today, &leave);
+
+        // A carried line is drawn at 0.35: its title's ink keeps about a third of its reach.
+        MacMonthEntryLine* line = today->entryLines().front();
+        const QRect title = QRect(line->mapTo(&page, QPoint(20, 2)), QSize(line->width() - 24, 15));
+        const auto inkReach = [&](const QImage& image) {
+            double most = 0;
+            for (int y = title.top(); y <= title.bottom(); ++y)
+                for (int x = title.left(); x <= title.right(); ++x) {
+                    const QColor p = image.pixelColor(x, y);
+                    most = std::max(most, double(std::abs(p.lightnessF() - paper.lightnessF())));
+                }
+            return most;
+        };
+        const double plain = inkReach(grab());
+        state.setCarrying(line->occurrence());
+        const double carried = inkReach(grab());
+        state.setCarrying(std::nullopt);
+        EXPECT_GT(plain, 0.2);
+        EXPECT_NEAR(carried / plain, 0.35, 0.1);
+        items.clear();
+    }
 }
 
 } // namespace MonthViewsTests
