@@ -10,6 +10,7 @@
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
+#include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
@@ -479,6 +480,78 @@ TEST_F(MonthViews, GrabsShowTodaysChipTheWashesAndACarriedLineOnEveryPaper)
         EXPECT_NEAR(carried / plain, 0.35, 0.1);
         items.clear();
     }
+}
+
+TEST_F(MonthViews, PagingLandsAtOnceOnTheSameLinesElseFadesAndStillsShowTheEdgeTheyMeet)
+{
+    MacSteppedAnimationClock clock;
+    std::set<Date> drawn;
+    bool oneDrawing = true;
+    std::vector<int> turns;
+    QWidget window;
+    MacEnvironment::set<MacEnv::ReduceMotion>(&window, std::optional<bool>(false));
+    auto* grid = new MacMonthLensGrid(&window);
+    MacMonthLensGrid::Config config;
+    config.visibleMonth = at(2025, 3, 1);
+    config.selectedDay = wednesday();
+    config.today = wednesday();
+    config.host = host();
+    MacMonthLensPaging paging;
+    paging.page = at(2025, 3, 1);
+    paging.onTurn = [&](int step) { turns.push_back(step); };
+    paging.hasDrawn = [&](Date month) { return drawn.count(month) > 0; };
+    paging.isOneDrawing = [&](Date) { return oneDrawing; };
+    config.paging = paging;
+    grid->setConfig(config);
+    grid->carousel()->travel().clock = [&clock] { return clock.elapsed() / 1000.0; };
+    grid->setGeometry(0, 0, 888, 426); // six weeks at the smallest pitch: taller than the area
+    window.resize(900, 440);
+    window.show();
+    MacPageCarousel* carousel = grid->carousel();
+    const auto step = [&](int ms) {
+        for (int i = 0; i < ms; i += 16) {
+            clock.advanceBy(16);
+            carousel->travel().noteDrawn();
+            QCoreApplication::sendPostedEvents(nullptr, 0);
+            QCoreApplication::processEvents();
+        }
+    };
+
+    // The still of an earlier month that overflows shows its last rows, a later one its first.
+    std::unique_ptr<QWidget> before(grid->stillPage(at(2025, 2, 1), -1));
+    std::unique_ptr<QWidget> after(grid->stillPage(at(2025, 4, 1), 1));
+    auto* beforeWeeks = before->findChild<MacMonthWeeks*>();
+    auto* afterWeeks = after->findChild<MacMonthWeeks*>();
+    ASSERT_TRUE(beforeWeeks && afterWeeks);
+    EXPECT_LT(beforeWeeks->y(), 0);
+    EXPECT_EQ(afterWeeks->y(), 0);
+    EXPECT_FALSE(beforeWeeks->cells().front()->config().host.state) << "a still's cells have no page state";
+
+    struct Landing {
+        bool oneDrawing;
+        Date month;
+    };
+    for (const Landing& landing : {Landing{true, at(2025, 4, 1)}, Landing{false, at(2025, 5, 1)}}) {
+        SCOPED_TRACE(landing.oneDrawing);
+        oneDrawing = landing.oneDrawing;
+        config.paging->page = landing.month;
+        grid->setConfig(config);
+        for (int i = 0; i < 200 && carousel->shown() != MacMonthLensRules::civilDate(landing.month, Calendar::current()); ++i)
+            step(16);
+        config.visibleMonth = landing.month;
+        grid->setConfig(config);
+        drawn.insert(landing.month);
+        step(32);
+        if (landing.oneDrawing) {
+            EXPECT_EQ(carousel->liveOpacity(), 1) << "the same lines land at once";
+        } else {
+            EXPECT_GT(carousel->liveOpacity(), 0);
+            EXPECT_LT(carousel->liveOpacity(), 1) << "changed lines cross-fade";
+            step(200);
+            EXPECT_EQ(carousel->liveOpacity(), 1);
+        }
+    }
+    EXPECT_TRUE(turns.empty()) << "a turn the page made itself is not reported back";
 }
 
 } // namespace MonthViewsTests
