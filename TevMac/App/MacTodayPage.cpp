@@ -7,6 +7,7 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppPlanActions.h"
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/MacCalendarPageWiring.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacMainWindow.h"
 #include "TevMac/App/MacNavigation.h"
@@ -93,25 +94,9 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
     AppCoordinator* coordinator = &services.coordinator();
     MacNavModel& model = services.navigation().model();
 
-    // The burst layer wraps the pane, so it is known once the pane is made.
-    auto burstLayer = std::make_shared<QPointer<MacTileBurstLayer>>();
-
+    MacCalendarPageWiring wiring(app);
     MacTodayPane::Dependencies deps;
-    deps.actions = planActionsDependencies(services);
-    deps.actions.calendar = &app.calendar();
-    // A new event without calendar access asks for it first (or sends the person to Settings).
-    deps.actions.requestCalendarAccess = [eventKit = &app.calendar()](std::function<void()> then) {
-        requestCalendarAccess(*eventKit, std::move(then));
-    };
-    deps.actions.burst = [burstLayer](const QString& itemId, Date day) {
-        MacTileBurstLayer* layer = *burstLayer;
-        if (!layer)
-            return;
-        const Calendar calendar = Calendar::current();
-        const QDate shown(calendar.component(CalendarComponent::year, day), calendar.component(CalendarComponent::month, day),
-                          calendar.component(CalendarComponent::day, day));
-        layer->center().burst(MacTileBurstKey {itemId, shown});
-    };
+    deps.actions = wiring.actions();
     deps.list.dayOrder = &services.dayOrder();
     deps.list.eventStates = &services.eventStates();
     deps.list.calendar = &app.calendar();
@@ -135,31 +120,18 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
     };
     deps.nav = todayPageNav(model);
     deps.openDayClock = &services.openDayClock();
-    // Trackpad swipes and wheel bursts over the day turn its pages; the monitor watches the
-    // application's wheel events while the page lives.
-    auto* paging = new MacScrollPagingMonitor;
-    MacWindowColumns* columns = &services.navigation().columns();
-    paging->isOverPeekingSidebar = [columns](QWidget*, QPoint inWindow) {
-        return columns->isPeekingSidebar() && inWindow.x() >= 0 && inWindow.x() < 220;
-    };
-    paging->windowHoldsSheet = [](QWidget* window) { return windowHoldsSheet(window); };
-    deps.scrollPaging = paging;
+    // Trackpad swipes and wheel bursts over the day turn its pages.
+    deps.scrollPaging = &app.scrollPaging();
 
     auto* pane = new MacTodayPane(std::move(deps));
-    paging->setParent(pane);
-    qApp->installEventFilter(paging);
-    auto* layer = new MacTileBurstLayer(pane, defaultSleepClock(), parent);
-    *burstLayer = layer;
-
-    // The to-do and event pop-ups open over the page; their steps go on the main window's undo
-    // manager.
-    MacPlanDialogs* dialogs = makePlanDialogs(services, pane->planModel().actions(), pane, app.undoManager());
     // A closed pop-up gives the keyboard back to where it was; when that is gone (its row was
     // made again), to the list.
-    dialogs->focusAfterClose = [list = QPointer<MacDayPlanList>(&pane->list())] {
-        if (list && list->isVisible())
-            list->setFocus(Qt::OtherFocusReason);
-    };
+    const auto finished = wiring.finish(pane, pane->planModel().actions(), parent,
+                                        [list = QPointer<MacDayPlanList>(&pane->list())] {
+                                            if (list && list->isVisible())
+                                                list->setFocus(Qt::OtherFocusReason);
+                                        });
+    MacTileBurstLayer* layer = finished.layer;
 
     // The planner content is loaded with the launch and changed by others (Quick Entry, sync):
     // the list reads it again whenever it changes.

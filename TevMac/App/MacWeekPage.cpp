@@ -5,6 +5,7 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppPlanActions.h"
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/MacCalendarPageWiring.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Calendar/MacCalendarWeekPane.h"
 #include "TevMac/Day/MacCalendarAccess.h"
@@ -22,28 +23,22 @@ QWidget* makeMacWeekPage(TevMacApp& app, QWidget* parent)
     AppServices& services = app.services();
     AppCoordinator* coordinator = &services.coordinator();
 
+    MacCalendarPageWiring wiring(app);
     MacCalendarWeekPane::Dependencies deps;
-    deps.actions = planActionsDependencies(services);
-    deps.actions.calendar = &app.calendar();
-    deps.actions.requestCalendarAccess = [eventKit = &app.calendar()](std::function<void()> then) {
-        requestCalendarAccess(*eventKit, std::move(then));
-    };
+    deps.actions = wiring.actions();
     deps.model.dayOrder = &services.dayOrder();
     deps.model.eventStates = &services.eventStates();
     deps.model.calendar = &app.calendar();
     deps.model.todos = [coordinator] { return coordinator->todos(); };
     deps.model.appDefaults = &appDefaults();
-    auto* pane = new MacCalendarWeekPane(std::move(deps), parent);
-    pane->actions().setUndoManager(&app.undoManager());
-
-    MacPlanDialogs* dialogs = makePlanDialogs(services, pane->actions(), pane, app.undoManager());
-    dialogs->focusAfterClose = [page = QPointer<MacCalendarWeekPane>(pane)] {
+    auto* pane = new MacCalendarWeekPane(std::move(deps));
+    const auto finished = wiring.finish(pane, pane->actions(), parent, [page = QPointer<MacCalendarWeekPane>(pane)] {
         if (page && page->isVisible())
             page->setFocus(Qt::OtherFocusReason);
-    };
+    });
 
     QObject::connect(coordinator, &AppCoordinator::todosChanged, pane, [pane] { pane->model().resolveWeek(); });
-    return pane;
+    return finished.layer;
 }
 
 } // namespace tev

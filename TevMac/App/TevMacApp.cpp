@@ -23,6 +23,8 @@
 #include "TevMac/Calendar/MacTimelineStore.h"
 #include "Platform/Store/StoreContext.h"
 #include "TevMac/App/MacMainWindow.h"
+#include "TevMac/Day/MacScrollPaging.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacObservability.h"
 #include "TevMac/App/MacPostAuthGate.h"
@@ -241,6 +243,7 @@ TevMacApp::~TevMacApp()
     delete m_shortcutsWindow.data();
     delete m_acknowledgementsWindow.data();
     m_commands.reset();
+    m_scrollPaging.reset();
     m_undoCommands.reset();
     m_quit.reset();
     m_lifecycle.reset();
@@ -254,6 +257,21 @@ TevMacApp::~TevMacApp()
         EventKitManager::setShared(nullptr);
     m_calendar.reset();
     m_services.reset();
+}
+
+MacScrollPagingMonitor& TevMacApp::scrollPaging()
+{
+    if (!m_scrollPaging) {
+        m_scrollPaging = std::make_unique<MacScrollPagingMonitor>();
+        MacWindowColumns* columns = &m_services->navigation().columns();
+        m_scrollPaging->isOverPeekingSidebar = [columns](QWidget*, QPoint inWindow) {
+            return columns->isPeekingSidebar() && inWindow.x() >= 0 && inWindow.x() < 220;
+        };
+        m_scrollPaging->windowHoldsSheet = [](QWidget* window) { return windowHoldsSheet(window); };
+        if (qApp)
+            qApp->installEventFilter(m_scrollPaging.get());
+    }
+    return *m_scrollPaging;
 }
 
 std::function<void()> TevMacApp::dayNavigation() const

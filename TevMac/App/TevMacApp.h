@@ -33,6 +33,7 @@ class MacFirstPaintWatch;
 class MacApplicationEvents;
 class MacPaperWindow;
 class MacQuitSheets;
+class MacScrollPagingMonitor;
 class MacServicesLifecycleTarget;
 class MacTodayPane;
 class NetworkMonitor;
@@ -123,6 +124,10 @@ public:
     // The main window's undo manager: the plan actions and Quick Entry register their steps
     // here; Edit > Undo and Redo (Ctrl+Z, Ctrl+Shift+Z) in the main window undo and redo them.
     UndoManager& undoManager() const { return *m_undo; }
+    // The one monitor of trackpad swipes and wheel bursts that turn the pages (Day carousel,
+    // week, month): the application's event filter, made on first use, deaf while a sheet is
+    // up or the pointer is over the peeking sidebar.
+    MacScrollPagingMonitor& scrollPaging();
     // The go-to-today of the day navigation the main window's page publishes; none while no
     // page publishes one.
     std::function<void()> dayNavigation() const;
@@ -172,6 +177,7 @@ private:
     std::unique_ptr<UndoManager> m_undo;
     std::unique_ptr<MacUndoCommands> m_undoCommands;
     std::unique_ptr<MacCommands> m_commands;
+    std::unique_ptr<MacScrollPagingMonitor> m_scrollPaging;
     QPointer<MacTodayPane> m_todayPane;
     MacShellPages m_shellPages;
     // No updater is configured in this build: the state stays idle and the chip draws nothing.

@@ -54,6 +54,8 @@ public:
     MacPlanActions& actions() const { return m_actions; }
     const Calendar& calendar() const { return m_calendar; }
 
+    // The first weekday by the week-start setting (1 Sunday, 2 Monday).
+    int firstWeekday() const { return m_deps.firstWeekday(); }
     // The first day of the week holding `day` by the week-start setting.
     Date weekStartOf(Date day) const;
     // The loaded week's days.

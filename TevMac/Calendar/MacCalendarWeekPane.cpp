@@ -1,21 +1,38 @@
 #include "TevMac/Calendar/MacCalendarWeekPane.h"
 
 #include "Platform/Foundation/Locale.h"
+#include "TevMac/Calendar/MacWeekCard.h"
 #include "TevMac/Calendar/MacWeekRangeText.h"
+#include "TevMac/Calendar/MacWeekRow.h"
 #include "TevMac/Day/DayPageTitle.h"
+#include "TevMac/Day/EntryLines.h"
+#include "TevMac/Day/MacAllDayChips.h"
+#include "TevMac/Day/MacCalendarAccess.h"
+#include "TevMac/Day/MacDatePopover.h"
+#include "TevMac/Day/MacItemActions.h"
+#include "TevMac/Day/MacPlanMenus.h"
+#include "TevMac/Day/MacScrollPaging.h"
+#include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacDayPagingControls.h"
+#include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitText.h"
+#include "TevMac/Kit/MacPageDateLine.h"
 #include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Kit/MacRowSurface.h"
+#include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Store/OpenDay.h"
 
 #include <QCoreApplication>
-#include <algorithm>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMouseEvent>
+#include <QMenu>
+#include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tev {
 
@@ -26,48 +43,43 @@ QString weekText(const char* source, const char* comment)
     return QCoreApplication::translate("MacCalendarWeekPane", source, comment);
 }
 
-// One row of a card: the number and the title; a press selects it, a double click opens it.
-class WeekRowLabel final : public QLabel {
-public:
-    WeekRowLabel(const QString& text, std::function<void()> select, std::function<void()> open, QWidget* parent)
-        : QLabel(text, parent), m_select(std::move(select)), m_open(std::move(open))
-    {
-        setAccessibleName(text);
-        setWordWrap(true);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-            m_select();
-        event->accept();
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_open();
-        event->accept();
-    }
-
-private:
-    std::function<void()> m_select;
-    std::function<void()> m_open;
-};
-
-QString rowTitle(const DayItem& item)
+QDate toQDate(Date day, const Calendar& calendar)
 {
-    if (const Todo* todo = item.asTodo())
-        return todo->title;
-    return item.asEvent()->event.title;
+    return QDate(calendar.component(CalendarComponent::year, day), calendar.component(CalendarComponent::month, day),
+                 calendar.component(CalendarComponent::day, day));
 }
+
+std::optional<Date> fromQDate(QDate date, const Calendar& calendar)
+{
+    return calendar.date(date.year(), date.month(), date.day());
+}
+
+constexpr int rowSpacing = 4;
+constexpr int cardSpacing = 4;
+constexpr int gridBottom = 36;
+constexpr int gridSide = 36;
 
 } // namespace
 
 int MacCalendarWeekPane::cardsPerRow(int width)
 {
     return width - 72 >= 808 ? 7 : 4;
+}
+
+std::vector<int> MacCalendarWeekPane::rowMinimumHeights(int rows, int pageHeight, const std::vector<int>& measured)
+{
+    std::vector<int> out;
+    if (rows <= 0)
+        return out;
+    if (rows == 1)
+        return {std::max(pageHeight, 0)};
+    int above = 0;
+    for (int r = 0; r + 1 < rows; ++r) {
+        out.push_back(140);
+        above += r < int(measured.size()) && measured[size_t(r)] > 0 ? measured[size_t(r)] : 140;
+    }
+    out.push_back(std::max(pageHeight - above - rowSpacing * (rows - 1), 140));
+    return out;
 }
 
 MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
@@ -79,10 +91,12 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
     setAccessibleName(weekText("Week", "Calendar week page, for assistive technology"));
     m_actions = new MacPlanActions(m_deps.actions, this);
     const Calendar calendar = Calendar::current();
-    // The model is made with the open day's week; the first weekday is the model's setting.
     m_model = new MacCalendarWeekModel(*m_actions, m_deps.model, calendar, m_deps.openDay(), this);
-    m_model->setWeekStart(m_model->weekStartOf(m_deps.openDay()));
+    m_knownOpenDay = calendar.startOfDay(m_deps.openDay());
+    m_model->setWeekStart(m_model->weekStartOf(m_knownOpenDay));
     m_model->setLiveWeekStart(m_model->weekStart());
+
+    m_lift = std::make_unique<MacRowDragLift>(m_deps.windowFacts);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -93,54 +107,180 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    // The cards stand on the window's paper.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The cards stand on the page's paper, which the pane paints.
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QString());
+    m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll, 1);
     m_grid = new QWidget;
     m_grid->setAutoFillBackground(false);
-    m_gridLayout = new QGridLayout(m_grid);
-    m_gridLayout->setContentsMargins(36, 8, 36, 16);
-    m_gridLayout->setSpacing(8);
+    m_gridLayout = new QVBoxLayout(m_grid);
+    m_gridLayout->setContentsMargins(gridSide, 0, gridSide, gridBottom);
+    m_gridLayout->setSpacing(rowSpacing);
     m_scroll->setWidget(m_grid);
+    // The scroll area fills what it holds with the palette's base; the cards stand on the
+    // window's paper (its gradient too), so the grid stays see-through.
+    m_grid->setAutoFillBackground(false);
+
+    if (m_deps.scrollPaging) {
+        m_paging = std::make_unique<MacScrollPagingTarget>(m_scroll, MacScrollPagingAxis::horizontal);
+        m_paging->rule.tracks = false; // the strip turns by whole weeks
+        QPointer<MacCalendarWeekPane> self(this);
+        m_paging->onTurn = [self](int step) {
+            if (self)
+                self->stepWeek(step);
+        };
+        m_paging->onRelease = [self](int step) {
+            if (self && step != 0)
+                self->stepWeek(step);
+        };
+        m_deps.scrollPaging->registerTarget(m_paging.get());
+    }
 
     connect(m_model, &MacCalendarWeekModel::resolvedChanged, this, [this] { rebuildCards(); });
-    connect(m_model, &MacCalendarWeekModel::selectionChanged, this, [this] { rebuildCards(); });
-    connect(m_model, &MacCalendarWeekModel::weekStartChanged, this, [this] { rebuildHeader(); });
+    connect(m_model, &MacCalendarWeekModel::selectionChanged, this, [this] {
+        refreshSelection();
+        publishFocusedValues();
+    });
+    connect(m_model, &MacCalendarWeekModel::carryingChanged, this, [this] { refreshCarrying(); });
+    connect(m_model, &MacCalendarWeekModel::weekStartChanged, this, [this] {
+        rebuildHeader();
+        // The loaded week follows the shown one (the carousel's turn settles at once).
+        m_model->setLiveWeekStart(m_model->weekStart());
+        publishFocusedValues();
+    });
+    connect(m_model, &MacCalendarWeekModel::liveWeekStartChanged, this, [this] {
+        m_scrollPending = true;
+        m_model->reloadWeekEvents();
+    });
+    // A closed editor gives the keyboard back to the week, so the arrows walk it again.
+    connect(m_actions, &MacPlanActions::editorChanged, this, [this] {
+        if (m_actions->editor())
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
+                setFocus(Qt::OtherFocusReason);
+        });
+    });
+    rebuildHeader();
+    m_scrollPending = true;
+    m_model->reloadWeekEvents();
+}
+
+MacCalendarWeekPane::~MacCalendarWeekPane()
+{
+    if (m_deps.scrollPaging && m_paging)
+        m_deps.scrollPaging->unregisterTarget(m_paging.get());
+    withdrawFocusedValues();
+    // Rows unregister from the lift as they go: they go first.
+    delete m_scroll;
+    m_scroll = nullptr;
+}
+
+// ---- Weeks ---------------------------------------------------------------------------------
+
+void MacCalendarWeekPane::showWeekOf(Date day) { m_model->setWeekStart(m_model->weekStartOf(day)); }
+
+void MacCalendarWeekPane::stepWeek(int weeks)
+{
+    if (weeks == 0)
+        return;
+    const Calendar& calendar = m_model->calendar();
+    if (const auto next = calendar.date(CalendarComponent::day, 7 * weeks, m_model->weekStart()))
+        m_model->setWeekStart(calendar.startOfDay(*next));
+}
+
+void MacCalendarWeekPane::goToThisWeek() { showWeekOf(m_deps.openDay()); }
+
+bool MacCalendarWeekPane::isShowingOpenWeek() const
+{
+    return m_model->calendar().numberOfDaysBetween(m_model->weekStartOf(m_deps.openDay()), m_model->weekStart()) == 0;
+}
+
+void MacCalendarWeekPane::realignWeekStart()
+{
+    const Calendar& calendar = m_model->calendar();
+    const Date shown = calendar.startOfDay(m_model->weekStart());
+    const Date open = calendar.startOfDay(m_deps.openDay());
+    const int distance = calendar.numberOfDaysBetween(shown, open);
+    Date anchor = open;
+    if (distance < 0 || distance > 6)
+        anchor = calendar.date(CalendarComponent::day, 3, shown).value_or(shown);
+    const Date start = m_model->weekStartOf(anchor);
+    m_model->setWeekStart(start);
+    m_model->setLiveWeekStart(start);
     rebuildHeader();
     m_model->reloadWeekEvents();
 }
 
-MacCalendarWeekPane::~MacCalendarWeekPane() = default;
-
-void MacCalendarWeekPane::showWeekOf(Date day)
+void MacCalendarWeekPane::goToDate()
 {
-    const Date start = m_model->weekStartOf(day);
-    m_model->setWeekStart(start);
-    m_model->setLiveWeekStart(start);
+    QWidget* shown = m_header->shownArrangement();
+    MacPageDateLineButton* line = shown ? shown->findChild<MacPageDateLineButton*>() : nullptr;
+    if (!line)
+        line = m_header->findChild<MacPageDateLineButton*>();
+    if (line && !line->showingDatePopover())
+        line->openDatePopover();
 }
 
-void MacCalendarWeekPane::showNextWeek(int direction)
+Date MacCalendarWeekPane::newItemDay() const
 {
+    if (const auto& selection = m_model->selection())
+        return selection->day;
     const Calendar& calendar = m_model->calendar();
-    if (const auto next = calendar.date(CalendarComponent::day, 7 * direction, m_model->weekStart()))
-        showWeekOf(*next);
+    const Date open = calendar.startOfDay(m_deps.openDay());
+    for (const Date day : weekDays(m_model->weekStart(), m_model->firstWeekday(), calendar))
+        if (calendar.isDate(day, open))
+            return open;
+    return m_model->weekStart();
 }
+
+void MacCalendarWeekPane::newTodoRequested() { m_actions->requestNewTodo(newItemDay()); }
+
+void MacCalendarWeekPane::newEventRequested()
+{
+    QPointer<MacCalendarWeekModel> model(m_model);
+    m_actions->requestNewEvent(newItemDay(), [model] {
+        if (model)
+            model->reloadWeekEvents();
+    });
+}
+
+// ---- Head ----------------------------------------------------------------------------------
 
 void MacCalendarWeekPane::rebuildHeader()
 {
     const Calendar& calendar = m_model->calendar();
-    const Date open = m_deps.openDay();
+    const Date open = calendar.startOfDay(m_deps.openDay());
     const Date openWeek = m_model->weekStartOf(open);
     const Date start = m_model->weekStart();
     MacPageHeader::Config config;
     config.title = weekTitle(weekTitleKind(calendar.numberOfDaysBetween(openWeek, start)), start);
-    const std::vector<Date> shown = m_model->days();
+    const std::vector<Date> shown = weekDays(start, m_model->firstWeekday(), calendar);
     config.line = shown.empty() ? QString() : weekRangeText(start, shown.back(), open, calendar, Locale::current());
+    // The range opens the week popover: on the open day when it is in the shown week.
+    Date popoverDay = start;
+    for (const Date day : shown)
+        if (calendar.isDate(day, open))
+            popoverDay = open;
+    MacPageDateLine dateLine;
+    dateLine.selected = toQDate(popoverDay, calendar);
+    dateLine.help = weekText("Change the week",
+                             "Tooltip on the Mac Calendar week page's date range, which opens the date popover");
+    QPointer<MacCalendarWeekPane> self(this);
+    dateLine.onPick = [self](QDate picked) {
+        if (!self)
+            return;
+        if (const auto day = fromQDate(picked, self->m_model->calendar()))
+            self->showWeekOf(*day);
+    };
+    config.dateLine = dateLine;
+    config.datePopover = macDayDatePopoverFactory();
     config.tabs = MacTabSection::calendar;
     config.showsSearch = true;
     config.reservesTitles = macDayTitle(open, calendar);
-    QPointer<MacCalendarWeekPane> self(this);
     config.paging = [self]() -> QList<QWidget*> {
         if (!self)
             return {};
@@ -148,95 +288,305 @@ void MacCalendarWeekPane::rebuildHeader()
         paging.unit = MacPagingUnit::week;
         paging.previousDay = [self] {
             if (self)
-                self->showNextWeek(-1);
+                self->stepWeek(-1);
         };
         paging.nextDay = [self] {
             if (self)
-                self->showNextWeek(1);
+                self->stepWeek(1);
         };
         paging.goToToday = [self] {
             if (self)
-                self->showWeekOf(self->m_deps.openDay());
+                self->goToThisWeek();
         };
+        paging.isOnToday = self->isShowingOpenWeek();
         MacDayPagingControls::Options options;
         options.showsTodayWord = true;
-        options.advertisesShortcuts = false;
+        options.advertisesShortcuts = true;
         return {new MacDayPagingControls(paging, options)};
     };
     m_header->reconfigure(config);
 }
 
+// ---- Cards ---------------------------------------------------------------------------------
+
+MacWeekRow* MacCalendarWeekPane::makeRow(const MacWeekDay& week, const DayItem& item, const std::optional<QString>& icon)
+{
+    const Calendar& calendar = m_model->calendar();
+    const Date day = week.day;
+    const MacPlanOccurrence occurrence = MacPlanOccurrence::of(item, day);
+    const bool completed = week.completed.contains(item.id());
+    auto* row = new MacWeekRow(*m_actions, item, day);
+    const auto number = week.numbers.constFind(item.id());
+    row->setNumber(number == week.numbers.constEnd() ? std::nullopt : std::optional<int>(*number));
+    row->setIcon(icon);
+    row->setCompleted(completed);
+    if (const Todo* todo = item.asTodo(); todo && m_deps.run)
+        row->setRun(m_deps.run(*todo, day));
+    row->setSelected(m_model->selection() == occurrence);
+    row->setKeyFocused(hasFocus());
+    row->setCarried(m_model->carrying() == occurrence);
+    QPointer<MacCalendarWeekPane> self(this);
+    row->onSelect = [self, occurrence](MacRowClick) {
+        if (self)
+            self->selectAndFocus(occurrence);
+    };
+    row->onOpen = [self, item, day] {
+        if (self && !self->m_actions->editor())
+            self->m_actions->openEditor(item, day);
+    };
+    row->onToggle = [self, item, completed, day] {
+        if (self)
+            self->m_actions->toggleCompletion(item, completed, day);
+    };
+    row->onContextSelect = [self, occurrence] {
+        // A right click selects the row under it first (a row already selected stays so).
+        if (self && self->m_model->selection() != occurrence && self->m_model->selectedItem(occurrence))
+            self->selectAndFocus(occurrence);
+    };
+    row->fillMenu = [self, item, completed, day](QMenu* menu) {
+        if (!self)
+            return;
+        MacPlanMenus::QuickMenuOptions options;
+        options.teachesComplete = true;
+        options.openDayPage = MacPlanOpenDayAction{[self](const QDate& date) {
+            if (self && self->m_deps.openDayPage)
+                if (const auto shown = fromQDate(date, self->m_model->calendar()))
+                    self->m_deps.openDayPage(*shown);
+        }};
+        MacPlanMenus::fillQuickMenu(menu, *self->m_actions, item, completed, day,
+                                    [self, day]() -> std::vector<DayItem> {
+                                        const MacWeekDay* loaded = self ? self->m_model->resolvedDay(day) : nullptr;
+                                        return loaded ? loaded->plan : std::vector<DayItem>{};
+                                    },
+                                    options);
+    };
+    if (const auto payload = weekRowDragText(item, completed, occurrence, calendar)) {
+        MacRowDragHandle handle;
+        handle.id = *payload;
+        handle.draggingId.get = [self]() -> std::optional<QString> {
+            if (!self || !self->m_model->carrying())
+                return std::nullopt;
+            return self->m_model->carrying()->occurrenceId(self->m_model->calendar());
+        };
+        handle.draggingId.set = [self, occurrence](std::optional<QString> id) {
+            if (!self)
+                return;
+            if (id) {
+                self->m_model->setCarrying(occurrence);
+            } else if (self->m_model->carrying() == occurrence) {
+                // A newer drag may carry another row by now: only this row's is cleared.
+                self->m_model->setCarrying(std::nullopt);
+            }
+        };
+        row->setDragHandle(m_lift.get(), std::move(handle));
+    }
+    m_rows.insert(occurrence, row);
+    return row;
+}
+
 void MacCalendarWeekPane::rebuildCards()
 {
-    // A row's own press may rebuild the cards (it selects): the old ones go once it returns.
-    while (QLayoutItem* item = m_gridLayout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
+    // A row's own release may rebuild the cards (it selects, completes): the old ones go once
+    // it returns.
+    for (auto& [day, card] : m_cards)
+        if (card) {
+            card->hide();
+            card->deleteLater();
         }
+    while (QLayoutItem* item = m_gridLayout->takeAt(0)) {
+        if (QLayout* row = item->layout())
+            while (QLayoutItem* cell = row->takeAt(0))
+                delete cell;
         delete item;
     }
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        if (it.value())
+            it.value()->setDragHandle(m_lift.get(), std::nullopt);
+    m_cards.clear();
+    m_rows.clear();
+    m_cardRows.clear();
+
     const Calendar& calendar = m_model->calendar();
     const Date open = calendar.startOfDay(m_deps.openDay());
     const std::vector<std::vector<Date>> rows = weekRows(m_model->days(), m_perRow);
-    const Locale locale = Locale::current();
-    for (int r = 0; r < int(rows.size()); ++r) {
-        for (int c = 0; c < int(rows[size_t(r)].size()); ++c) {
-            const Date day = rows[size_t(r)][size_t(c)];
-            auto* card = new QFrame(m_grid);
-            card->setAccessibleName(macFormattedDate(day, QStringLiteral("EEEEMMMMd"), locale));
-            card->setObjectName(QStringLiteral("weekCard"));
-            auto* column = new QVBoxLayout(card);
-            column->setContentsMargins(6, 6, 6, 6);
-            column->setSpacing(2);
-            const bool isToday = calendar.isDate(day, open);
-            auto* head = new QLabel(calendar.shortWeekdaySymbols().value(calendar.component(CalendarComponent::weekday, day) - 1)
-                                        + u' ' + QString::number(calendar.component(CalendarComponent::day, day)),
-                                    card);
-            QFont headFont = head->font();
-            headFont.setBold(isToday);
-            head->setFont(headFont);
-            column->addWidget(head);
+    QPointer<MacCalendarWeekPane> self(this);
+    for (const auto& days : rows) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(cardSpacing);
+        line->setContentsMargins(0, 0, 0, 0);
+        std::vector<QPointer<MacWeekCard>> cardsOfRow;
+        for (const Date day : days) {
+            MacWeekCard::Hooks hooks;
+            hooks.onPaperClick = [self] {
+                if (!self)
+                    return;
+                self->m_model->setSelection(std::nullopt);
+                self->setFocus(Qt::MouseFocusReason);
+            };
+            hooks.onPaperDoubleClick = [self, day] {
+                if (self)
+                    self->m_actions->requestNewTodo(day);
+            };
+            hooks.onOpenDay = [self, day] {
+                if (self && self->m_deps.openDayPage)
+                    self->m_deps.openDayPage(day);
+            };
+            hooks.fillPaperMenu = [self, day](QMenu* menu) {
+                if (!self || !self->m_deps.model.calendar)
+                    return;
+                MacPlanPaperMenu paper;
+                paper.onNewTodo = [self, day] {
+                    if (self)
+                        self->m_actions->requestNewTodo(day);
+                };
+                paper.onNewEvent = [self, day] {
+                    if (!self)
+                        return;
+                    QPointer<MacCalendarWeekModel> model(self->m_model);
+                    self->m_actions->requestNewEvent(day, [model] {
+                        if (model)
+                            model->reloadWeekEvents();
+                    });
+                };
+                paper.onOpenDay = [self, day] {
+                    if (self && self->m_deps.openDayPage)
+                        self->m_deps.openDayPage(day);
+                };
+                paper.onAccessChange = [self] {
+                    if (self)
+                        self->m_model->reloadWeekEvents();
+                };
+                paper.fill(*menu, *self->m_deps.model.calendar);
+            };
+            hooks.washesForDrag = [self, day] {
+                if (!self)
+                    return false;
+                const auto& carrying = self->m_model->carrying();
+                const bool own = carrying && self->m_model->calendar().isDate(carrying->day, day);
+                self->m_dropDay = own ? std::nullopt : std::optional<Date>(day);
+                return !own;
+            };
+            hooks.onDrop = [self, day](const MacPlanCardDrop& drop) { return self && self->dropOnCard(drop, day); };
+            auto* card = new MacWeekCard(day, calendar.isDate(day, open), calendar, open, std::move(hooks), m_grid);
             if (const MacWeekDay* week = m_model->resolvedDay(day)) {
-                for (const CalendarEvent& event : week->allDay) {
-                    auto* chip = new QLabel(event.title, card);
-                    chip->setAccessibleName(event.title);
-                    column->addWidget(chip);
+                if (!week->allDay.empty()) {
+                    auto* chips = new MacAllDayChips(week->allDay, [self, day](const CalendarEvent& event) {
+                        if (self && !self->m_actions->editor())
+                            self->m_actions->openEditor(DayItem::event(event), day);
+                    });
+                    chips->setMetrics(MacAllDayChips::Metrics::week());
+                    chips->openInCalendar = [self](const CalendarEvent& event) {
+                        if (self)
+                            self->m_actions->openEventInCalendar(event);
+                    };
+                    auto* section = new QWidget(card);
+                    auto* sectionLayout = new QVBoxLayout(section);
+                    sectionLayout->setContentsMargins(0, 0, 0, 10);
+                    sectionLayout->addWidget(chips);
+                    card->content()->addWidget(section);
                 }
-                for (const DayItem& item : week->items) {
-                    MacPlanOccurrence occurrence;
-                    occurrence.itemId = item.id();
-                    occurrence.day = day;
-                    if (const auto* event = item.asEvent())
-                        occurrence.event = EventOccurrenceRef::of(event->event);
-                    const auto number = week->numbers.constFind(item.id());
-                    const QString text = number == week->numbers.constEnd()
-                                             ? rowTitle(item)
-                                             : weekText("%1. %2", "Calendar week row: its number and title")
-                                                   .arg(QString::number(*number), rowTitle(item));
-                    QPointer<MacCalendarWeekPane> self(this);
-                    auto* row = new WeekRowLabel(
-                        text, [self, occurrence] { if (self) self->selectAndFocus(occurrence); },
-                        [self, item, day] {
-                            if (self && !self->m_actions->editor())
-                                self->m_actions->openEditor(item, day);
-                        },
-                        card);
-                    const bool done = week->completed.contains(item.id());
-                    QFont font = row->font();
-                    font.setStrikeOut(done);
-                    row->setFont(font);
-                    if (m_model->selection() == occurrence)
-                        row->setStyleSheet(QStringLiteral("background: palette(highlight); color: palette(highlighted-text); border-radius: 5px;"));
-                    if (done)
-                        row->setAccessibleDescription(weekText("Done", "Calendar week row state, for assistive technology"));
-                    column->addWidget(row);
-                }
+                for (const DayItem& item : week->pinned)
+                    card->content()->addWidget(makeRow(*week, item, QStringLiteral("clock")));
+                for (const DayItem& item : week->plan)
+                    card->content()->addWidget(makeRow(*week, item, std::nullopt));
+                for (const DayItem& item : week->record)
+                    card->content()->addWidget(makeRow(*week, item, std::nullopt));
             }
-            column->addStretch(1);
-            m_gridLayout->addWidget(card, r, c);
+            line->addWidget(card, 1, Qt::AlignTop);
+            m_cards[day] = card;
+            cardsOfRow.push_back(card);
         }
+        // A short last row keeps the columns' width: empty cells take the rest.
+        for (int i = int(days.size()); i < m_perRow; ++i)
+            line->addStretch(1);
+        m_gridLayout->addLayout(line);
+        m_cardRows.push_back(std::move(cardsOfRow));
     }
+    m_gridLayout->addStretch(1);
+    applyRowMinimums();
+    refreshSelection();
+    if (m_scrollPending) {
+        m_scrollPending = false;
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->scrollToOpenDay();
+        });
+    }
+}
+
+void MacCalendarWeekPane::applyRowMinimums()
+{
+    if (!m_scroll)
+        return;
+    const int pageHeight = std::max(m_scroll->viewport()->height() - gridBottom, 0);
+    std::vector<int> measured;
+    for (const auto& cards : m_cardRows) {
+        int height = 0;
+        for (const auto& card : cards)
+            if (card)
+                height = std::max(height, card->layout()->minimumSize().height());
+        measured.push_back(height);
+    }
+    const std::vector<int> minimums = rowMinimumHeights(int(m_cardRows.size()), pageHeight, measured);
+    for (size_t r = 0; r < m_cardRows.size(); ++r)
+        for (const auto& card : m_cardRows[r])
+            if (card)
+                card->setMinimumCardHeight(minimums[r]);
+}
+
+void MacCalendarWeekPane::scrollToOpenDay()
+{
+    const Calendar& calendar = m_model->calendar();
+    const Date open = calendar.startOfDay(m_deps.openDay());
+    for (size_t r = 0; r < m_cardRows.size(); ++r)
+        for (const auto& card : m_cardRows[r]) {
+            if (!card || !calendar.isDate(card->day(), open))
+                continue;
+            if (r == 0) {
+                m_scroll->verticalScrollBar()->setValue(0);
+                return;
+            }
+            int above = 0;
+            for (size_t k = 0; k < r; ++k)
+                for (const auto& other : m_cardRows[k])
+                    if (other)
+                        above = std::max(above, other->height());
+            const int pageHeight = std::max(m_scroll->viewport()->height() - gridBottom, 0);
+            if (pageHeight * 0.5 < double(r) * rowSpacing + above)
+                m_scroll->verticalScrollBar()->setValue(card->mapTo(m_grid, QPoint(0, 0)).y());
+            return;
+        }
+}
+
+MacWeekCard* MacCalendarWeekPane::card(Date day) const
+{
+    const auto found = m_cards.find(m_model->calendar().startOfDay(day));
+    return found == m_cards.end() ? nullptr : found->second.data();
+}
+
+MacWeekRow* MacCalendarWeekPane::row(const MacPlanOccurrence& occurrence) const { return m_rows.value(occurrence).data(); }
+
+void MacCalendarWeekPane::refreshSelection()
+{
+    const auto& selection = m_model->selection();
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        if (it.value()) {
+            it.value()->setSelected(selection && *selection == it.key());
+            it.value()->setKeyFocused(hasFocus());
+        }
+    if (selection)
+        if (MacWeekRow* shown = row(*selection))
+            macScrollSelectionIntoView(m_scroll, shown);
+}
+
+void MacCalendarWeekPane::refreshCarrying()
+{
+    const auto& carrying = m_model->carrying();
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        if (it.value())
+            it.value()->setCarried(carrying && *carrying == it.key());
+    if (!carrying)
+        m_dropDay.reset();
 }
 
 void MacCalendarWeekPane::selectAndFocus(const MacPlanOccurrence& occurrence)
@@ -245,69 +595,290 @@ void MacCalendarWeekPane::selectAndFocus(const MacPlanOccurrence& occurrence)
     setFocus(Qt::MouseFocusReason);
 }
 
-void MacCalendarWeekPane::toggleSelected()
+// ---- Drops ---------------------------------------------------------------------------------
+
+bool MacCalendarWeekPane::dropOnCard(const MacPlanCardDrop& drop, Date day)
+{
+    m_dropDay.reset();
+    const Calendar& calendar = m_model->calendar();
+    if (drop.kind == MacPlanCardDrop::Kind::text) {
+        const QStringList lines = splitEntryLines(drop.value);
+        if (lines.isEmpty())
+            return false;
+        m_actions->addTodos(lines, day);
+        return true;
+    }
+    const auto occurrence = MacPlanOccurrence::fromId(drop.value, calendar);
+    if (!occurrence || calendar.isDate(occurrence->day, day))
+        return false;
+    std::optional<DayItem> item;
+    bool done = false;
+    if (m_model->resolvedDay(occurrence->day)) {
+        item = m_model->selectedItem(*occurrence);
+        done = item && m_model->isCompleted(*occurrence);
+    }
+    if (!item) {
+        const auto found = resolvePlanOccurrence(*occurrence, m_deps.model.todos ? m_deps.model.todos() : std::vector<Todo>{},
+                                                 m_deps.model.calendar, m_deps.model.eventStates);
+        if (!found)
+            return false;
+        item = found->item;
+        done = found->isCompleted;
+    }
+    if (done)
+        return false;
+    if (const Todo* todo = item->asTodo()) {
+        m_actions->moveTodo(*todo, day);
+        return true;
+    }
+    const CalendarEvent& event = item->asEvent()->event;
+    if (!event.allowsModifications)
+        return false;
+    m_actions->moveEvent(event, occurrence->day, day);
+    return true;
+}
+
+// ---- Keys ----------------------------------------------------------------------------------
+
+bool MacCalendarWeekPane::selectFirstRowOfWeek()
+{
+    for (const Date day : m_model->days()) {
+        const auto rows = m_model->occurrences(day);
+        if (!rows.empty()) {
+            m_model->setSelection(rows.front());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MacCalendarWeekPane::moveSelectionInDay(int step)
 {
     const auto& selection = m_model->selection();
+    if (!selection)
+        return selectFirstRowOfWeek();
+    const auto rows = m_model->occurrences(selection->day);
+    const auto at = std::find(rows.begin(), rows.end(), *selection);
+    if (at == rows.end())
+        return selectFirstRowOfWeek();
+    const auto index = qsizetype(at - rows.begin()) + step;
+    if (index >= 0 && index < qsizetype(rows.size()))
+        m_model->setSelection(rows[size_t(index)]);
+    return true;
+}
+
+bool MacCalendarWeekPane::moveSelectionAcrossDays(int step)
+{
+    const auto& selection = m_model->selection();
+    const std::vector<Date> days = m_model->days();
+    const Calendar& calendar = m_model->calendar();
+    int index = -1;
+    if (selection)
+        for (int i = 0; i < int(days.size()); ++i)
+            if (calendar.isDate(days[size_t(i)], selection->day))
+                index = i;
+    if (index < 0)
+        return selectFirstRowOfWeek();
+    for (int d = index + step; d >= 0 && d < int(days.size()); d += step) {
+        const auto rows = m_model->occurrences(days[size_t(d)]);
+        if (!rows.empty()) {
+            m_model->setSelection(rows.front());
+            return true;
+        }
+    }
+    return true;
+}
+
+bool MacCalendarWeekPane::selectDayEdge(bool toEnd)
+{
+    std::optional<Date> day;
+    if (const auto& selection = m_model->selection()) {
+        day = selection->day;
+    } else {
+        std::vector<Date> days = m_model->days();
+        if (toEnd)
+            std::reverse(days.begin(), days.end());
+        for (const Date candidate : days)
+            if (!m_model->occurrences(candidate).empty()) {
+                day = candidate;
+                break;
+            }
+    }
+    if (!day)
+        return false;
+    const auto rows = m_model->occurrences(*day);
+    if (rows.empty())
+        return false;
+    m_model->setSelection(toEnd ? rows.back() : rows.front());
+    return true;
+}
+
+bool MacCalendarWeekPane::toggleSelectedCompletion()
+{
+    const auto& selection = m_model->selection();
+    if (!selection)
+        return false;
+    const std::optional<DayItem> item = m_model->selectedItem(*selection);
+    if (!item)
+        return false;
+    // The actions announce the completion only when a row changed.
+    m_actions->toggleCompletion(*item, m_model->isCompleted(*selection), selection->day);
+    return true;
+}
+
+bool MacCalendarWeekPane::openSelectedItem()
+{
+    const auto& selection = m_model->selection();
+    if (!selection)
+        return false;
+    const std::optional<DayItem> item = m_model->selectedItem(*selection);
+    if (!item)
+        return false;
+    if (!m_actions->editor())
+        m_actions->openEditor(*item, selection->day);
+    return true;
+}
+
+void MacCalendarWeekPane::deleteSelectedItem()
+{
+    const auto selection = m_model->selection();
     if (!selection)
         return;
     const std::optional<DayItem> item = m_model->selectedItem(*selection);
     if (!item)
         return;
-    // The actions announce a completion only when a row changed.
-    m_actions->toggleCompletion(*item, m_model->isCompleted(*selection), selection->day);
-}
-
-void MacCalendarWeekPane::walk(int step)
-{
-    std::vector<MacPlanOccurrence> all;
-    for (const Date day : m_model->days()) {
-        const auto list = m_model->occurrences(day);
-        all.insert(all.end(), list.begin(), list.end());
-    }
-    if (all.empty())
-        return;
-    const auto& selection = m_model->selection();
-    auto at = selection ? std::find(all.begin(), all.end(), *selection) : all.end();
-    if (at == all.end()) {
-        m_model->setSelection(step > 0 ? all.front() : all.back());
+    if (const Todo* todo = item->asTodo()) {
+        const Todo doomed = *todo;
+        m_model->setSelection(MacPlanOccurrence::neighbour(*selection, m_model->occurrences(selection->day)));
+        m_actions->deleteTodo(doomed);
         return;
     }
-    const auto index = qsizetype(at - all.begin()) + step;
-    if (index >= 0 && index < qsizetype(all.size()))
-        m_model->setSelection(all[size_t(index)]);
+    const CalendarEvent& event = item->asEvent()->event;
+    if (event.allowsModifications)
+        m_actions->confirmDeleteEvent(event);
+    else
+        m_actions->beep();
 }
 
 void MacCalendarWeekPane::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (mods != Qt::NoModifier) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const bool optionOrControl = mods & (Qt::AltModifier | Qt::MetaModifier);
+    const bool command = mods & Qt::ControlModifier;
+    std::optional<bool> handled;
     switch (event->key()) {
-    case Qt::Key_Space:
-        if (!event->isAutoRepeat())
-            toggleSelected();
-        event->accept();
-        return;
-    case Qt::Key_Down:
-        walk(1);
-        event->accept();
-        return;
     case Qt::Key_Up:
-        walk(-1);
-        event->accept();
-        return;
+    case Qt::Key_Down: {
+        const bool down = event->key() == Qt::Key_Down;
+        if (optionOrControl)
+            handled = false;
+        else if (command)
+            handled = selectDayEdge(down);
+        else
+            handled = moveSelectionInDay(down ? 1 : -1);
+        break;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (mods == Qt::NoModifier)
+            handled = moveSelectionAcrossDays(event->key() == Qt::Key_Right ? 1 : -1);
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (mods == Qt::NoModifier)
+            handled = selectDayEdge(event->key() == Qt::Key_End);
+        break;
+    case Qt::Key_Space:
+        if (mods == Qt::NoModifier)
+            handled = !event->isAutoRepeat() && toggleSelectedCompletion();
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (const auto& selection = m_model->selection())
-            if (const auto item = m_model->selectedItem(*selection); item && !m_actions->editor())
-                m_actions->openEditor(*item, selection->day);
+        handled = !event->isAutoRepeat() && !optionOrControl && !command && openSelectedItem();
+        break;
+    case Qt::Key_Escape:
+        if (m_model->selection()) {
+            m_model->setSelection(std::nullopt);
+            handled = true;
+        } else {
+            handled = false;
+        }
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (mods == Qt::NoModifier) {
+            deleteSelectedItem();
+            handled = true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (handled.value_or(false)) {
         event->accept();
         return;
-    default:
-        QWidget::keyPressEvent(event);
     }
+    event->ignore();
+    QWidget::keyPressEvent(event);
+    event->ignore();
+}
+
+// ---- Window --------------------------------------------------------------------------------
+
+std::optional<MacItemActions> MacCalendarWeekPane::selectedItemActions()
+{
+    const auto& selection = m_model->selection();
+    if (!selection)
+        return std::nullopt;
+    const std::optional<DayItem> item = m_model->selectedItem(*selection);
+    if (!item)
+        return std::nullopt;
+    QPointer<MacCalendarWeekModel> model(m_model);
+    const Date day = selection->day;
+    return MacPlanMenus::itemActions(*m_actions, *item, m_model->isCompleted(*selection), day,
+                                     [model, day]() -> std::vector<DayItem> {
+                                         const MacWeekDay* loaded = model ? model->resolvedDay(day) : nullptr;
+                                         return loaded ? loaded->plan : std::vector<DayItem>{};
+                                     });
+}
+
+void MacCalendarWeekPane::publishFocusedValues()
+{
+    if (!isVisible() || window() == this)
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(window());
+    QPointer<MacCalendarWeekPane> self(this);
+    MacDayNavigationActions navigation;
+    navigation.unit = MacPagingUnit::week;
+    navigation.previousDay = [self] {
+        if (self)
+            self->stepWeek(-1);
+    };
+    navigation.nextDay = [self] {
+        if (self)
+            self->stepWeek(1);
+    };
+    navigation.goToToday = [self] {
+        if (self)
+            self->goToThisWeek();
+    };
+    navigation.canGoForward = true;
+    navigation.isOnToday = isShowingOpenWeek();
+    values.dayNavigation = navigation;
+    values.dayNavigationPublisher = this;
+    values.itemActions = selectedItemActions();
+    values.publish();
+}
+
+void MacCalendarWeekPane::withdrawFocusedValues()
+{
+    MacFocusedValues* values = window() != this ? MacFocusedValues::find(this) : nullptr;
+    if (!values || values->dayNavigationPublisher != this)
+        return;
+    values->dayNavigation.reset();
+    values->dayNavigationPublisher = nullptr;
+    values->itemActions.reset();
+    values->publish();
 }
 
 void MacCalendarWeekPane::resizeEvent(QResizeEvent* event)
@@ -323,7 +894,52 @@ void MacCalendarWeekPane::resizeEvent(QResizeEvent* event)
 void MacCalendarWeekPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A day boundary passed while the page was away: the open week moves with it.
+    const Calendar& calendar = m_model->calendar();
+    const Date open = calendar.startOfDay(m_deps.openDay());
+    if (!calendar.isDate(open, m_knownOpenDay)) {
+        const bool followed = calendar.isDate(m_model->weekStart(), m_model->weekStartOf(m_knownOpenDay));
+        m_knownOpenDay = open;
+        if (followed && !calendar.isDate(m_model->weekStartOf(open), m_model->weekStart())) {
+            showWeekOf(open);
+            publishFocusedValues();
+            return;
+        }
+        rebuildHeader();
+    }
+    m_scrollPending = true;
     m_model->reloadWeekEvents();
+    publishFocusedValues();
+}
+
+void MacCalendarWeekPane::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    withdrawFocusedValues();
+}
+
+void MacCalendarWeekPane::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    refreshSelection();
+}
+
+void MacCalendarWeekPane::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        if (it.value())
+            it.value()->setKeyFocused(false);
+}
+
+bool MacCalendarWeekPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [self = QPointer<MacCalendarWeekPane>(this)] {
+            if (self)
+                self->applyRowMinimums();
+        });
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tev

@@ -2,24 +2,36 @@
 
 #include "Platform/Foundation/Date.h"
 #include "TevMac/Calendar/MacCalendarWeekModel.h"
+#include "TevMac/Calendar/MacPlanCardDrop.h"
 #include "TevMac/Day/MacPlanActions.h"
+#include "TevMac/Kit/MacRowClicks.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
-class QGridLayout;
+class QVBoxLayout;
 class QScrollArea;
 
 namespace tev {
 
 class MacPageHeader;
+class MacScrollPagingMonitor;
+class MacScrollPagingTarget;
+class MacWeekCard;
+class MacWeekRow;
+struct MacItemActions;
 
-// The Week page of the Calendar: the head with the week's name, its range and the paging
-// controls, and one card per day of the loaded week with its all-day events and its numbered
-// rows. A click selects a row, Space completes the selected one, the arrows walk the rows.
-// Everything it knows comes from its model; every change goes through the model's actions.
+// The Week page of the Calendar: the head with the week's name, its range (a click on it
+// changes the week) and the paging controls, and one card per day of the loaded week with its
+// all-day pills and its numbered rows on the page's paper. Rows are selected, completed, opened,
+// dragged to another card or moved through the day picker; cards take dropped rows and text;
+// keys walk the rows and the days. Everything it knows comes from its model; every change goes
+// through the model's plan actions.
 class MacCalendarWeekPane final : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +40,15 @@ public:
         MacCalendarWeekModel::Dependencies model;
         // The open day (the late-checkout hour considered); default: the store's rule.
         std::function<Date()> openDay;
+        // Shows the Day page on a day (the navigation model's day request, then the place).
+        std::function<void(Date)> openDayPage;
+        // A repeating to-do's run on a day, for its row.
+        std::function<std::optional<int>(const Todo&, Date)> run;
+        // Whether the pointer is over the peeking sidebar and whether a window holds a sheet:
+        // no row drag starts there.
+        MacRowWindowFacts windowFacts;
+        // Trackpad swipes and wheel bursts over the cards turn the week; none: no such paging.
+        MacScrollPagingMonitor* scrollPaging = nullptr;
     };
 
     explicit MacCalendarWeekPane(Dependencies deps, QWidget* parent = nullptr);
@@ -35,24 +56,72 @@ public:
 
     MacPlanActions& actions() const { return *m_actions; }
     MacCalendarWeekModel& model() const { return *m_model; }
+    MacPageHeader* header() const { return m_header; }
+    QScrollArea* scrollArea() const { return m_scroll; }
 
     // Shows the week holding `day` (realigned to the week's first day).
     void showWeekOf(Date day);
-    void showNextWeek(int direction);
+    // Pages by whole weeks (-1 previous, +1 next).
+    void stepWeek(int weeks);
+    void goToThisWeek();
+    bool isShowingOpenWeek() const;
+    // The week-start setting changed: keeps the open day (or the shown week's middle) in view.
+    void realignWeekStart();
+    // Opens the "Change the week" popover of the head.
+    void goToDate();
     // Cards per row for a pane `width` points wide: seven when they fit, else four.
     static int cardsPerRow(int width);
+    // The minimum heights of `rows` card rows filling `pageHeight`: 140 for every row but the
+    // last, which stretches to the page's foot (never below 140); one row takes the page.
+    static std::vector<int> rowMinimumHeights(int rows, int pageHeight, const std::vector<int>& measured);
+
+    // The day new items go to: the selected row's, else the open day in the shown week, else
+    // the week's first day.
+    Date newItemDay() const;
+    // A card's drop: a row from another day moves to `day`, text becomes to-dos on it.
+    bool dropOnCard(const MacPlanCardDrop& drop, Date day);
+    // The navigation model's requests, answered while the page shows.
+    void newTodoRequested();
+    void newEventRequested();
+
+    // The item actions of the selected row (the Item menu), none without one.
+    std::optional<MacItemActions> selectedItemActions();
+    // The card of a day and the row of an occurrence on screen.
+    MacWeekCard* card(Date day) const;
+    MacWeekRow* row(const MacPlanOccurrence& occurrence) const;
+    // The cards' drop wash: the day whose card a drag is over.
+    std::optional<Date> dropDay() const { return m_dropDay; }
+    MacRowDragLift& dragLift() const { return *m_lift; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildHeader();
     void rebuildCards();
+    void applyRowMinimums();
+    void refreshSelection();
+    void refreshCarrying();
+    void publishFocusedValues();
+    void withdrawFocusedValues();
     void selectAndFocus(const MacPlanOccurrence& occurrence);
-    void toggleSelected();
-    void walk(int step);
+    void scrollToOpenDay();
+    MacWeekRow* makeRow(const MacWeekDay& day, const DayItem& item, const std::optional<QString>& icon);
+
+    // The keys.
+    bool selectFirstRowOfWeek();
+    bool moveSelectionInDay(int step);
+    bool moveSelectionAcrossDays(int step);
+    bool selectDayEdge(bool toEnd);
+    bool toggleSelectedCompletion();
+    bool openSelectedItem();
+    void deleteSelectedItem();
 
     Dependencies m_deps;
     MacPlanActions* m_actions = nullptr;
@@ -60,8 +129,16 @@ private:
     MacPageHeader* m_header = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_grid = nullptr;
-    QGridLayout* m_gridLayout = nullptr;
+    QVBoxLayout* m_gridLayout = nullptr;
+    std::unique_ptr<MacRowDragLift> m_lift;
+    std::unique_ptr<MacScrollPagingTarget> m_paging;
+    std::map<Date, QPointer<MacWeekCard>> m_cards;
+    QHash<MacPlanOccurrence, QPointer<MacWeekRow>> m_rows;
+    std::vector<std::vector<QPointer<MacWeekCard>>> m_cardRows;
+    std::optional<Date> m_dropDay;
+    Date m_knownOpenDay;
     int m_perRow = 7;
+    bool m_scrollPending = false;
 };
 
 } // namespace tev

@@ -16,8 +16,6 @@ namespace tev {
 
 namespace {
 
-constexpr double chipSpacing = 8;
-
 class MacAllDayChip final : public QAbstractButton, public MacPlanAccessibleHost {
 public:
     MacAllDayChip(MacAllDayChips* owner, CalendarEvent event, std::function<void(const CalendarEvent&)> onOpen)
@@ -45,7 +43,10 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(chipFont());
-        return QSizeF(std::ceil(metrics.horizontalAdvance(m_event.title)) + 22, std::ceil(metrics.height()) + 11).toSize();
+        const auto& m = m_owner->metrics();
+        return QSizeF(std::ceil(metrics.horizontalAdvance(m_event.title)) + 2 * m.horizontalInset,
+                      std::ceil(metrics.height()) + 2 * m.verticalInset)
+            .toSize();
     }
 
 protected:
@@ -55,12 +56,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(m_owner->hovered() == occurrence() ? 0.86 : 1.0);
+        const auto& m = m_owner->metrics();
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 9, 9);
+        shape.addRoundedRect(QRectF(rect()), m.radius, m.radius);
         painter.fillPath(shape, ThemeTileStyle{0, false}.resolve(env).toQColor());
         painter.setFont(chipFont());
         painter.setPen(ThemeOnTileStyle{}.resolve(env).toQColor());
-        const QRectF text = QRectF(rect()).adjusted(11, 5.5, -11, -5.5);
+        const QRectF text = QRectF(rect()).adjusted(m.horizontalInset, m.verticalInset, -m.horizontalInset, -m.verticalInset);
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
                          QFontMetricsF(chipFont()).elidedText(m_event.title, Qt::ElideRight, text.width()));
     }
@@ -77,22 +79,19 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override
     {
         QMenu menu;
-        menu.addAction(ModelText::localized(QStringLiteral("Show Details")), this, [this] { m_onOpen(m_event); });
-        menu.addAction(ModelText::localized(QStringLiteral("Open in Calendar")), this, [this] {
-            if (m_owner->openInCalendar)
-                m_owner->openInCalendar(m_event);
-        });
+        macFillAllDayEventMenu(&menu, m_event, [this] { m_onOpen(m_event); }, m_owner->openInCalendar);
         menu.exec(event->globalPos());
     }
     bool hitButton(const QPoint& pos) const override
     {
+        const double radius = m_owner->metrics().radius;
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 9, 9);
+        shape.addRoundedRect(QRectF(rect()), radius, radius);
         return shape.contains(pos);
     }
 
 private:
-    static QFont chipFont() { return TevFontMemo::serif(13.5, TevFontMemo::Weight::regular); }
+    QFont chipFont() const { return TevFontMemo::serif(m_owner->metrics().fontSize, TevFontMemo::Weight::regular); }
     MacAllDayChips* m_owner;
     CalendarEvent m_event;
     std::function<void(const CalendarEvent&)> m_onOpen;
@@ -110,6 +109,26 @@ MacAllDayChips::MacAllDayChips(std::vector<CalendarEvent> events, std::function<
                 m_onOpen(chosen);
         });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+void MacAllDayChips::setMetrics(const Metrics& metrics)
+{
+    m_metrics = metrics;
+    for (auto* chip : chips())
+        chip->updateGeometry();
+    updateGeometry();
+    place(width(), true);
+}
+
+void macFillAllDayEventMenu(QMenu* menu, const CalendarEvent& event, std::function<void()> onShowDetails,
+                            std::function<void(const CalendarEvent&)> openInCalendar)
+{
+    if (onShowDetails)
+        menu->addAction(ModelText::localized(QStringLiteral("Show Details")), menu, [onShowDetails] { onShowDetails(); });
+    menu->addAction(ModelText::localized(QStringLiteral("Open in Calendar")), menu, [event, openInCalendar] {
+        if (openInCalendar)
+            openInCalendar(event);
+    });
 }
 
 QList<QAbstractButton*> MacAllDayChips::chips() const
@@ -150,12 +169,12 @@ int MacAllDayChips::place(int width, bool apply) const
         size.setWidth(std::min(size.width(), std::max(width, 1)));
         if (x > 0 && x + size.width() > width) {
             x = 0;
-            y += lineHeight + chipSpacing;
+            y += lineHeight + m_metrics.spacing;
             lineHeight = 0;
         }
         if (apply)
             chip->setGeometry(QRect(QPoint(int(x), int(y)), size));
-        x += size.width() + chipSpacing;
+        x += size.width() + m_metrics.spacing;
         lineHeight = std::max(lineHeight, double(size.height()));
     }
     return int(std::ceil(y + lineHeight));
@@ -167,8 +186,8 @@ QSize MacAllDayChips::sizeHint() const
 {
     int width = 0;
     for (auto* chip : chips())
-        width += chip->sizeHint().width() + int(chipSpacing);
-    return {std::max(0, width - int(chipSpacing)), heightForWidth(std::max(width, 1))};
+        width += chip->sizeHint().width() + int(m_metrics.spacing);
+    return {std::max(0, width - int(m_metrics.spacing)), heightForWidth(std::max(width, 1))};
 }
 
 void MacAllDayChips::resizeEvent(QResizeEvent* event)

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QWidget>
+
+class QMenu;
 #include <functional>
 #include <optional>
 #include <vector>
@@ -17,8 +19,22 @@ namespace tev {
 class MacAllDayChips : public QWidget {
     Q_OBJECT
 public:
+    // The pills' measures: the Day page's by default, the week card's smaller pills.
+    struct Metrics {
+        double fontSize = 13.5;
+        double radius = 9;
+        double horizontalInset = 11;
+        double verticalInset = 5.5;
+        double spacing = 8;
+        static Metrics day() { return {}; }
+        static Metrics week() { return {11.5, 6, 7, 2.5, 4}; }
+    };
+
     MacAllDayChips(std::vector<CalendarEvent> events, std::function<void(const CalendarEvent&)> onOpen,
                    QWidget* parent = nullptr);
+
+    void setMetrics(const Metrics& metrics);
+    const Metrics& metrics() const { return m_metrics; }
 
     std::function<void(const CalendarEvent&)> openInCalendar;
 
@@ -40,9 +56,15 @@ protected:
 private:
     int place(int width, bool apply) const;
 
+    Metrics m_metrics;
     std::vector<CalendarEvent> m_events;
     std::function<void(const CalendarEvent&)> m_onOpen;
     std::optional<EventOccurrenceRef> m_hovered;
 };
+
+// The menu of an all-day event wherever it shows: "Show Details" (only with `onShowDetails`),
+// then "Open in Calendar".
+void macFillAllDayEventMenu(QMenu* menu, const CalendarEvent& event, std::function<void()> onShowDetails,
+                            std::function<void(const CalendarEvent&)> openInCalendar);
 
 } // namespace tev

@@ -75,6 +75,14 @@ MacNumberTile::MacNumberTile(QWidget* parent) : QAbstractButton(parent)
     setCursor(Qt::ArrowCursor);
 }
 
+void MacNumberTile::setMetrics(const Metrics& metrics)
+{
+    m_metrics = metrics;
+    const int side = int(std::lround(metrics.side));
+    setFixedSize(side, side);
+    update();
+}
+
 void MacNumberTile::setNumber(std::optional<int> number)
 {
     m_number = number;
@@ -116,11 +124,11 @@ void MacNumberTile::paintFace(QPainter& painter, const QString& shown, bool isNu
     painter.save();
     painter.setOpacity(opacity);
     if (isNumber) {
-        painter.setFont(TevFontMemo::serif(14, TevFontMemo::Weight::medium));
+        painter.setFont(TevFontMemo::serif(m_metrics.numberSize, TevFontMemo::Weight::medium));
         painter.setPen(ink);
         painter.drawText(rect(), Qt::AlignCenter, shown);
     } else {
-        const double side = macSymbolSide(12);
+        const double side = macSymbolSide(m_metrics.symbolSize);
         macPaintSymbol(painter, shown, QRectF((width() - side) / 2, (height() - side) / 2, side, side), ink);
     }
     painter.restore();
@@ -132,7 +140,7 @@ void MacNumberTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath tile;
-    tile.addRoundedRect(QRectF(rect()), 8, 8);
+    tile.addRoundedRect(QRectF(rect()), m_metrics.radius, m_metrics.radius);
     // The dimmed fill of a done tile brightens as the hover comes in; the rest face fades out
     // while the hover face fades in.
     const double hover = std::clamp(m_hoverMotion.value(), 0.0, 1.0);
@@ -324,11 +332,7 @@ void MacPlanRow::refresh()
         QAccessibleEvent changed(this, QAccessible::ValueChanged);
         QAccessible::updateAccessibility(&changed);
     }
-    const QString tileName = ModelText::format(m_completed ? QStringLiteral("Mark %@ not done") : QStringLiteral("Complete %@"), {title});
-    m_tile->setAccessibleName(tileName);
-    macSetAccessible(m_tile, MacAccessibleDescription::of(QAccessible::Button,
-                                                          ModelText::localized(m_completed ? QStringLiteral("Done")
-                                                                                           : QStringLiteral("Not done"))));
+    macCompletionToggleAccessibility(m_tile, title, m_completed);
 }
 
 QString MacPlanRow::planAccessibleValue() const
@@ -338,23 +342,6 @@ QString MacPlanRow::planAccessibleValue() const
     return accessibilityValue(m_item.isEvent(), time, m_completed, m_run);
 }
 
-namespace {
-
-// The enabled commands of a menu, submenus' under "Menu › Command", mnemonics dropped.
-void planRowMenuCommands(const QMenu* menu, const QString& prefix, std::vector<std::pair<QString, QAction*>>& out)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator() || !action->isEnabled() || !action->isVisible())
-            continue;
-        const QString title = prefix + QString(action->text()).remove(QLatin1Char('&'));
-        if (action->menu())
-            planRowMenuCommands(action->menu(), title + QStringLiteral(" › "), out);
-        else if (!title.isEmpty())
-            out.emplace_back(title, action);
-    }
-}
-
-} // namespace
 
 QStringList MacPlanRow::planActionNames() const
 {
@@ -364,7 +351,7 @@ QStringList MacPlanRow::planActionNames() const
     QMenu menu;
     fillMenu(&menu);
     std::vector<std::pair<QString, QAction*>> commands;
-    planRowMenuCommands(&menu, {}, commands);
+    macMenuCommands(&menu, {}, commands);
     for (const auto& [title, action] : commands)
         if (!names.contains(title))
             names << title;
@@ -386,7 +373,7 @@ void MacPlanRow::planDoAction(const QString& name)
     QMenu menu;
     fillMenu(&menu);
     std::vector<std::pair<QString, QAction*>> commands;
-    planRowMenuCommands(&menu, {}, commands);
+    macMenuCommands(&menu, {}, commands);
     for (const auto& [title, action] : commands)
         if (title == name) {
             action->trigger();

@@ -31,7 +31,19 @@ struct MacTileBurstKey;
 class MacNumberTile : public QAbstractButton {
     Q_OBJECT
 public:
+    // The tile's measures: the Day list's by default, the week card's smaller square.
+    struct Metrics {
+        double side = 32;
+        double radius = 8;
+        double numberSize = 14;
+        double symbolSize = 12;
+        static Metrics day() { return {}; }
+        static Metrics week() { return {18, 5, 10, 9.5}; }
+    };
+
     explicit MacNumberTile(QWidget* parent = nullptr);
+    void setMetrics(const Metrics& metrics);
+    const Metrics& metrics() const { return m_metrics; }
     void setNumber(std::optional<int> number);
     void setIcon(std::optional<QString> icon);
     void setCompleted(bool completed);
@@ -41,7 +53,7 @@ public:
     double hoverProgress() const { return m_hoverMotion.value(); }
     // What the tile shows now: a symbol name, the number's text, or nothing.
     QString face() const;
-    QSize sizeHint() const override { return {32, 32}; }
+    QSize sizeHint() const override { return size(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +65,7 @@ private:
     QString faceFor(bool hovered) const;
     void paintFace(QPainter& painter, const QString& shown, bool isNumber, const QColor& ink, double opacity);
 
+    Metrics m_metrics;
     std::optional<int> m_number;
     std::optional<QString> m_icon;
     bool m_completed = false;

@@ -1,5 +1,7 @@
 #include "TevMac/Kit/MacKitAccessible.h"
 
+#include "TevMac/Models/ModelText.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QVariant>
@@ -159,6 +161,22 @@ void macSetAccessibleValue(QWidget* widget, const QString& value)
     MacAccessibleDescription d = macAccessible(widget);
     d.value = value;
     macSetAccessible(widget, d);
+}
+
+MacCompletionToggleTexts macCompletionToggleTexts(const QString& title, bool done)
+{
+    if (done)
+        return {ModelText::format(QStringLiteral("Mark %@ not done"), {title}), ModelText::localized(QStringLiteral("Done"))};
+    return {ModelText::format(QStringLiteral("Complete %@"), {title}), ModelText::localized(QStringLiteral("Not done"))};
+}
+
+void macCompletionToggleAccessibility(QWidget* toggle, const QString& title, bool done)
+{
+    if (!toggle)
+        return;
+    const MacCompletionToggleTexts texts = macCompletionToggleTexts(title, done);
+    toggle->setAccessibleName(texts.label);
+    macSetAccessible(toggle, MacAccessibleDescription::of(QAccessible::Button, texts.value));
 }
 
 } // namespace tev

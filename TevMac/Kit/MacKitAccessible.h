@@ -47,4 +47,14 @@ MacAccessibleDescription macAccessible(const QWidget* widget);
 // Changes only the value (and tells assistive technology).
 void macSetAccessibleValue(QWidget* widget, const QString& value);
 
+// A completion toggle's texts: "Complete <title>" / "Not done" while open, "Mark <title> not
+// done" / "Done" once done. The one source for every tile that completes an item.
+struct MacCompletionToggleTexts {
+    QString label;
+    QString value;
+};
+MacCompletionToggleTexts macCompletionToggleTexts(const QString& title, bool done);
+// Names `toggle` as a button with those texts.
+void macCompletionToggleAccessibility(QWidget* toggle, const QString& title, bool done);
+
 } // namespace tev

@@ -182,14 +182,15 @@ MacRowDragLift::~MacRowDragLift()
         qApp->removeEventFilter(this);
 }
 
-void MacRowDragLift::registerFace(QWidget* row, MacRowDragHandle handle)
+void MacRowDragLift::registerFace(QWidget* row, MacRowDragHandle handle, std::function<QPixmap()> picture)
 {
     for (Face& f : m_faces)
         if (f.row == row) {
             f.handle = std::move(handle);
+            f.picture = std::move(picture);
             return;
         }
-    m_faces.push_back(Face{row, std::move(handle)});
+    m_faces.push_back(Face{row, std::move(handle), std::move(picture)});
     if (!m_monitoring) {
         qApp->installEventFilter(this);
         m_monitoring = true;
@@ -263,7 +264,7 @@ std::optional<MacRowDragLift::Press> MacRowDragLift::findPress(QWindow* window, 
             continue;
         if (MacRowGeometry::inEditedText(window, point))
             return std::nullopt;
-        return Press{point, f.handle, window};
+        return Press{point, f.handle, f.picture, window};
     }
     return std::nullopt;
 }
@@ -337,7 +338,15 @@ void MacRowDragLift::startDrag(const Press& press)
     mime->setData(QLatin1String(macPlanRowsMimeType), MacRowDragging::encodePayloads(ids));
     auto* drag = new QDrag(source);
     drag->setMimeData(mime);
-    if (!shots.empty()) {
+    if (press.picture) {
+        // A row with a picture of its own travels as that picture, held at its middle.
+        const QPixmap picture = press.picture();
+        if (!picture.isNull()) {
+            drag->setPixmap(picture);
+            const QSizeF size = picture.deviceIndependentSize();
+            drag->setHotSpot(QPoint(int(size.width() / 2), int(size.height() / 2)));
+        }
+    } else if (!shots.empty()) {
         QSize size;
         for (const QPixmap& s : shots)
             size = size.expandedTo(s.deviceIndependentSize().toSize() + QSize(6, 6) * int(shots.size() - 1));

@@ -4,6 +4,7 @@
 #include "MacRowSelection.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QVariant>
@@ -103,13 +104,16 @@ public:
     struct Face {
         QPointer<QWidget> row;
         MacRowDragHandle handle;
+        // The drag's picture when this row is pressed (a chip of its title); none: the lift
+        // photographs the rows.
+        std::function<QPixmap()> picture;
     };
 
     explicit MacRowDragLift(MacRowWindowFacts facts = {}, QObject* parent = nullptr);
     ~MacRowDragLift() override;
 
     // A face per row on screen, keyed by its widget.
-    void registerFace(QWidget* row, MacRowDragHandle handle);
+    void registerFace(QWidget* row, MacRowDragHandle handle, std::function<QPixmap()> picture = {});
     void unregisterFace(QWidget* row);
     bool isMonitoring() const { return m_monitoring; }
     bool hasPress() const { return m_press.has_value(); }
@@ -128,6 +132,7 @@ private:
     struct Press {
         QPointF at;
         MacRowDragHandle handle;
+        std::function<QPixmap()> picture;
         QPointer<QWindow> window;
     };
     std::optional<Press> findPress(QWindow* window, const QMouseEvent& event, int clickCount) const;

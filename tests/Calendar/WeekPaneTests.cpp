@@ -1,19 +1,26 @@
 #include "TevMac/Calendar/MacCalendarWeekPane.h"
+#include "TevMac/Calendar/MacWeekCard.h"
+#include "TevMac/Calendar/MacWeekRow.h"
+#include "TevMac/Day/MacPlanRow.h"
+#include "TevMac/Kit/MacDoneSweep.h"
+#include "TevMac/Kit/MacRowDragging.h"
 #include "tests/Day/DayPlanTestSupport.h"
 
-#include <QLabel>
+#include <QDrag>
+#include <QMimeData>
 #include <QTest>
 
 namespace WeekPaneTests {
 using namespace tev;
 using tev::plantest::DayPlanTest;
 
-// The Week page's pane offscreen over the plan fixture (Wednesday 2025-03-05 in Berlin).
+// The Week page's pane offscreen over the plan fixture (Wednesday 2025-03-05 in Berlin; the
+// week from Sunday 2 March).
 class WeekPane : public DayPlanTest {
 protected:
     std::unique_ptr<MacCalendarWeekPane> pane;
 
-    void makePane()
+    void makePane(int width = 1200)
     {
         MacCalendarWeekPane::Dependencies deps;
         deps.actions = planDeps();
@@ -27,44 +34,274 @@ protected:
         deps.model.firstWeekday = [] { return 1; };
         deps.openDay = [] { return at(2025, 3, 5); };
         pane = std::make_unique<MacCalendarWeekPane>(deps);
-        pane->resize(1200, 700);
+        pane->actions().setUndoManager(&undo);
+        pane->resize(width, 700);
         pane->show();
+        settle();
     }
-    QLabel* row(const QString& name) const
+    static void settle()
     {
-        for (QLabel* label : pane->findChildren<QLabel*>())
-            if (label->accessibleName() == name)
-                return label;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    MacWeekRow* row(const QString& name) const
+    {
+        for (MacWeekRow* r : pane->findChildren<MacWeekRow*>())
+            if (r->isVisible() && r->accessibleName() == name)
+                return r;
         return nullptr;
+    }
+    QString selected() const
+    {
+        const auto& s = pane->model().selection();
+        if (!s)
+            return {};
+        const auto item = pane->model().selectedItem(*s);
+        return item ? planItemTitle(*item) : QStringLiteral("?");
+    }
+    bool key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, k, mods);
+        QCoreApplication::sendEvent(pane.get(), &event);
+        settle();
+        return event.isAccepted();
+    }
+    QStringList titlesOn(Date day) const
+    {
+        QStringList out;
+        if (const MacWeekDay* week = pane->model().resolvedDay(day))
+            for (const DayItem& item : week->items)
+                out.append(planItemTitle(item));
+        return out;
+    }
+    static std::unique_ptr<QMimeData> rowDrag(const QStringList& values)
+    {
+        auto mime = std::make_unique<QMimeData>();
+        std::vector<QString> list(values.begin(), values.end());
+        mime->setData(QLatin1String(macPlanRowsMimeType), MacRowDragging::encodePayloads(list));
+        mime->setText(QStringLiteral("ignored text"));
+        return mime;
     }
 };
 
-TEST_F(WeekPane, CardsListNumberedRowsAndSpaceCompletesTheSelectedOne)
+TEST_F(WeekPane, CardsListNumberedRowsAClickSelectsAndOpensAndSpaceCompletesOnce)
 {
     addTodo("Call the florist", at(2025, 3, 5, 9), 0);
     addTodo("Bravo", at(2025, 3, 5, 9), 1);
     makePane();
     ASSERT_NE(row("1. Call the florist"), nullptr);
-    QLabel* bravo = row("2. Bravo");
-    ASSERT_NE(bravo, nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const auto cards = pane->findChildren<QFrame*>(QStringLiteral("weekCard"));
+    const auto cards = pane->findChildren<MacWeekCard*>();
     EXPECT_EQ(cards.size(), 7);
-    EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [](QFrame* card) { return card->accessibleName() == "Wednesday, March 5"; }));
+    EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [](MacWeekCard* card) {
+        return card->accessibleName() == "Wednesday, March 5" && card->head()->isToday();
+    }));
 
-    // Rows are made again on every load: find Bravo's row as it stands now.
-    QCoreApplication::processEvents();
-    bravo = row("2. Bravo");
+    // A press and release selects and opens the row's pop-up.
+    MacWeekRow* bravo = row("2. Bravo");
     ASSERT_NE(bravo, nullptr);
-    QTest::mouseClick(bravo, Qt::LeftButton);
-    ASSERT_TRUE(pane->model().selection());
-    QTest::keyClick(pane.get(), Qt::Key_Space);
+    QTest::mouseClick(bravo, Qt::LeftButton, {}, QPoint(60, bravo->height() / 2));
+    EXPECT_EQ(selected(), "Bravo");
+    EXPECT_TRUE(pane->actions().editor());
+    pane->actions().setEditor(std::nullopt);
+
+    // Space completes through the plan actions: one announcement for a real change.
+    EXPECT_TRUE(key(Qt::Key_Space));
     const MacWeekDay* day = pane->model().resolvedDay(at(2025, 3, 5));
     ASSERT_NE(day, nullptr);
     EXPECT_EQ(day->completed.size(), 1);
     EXPECT_EQ(announced.size(), 1);
+    EXPECT_EQ(row("2. Bravo")->tile()->accessibleName(), "Mark Bravo not done");
+}
+
+TEST_F(WeekPane, APressThatMovesFourPointsDragsAndOpensNothing)
+{
+    addTodo("Alpha", at(2025, 3, 5, 9), 0);
+    makePane();
+    MacWeekRow* alpha = row("1. Alpha");
+    ASSERT_NE(alpha, nullptr);
+    std::optional<QStringList> dragged;
+    pane->dragLift().exec = [&](QDrag* drag) {
+        dragged = QStringList();
+        for (const QString& v : MacRowDragging::decodePayloads(drag->mimeData()->data(QLatin1String(macPlanRowsMimeType))))
+            dragged->append(v);
+        EXPECT_TRUE(pane->model().carrying());
+        return Qt::IgnoreAction;
+    };
+    QWidget* window = alpha->window();
+    const QPoint start = alpha->mapTo(window, QPoint(60, alpha->height() / 2));
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 2; ++step)
+        QTest::mouseMove(window->windowHandle(), start + QPoint(0, 4 * step));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, start + QPoint(0, 8));
+    settle();
+    ASSERT_TRUE(dragged);
+    ASSERT_EQ(dragged->size(), 1);
+    EXPECT_EQ(dragged->front(), QStringLiteral("2025-03-05#") + pane->model().occurrences(at(2025, 3, 5)).front().itemId);
+    EXPECT_FALSE(pane->actions().editor());
+    EXPECT_FALSE(pane->model().carrying());
+}
+
+TEST_F(WeekPane, DropsMoveTheFirstRowRefuseItsOwnDayAndMakeToDosFromText)
+{
+    const Todo alpha = addTodo("Alpha", at(2025, 3, 5, 9), 0);
+    const Todo bravo = addTodo("Bravo", at(2025, 3, 5, 9), 1);
+    makePane();
+    const auto wednesday = pane->model().occurrences(at(2025, 3, 5));
+    ASSERT_EQ(wednesday.size(), 2);
+    const Calendar calendar = Calendar::current();
+    const QString alphaId = wednesday[0].occurrenceId(calendar);
+    const QString bravoId = wednesday[1].occurrenceId(calendar);
+
+    // Several rows: only the first moves. A row onto its own day is refused.
+    MacWeekCard* thursday = pane->card(at(2025, 3, 6));
+    MacWeekCard* own = pane->card(at(2025, 3, 5));
+    ASSERT_TRUE(thursday && own);
+    EXPECT_FALSE(own->takeDrop(rowDrag({alphaId}).get(), pane.get()));
+    // A drag of plan rows offered by another program is no row (and not its text either).
+    EXPECT_FALSE(thursday->takeDrop(rowDrag({alphaId}).get(), nullptr));
+    EXPECT_TRUE(thursday->takeDrop(rowDrag({alphaId, bravoId}).get(), pane.get()));
+    settle();
+    EXPECT_EQ(titlesOn(at(2025, 3, 6)), QStringList{"Alpha"});
+    EXPECT_EQ(titlesOn(at(2025, 3, 5)), QStringList{"Bravo"});
+    EXPECT_EQ(undo.undoActionName(), "Move");
+    undo.undo();
+    settle();
+    EXPECT_EQ(titlesOn(at(2025, 3, 5)), (QStringList{"Alpha", "Bravo"}));
+
+    // A done row is refused; text makes one to-do per line under one undo.
+    ASSERT_TRUE(pane->actions().complete(DayItem::todo(stored(bravo.id)), at(2025, 3, 5)));
+    settle();
+    thursday = pane->card(at(2025, 3, 6));
+    EXPECT_FALSE(thursday->takeDrop(rowDrag({bravoId}).get(), pane.get()));
+    QMimeData blank;
+    blank.setText(QStringLiteral("\n  \n- \n"));
+    EXPECT_FALSE(pane->card(at(2025, 3, 6))->takeDrop(&blank, nullptr));
+    QMimeData lines;
+    lines.setText(QStringLiteral("One\nTwo\nThree"));
+    EXPECT_TRUE(pane->card(at(2025, 3, 6))->takeDrop(&lines, nullptr));
+    settle();
+    EXPECT_EQ(titlesOn(at(2025, 3, 6)), (QStringList{"One", "Two", "Three"}));
+    EXPECT_EQ(undo.undoActionName(), "New To-Dos");
+    (void)alpha;
+}
+
+TEST_F(WeekPane, OwnCardIsNotWashedWhileItsRowIsCarried)
+{
+    addTodo("Alpha", at(2025, 3, 5, 9), 0);
+    makePane();
+    pane->model().setCarrying(pane->model().occurrences(at(2025, 3, 5)).front());
+    EXPECT_TRUE(row("1. Alpha")->isCarried());
+    // A hand-made drag event has no source, so it carries text here; the wash rule is the
+    // page's carried row all the same.
+    QMimeData mime;
+    mime.setText(QStringLiteral("Alpha"));
+    for (const Date day : {at(2025, 3, 5), at(2025, 3, 6)}) {
+        MacWeekCard* card = pane->card(day);
+        QDragEnterEvent enter(card->rect().center(), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(card, &enter);
+        EXPECT_EQ(card->isDropTarget(), day == at(2025, 3, 6)) << day.secondsSince1970();
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(card, &leave);
+        EXPECT_FALSE(card->isDropTarget());
+    }
+}
+
+TEST_F(WeekPane, KeysWalkRowsAndDaysAndConsumeTheEdges)
+{
+    addTodo("Mon1", at(2025, 3, 3, 9), 0);
+    addTodo("Mon2", at(2025, 3, 3, 9), 1);
+    addTodo("Wed1", at(2025, 3, 5, 9), 0);
+    addTodo("Wed2", at(2025, 3, 5, 9), 1);
+    addTodo("Wed3", at(2025, 3, 5, 9), 2);
+    makePane();
+    // Escape with nothing selected is not consumed; arrows start at the week's first row.
+    EXPECT_FALSE(key(Qt::Key_Escape));
+    EXPECT_TRUE(key(Qt::Key_Right));
+    EXPECT_EQ(selected(), "Mon1");
+    EXPECT_TRUE(key(Qt::Key_Up)); // the first row's edge
+    EXPECT_EQ(selected(), "Mon1");
+    EXPECT_TRUE(key(Qt::Key_Right)); // Tuesday is empty: Wednesday
+    EXPECT_EQ(selected(), "Wed1");
+    EXPECT_TRUE(key(Qt::Key_Down, Qt::ControlModifier)); // Ctrl+Down is End
+    EXPECT_EQ(selected(), "Wed3");
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(selected(), "Wed3");
+    EXPECT_FALSE(key(Qt::Key_Down, Qt::AltModifier));
+    EXPECT_TRUE(key(Qt::Key_Right)); // nothing after Wednesday: stays, consumed
+    EXPECT_EQ(selected(), "Wed3");
+    EXPECT_TRUE(key(Qt::Key_Home));
+    EXPECT_EQ(selected(), "Wed1");
+    EXPECT_TRUE(key(Qt::Key_Left));
+    EXPECT_EQ(selected(), "Mon1");
+    EXPECT_FALSE(key(Qt::Key_Return, Qt::AltModifier));
+    EXPECT_FALSE(pane->actions().editor());
+
+    // Delete picks the neighbour: the row after, else the one before.
+    EXPECT_TRUE(key(Qt::Key_End));
+    EXPECT_EQ(selected(), "Mon2");
+    EXPECT_TRUE(key(Qt::Key_Delete));
+    EXPECT_EQ(selected(), "Mon1");
+    EXPECT_EQ(titlesOn(at(2025, 3, 3)), QStringList{"Mon1"});
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_FALSE(pane->model().selection());
+}
+
+TEST_F(WeekPane, DeleteArmsAnEventsConfirmationAndBeepsOnReadOnly)
+{
+    event("Standup", at(2025, 3, 4, 9), 1, true);
+    event("Holiday prep", at(2025, 3, 6, 9), 1, false);
+    makePane();
+    EXPECT_TRUE(key(Qt::Key_Right));
+    EXPECT_EQ(selected(), "Standup");
+    EXPECT_TRUE(key(Qt::Key_Delete));
+    EXPECT_EQ(selected(), "Standup"); // the selection stays while the confirmation asks
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(key(Qt::Key_Right));
+    EXPECT_EQ(selected(), "Holiday prep");
+    EXPECT_TRUE(key(Qt::Key_Backspace));
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(WeekPane, NewItemsGoToTheSelectedDayElseTheOpenDayElseTheWeeksFirst)
+{
+    addTodo("Mon1", at(2025, 3, 3, 9), 0);
+    makePane();
+    EXPECT_EQ(pane->newItemDay(), at(2025, 3, 5));
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(pane->newItemDay(), at(2025, 3, 3));
+    pane->stepWeek(1);
+    settle();
+    EXPECT_FALSE(pane->model().selection());
+    EXPECT_EQ(pane->newItemDay(), at(2025, 3, 9));
+    EXPECT_FALSE(pane->isShowingOpenWeek());
+    pane->goToThisWeek();
+    EXPECT_TRUE(pane->isShowingOpenWeek());
+}
+
+TEST_F(WeekPane, GridGeometry)
+{
     EXPECT_EQ(MacCalendarWeekPane::cardsPerRow(880), 7);
     EXPECT_EQ(MacCalendarWeekPane::cardsPerRow(879), 4);
+    struct Case {
+        int rows, page;
+        std::vector<int> measured, expected;
+    };
+    const Case cases[] = {
+        {0, 500, {}, {}},
+        {1, 90, {}, {90}},          // one row takes the page, even below 140
+        {1, -5, {}, {0}},
+        {2, 600, {}, {140, 456}},   // nothing measured: 140 stands in
+        {2, 600, {300}, {140, 296}},
+        {2, 200, {300}, {140, 140}}, // never below 140
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MacCalendarWeekPane::rowMinimumHeights(c.rows, c.page, c.measured), c.expected) << c.rows << ' ' << c.page;
+
+    addTodo("Mon1", at(2025, 3, 3, 9), 0);
+    makePane(879);
+    // Four and three cards: Wednesday in the first row.
+    EXPECT_EQ(pane->card(at(2025, 3, 5))->y(), pane->card(at(2025, 3, 2))->y());
+    EXPECT_GT(pane->card(at(2025, 3, 6))->y(), pane->card(at(2025, 3, 2))->y());
 }
 
 } // namespace WeekPaneTests

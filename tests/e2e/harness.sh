@@ -284,6 +284,22 @@ e2e_a11y_click() {
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 }
 
+# e2e_drag <x1> <y1> <x2> <y2>: presses the left button at the first point, moves to the
+# second in steps of 4 points (a press becomes a drag after 4) and releases there.
+e2e_drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 dx dy steps step
+  dx=$((x2 - x1)) dy=$((y2 - y1))
+  steps=$(( (${dx#-} > ${dy#-} ? ${dx#-} : ${dy#-}) / 4 ))
+  [ "$steps" -ge 1 ] || steps=1
+  xdotool mousemove "$x1" "$y1" mousedown 1
+  for ((step = 1; step <= steps; step++)); do
+    xdotool mousemove $((x1 + dx * step / steps)) $((y1 + dy * step / steps))
+    sleep 0.01
+  done
+  sleep 0.2
+  xdotool mouseup 1
+}
+
 # Exports TZ so that the local time of now is around noon: the open day is then the calendar
 # day whatever hour the scenario runs at (the day boundary is an early-morning hour).
 e2e_noon_zone() {

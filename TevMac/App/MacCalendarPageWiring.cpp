@@ -1,0 +1,52 @@
+#include "TevMac/App/MacCalendarPageWiring.h"
+
+#include "Platform/Async/SleepClock.h"
+#include "TevMac/App/AppPlanActions.h"
+#include "TevMac/App/AppServices.h"
+#include "TevMac/App/TevMacApp.h"
+#include "TevMac/Day/MacCalendarAccess.h"
+#include "TevMac/Day/MacPlanEditorHost.h"
+#include "TevMac/Kit/MacTileBurst.h"
+#include "TevMac/Store/EventKitManager.h"
+
+namespace tev {
+
+MacCalendarPageWiring::MacCalendarPageWiring(TevMacApp& app)
+    : m_app(app), m_layer(std::make_shared<QPointer<MacTileBurstLayer>>())
+{
+}
+
+MacPlanActions::Dependencies MacCalendarPageWiring::actions() const
+{
+    MacPlanActions::Dependencies deps = planActionsDependencies(m_app.services());
+    deps.calendar = &m_app.calendar();
+    // A new event without calendar access asks for it first (or sends the person to Settings).
+    deps.requestCalendarAccess = [eventKit = &m_app.calendar()](std::function<void()> then) {
+        requestCalendarAccess(*eventKit, std::move(then));
+    };
+    deps.burst = [layer = m_layer](const QString& itemId, Date day) {
+        MacTileBurstLayer* shown = *layer;
+        if (!shown)
+            return;
+        const Calendar calendar = Calendar::current();
+        const QDate date(calendar.component(CalendarComponent::year, day), calendar.component(CalendarComponent::month, day),
+                         calendar.component(CalendarComponent::day, day));
+        shown->center().burst(MacTileBurstKey{itemId, date});
+    };
+    return deps;
+}
+
+MacCalendarPageWiring::Finished MacCalendarPageWiring::finish(QWidget* pane, MacPlanActions& actions, QWidget* parent,
+                                                              std::function<void()> focusAfterClose)
+{
+    Finished out;
+    out.layer = new MacTileBurstLayer(pane, defaultSleepClock(), parent);
+    *m_layer = out.layer;
+    // The to-do and event pop-ups open over the page; their steps go on the main window's undo
+    // manager.
+    out.dialogs = makePlanDialogs(m_app.services(), actions, pane, m_app.undoManager());
+    out.dialogs->focusAfterClose = std::move(focusAfterClose);
+    return out;
+}
+
+} // namespace tev
