@@ -15,9 +15,7 @@
 #include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacKitText.h"
 #include "TevMac/Kit/MacPageHeader.h"
-#include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacTimelineStoreHold.h"
-#include "TevMac/Kit/MacWindowColumns.h"
 #include "TevMac/Models/CalendarGridDays.h"
 #include "TevMac/Models/MacMonthTodos.h"
 #include "TevMac/Models/WeekStart.h"
@@ -57,14 +55,8 @@ public:
         bodyLayout->addWidget(m_grid);
         layout->addWidget(body, 1);
 
-        // Wheel and trackpad turns over the grid, while the page lives.
-        m_paging = new MacScrollPagingMonitor(this);
-        MacWindowColumns* columns = &app.services().navigation().columns();
-        m_paging->isOverPeekingSidebar = [columns](QWidget*, QPoint inWindow) {
-            return columns->isPeekingSidebar() && inWindow.x() >= 0 && inWindow.x() < 220;
-        };
-        m_paging->windowHoldsSheet = [](QWidget* window) { return windowHoldsSheet(window); };
-        qApp->installEventFilter(m_paging);
+        // Wheel and trackpad turns over the grid through the app's one monitor.
+        m_paging = &app.scrollPaging();
 
         if (MacTimelineStore* store = MacTimelineStore::shared()) {
             m_source = MacMonthStills::Source::of(*store);

@@ -7,7 +7,7 @@
 #include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Day/MacPlanActions.h"
 #include "TevMac/Day/MacPlanMenus.h"
-#include "TevMac/Day/MacPlanRow.h"
+#include "TevMac/Calendar/MacWeekRow.h"
 #include "TevMac/Kit/MacInkButton.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
@@ -179,7 +179,7 @@ void MacMonthDayList::setContent(MacMonthDayListContent content)
 
 void MacMonthDayList::rebuildRows()
 {
-    for (MacPlanRow* row : m_rowViews)
+    for (MacWeekRow* row : m_rowViews)
         row->deleteLater();
     m_rowViews.clear();
     delete m_allDay;
@@ -203,12 +203,15 @@ void MacMonthDayList::rebuildRows()
 
     if (m_in.actions) {
         for (const MacMonthDayRow& data : m_in.content.rows) {
-            auto* row = new MacPlanRow(*m_in.actions, data.item, m_in.day, m_rowsHost);
+            auto* row = new MacWeekRow(*m_in.actions, data.item, m_in.day, m_rowsHost);
             row->setNumber(data.number);
             row->setIcon(data.isPinned ? std::optional<QString>(QStringLiteral("clock")) : std::nullopt);
             row->setCompleted(data.completed);
             const MacPlanOccurrence occurrence = data.occurrence;
             row->onSelect = [this, occurrence](MacRowClick) { select(occurrence, true); };
+            row->onContextSelect = [this, occurrence] { select(occurrence, true); };
+            // A single click selects; a double click opens (below).
+            row->onOpen = nullptr;
             row->onToggle = [this, data] {
                 if (m_in.actions)
                     m_in.actions->toggleCompletion(data.item, data.completed, m_in.day);

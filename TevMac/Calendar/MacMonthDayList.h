@@ -17,7 +17,7 @@ class QVBoxLayout;
 namespace tev {
 
 class MacPlanActions;
-class MacPlanRow;
+class MacWeekRow;
 
 // One day of the month grid as a list, shown in the cell's popover: the heading, the all-day
 // strip, the day's rows (a selection walked by the keyboard, Space completing, Return opening,
@@ -47,7 +47,7 @@ public:
     // "Tuesday, March 4", capitalised in the current locale.
     static QString dayTitle(Date day);
     QString heading() const;
-    const std::vector<MacPlanRow*>& rowViews() const { return m_rowViews; }
+    const std::vector<MacWeekRow*>& rowViews() const { return m_rowViews; }
     bool showsNothingPlanned() const;
     QWidget* openDayButton() const { return m_openDay; }
     QScrollArea* scrollArea() const { return m_scroll; }
@@ -86,7 +86,7 @@ private:
     QVBoxLayout* m_rowsLayout = nullptr;
     QWidget* m_fadeMask = nullptr;
     QWidget* m_openDay = nullptr;
-    std::vector<MacPlanRow*> m_rowViews;
+    std::vector<MacWeekRow*> m_rowViews;
     std::map<QString, double> m_rowHeights; // by occurrence id
     MacScrollEdgeFade m_fade;
     bool m_focused = false;

@@ -7,6 +7,7 @@
 #include "TevMac/Day/MacPlanMenus.h"
 #include "TevMac/Day/MacPopupPicker.h"
 #include "TevMac/Kit/MacDoneSweep.h"
+#include "TevMac/Kit/MacDragChip.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacRowClicks.h"
@@ -179,7 +180,17 @@ void MacMonthEntryLine::registerDrag()
         host.setCarrying(id ? MacPlanOccurrence::fromId(*id, Calendar::current()) : std::nullopt);
     };
     m_host.lift->unregisterFace(this);
-    m_host.lift->registerFace(this, std::move(handle));
+    // The drag travels as a chip of the title in the 13-point serif.
+    QPointer<MacMonthEntryLine> self(this);
+    m_host.lift->registerFace(this, std::move(handle), [self]() -> QPixmap {
+        if (!self)
+            return {};
+        MacDragChip::Options options;
+        options.font = TevFontMemo::serif(13, TevFontMemo::Weight::regular);
+        MacDragChip chip(self->m_entry.title, ThemeEnvironmentValues::of(self).appTheme, options);
+        chip.adjustSize();
+        return chip.pixmap();
+    });
 }
 
 QString MacMonthEntryLine::shownTime() const

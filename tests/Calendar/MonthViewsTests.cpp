@@ -4,7 +4,7 @@
 #include "TevMac/Calendar/MacMonthDayList.h"
 #include "TevMac/Calendar/MacMonthEntryLine.h"
 #include "TevMac/Calendar/MacMonthLensGrid.h"
-#include "TevMac/Day/MacPlanRow.h"
+#include "TevMac/Calendar/MacWeekRow.h"
 #include "TevMac/Kit/MacRowDragging.h"
 #include "TevMac/Models/MacMonthTodos.h"
 #include "TevMac/Kit/MacEnvironment.h"
