@@ -118,5 +118,15 @@ e2e_painted relaunched
 e2e_a11y_wait tev "^[0-9]+ heading \\| $month_name \\|" >/dev/null || e2e_fail "the relaunch did not open on the Month page"
 e2e_a11y_wait tev '\| Alpha \|' 30 >/dev/null || e2e_fail "the to-do lines are off after the relaunch"
 e2e_shot relaunched-month
+
+# The grid at three window sizes: the month's name and today's cell stay in view.
+window=$(e2e_window '^Tev$') || e2e_fail "no main window"
+for size in 1920x1080 1366x768 900x600; do
+  xdotool windowmove "$window" 0 0 windowsize "$window" "${size%x*}" "${size#*x}"
+  sleep 1
+  e2e_a11y_wait tev "^[0-9]+ heading \\| $month_name \\|" >/dev/null || e2e_fail "no month heading at $size"
+  e2e_a11y_wait tev "\\| $today_long \\| Today \\|" >/dev/null || e2e_fail "today's cell is gone at $size"
+  e2e_shot "month-$size"
+done
 e2e_quit_cleanly tev "$tev"
 e2e_pass
