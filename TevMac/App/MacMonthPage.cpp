@@ -22,6 +22,7 @@
 #include "TevMac/Store/OpenDay.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -38,6 +39,7 @@ public:
     MacMonthLeastPage(TevMacApp& app, QWidget* parent) : QWidget(parent), m_nav(&app.services().navigation().model())
     {
         setAccessibleName(QStringLiteral("Month"));
+        setFocusPolicy(Qt::StrongFocus);
         const Calendar calendar = Calendar::current();
         const Date open = currentOpenDay();
         m_month = monthStart(open, calendar);
@@ -72,6 +74,42 @@ public:
                 refresh();
         });
         refresh();
+    }
+
+protected:
+    // The keyboard moves the selected day (arrows: a day or a week, turning the month when the
+    // selection leaves it) and Return opens it on the Day page. Modified keys go on.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
+        int days = 0;
+        switch (event->key()) {
+        case Qt::Key_Left: days = -1; break;
+        case Qt::Key_Right: days = 1; break;
+        case Qt::Key_Up: days = -7; break;
+        case Qt::Key_Down: days = 7; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (plain && !event->isAutoRepeat() && m_nav) {
+                m_nav->openCalendarDay(m_selected);
+                event->accept();
+                return;
+            }
+            break;
+        default: break;
+        }
+        if (!plain || days == 0) {
+            event->ignore();
+            return;
+        }
+        const Calendar calendar = Calendar::current();
+        if (const auto moved = calendar.date(CalendarComponent::day, days, m_selected)) {
+            m_selected = calendar.startOfDay(*moved);
+            if (!calendar.isDate(m_selected, m_month, CalendarComponent::month))
+                showMonth(m_selected);
+            refresh();
+        }
+        event->accept();
     }
 
 private:
@@ -149,6 +187,8 @@ private:
             if (!self)
                 return;
             self->m_selected = Calendar::current().startOfDay(day);
+            // The arrows walk on from the clicked day.
+            self->setFocus(Qt::MouseFocusReason);
             self->refresh();
         };
         config.onOpen = [self](Date day) {

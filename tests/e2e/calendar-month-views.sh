@@ -88,6 +88,18 @@ e2e_a11y_wait tev '\| Alpha \|' >/dev/null || e2e_fail "the to-do lines did not 
 e2e_a11y_gone tev '\| 2 to-dos \|' || e2e_fail "the folded line stayed"
 e2e_shot todos-shown
 
+# A click selects a day; Right moves the selection to the next day.
+selected() { DBUS_SESSION_BUS_ADDRESS=$(cat "$e2e_work/$1.pid.bus") timeout 20 /usr/bin/python3 "$e2e_here/a11y-selected.py"; }
+line=$(e2e_a11y_wait tev "\\| $busy_long \\|" | head -n1)
+IFS=, read -r x y w h <<<"${line##*| }"
+xdotool mousemove $((x + w - 8)) $((y + h - 6)) click 1
+sleep 0.5
+selected tev | grep -qF "| $busy_long |" || e2e_fail "a click did not select the busy day"
+xdotool key Right
+after_long=$(date -d "$(date +%Y-%m)-$busy_day + 1 day" +'%A, %B %-d')
+for _ in $(seq 1 30); do selected tev | grep -qF "| $after_long |" && break; sleep 0.3; done
+selected tev | grep -qF "| $after_long |" || e2e_fail "Right did not move the selection to the next day"
+
 # The head's "›" turns to next month.
 next_name=$(date -d "$(date +%Y-%m-01) + 1 month" +%B)
 next_long=$(date -d "$(date +%Y-%m-01) + 1 month + 9 days" +'%A, %B %-d')
