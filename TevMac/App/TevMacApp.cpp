@@ -35,6 +35,7 @@
 #include "TevMac/App/MacStoreSaveNotice.h"
 #include "TevMac/App/MacStoreUnavailableView.h"
 #include "TevMac/App/MacTodayPage.h"
+#include "TevMac/App/MacMonthPage.h"
 #include "TevMac/App/MacWeekPage.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
 #include "TevMac/App/MacWindowBand.h"
@@ -178,6 +179,7 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     m_shellPages.registerPage({MacPlace::goals, MacPlace::goalsCompleted, MacPlace::countdowns, MacPlace::countdownsPast},
                               [this](QWidget* parent) { return makeMacGoalsPage(*this, parent); });
     m_shellPages.registerPage({MacPlace::calendarWeek}, [this](QWidget* parent) { return makeMacWeekPage(*this, parent); });
+    m_shellPages.registerPage({MacPlace::calendarMonth}, [this](QWidget* parent) { return makeMacMonthPage(*this, parent); });
     m_shellPages.registerPostAuthGate([this](QWidget* parent) -> QWidget* {
         AppCoordinator& coordinator = m_services->coordinator();
         QPointer<AppCoordinator> owner(&coordinator);

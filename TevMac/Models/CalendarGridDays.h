@@ -18,4 +18,20 @@ Date monthStart(Date date, const Calendar& calendar);
 // the week's first day cannot be formed.
 std::vector<Date> weekDays(Date date, int firstWeekday, const Calendar& calendar);
 
+// The weeks of the month holding `date`, rows of seven day starts from `firstWeekday` on:
+// exactly the weeks that touch the month (four, five or six), never padded. Empty when the
+// calendar cannot form the month.
+std::vector<std::vector<Date>> monthWeeks(Date date, int firstWeekday, const Calendar& calendar);
+// The rows of monthWeeks joined.
+std::vector<Date> monthGridDays(Date date, int firstWeekday, const Calendar& calendar);
+
+// The days a month page keeps at hand: from the first grid day of the month before through the
+// last grid day of the month after, both at their start of day.
+struct MonthGridRange {
+    Date lower;
+    Date upper;
+    bool operator==(const MonthGridRange&) const = default;
+};
+MonthGridRange monthGridRange(Date date, int firstWeekday, const Calendar& calendar);
+
 } // namespace tev

@@ -44,6 +44,8 @@ QString plural(const QString& key, std::int64_t count)
         {QStringLiteral("%lld days left"), QStringLiteral("%lld day left")},
         {QStringLiteral("%lld goals selected"), QStringLiteral("%lld goal selected")},
         {QStringLiteral("%lld countdowns selected"), QStringLiteral("%lld countdown selected")},
+        {QStringLiteral("%lld to-dos"), QStringLiteral("%lld to-do")},
+        {QStringLiteral("%lld repeating to-dos"), QStringLiteral("%lld repeating to-do")},
     };
     const QString text = QString::number(count);
     if (count == 1 && singular.contains(key))
