@@ -93,12 +93,19 @@ MacAllDayChips::Face::Face(const QString& title, QWidget* parent) : QWidget(pare
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+QSize MacAllDayChips::Face::sizeFor(const QString& title) { return sizeFor(title, Metrics::day()); }
+
 QSize MacAllDayChips::Face::sizeFor(const QString& title, const Metrics& m)
 {
     const QFontMetricsF metrics(allDayChipFont(m.fontSize));
     return QSizeF(std::ceil(metrics.horizontalAdvance(title)) + 2 * m.horizontalInset,
                   std::ceil(metrics.height()) + 2 * m.verticalInset)
         .toSize();
+}
+
+void MacAllDayChips::Face::paint(QPainter& painter, const QWidget* widget, const QString& title, double opacity)
+{
+    paint(painter, widget, title, opacity, Metrics::day());
 }
 
 void MacAllDayChips::Face::paint(QPainter& painter, const QWidget* widget, const QString& title, double opacity,

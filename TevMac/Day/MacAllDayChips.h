@@ -56,9 +56,11 @@ public:
         const QString& title() const { return m_title; }
         QSize sizeHint() const override { return sizeFor(m_title); }
 
-        static QSize sizeFor(const QString& title, const Metrics& metrics = {});
+        static QSize sizeFor(const QString& title);
+        static QSize sizeFor(const QString& title, const Metrics& metrics);
+        static void paint(QPainter& painter, const QWidget* widget, const QString& title, double opacity);
         static void paint(QPainter& painter, const QWidget* widget, const QString& title, double opacity,
-                          const Metrics& metrics = {});
+                          const Metrics& metrics);
 
     protected:
         void paintEvent(QPaintEvent* event) override;
