@@ -10,6 +10,7 @@
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/Day/TodoStreak.h"
+#include "TevMac/Models/MacWeekStartSignal.h"
 #include "TevMac/Kit/MacWindowColumns.h"
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/App/TevMacApp.h"
@@ -97,6 +98,9 @@ QWidget* makeMacWeekPage(TevMacApp& app, QWidget* parent)
             pane->goToDate();
     });
     QTimer::singleShot(0, pane, takeRequests);
+    // A new first weekday keeps the open day (or the shown week's middle) in view.
+    QObject::connect(&MacWeekStartSignal::shared(), &MacWeekStartSignal::weekStartChanged, pane,
+                     [pane] { pane->realignWeekStart(); });
     return finished.layer;
 }
 

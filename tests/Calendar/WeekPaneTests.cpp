@@ -27,6 +27,7 @@ protected:
     std::unique_ptr<MacCalendarWeekPane> pane;
 
     bool loaded = true;
+    int firstWeekday = 1;
 
     void makePane(int width = 1200)
     {
@@ -39,7 +40,7 @@ protected:
         deps.model.todos = [this] { return todos.fetchTodos().valueOr({}); };
         deps.model.appDefaults = fixture.defaults.get();
         deps.model.separated = [] { return false; };
-        deps.model.firstWeekday = [] { return 1; };
+        deps.model.firstWeekday = [this] { return firstWeekday; };
         deps.openDay = [] { return at(2025, 3, 5); };
         deps.hasLoadedInitialData = [this] { return loaded; };
         pane = std::make_unique<MacCalendarWeekPane>(deps);
@@ -285,6 +286,20 @@ TEST_F(WeekPane, NewItemsGoToTheSelectedDayElseTheOpenDayElseTheWeeksFirst)
     EXPECT_FALSE(pane->isShowingOpenWeek());
     pane->goToThisWeek();
     EXPECT_TRUE(pane->isShowingOpenWeek());
+}
+
+TEST_F(WeekPane, ANewFirstWeekdayKeepsTheOpenDayOrTheShownWeeksMiddleInView)
+{
+    makePane();
+    firstWeekday = 2;
+    pane->realignWeekStart();
+    EXPECT_EQ(pane->model().weekStart(), at(2025, 3, 3)); // the week holding Wednesday the 5th
+    EXPECT_EQ(pane->model().liveWeekStart(), at(2025, 3, 3));
+    pane->stepWeek(-3);
+    firstWeekday = 1;
+    pane->realignWeekStart();
+    // Three weeks back (Monday 10 February): the week holding its fourth day, Thursday the 13th.
+    EXPECT_EQ(pane->model().weekStart(), at(2025, 2, 9));
 }
 
 TEST_F(WeekPane, GridGeometry)
