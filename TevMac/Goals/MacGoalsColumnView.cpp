@@ -329,7 +329,8 @@ void MacGoalsColumnView::setContent(Content content)
     // The column stands centred while it has no rows; the tip card keeps its distance.
     m_listColumn->setCentred(m_in.rows.empty());
     updateMargins();
-    macNameRegion(m_scroll, m_in.listName);
+    // The list holding the keyboard reads as the column's name.
+    macNameRegion(this, m_in.listName);
 
     std::vector<QString> keys;
     keys.reserve(m_in.rows.size());
