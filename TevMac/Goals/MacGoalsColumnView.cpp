@@ -68,6 +68,8 @@ MacGoalsColumnView::MacGoalsColumnView(Callbacks callbacks, QWidget* parent)
     m_bodyLayout->setContentsMargins(int(sideInset), 16, int(sideInset), 36);
     m_bodyLayout->setSpacing(0);
     m_listColumn = new MacPageListColumn(m_body, false);
+    // The notice follows the cards' column as it moves and resizes.
+    m_body->installEventFilter(this);
     m_scroll->setWidget(m_listColumn);
     // setWidget turns the background fill on; the paper must show through.
     m_listColumn->setAutoFillBackground(false);
@@ -472,6 +474,8 @@ void MacGoalsColumnView::resizeEvent(QResizeEvent* event)
 
 bool MacGoalsColumnView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_body && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeNotice();
     if (watched == m_notice && m_cb.onNoticeHover) {
         if (event->type() == QEvent::HoverEnter || event->type() == QEvent::Enter)
             m_cb.onNoticeHover(true);

@@ -355,6 +355,7 @@ TEST_F(GoalsColumn, CompletionWordsAndDeleteTitles)
 #include "TevMac/Kit/MacKitAccessible.h"
 
 #include <QKeyEvent>
+#include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -635,4 +636,25 @@ TEST_F(GoalsPageKeys, RightClicksReturnAndTheRowMenu)
     EXPECT_TRUE(key(Qt::Key_Return));
     ASSERT_TRUE(pane->presented());
     EXPECT_TRUE(std::holds_alternative<MacGoalEditorRequest>(*pane->presented()));
+}
+
+TEST_F(GoalsPageKeys, SpaceOnAPastDatedGoalAsksTheDayInAPopoverThatShows)
+{
+    const Goal past = add(QStringLiteral("Fix"), at(2026, 3, 7));
+    add(QStringLiteral("Run"), at(2026, 4, 7));
+    pane->resize(700, 800);
+    pane->show();
+    pane->goalsChanged();
+    pane->setSelection(GoalKind::goal, MacGoalSelection::only(past.id));
+    EXPECT_TRUE(key(Qt::Key_Space));
+    QCoreApplication::processEvents();
+    auto* card = qobject_cast<MacGoalListCard*>(pane->view()->rowWidget(past.id));
+    ASSERT_TRUE(card);
+    QWidget* popover = card->openPopover();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    // The question and its month stand inside the pop-up, not in a window of their own.
+    EXPECT_GT(popover->width(), 200);
+    EXPECT_GT(popover->height(), 200);
+    EXPECT_FALSE(stored(past.id)->isCompleted);
 }

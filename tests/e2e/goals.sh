@@ -122,14 +122,15 @@ xdotool key Return
 e2e_a11y_wait tev '^[0-9]+ push button \| Trip, Today' >/dev/null || e2e_fail "the new countdown's card is not listed"
 e2e_expect_focus tev '\| Countdowns \|' "after the editor closed"
 e2e_shot keys-trip
-# Space completes it and the notice offers Undo; Ctrl+Z reopens it; Space completes it again and
-# after its linger it leaves the list.
+# Space completes it and the notice offers Undo; Ctrl+Z reopens it (the selection stepped off the
+# row when its linger ended: Down takes it again); Space completes it again and after its linger
+# it leaves the list.
 xdotool key space
 e2e_a11y_wait tev '^[0-9]+ push button \| Undo \|' >/dev/null || e2e_fail "no completion notice with Undo"
 e2e_shot keys-notice
 xdotool key ctrl+z
 e2e_a11y_wait tev '^[0-9]+ push button \| Trip, Today' >/dev/null || e2e_fail "Ctrl+Z did not bring Trip back"
-xdotool key space
+xdotool key Down space
 e2e_a11y_gone tev '\| Trip, ' || e2e_fail "the completed countdown stayed in the list"
 # Left, then typing selects "Fix the gate"; Space asks on which day it was done; Return completes
 # it on its own day.
@@ -138,8 +139,11 @@ e2e_expect_focus tev '\| Goals \|' "after Left"
 xdotool type --delay 60 fix
 sleep 1.3
 xdotool key space
-e2e_a11y_wait tev '\| When did you do it\? \|' >/dev/null || e2e_fail "Space did not ask on which day"
+# The question is a pop-up (assistive technology does not list pop-ups): the grab shows it, and
+# until it is answered the goal stays listed.
+sleep 1
 e2e_shot keys-when
+e2e_a11y_wait tev '^[0-9]+ push button \| Fix the gate, ' >/dev/null || e2e_fail "Fix the gate left before its day was answered"
 xdotool key Return
 e2e_a11y_gone tev '\| Fix the gate, ' || e2e_fail "Fix the gate stayed in the list"
 e2e_quit_cleanly tev "$tev"
