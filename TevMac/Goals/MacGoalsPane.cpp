@@ -1,10 +1,12 @@
 #include "TevMac/Goals/MacGoalsPane.h"
 
 #include "TevMac/Goals/MacGoalEditor.h"
+#include "TevMac/Goals/MacGoalPage.h"
 #include "TevMac/Goals/MacGoalRow.h"
 #include "TevMac/Goals/MacGoalWords.h"
 #include "TevMac/Goals/MacGoalsColumn.h"
 #include "TevMac/Goals/MacGoalsCards.h"
+#include "TevMac/Goals/MacGoalsColumnChooser.h"
 #include "TevMac/Goals/MacGoalsColumnView.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Day/MacItemActions.h"
@@ -32,10 +34,7 @@ namespace tev {
 namespace {
 QString columnName(GoalKind kind, bool inHistory)
 {
-    if (inHistory)
-        return ModelText::localized(kind == GoalKind::countdown ? QStringLiteral("Past countdowns")
-                                                                : QStringLiteral("Completed goals"));
-    return ModelText::localized(kind == GoalKind::countdown ? QStringLiteral("Countdowns") : QStringLiteral("Goals"));
+    return macGoalsColumnTitle(kind, inHistory);
 }
 
 QString screenName(const MacGoalsCardRequest& request, GoalKind kind)
@@ -123,7 +122,37 @@ MacGoalsPane::MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* pare
     };
     m_view = new MacGoalsColumnView(std::move(cb));
     m_view->installEventFilter(this);
-    m_layout->addWidget(m_view, 1);
+    // The list half: the column's head over its list; beside it, when the window is wide
+    // enough, the page of what is chosen.
+    m_listHalf = new QWidget;
+    m_listLayout = new QVBoxLayout(m_listHalf);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(0);
+    m_listLayout->addWidget(m_view, 1);
+    MacPageLayout::Options page;
+    page.hasCompanion = true;
+    page.showsCompanion = false;
+    page.proportion = MacPageLayoutRule::Proportion::halves;
+    page.listName = columnName(m_shown, inHistory());
+    m_page = new MacPageLayout(page, m_listHalf, [self]() -> QWidget* {
+        if (!self)
+            return nullptr;
+        auto* holder = new QWidget;
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        self->m_companion = holder;
+        self->m_companionPage = nullptr;
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->refreshCompanion();
+        });
+        return holder;
+    });
+    m_layout->addWidget(m_page, 1);
+    macObserveCompanionShowing(m_listHalf, [self](bool showing) {
+        if (self)
+            self->setBesidePage(showing);
+    });
     configureHeader();
     m_lastInHistory = inHistory();
     if (m_deps.store && m_deps.manager) {
@@ -349,6 +378,21 @@ void MacGoalsPane::configureHeader()
     }
     m_header = new MacPageHeader(std::move(config));
     m_layout->insertWidget(0, m_header);
+
+    // The column head under the page's head.
+    delete m_chooser;
+    auto* chooser = new MacGoalsColumnChooser(
+        m_shown, history,
+        [self](GoalKind kind) {
+            if (self)
+                self->showColumn(kind);
+        },
+        [self] {
+            if (self)
+                self->toggleHistory();
+        });
+    m_chooser = macGoalsColumnMeasure(chooser);
+    m_listLayout->insertWidget(0, m_chooser);
 }
 
 void MacGoalsPane::select(const Uuid& id, MacRowClick click)
@@ -411,10 +455,89 @@ void MacGoalsPane::rebuild()
         return ModelText::localized(c ? c->completeTitle(goal)
                                       : QString(goal.isCompleted ? QStringLiteral("Uncomplete") : QStringLiteral("Complete")));
     };
+    const bool hasRows = !content.rows.empty();
     m_view->setContent(std::move(content));
     refreshNotice();
+    m_page->setShowsCompanion(hasRows);
+    refreshCompanion();
     m_view->offerRequests(m_dateRequestId, m_whenRequestId);
     publishItemActions();
+}
+
+std::optional<QString> MacGoalsPane::companionName() const
+{
+    const MacGoalSelection chosen = selection(m_shown).keepingOnly(rowIds());
+    if (chosen.ids.size() > 1)
+        return MacGoalSetPage::title(int(chosen.ids.size()), m_shown);
+    if (chosen.ids.size() == 1)
+        if (const std::optional<Goal> found = goal(*chosen.ids.begin(), m_shown))
+            return found->title;
+    return std::nullopt;
+}
+
+void MacGoalsPane::refreshCompanion()
+{
+    if (!m_companion)
+        return;
+    QPointer<MacGoalsPane> self(this);
+    const std::vector<Uuid> order = rowIds();
+    const MacGoalSelection chosen = selection(m_shown).keepingOnly(order);
+    std::vector<Goal> items;
+    for (const Uuid& id : order)
+        if (chosen.contains(id))
+            if (const std::optional<Goal> found = goal(id, m_shown))
+                items.push_back(*found);
+    QLayout* layout = m_companion->layout();
+    const GoalKind kind = m_shown;
+    auto* current = qobject_cast<MacGoalPage*>(m_companionPage.data());
+    if (items.size() == 1 && current && current->item().id == items.front().id) {
+        current->setItem(items.front(), openDay());
+    } else {
+        if (m_companionPage)
+            m_companionPage->deleteLater();
+        m_companionPage = nullptr;
+        if (items.size() == 1) {
+            const Uuid id = items.front().id;
+            MacGoalPage::Callbacks cb;
+            cb.onEdit = [self, id, kind] {
+                if (self)
+                    self->openEditor(id, kind);
+            };
+            cb.onToggle = [self, id, kind] {
+                if (self)
+                    self->enqueue(MacGoalsSheetOrder::Toggle {id, true}, kind);
+            };
+            cb.onCompleteOn = [self, id, kind](Date day) {
+                if (self)
+                    self->enqueue(MacGoalsSheetOrder::CompleteOn {id, day}, kind);
+            };
+            cb.onNotesEdited = [self, kind] {
+                if (self)
+                    self->enqueue(MacGoalsSheetOrder::QuietNotice {}, kind);
+            };
+            m_companionPage = new MacGoalPage(items.front(), openDay(), m_deps.views, std::move(cb));
+        } else if (items.size() > 1) {
+            MacGoalsColumn* c = column(kind);
+            const QString title = c ? c->completeTitle(items.front()) : QStringLiteral("Complete");
+            m_companionPage = new MacGoalSetPage(
+                items, kind, ModelText::localized(title),
+                [self, kind] {
+                    if (self)
+                        self->enqueue(MacGoalsSheetOrder::ToggleSelection {}, kind);
+                },
+                [self, kind] {
+                    if (self)
+                        self->enqueue(MacGoalsSheetOrder::ConfirmDeleteSelection {}, kind);
+                });
+        }
+        if (m_companionPage)
+            layout->addWidget(m_companionPage);
+    }
+    if (const std::optional<QString> name = companionName())
+        m_companion->setAccessibleName(*name);
+    // The page's own completion-day question.
+    if (auto* page = qobject_cast<MacGoalPage*>(m_companionPage.data()))
+        page->takeWhenRequest(m_pageWhenRequestId);
 }
 
 void MacGoalsPane::refreshNotice()
@@ -734,7 +857,7 @@ void MacGoalsPane::carryOutOrders()
     // An order carried out may queue another (a question answered): it runs in this loop.
     m_carryingOut = true;
     for (std::vector<MacGoalsSheetOrder> taken = takeOrders(m_shown); !taken.empty(); taken = takeOrders(m_shown))
-        front->carryOut(taken, false);
+        front->carryOut(taken, m_besidePage);
     m_carryingOut = false;
     rebuild();
 }
@@ -780,10 +903,14 @@ MacGoalsColumn* MacGoalsPane::makeColumn(GoalKind kind)
             self->m_deps.burst(id);
     };
     d.after = m_deps.after;
-    d.askCompletionDay = [self](const Uuid& id, bool) {
+    d.askCompletionDay = [self](const Uuid& id, bool onPage) {
         if (!self)
             return;
-        self->m_whenRequestId = id;
+        // The page beside the list asks when it was asked to, else the row does.
+        if (onPage && self->m_besidePage)
+            self->m_pageWhenRequestId = id;
+        else
+            self->m_whenRequestId = id;
         self->rebuild();
     };
     auto* made = new MacGoalsColumn(std::move(d), kind, this);

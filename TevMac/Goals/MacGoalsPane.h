@@ -30,6 +30,7 @@ class MacGoalsRoadNavigator;
 struct MacItemActions;
 class UserDefaults;
 class MacPageHeader;
+class MacPageLayout;
 class MacSheet;
 class UndoManager;
 
@@ -174,6 +175,13 @@ public:
 
     // ---- Views
     MacGoalsColumnView* view() const { return m_view; }
+    // The column head: the two names and the History switch.
+    QWidget* chooser() const { return m_chooser; }
+    MacPageLayout* pageLayout() const { return m_page; }
+    // What stands beside the list: the chosen goal's page, the set page, or nothing.
+    QWidget* companionPage() const { return m_companionPage; }
+    // The name of what stands beside the list: the goal's title, the set's title; none.
+    std::optional<QString> companionName() const;
     MacGoalsRoadNavigator* road() const;
     std::optional<Uuid> lifted() const { return m_lifted; }
 
@@ -189,6 +197,7 @@ protected:
 private:
     void rebuild();
     void refreshNotice();
+    void refreshCompanion();
     void publishItemActions();
     void keepSelectionInRows();
     void focusList();
@@ -211,6 +220,7 @@ private:
     std::optional<Uuid> m_lifted;
     std::optional<Uuid> m_dateRequestId;
     std::optional<Uuid> m_whenRequestId;
+    std::optional<Uuid> m_pageWhenRequestId;
     bool m_lastInHistory = false;
     MacGoalsColumn* m_goalsColumn = nullptr;
     MacGoalsColumn* m_countdownsColumn = nullptr;
@@ -222,6 +232,12 @@ private:
 
     QVBoxLayout* m_layout;
     MacPageHeader* m_header = nullptr;
+    QWidget* m_chooser = nullptr;
+    QWidget* m_listHalf = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    MacPageLayout* m_page = nullptr;
+    QPointer<QWidget> m_companion;
+    QPointer<QWidget> m_companionPage;
     MacGoalsColumnView* m_view;
 };
 
