@@ -350,7 +350,10 @@ TEST_F(GoalsColumn, CompletionWordsAndDeleteTitles)
 }
 
 #include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/Goals/MacGoalPage.h"
+#include "TevMac/Goals/MacGoalsColumnChooser.h"
 #include "TevMac/Goals/MacGoalsColumnView.h"
+#include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Goals/MacGoalsPane.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 
@@ -657,4 +660,86 @@ TEST_F(GoalsPageKeys, SpaceOnAPastDatedGoalAsksTheDayInAPopoverThatShows)
     EXPECT_GT(popover->width(), 200);
     EXPECT_GT(popover->height(), 200);
     EXPECT_FALSE(stored(past.id)->isCompleted);
+}
+
+TEST(GoalsColumnChooser, NamesStrongAndFaintAndASwitchNamedByWhereItLeads)
+{
+    ScopedLocaleOverride locale {Locale(QStringLiteral("en_US"))};
+    struct Case {
+        GoalKind shown;
+        bool inHistory;
+        const char* goals;
+        const char* countdowns;
+        const char* switchLeadsTo;
+    };
+    const Case cases[] {
+        {GoalKind::goal, false, "Goals", "Countdowns", "Completed goals"},
+        {GoalKind::countdown, true, "Completed goals", "Past countdowns", "Countdowns"},
+    };
+    for (const Case& c : cases) {
+        std::vector<GoalKind> picked;
+        int history = 0;
+        MacGoalsColumnChooser chooser(c.shown, c.inHistory, [&](GoalKind k) { picked.push_back(k); }, [&] { ++history; });
+        EXPECT_EQ(chooser.choice(GoalKind::goal)->text(), QString::fromUtf8(c.goals));
+        EXPECT_EQ(chooser.choice(GoalKind::countdown)->text(), QString::fromUtf8(c.countdowns));
+        EXPECT_EQ(chooser.choice(c.shown)->isShown(), true);
+        EXPECT_TRUE(macAccessible(chooser.choice(c.shown)).selected);
+        EXPECT_FALSE(macAccessible(chooser.choice(c.shown == GoalKind::goal ? GoalKind::countdown : GoalKind::goal)).selected);
+        EXPECT_EQ(chooser.historyButton()->toolTip(), QString::fromUtf8(c.switchLeadsTo));
+        EXPECT_EQ(chooser.historyButton()->accessibleName(), QString::fromUtf8(c.switchLeadsTo));
+        // The name already shown still picks.
+        chooser.choice(c.shown)->click();
+        chooser.historyButton()->click();
+        EXPECT_EQ(picked, std::vector<GoalKind> {c.shown});
+        EXPECT_EQ(history, 1);
+    }
+}
+
+TEST_F(GoalsPageKeys, ThePageBesideTheListShowsTheChosenGoalTheSetOrNothing)
+{
+    const Goal a = add(QStringLiteral("Run 10k"), at(2026, 4, 1));
+    const Goal b = add(QStringLiteral("Swim"), at(2026, 4, 2));
+    const Goal past = add(QStringLiteral("Fix the gate"), at(2026, 3, 7));
+    pane->resize(1600, 900);
+    pane->show();
+    pane->goalsChanged();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    // Beside the list a selection is kept: the first row is chosen.
+    ASSERT_TRUE(pane->besidePage());
+    EXPECT_EQ(chosen(), MacGoalSelection::only(past.id));
+    pane->setSelection(GoalKind::goal, MacGoalSelection::only(a.id));
+    QCoreApplication::processEvents();
+    auto* page = qobject_cast<MacGoalPage*>(pane->companionPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->item().id, a.id);
+    EXPECT_EQ(pane->companionName(), QStringLiteral("Run 10k"));
+
+    pane->select(b.id, MacRowClick::toggle);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(qobject_cast<MacGoalSetPage*>(pane->companionPage()));
+    EXPECT_EQ(pane->companionName(), QStringLiteral("2 goals selected"));
+    // A toggle-click on the only chosen row keeps it while the page stands beside the list.
+    pane->setSelection(GoalKind::goal, MacGoalSelection::only(a.id));
+    pane->select(a.id, MacRowClick::toggle);
+    EXPECT_EQ(chosen(), MacGoalSelection::only(a.id));
+
+    // Completing a past-dated goal from its page asks on the page.
+    pane->setSelection(GoalKind::goal, MacGoalSelection::only(past.id));
+    QCoreApplication::processEvents();
+    page = qobject_cast<MacGoalPage*>(pane->companionPage());
+    ASSERT_TRUE(page);
+    page->completeButton()->click();
+    QCoreApplication::processEvents();
+    page = qobject_cast<MacGoalPage*>(pane->companionPage());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->whenPopover());
+    EXPECT_FALSE(stored(past.id)->isCompleted);
+
+    // An empty column: nothing beside it.
+    pane->showColumn(GoalKind::countdown);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pane->companionPage());
+    EXPECT_FALSE(pane->companionName());
 }
