@@ -242,6 +242,7 @@ void MacGoalsPane::showColumn(GoalKind kind)
         if (m_nav.setGoalsFrontColumn && (!m_nav.goalsFrontColumn || m_nav.goalsFrontColumn() != kind))
             m_nav.setGoalsFrontColumn(kind);
         configureHeader();
+        keepSelectionInRows();
         rebuild();
         carryOutOrders();
     }
@@ -273,6 +274,7 @@ void MacGoalsPane::navigationChanged()
     if (inHistory() != m_lastInHistory) {
         m_lastInHistory = inHistory();
         configureHeader();
+        keepSelectionInRows();
         rebuild();
     }
     // A new goal or countdown asked for from the head, the menu or Ctrl+N opens the editor.

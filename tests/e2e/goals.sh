@@ -174,5 +174,16 @@ e2e_a11y_gone tev '\| 12 days left \|' || e2e_fail "Escape did not close the car
 xdotool key Right
 e2e_a11y_wait tev '\| What are you excited for\? \|' >/dev/null || e2e_fail "the countdowns column is not empty"
 e2e_shot keys-empty-countdowns
+# A wide window: the chosen goal's page stands beside the list; the column head's History switch
+# shows the completed goals.
+window=$(e2e_window Tev) || e2e_fail "no window to widen"
+xdotool windowsize "$window" 1500 900
+xdotool key Left
+e2e_a11y_wait tev '^[0-9]+ push button \| Edit goal \|' >/dev/null || e2e_fail "no goal page beside the list"
+e2e_a11y_wait tev '^[0-9]+ push button \| Complete goal \|' >/dev/null || e2e_fail "the page beside the list has no Complete goal"
+e2e_shot wide-page
+e2e_a11y_click tev '^[0-9]+ push button \| Completed goals \|' || e2e_fail "the column head has no History switch"
+e2e_a11y_wait tev '\| Fix the gate \|' >/dev/null || e2e_fail "History does not list Fix the gate"
+e2e_shot wide-history
 e2e_quit_cleanly tev "$tev"
 e2e_pass
