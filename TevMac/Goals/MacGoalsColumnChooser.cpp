@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace tev {
 
@@ -34,6 +35,13 @@ QString macGoalsColumnTitle(GoalKind kind, bool inHistory)
         return ModelText::localized(kind == GoalKind::countdown ? QStringLiteral("Past countdowns")
                                                                 : QStringLiteral("Completed goals"));
     return ModelText::localized(kind == GoalKind::countdown ? QStringLiteral("Countdowns") : QStringLiteral("Goals"));
+}
+
+std::optional<QRectF> insetPageListFrame(const std::optional<QRectF>& frame)
+{
+    if (!frame || !std::isfinite(frame->x()) || !(frame->width() - 20 > 0))
+        return std::nullopt;
+    return QRectF(frame->x() + 10, frame->y(), frame->width() - 20, frame->height());
 }
 
 // ---- Name

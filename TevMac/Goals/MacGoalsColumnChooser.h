@@ -4,14 +4,20 @@
 #include "TevMac/Kit/MacPlainButton.h"
 #include "TevMac/Models/Goal.h"
 
+#include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace tev {
 
 // The title of a Goals column: "Goals", "Countdowns", or in History "Completed goals", "Past
 // countdowns". It names the column's chooser, its History switch and its list.
 QString macGoalsColumnTitle(GoalKind kind, bool inHistory);
+
+// The list frame the Goals page reports to the notices around it: 10 points off each side;
+// none when absent, when its x is not finite or when it is 20 points wide or less.
+std::optional<QRectF> insetPageListFrame(const std::optional<QRectF>& frame);
 
 // One column name of the head: strong while its column is shown, faint otherwise; the faint one
 // washes a rounded rectangle beyond its words under the pointer.

@@ -743,3 +743,16 @@ TEST_F(GoalsPageKeys, ThePageBesideTheListShowsTheChosenGoalTheSetOrNothing)
     EXPECT_FALSE(pane->companionPage());
     EXPECT_FALSE(pane->companionName());
 }
+
+TEST(GoalsColumnTitles, TitlesAndTheReportedListFrame)
+{
+    ScopedLocaleOverride locale {Locale(QStringLiteral("en_US"))};
+    EXPECT_EQ(macGoalsColumnTitle(GoalKind::goal, false), QStringLiteral("Goals"));
+    EXPECT_EQ(macGoalsColumnTitle(GoalKind::countdown, false), QStringLiteral("Countdowns"));
+    EXPECT_EQ(macGoalsColumnTitle(GoalKind::goal, true), QStringLiteral("Completed goals"));
+    EXPECT_EQ(macGoalsColumnTitle(GoalKind::countdown, true), QStringLiteral("Past countdowns"));
+    EXPECT_EQ(insetPageListFrame(QRectF(40, 7, 300, 50)), QRectF(50, 7, 280, 50));
+    EXPECT_EQ(insetPageListFrame(QRectF(40, 7, 20, 50)), std::nullopt);
+    EXPECT_EQ(insetPageListFrame(QRectF(std::numeric_limits<double>::infinity(), 0, 300, 50)), std::nullopt);
+    EXPECT_EQ(insetPageListFrame(std::nullopt), std::nullopt);
+}
