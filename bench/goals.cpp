@@ -14,6 +14,7 @@
 #include "TevMac/Goals/MacGoalsCards.h"
 #include "TevMac/Goals/MacGoalsColumn.h"
 #include "TevMac/Goals/MacGoalsColumnView.h"
+#include "TevMac/Goals/MacGoalsPane.h"
 #include "TevMac/Kit/MacLazyRows.h"
 #include "TevMac/Models/GoalsRoad.h"
 #include "TevMac/Store/GoalRepository.h"
@@ -148,6 +149,48 @@ void BM_ThousandEllipses(benchmark::State& state)
     }
 }
 
+// The Goals page turning from one column to the other, each of 1,000 items, up to the new
+// column's first paint.
+void BM_GoalsToCountdownsFirstPaint(benchmark::State& state)
+{
+    const Date today = *utc().date(2026, 12, 16);
+    std::vector<Goal> all = goals(bench::sized(2000, 40), today);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i].kind = i % 2 ? GoalKind::countdown : GoalKind::goal;
+    MacGoalsPane::Dependencies deps;
+    deps.goals = [&all] { return all; };
+    deps.views.openDay = [today] { return today; };
+    deps.presentSheet = [](QWidget*, MacSheet*, std::function<void()>) {};
+    MacGoalsPane pane(std::move(deps), MacGoalsPaneNav {});
+    pane.resize(900, 700);
+    pane.show();
+    QApplication::processEvents();
+    QImage frame(pane.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        pane.showColumn(pane.shown() == GoalKind::goal ? GoalKind::countdown : GoalKind::goal);
+        pane.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+void BM_ListViewOfTitlesFirstPaint(benchmark::State& state)
+{
+    const Date today = *utc().date(2026, 12, 16);
+    QStringList titles;
+    for (const Goal& goal : goals(bench::sized(1000, 20), today))
+        titles << goal.title;
+    QImage frame(900, 700, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QStringListModel model(titles);
+        QListView view;
+        view.setModel(&model);
+        view.resize(900, 700);
+        view.show();
+        view.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
 // 200 open goals in a real store under the app's services and coordinator.
 struct CompleteFixture {
     QTemporaryDir dir;
@@ -232,6 +275,8 @@ void BM_TwoHundredCompletionWritesAlone(benchmark::State& state)
 
 BENCHMARK(BM_ScrollGoalListCards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollGoalsColumnView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoalsToCountdownsFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListViewOfTitlesFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllThenCompleteThroughTheColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredCompletionWritesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollListViewOfTitles)->Unit(benchmark::kMillisecond);

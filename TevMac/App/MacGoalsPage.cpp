@@ -107,6 +107,8 @@ QWidget* makeMacGoalsPage(TevMacApp& app, QWidget* parent, MacGoalsPane** paneOu
     deps.track = [](const QString& event, const QVariantMap& properties) { captureAnalyticsEvent(event, properties); };
     deps.beep = [] { QApplication::beep(); };
     deps.reload = [coordinator] { coordinator->reloadContent(); };
+    // The coordinator knows while a completion notice shows over the list.
+    deps.celebrationChanged = [coordinator](bool showing) { coordinator->setIsCelebrationVisible(showing); };
     deps.refreshWidgets = [services = &services] { services->widgetsNeedRefresh(); };
     deps.store = goals;
     deps.manager = &services.store();

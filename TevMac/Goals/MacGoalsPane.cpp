@@ -325,6 +325,9 @@ void MacGoalsPane::openDayChanged()
 void MacGoalsPane::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Leaving the page ends what it celebrates.
+    if (m_deps.celebrationChanged)
+        m_deps.celebrationChanged(false);
     // The Item menu no longer acts on this page's goals.
     if (m_publishedItemActions && window() && window() != this) {
         MacFocusedValues& values = MacFocusedValues::of(window());
@@ -337,6 +340,8 @@ void MacGoalsPane::hideEvent(QHideEvent* event)
 void MacGoalsPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (MacGoalsColumn* front = column(m_shown); front && front->notice() && m_deps.celebrationChanged)
+        m_deps.celebrationChanged(true);
     // Requests made while the page was away are taken when it shows.
     QPointer<MacGoalsPane> self(this);
     QTimer::singleShot(0, this, [self] {
