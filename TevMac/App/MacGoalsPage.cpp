@@ -109,6 +109,7 @@ QWidget* makeMacGoalsPage(TevMacApp& app, QWidget* parent, MacGoalsPane** paneOu
     deps.reload = [coordinator] { coordinator->reloadContent(); };
     // The coordinator knows while a completion notice shows over the list.
     deps.celebrationChanged = [coordinator](bool showing) { coordinator->setIsCelebrationVisible(showing); };
+    deps.trail = &services.plannerTrail();
     deps.refreshWidgets = [services = &services] { services->widgetsNeedRefresh(); };
     deps.store = goals;
     deps.manager = &services.store();

@@ -18,6 +18,8 @@
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/MacTrailReporters.h"
+#include "TevMac/Kit/PlannerTrail.h"
 #include "TevMac/Models/GoalsRoad.h"
 #include "TevMac/Models/ModelText.h"
 
@@ -160,10 +162,38 @@ MacGoalsPane::MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* pare
         m_countdownsColumn = makeColumn(GoalKind::countdown);
         connect(this, &MacGoalsPane::ordersChanged, this, &MacGoalsPane::carryOutOrders);
     }
+    if (m_deps.trail)
+        m_tabFacts = new TabFactsReporter(this, *m_deps.trail, AnalyticsTab::goals, true);
     // The front column memory is written once the page is drawn, and whenever it changes.
     if (m_nav.setGoalsFrontColumn)
         m_nav.setGoalsFrontColumn(m_shown);
     rebuild();
+}
+
+std::optional<TabFacts> MacGoalsPane::tabFacts() const
+{
+    if (inHistory() || (m_deps.hasLoadedInitialData && !m_deps.hasLoadedInitialData()))
+        return std::nullopt;
+    const std::vector<Goal> goals = m_deps.goals ? m_deps.goals() : std::vector<Goal> {};
+    int ofKind = 0;
+    int open = 0;
+    for (const Goal& goal : goals)
+        if (goal.kind == m_shown) {
+            ++ofKind;
+            if (!goal.isCompleted)
+                ++open;
+        }
+    TabFacts facts;
+    const bool countdowns = m_shown == GoalKind::countdown;
+    facts.view = countdowns ? QStringLiteral("countdowns") : QStringLiteral("goals");
+    facts.isEmpty = open == 0;
+    if (countdowns ? open == 0 : ofKind == 0)
+        facts.emptyState = QStringLiteral("first_run");
+    else if (!countdowns && open == 0)
+        facts.emptyState = QStringLiteral("all_completed");
+    if (!tipIsDismissed(m_shown))
+        facts.tip = facts.view;
+    return facts;
 }
 
 MacGoalsPane::~MacGoalsPane()
@@ -469,6 +499,8 @@ void MacGoalsPane::rebuild()
     refreshCompanion();
     m_view->offerRequests(m_dateRequestId, m_whenRequestId);
     publishItemActions();
+    if (m_tabFacts)
+        m_tabFacts->setFacts(tabFacts());
 }
 
 std::optional<QString> MacGoalsPane::companionName() const

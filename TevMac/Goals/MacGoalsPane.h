@@ -31,6 +31,9 @@ struct MacItemActions;
 class UserDefaults;
 class MacPageHeader;
 class MacPageLayout;
+class PlannerTrail;
+class TabFactsReporter;
+struct TabFacts;
 class MacSheet;
 class UndoManager;
 
@@ -94,6 +97,8 @@ public:
         std::function<bool()> frontDoorIsPage = [] { return true; };
         // Whether a completion notice shows over the list.
         std::function<void(bool)> celebrationChanged;
+        // Where the page's tab facts go; none: not reported.
+        PlannerTrail* trail = nullptr;
     };
 
     MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* parent = nullptr);
@@ -182,6 +187,9 @@ public:
     QWidget* companionPage() const { return m_companionPage; }
     // The name of what stands beside the list: the goal's title, the set's title; none.
     std::optional<QString> companionName() const;
+    // What the analytics tab "goals" reports of the page; none in History or before the first
+    // load.
+    std::optional<TabFacts> tabFacts() const;
     MacGoalsRoadNavigator* road() const;
     std::optional<Uuid> lifted() const { return m_lifted; }
 
@@ -238,6 +246,7 @@ private:
     MacPageLayout* m_page = nullptr;
     QPointer<QWidget> m_companion;
     QPointer<QWidget> m_companionPage;
+    TabFactsReporter* m_tabFacts = nullptr;
     MacGoalsColumnView* m_view;
 };
 

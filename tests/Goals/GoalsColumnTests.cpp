@@ -356,6 +356,7 @@ TEST_F(GoalsColumn, CompletionWordsAndDeleteTitles)
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Goals/MacGoalsPane.h"
 #include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/PlannerTrail.h"
 
 #include <QKeyEvent>
 #include <QApplication>
@@ -755,4 +756,28 @@ TEST(GoalsColumnTitles, TitlesAndTheReportedListFrame)
     EXPECT_EQ(insetPageListFrame(QRectF(40, 7, 20, 50)), std::nullopt);
     EXPECT_EQ(insetPageListFrame(QRectF(std::numeric_limits<double>::infinity(), 0, 300, 50)), std::nullopt);
     EXPECT_EQ(insetPageListFrame(std::nullopt), std::nullopt);
+}
+
+TEST_F(GoalsPageKeys, TabFactsByColumnAndWhatItHolds)
+{
+    EXPECT_EQ(pane->tabFacts()->emptyState, QStringLiteral("first_run")); // no goals at all
+    EXPECT_EQ(pane->tabFacts()->tip, QStringLiteral("goals"));
+    const Goal a = add(QStringLiteral("A"), at(2026, 4, 1));
+    repo.completeGoal(a.id, std::nullopt);
+    pane->goalsChanged();
+    const std::optional<TabFacts> allDone = pane->tabFacts();
+    ASSERT_TRUE(allDone);
+    EXPECT_EQ(allDone->view, QStringLiteral("goals"));
+    EXPECT_TRUE(allDone->isEmpty);
+    EXPECT_EQ(allDone->emptyState, QStringLiteral("all_completed"));
+    add(QStringLiteral("B"), at(2026, 4, 2));
+    pane->dismissTip();
+    EXPECT_EQ(pane->tabFacts()->emptyState, std::nullopt);
+    EXPECT_EQ(pane->tabFacts()->tip, std::nullopt);
+    EXPECT_FALSE(pane->tabFacts()->isEmpty);
+    // The countdowns: no open countdown is a first run, whatever the goals.
+    pane->showColumn(GoalKind::countdown);
+    EXPECT_EQ(pane->tabFacts()->view, QStringLiteral("countdowns"));
+    EXPECT_EQ(pane->tabFacts()->emptyState, QStringLiteral("first_run"));
+    EXPECT_EQ(pane->tabFacts()->tip, QStringLiteral("countdowns"));
 }
