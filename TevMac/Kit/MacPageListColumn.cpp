@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace tev {
 
