@@ -25,6 +25,15 @@ namespace tev {
 
 namespace {
 
+// The page's waits (the linger of a completed row, the notice's clock) run on the sleep clock.
+QCoro::Task<> goalsPageWait(SleepClock* clock, double seconds, QPointer<QObject> context, std::function<void()> then)
+{
+    auto sleeping = clock->sleep(std::chrono::milliseconds(qint64(seconds * 1000)));
+    co_await std::move(sleeping);
+    if (context)
+        then();
+}
+
 MacGoalsPaneNav goalsPageNav(MacNavModel& model)
 {
     QPointer<MacNavModel> nav(&model);
@@ -98,6 +107,9 @@ QWidget* makeMacGoalsPage(TevMacApp& app, QWidget* parent, MacGoalsPane** paneOu
     deps.track = [](const QString& event, const QVariantMap& properties) { captureAnalyticsEvent(event, properties); };
     deps.beep = [] { QApplication::beep(); };
     deps.reload = [coordinator] { coordinator->reloadContent(); };
+    // The coordinator knows while a completion notice shows over the list.
+    deps.celebrationChanged = [coordinator](bool showing) { coordinator->setIsCelebrationVisible(showing); };
+    deps.trail = &services.plannerTrail();
     deps.refreshWidgets = [services = &services] { services->widgetsNeedRefresh(); };
     deps.store = goals;
     deps.manager = &services.store();
@@ -119,6 +131,9 @@ QWidget* makeMacGoalsPage(TevMacApp& app, QWidget* parent, MacGoalsPane** paneOu
     };
 
     auto holder = std::make_shared<QPointer<MacGoalsPane>>();
+    deps.after = [holder](double seconds, std::function<void()> then) {
+        goalsPageWait(&defaultSleepClock(), seconds, QPointer<QObject>(holder->data()), std::move(then));
+    };
     deps.announce = [holder](const QString& text) {
         if (*holder)
             macAnnounce(*holder, text);

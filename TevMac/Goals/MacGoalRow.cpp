@@ -71,7 +71,9 @@ QWidget* macShowGoalDatePopover(QWidget* anchor, MacDatePopover::Inputs inputs)
         if (closing)
             closing->close();
     };
-    auto* popover = new MacDatePopover(std::move(inputs), window);
+    // Made without a parent: the layout takes it in as a child (a popover made with the window
+    // as parent would stay a separate, never shown pop-up of its own).
+    auto* popover = new MacDatePopover(std::move(inputs));
     layout->addWidget(popover);
     window->adjustSize();
     QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height() + 4));

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QMenu;
 class QWidget;
 
 namespace tev {
@@ -56,5 +57,12 @@ struct MacCompletionToggleTexts {
 MacCompletionToggleTexts macCompletionToggleTexts(const QString& title, bool done);
 // Names `toggle` as a button with those texts.
 void macCompletionToggleAccessibility(QWidget* toggle, const QString& title, bool done);
+// Offers a row's menu as its named actions: `fillMenu` builds the menu afresh when the actions
+// are read or one is done, as a right-click would; the enabled items (mnemonics dropped) are
+// the action names, after the widget's press. Kept apart from the description, which rows set
+// anew as they change. Unset: none.
+void macSetAccessibleMenuActions(QWidget* widget, std::function<void(QMenu*)> fillMenu);
+QStringList macAccessibleMenuActionNames(const QWidget* widget);
+void macDoAccessibleMenuAction(QWidget* widget, const QString& name);
 
 } // namespace tev

@@ -14,6 +14,13 @@ e2e_begin goals "$artifacts"
 e2e_start_x 1600x1000
 e2e_planner_session
 home=$(e2e_home home)
+# A window too narrow for the goal's page beside the list: a click opens the goal's card.
+narrow() {
+  local window
+  window=$(e2e_window Tev) || e2e_fail "no window to narrow"
+  xdotool windowsize "$window" 1000 800
+  sleep 0.5
+}
 
 # A first launch makes the store.
 e2e_launch_day tev "$home" "$build_dir/TevMac"
@@ -33,6 +40,7 @@ before=$(e2e_sql "$home" "$bundle" "SELECT hex(id) || '|' || title || '|' || las
 
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
+narrow
 
 # The rail's "Goals" shows the goals column: its road says one goal lies ahead, and the card of
 # the open goal stands under it (the countdown and the completed goal do not).
@@ -73,6 +81,7 @@ e2e_quit_cleanly tev "$tev"
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted relaunched
+narrow
 e2e_a11y_wait tev '^[0-9]+ slider \| 1 goal ahead \|' >/dev/null || e2e_fail "the relaunch is not on the Goals page"
 open_card "after the relaunch"
 e2e_shot relaunched-card
@@ -96,4 +105,85 @@ untouched() { e2e_sql "$home" "$bundle" "SELECT hex(id) || '|' || title || '|' |
 today=$(e2e_day_seconds +0)
 run_row=$(e2e_sql "$home" "$bundle" "SELECT isCompleted || '|' || (completedAt >= $today - 86400 AND completedAt < $today + 86400) || '|' || markedAsDeleted FROM CDGoal WHERE title = 'Run 10k';")
 [ "$run_row" = "1|1|0" ] || e2e_fail "Run 10k is stored as [$run_row]"
+
+# The list by keyboard. "Run 10k" open again, the concert past, and a goal dated three days ago.
+gate_day=$(e2e_day_seconds -3)
+e2e_sql_write "$home" "$bundle" "
+  UPDATE CDGoal SET isCompleted = 0, completedAt = NULL WHERE title = 'Run 10k';
+  UPDATE CDGoal SET isCompleted = 1, completedAt = $created WHERE title = 'Concert';
+  INSERT INTO CDGoal (id, title, kind, eventDate, createdAt, lastModified, isCompleted, completedAt)
+  VALUES (X'1A2B3C4D00044000800000000000A004', 'Fix the gate', 'goal', $gate_day, $created, $now, 0, NULL);"
+e2e_launch tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_painted keys
+narrow
+# A click opens the card and Escape closes it: the keyboard is back on the list.
+open_card "the keyboard run"
+xdotool key Escape
+e2e_a11y_gone tev '\| 12 days left \|' || e2e_fail "Escape did not close the card"
+e2e_expect_focus tev '\| Goals \|' "after the card closed"
+# Right shows the countdowns; Ctrl+N opens the editor for a new countdown.
+xdotool key Right
+e2e_expect_focus tev '\| Countdowns \|' "after Right"
+xdotool key ctrl+n
+e2e_a11y_wait tev '\| When is it\? \|' >/dev/null || e2e_fail "Ctrl+N did not open the countdown editor"
+xdotool type --delay 60 Trip
+xdotool key Return
+e2e_a11y_wait tev '^[0-9]+ push button \| Trip, Today' >/dev/null || e2e_fail "the new countdown's card is not listed"
+e2e_expect_focus tev '\| Countdowns \|' "after the editor closed"
+e2e_shot keys-trip
+# Space completes it and the notice offers Undo; Ctrl+Z reopens it (the selection stepped off the
+# row when its linger ended: Down takes it again); Space completes it again and after its linger
+# it leaves the list.
+xdotool key space
+e2e_a11y_wait tev '^[0-9]+ push button \| Undo \|' >/dev/null || e2e_fail "no completion notice with Undo"
+e2e_shot keys-notice
+xdotool key ctrl+z
+e2e_a11y_wait tev '^[0-9]+ push button \| Trip, Today' >/dev/null || e2e_fail "Ctrl+Z did not bring Trip back"
+xdotool key Down space
+e2e_a11y_gone tev '\| Trip, ' || e2e_fail "the completed countdown stayed in the list"
+# Left, then typing selects "Fix the gate"; Space asks on which day it was done; Return completes
+# it on its own day.
+xdotool key Left
+e2e_expect_focus tev '\| Goals \|' "after Left"
+xdotool type --delay 60 fix
+sleep 1.3
+xdotool key space
+# The question is a pop-up (assistive technology does not list pop-ups): the grab shows it, and
+# until it is answered the goal stays listed.
+sleep 1
+e2e_shot keys-when
+e2e_a11y_wait tev '^[0-9]+ push button \| Fix the gate, ' >/dev/null || e2e_fail "Fix the gate left before its day was answered"
+xdotool key Return
+e2e_a11y_gone tev '\| Fix the gate, ' || e2e_fail "Fix the gate stayed in the list"
+e2e_quit_cleanly tev "$tev"
+trip=$(e2e_sql "$home" "$bundle" "SELECT kind || '|' || isCompleted || '|' || (completedAt >= $today - 86400 AND completedAt < $today + 86400) FROM CDGoal WHERE title = 'Trip' AND markedAsDeleted = 0;")
+[ "$trip" = "countdown|1|1" ] || e2e_fail "Trip is stored as [$trip]"
+gate=$(e2e_sql "$home" "$bundle" "SELECT isCompleted || '|' || (completedAt = $gate_day) FROM CDGoal WHERE title = 'Fix the gate';")
+[ "$gate" = "1|1" ] || e2e_fail "Fix the gate is stored as [$gate]"
+# Relaunch: no open countdown, and the goals column lists "Run 10k" alone.
+e2e_launch tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_painted keys-relaunched
+narrow
+e2e_a11y_wait tev '^[0-9]+ push button \| Run 10k, 12 days, ' >/dev/null || e2e_fail "Run 10k is not listed after the relaunch"
+e2e_a11y_gone tev '\| Fix the gate, ' 2 || e2e_fail "Fix the gate is listed after the relaunch"
+e2e_a11y_click tev '^[0-9]+ push button \| Run 10k, 12 days, ' || e2e_fail "no card of Run 10k after the relaunch"
+xdotool key Escape
+e2e_a11y_gone tev '\| 12 days left \|' || e2e_fail "Escape did not close the card after the relaunch"
+xdotool key Right
+e2e_a11y_wait tev '\| What are you excited for\? \|' >/dev/null || e2e_fail "the countdowns column is not empty"
+e2e_shot keys-empty-countdowns
+# A wide window: the chosen goal's page stands beside the list; the column head's History switch
+# shows the completed goals.
+window=$(e2e_window Tev) || e2e_fail "no window to widen"
+xdotool windowsize "$window" 1500 900
+xdotool key Left
+e2e_a11y_wait tev '^[0-9]+ push button \| Edit goal \|' >/dev/null || e2e_fail "no goal page beside the list"
+e2e_a11y_wait tev '^[0-9]+ push button \| Complete goal \|' >/dev/null || e2e_fail "the page beside the list has no Complete goal"
+e2e_shot wide-page
+e2e_a11y_click tev '^[0-9]+ push button \| Completed goals \|' || e2e_fail "the column head has no History switch"
+e2e_a11y_wait tev '\| Fix the gate \|' >/dev/null || e2e_fail "History does not list Fix the gate"
+e2e_shot wide-history
+e2e_quit_cleanly tev "$tev"
 e2e_pass
