@@ -22,7 +22,8 @@ std::optional<MacRewindScrollInput> macRewindScrollInput(const QWheelEvent& even
     const QPoint pixels = event.pixelDelta();
     const QInputDevice* device = event.device();
     const bool touchPad = device && device->type() == QInputDevice::DeviceType::TouchPad;
-    input.precise = !pixels.isNull() || touchPad;
+    // Only touchpads send phases; their last event may carry no pixels.
+    input.precise = !pixels.isNull() || touchPad || event.phase() != Qt::NoScrollPhase;
     // xcb moves the delta of a wheel turned with Alt into x.
     const auto along = [&input](QPointF delta) { return input.option && delta.y() == 0 ? delta.x() : delta.y(); };
     if (input.precise) {
