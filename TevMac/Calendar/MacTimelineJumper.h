@@ -2,6 +2,7 @@
 
 #include "Platform/Async/SleepClock.h"
 #include "Platform/Foundation/Date.h"
+#include "TevMac/Day/MacItemActions.h"
 
 #include <QObject>
 #include <functional>
@@ -9,12 +10,6 @@
 #include <optional>
 
 namespace tev {
-
-// The Go menu's planned-day steps, published while the Timeline shows.
-struct MacTimelineJumpActions {
-    std::function<void()> previous;
-    std::function<void()> next;
-};
 
 // Runs the Timeline's jumps to the nearest earlier or later planned day: one per key press or
 // menu item, and one after another while the keys are held (a hold), each repeat starting the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TevMac/Kit/MacRewindFindActions.h"
 #include "TevMac/Kit/MacSurfaces.h"
 
 #include <QLayout>
@@ -26,13 +27,6 @@ struct MacScrollEdgeFade {
     // The fade of a view showing `visibleTop`…`visibleBottom` of content `contentHeight` tall:
     // what lies beyond each edge, capped at 20 and rounded.
     static MacScrollEdgeFade of(double visibleTop, double visibleBottom, double contentHeight);
-};
-
-// The find actions a page publishes for the Find menu.
-struct MacRewindFindActions {
-    std::function<void()> focusSearch;
-    std::function<void()> next;     // unset: nothing to step through
-    std::function<void()> previous; // likewise
 };
 
 // The two-column split of a rewind page: the main column, the gap and the side panel.
