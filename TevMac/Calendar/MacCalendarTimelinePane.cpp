@@ -141,6 +141,7 @@ MacCalendarTimelinePane::MacCalendarTimelinePane(Dependencies deps, QWidget* par
         m_deps.post = [this](std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); };
     if (!m_deps.voiceOverRunning)
         m_deps.voiceOverRunning = [] { return QAccessible::isActive(); };
+    m_store = m_deps.store ? m_deps.store : MacTimelineStore::shared();
     const Calendar calendar = Calendar::current();
     m_openDay = calendar.startOfDay(openDayNow());
     m_turn = new MacTimelineTurn(m_openDay, this);
@@ -265,15 +266,21 @@ MacCalendarTimelinePane::MacCalendarTimelinePane(Dependencies deps, QWidget* par
 MacCalendarTimelinePane::~MacCalendarTimelinePane()
 {
     withdrawValues();
-    if (m_holding)
-        store().release();
+    // The store may already be gone when the window closes with the program.
+    if (m_holding && m_store)
+        m_store->release();
     if (m_poolRead)
         *m_poolRead = true;
+    m_jumper->stop();
+    // The list reads the model and the right-click selector: the views go before them.
+    delete m_observer;
+    m_observer = nullptr;
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 MacTimelineStore& MacCalendarTimelinePane::store() const
 {
-    return m_deps.store ? *m_deps.store : *MacTimelineStore::shared();
+    return *m_store;
 }
 
 Date MacCalendarTimelinePane::needleDay() const

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Calendar/MacTimelineDays.h"
 #include "TevMac/Calendar/MacTimelineSearchRule.h"
+#include "TevMac/Calendar/MacTimelineStore.h"
 #include "TevMac/Day/MacDayPlanDriver.h"
 #include "TevMac/Day/MacDayPlanList.h"
 #include "TevMac/Day/MacDayPlanModel.h"
@@ -36,7 +37,6 @@ class MacRewindPanel;
 class MacRewindResultsScroll;
 class MacRewindWheel;
 class MacTimelineJumper;
-class MacTimelineStore;
 class MacTimelineTurn;
 class SleepClock;
 
@@ -188,6 +188,7 @@ private:
     void focusWheelSoon();
 
     Dependencies m_deps;
+    QPointer<MacTimelineStore> m_store;
     std::unique_ptr<MacRightClickSelector> m_rightClicks;
     std::unique_ptr<MacDayPlanModel> m_model;
     MacTimelineTurn* m_turn = nullptr;

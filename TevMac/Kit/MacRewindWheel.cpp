@@ -125,19 +125,17 @@ void MacRewindWheel::setAccessibleDay(const QString& label, const QString& day)
 {
     if (label == m_label && day == m_spokenDay)
         return;
-    const bool onlyValue = label == m_label;
     m_label = label;
     m_spokenDay = day;
     setAccessibleName(label);
-    if (onlyValue)
-        macSetAccessibleValue(this, day);
-    else
-        describe();
+    describe();
 }
 
 void MacRewindWheel::describe()
 {
     MacAccessibleDescription d = MacAccessibleDescription::of(QAccessible::Slider, m_spokenDay);
+    // Assistive technology reads the spoken day as the value; the description carries it too.
+    d.description = m_spokenDay;
     d.adjust = [this](int direction) { move(nearest() + (direction > 0 ? 1 : -1), MacMotion::wheelFade(), false); };
     d.currentValue = nearest();
     d.minimumValue = 0;
