@@ -183,6 +183,8 @@ MacCalendarTimelinePane::MacCalendarTimelinePane(Dependencies deps, QWidget* par
     resultsLayout->setSpacing(0);
     resultsLayout->addStretch(1);
     m_resultsScroll->setWidget(m_resultsContent);
+    // The hits lie on the panel's card, not on a ground of their own.
+    m_resultsContent->setAutoFillBackground(false);
 
     auto* wheelColumn = new QWidget;
     auto* wheelLayout = new QVBoxLayout(wheelColumn);
@@ -915,6 +917,7 @@ void MacCalendarTimelinePane::refreshResults()
 void MacCalendarTimelinePane::rebuildResultRows()
 {
     auto* layout = static_cast<QVBoxLayout*>(m_resultsContent->layout());
+    m_hitRows.clear();
     while (layout->count() > 1) {
         QLayoutItem* item = layout->takeAt(0);
         delete item->widget();
@@ -934,6 +937,7 @@ void MacCalendarTimelinePane::rebuildResultRows()
             auto* none = new QLabel(QCoreApplication::translate("Timeline", "No results"));
             meta(none, 12.5);
             layout->insertWidget(at++, none);
+            none->show();
         }
     } else {
         for (const MacTimelineSearchRule::Item& item : MacTimelineSearchRule::items(m_results)) {
@@ -944,16 +948,22 @@ void MacCalendarTimelinePane::rebuildResultRows()
                 title->setContentsMargins(10, item.opensList ? 0 : 12, 10, 2);
                 macSetAccessible(title, MacAccessibleDescription::hidden());
                 layout->insertWidget(at++, title);
+                title->show();
             }
             auto* row = new TimelineHitRow(item.result, label, m_resultsContent);
             row->setChosen(m_chosenResult == item.result.id);
             const MacTimelineSearchResult hit = item.result;
             row->onShow = [this, hit] { goToResult(hit); };
+            // Going closes the search, which takes the rows down: not inside the row's own click.
             row->onGo = [this, hit] {
-                goToResult(hit);
-                closeSearch();
+                QTimer::singleShot(0, this, [this, hit] {
+                    goToResult(hit);
+                    closeSearch();
+                });
             };
             layout->insertWidget(at++, row);
+            row->show();
+            m_hitRows.push_back(row);
         }
     }
     m_resultsScroll->setChosen(m_chosenResult);
@@ -998,8 +1008,10 @@ void MacCalendarTimelinePane::moveChoice(int step)
 void MacCalendarTimelinePane::goToResult(const MacTimelineSearchResult& hit)
 {
     m_chosenResult = hit.id;
-    for (TimelineHitRow* row : m_resultsContent->findChildren<TimelineHitRow*>())
-        row->setChosen(row->hit().id == hit.id);
+    for (QWidget* row : m_hitRows) {
+        auto* hitRow = static_cast<TimelineHitRow*>(row);
+        hitRow->setChosen(hitRow->hit().id == hit.id);
+    }
     m_resultsScroll->setChosen(m_chosenResult);
     const Calendar calendar = Calendar::current();
     if (m_reach && MacTimelineReachRule::contains(*m_reach, hit.day, calendar)) {

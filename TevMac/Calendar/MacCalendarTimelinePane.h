@@ -220,6 +220,7 @@ private:
     MacRewindFigures* m_figures = nullptr;
     MacRewindResultsScroll* m_resultsScroll = nullptr;
     QWidget* m_resultsContent = nullptr;
+    std::vector<QWidget*> m_hitRows; // the rows of the hits, in list order
     MacRewindWheel* m_wheel = nullptr;
     MacGoToTodayPill* m_todayPill = nullptr;
     MacOpenDayObserver* m_observer = nullptr;
