@@ -39,10 +39,10 @@ MacRewindWheel::MacRewindWheel(QWidget* parent, SleepClock* clock)
     m_driver.scrollTarget.onScroll = [this](const MacRewindScrollInput& input) { handleScroll(input); };
     m_quiet.onFire = [this](MacRewindQuietTimer::Action action) { quietFired(action); };
     connect(&m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        setPosition(m_motionFrom + (m_motionTo - m_motionFrom) * m_motionCurve.progressAt(v.toDouble()));
+        setShown(m_motionFrom + (m_motionTo - m_motionFrom) * m_motionCurve.progressAt(v.toDouble()));
     });
     connect(&m_motion, &QVariantAnimation::finished, this, [this] {
-        setPosition(m_motionTo);
+        setShown(m_motionTo);
         if (auto done = std::exchange(m_motionDone, nullptr))
             done();
     });
@@ -143,25 +143,35 @@ void MacRewindWheel::describe()
     macSetAccessible(this, d);
 }
 
+void MacRewindWheel::setShown(double shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    update();
+}
+
 void MacRewindWheel::setPosition(double position)
 {
-    if (position == m_position)
-        return;
+    m_motion.stop();
+    m_motionDone = nullptr;
     m_position = position;
-    update();
+    setShown(position);
 }
 
 void MacRewindWheel::animatePosition(double to, const MacAnimation& animation, std::function<void()> done)
 {
-    m_motion.stop();
-    m_motionDone = nullptr;
-    if (macReduceMotion(this) || !isVisible() || to == m_position) {
+    if (macReduceMotion(this) || !isVisible() || to == m_shown) {
         setPosition(to);
         if (done)
             done();
         return;
     }
-    m_motionFrom = m_position;
+    // The position is the target at once (keys and jumps count from it); what is drawn follows.
+    m_motion.stop();
+    m_motionDone = nullptr;
+    m_position = to;
+    m_motionFrom = m_shown;
     m_motionTo = to;
     m_motionCurve = animation;
     m_motionDone = std::move(done);
@@ -237,15 +247,13 @@ void MacRewindWheel::settle(int index)
     index = std::clamp(index, 0, count() - 1);
     selectDay(index);
     const int generation = m_driver.settleGeneration;
-    if (!macReduceMotion(this) && m_position != index && isVisible()) {
+    if (!macReduceMotion(this) && m_shown != index && isVisible()) {
         animatePosition(index, MacMotion::wheelSnap(), [this, generation] {
             if (m_driver.settleGeneration == generation)
                 goResting();
         });
         return;
     }
-    m_motion.stop();
-    m_motionDone = nullptr;
     setPosition(index);
     goResting();
 }
@@ -253,8 +261,6 @@ void MacRewindWheel::settle(int index)
 void MacRewindWheel::scrub(double position)
 {
     const int before = nearest();
-    m_motion.stop();
-    m_motionDone = nullptr;
     setPosition(position);
     const int after = nearest();
     if (after == before)
@@ -383,7 +389,8 @@ void MacRewindWheel::rebase(const MacRewindWheelAnchor& from, const MacRewindWhe
         m_motionFrom += moved;
         m_motionTo += moved;
     }
-    setPosition(next);
+    m_position = next;
+    setShown(m_shown + moved);
     if (m_driver.engine.raw)
         *m_driver.engine.raw += moved;
     if (m_dragOrigin)
@@ -416,7 +423,7 @@ void MacRewindWheel::paintEvent(QPaintEvent*)
     {
         QPainter p(&layer);
         MacRewindRuler ruler;
-        ruler.position = m_position;
+        ruler.position = m_shown;
         ruler.days = m_days;
         ruler.markedDays = m_marked;
         ruler.dayWeights = m_weights;

@@ -78,6 +78,7 @@ public:
 
     const MacRewindDays& days() const { return m_days; }
     double position() const { return m_position; }
+    double shownPosition() const { return m_shown; }
     Date selectedDay() const { return m_selected; }
     MacRewindWheelPhase phase() const { return m_driver.phase; }
     const MacRewindWheelDriver& driver() const { return m_driver; }
@@ -119,6 +120,7 @@ protected:
 private:
     int count() const { return static_cast<int>(m_days.dates.size()); }
     void setPosition(double position);
+    void setShown(double shown);
     void animatePosition(double to, const MacAnimation& animation, std::function<void()> done);
     void selectDay(int index);
     void goTurning();
@@ -142,7 +144,8 @@ private:
     QString m_label;
     QString m_spokenDay;
 
-    double m_position = 0;
+    double m_position = 0; // the needle's position; a move sets it to its target at once
+    double m_shown = 0;    // the position drawn, which animates towards it
     std::optional<double> m_hoverY;
     std::optional<double> m_dragOrigin;
     std::optional<QPointF> m_pressAt;

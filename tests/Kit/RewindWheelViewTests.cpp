@@ -135,6 +135,18 @@ struct WheelRig {
 TEST(MacRewindWheel, KeyMapMovesThePassedOnKeysAreLeft)
 {
     WheelRig rig;
+    // Quick presses count from where the last one leads, not from where the drawing is.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(rig.wheel, &down);
+    }
+    EXPECT_EQ(rig.day(), on(2026, 3, 13));
+    EXPECT_NE(rig.wheel->shownPosition(), rig.wheel->position());
+    rig.settleAnimations();
+    EXPECT_EQ(rig.wheel->shownPosition(), rig.wheel->position());
+    rig.press(Qt::Key_Up, Qt::MetaModifier);
+    rig.wheel->setAnchor(rig.wheel->days(), on(2026, 3, 10));
+    rig.settleAnimations();
     rig.press(Qt::Key_Down);
     EXPECT_EQ(rig.day(), on(2026, 3, 11));
     rig.press(Qt::Key_Up, Qt::AltModifier);
