@@ -11,6 +11,7 @@
 #include "TevMac/Calendar/MacTimelineStore.h"
 #include "TevMac/Day/DayPageTitle.h"
 #include "TevMac/Day/MacCalendarAccess.h"
+#include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Day/MacPlanEditorHost.h"
 #include "TevMac/Kit/MacRewindScrollRouting.h"
 #include "TevMac/Kit/MacSheet.h"
@@ -108,6 +109,9 @@ QWidget* makeMacTimelinePage(TevMacApp& app, QWidget* parent)
     };
     deps.list.appDefaults = &appDefaults();
     deps.listConfig.defaults = &appDefaults();
+    deps.preview.calendar = &app.calendar();
+    deps.preview.defaults = &appDefaults();
+    deps.preview.boundaryHour = [clock = &services.openDayClock()] { return clock->boundaryHour(); };
     deps.nav = timelinePageNav(model);
     deps.todos = [coordinator] { return coordinator->todos(); };
     deps.todosRevision = [coordinator] { return coordinator->todosRevision(); };

@@ -1,6 +1,8 @@
 #include "TevMac/Calendar/MacCalendarTimelinePane.h"
 
 #include "TevMac/Calendar/MacTimelineJumper.h"
+#include "TevMac/Calendar/MacTimelinePlanColumn.h"
+#include "TevMac/Calendar/MacTimelineResultRow.h"
 #include "TevMac/Calendar/MacTimelineReachRule.h"
 #include "TevMac/Calendar/MacTimelineStore.h"
 #include "TevMac/Calendar/MacTimelineTurn.h"
@@ -34,9 +36,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -62,72 +61,6 @@ bool timelineIsBlank(const QString& text)
 {
     return !MacTimelineSearchRule::trimmedQuery(text).has_value();
 }
-
-// One hit of the search: its title and time; a click shows it, a double click goes to it.
-class TimelineHitRow final : public QWidget {
-public:
-    TimelineHitRow(const MacTimelineSearchResult& hit, const QString& dayLabel, QWidget* parent)
-        : QWidget(parent), m_hit(hit)
-    {
-        setObjectName(hit.id);
-        setMinimumHeight(30);
-        setFocusPolicy(Qt::NoFocus);
-        MacAccessibleDescription d = MacAccessibleDescription::of(QAccessible::ListItem, dayLabel);
-        d.description = dayLabel;
-        macSetAccessible(this, d);
-        setAccessibleName(hit.title);
-    }
-    std::function<void()> onShow = [] {};
-    std::function<void()> onGo = [] {};
-    void setChosen(bool chosen)
-    {
-        if (chosen == m_chosen)
-            return;
-        m_chosen = chosen;
-        update();
-    }
-    const MacTimelineSearchResult& hit() const { return m_hit; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        if (m_chosen) {
-            QPainterPath wash;
-            wash.addRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 8, 8);
-            p.fillPath(wash, macColor(ThemeInkStyle {}.resolve(env).withOpacity(0.1)));
-        }
-        p.setFont(TevFontMemo::system(13, TevFontMemo::Weight::medium));
-        p.setPen(macColor(ThemeInkStyle {}.resolve(env)));
-        QRectF text = QRectF(rect()).adjusted(10, 0, -10, 0);
-        if (m_hit.time) {
-            p.setFont(TevFontMemo::system(12, TevFontMemo::Weight::regular));
-            p.setPen(macColor(ThemeInkMetaStyle {}.resolve(env)));
-            p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, *m_hit.time);
-            text.setRight(text.right() - 70);
-            p.setFont(TevFontMemo::system(13, TevFontMemo::Weight::medium));
-            p.setPen(macColor(ThemeInkStyle {}.resolve(env)));
-        }
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(m_hit.title, Qt::ElideRight, int(text.width())));
-    }
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            onShow();
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            onGo();
-    }
-
-private:
-    MacTimelineSearchResult m_hit;
-    bool m_chosen = false;
-};
 
 } // namespace
 
@@ -161,13 +94,14 @@ MacCalendarTimelinePane::MacCalendarTimelinePane(Dependencies deps, QWidget* par
         m_rightClicks = std::make_unique<MacRightClickSelector>();
         m_deps.listConfig.rightClicks = m_rightClicks.get();
     }
-    m_planColumn = new QWidget;
+    MacTimelinePlanColumn::Dependencies column;
+    column.list = m_deps.list;
+    column.listConfig = m_deps.listConfig;
+    column.preview = m_deps.preview;
+    column.previews = MacTimelinePreviewSource::of(store());
+    m_planColumn = new MacTimelinePlanColumn(*m_turn, *m_model, std::move(column));
     m_planColumn->setObjectName(QStringLiteral("mac.calendar.timeline.plan"));
-    auto* planLayout = new QVBoxLayout(m_planColumn);
-    planLayout->setContentsMargins(0, 0, 0, 0);
-    m_list = new MacDayPlanList(*m_model, m_deps.list, m_deps.listConfig);
-    m_list->setDay(m_openDay);
-    planLayout->addWidget(m_list);
+    m_list = &m_planColumn->list();
     m_planColumn->installEventFilter(this);
 
     // The side panel: figures and the wheel, or the search results.
@@ -395,7 +329,7 @@ void MacCalendarTimelinePane::goToToday()
 void MacCalendarTimelinePane::escapeFromWheel()
 {
     if (needleIsOnOpenDay()) {
-        m_list->setFocus(Qt::OtherFocusReason);
+        m_planColumn->focusList();
         return;
     }
     goToToday();
@@ -405,7 +339,7 @@ bool MacCalendarTimelinePane::returnOnWheel()
 {
     if (!m_turn->isSettled())
         return false;
-    m_list->setFocus(Qt::OtherFocusReason);
+    m_planColumn->focusList();
     return true;
 }
 
@@ -490,9 +424,9 @@ void MacCalendarTimelinePane::passEntries()
     if (!m_turn->isSettled())
         return;
     if (std::exchange(m_entryRequested, false))
-        m_list->startEntry();
+        m_planColumn->startEntry();
     if (std::exchange(m_eventEntryRequested, false))
-        m_list->startEventEntry();
+        m_planColumn->startEventEntry();
 }
 
 void MacCalendarTimelinePane::needleMoved()
@@ -508,7 +442,7 @@ void MacCalendarTimelinePane::needleMoved()
 
 void MacCalendarTimelinePane::planMoved()
 {
-    m_list->setDay(m_turn->planDay());
+    // The plan column follows the turn itself; entries wait for its live list.
     passEntries();
 }
 
@@ -950,8 +884,11 @@ void MacCalendarTimelinePane::rebuildResultRows()
                 layout->insertWidget(at++, title);
                 title->show();
             }
-            auto* row = new TimelineHitRow(item.result, label, m_resultsContent);
+            auto* row = new MacTimelineResultRow(item.result, label, query(), m_resultsContent);
+            row->setObjectName(item.result.id);
             row->setChosen(m_chosenResult == item.result.id);
+            row->setListHasKeyboard(m_resultsScroll->hasFocus());
+            row->setContentsMargins(0, item.opensList ? 0 : (item.opensDay ? 0 : 2), 0, 0);
             const MacTimelineSearchResult hit = item.result;
             row->onShow = [this, hit] { goToResult(hit); };
             // Going closes the search, which takes the rows down: not inside the row's own click.
@@ -1008,10 +945,8 @@ void MacCalendarTimelinePane::moveChoice(int step)
 void MacCalendarTimelinePane::goToResult(const MacTimelineSearchResult& hit)
 {
     m_chosenResult = hit.id;
-    for (QWidget* row : m_hitRows) {
-        auto* hitRow = static_cast<TimelineHitRow*>(row);
-        hitRow->setChosen(hitRow->hit().id == hit.id);
-    }
+    for (MacTimelineResultRow* row : m_hitRows)
+        row->setChosen(row->result().id == hit.id);
     m_resultsScroll->setChosen(m_chosenResult);
     const Calendar calendar = Calendar::current();
     if (m_reach && MacTimelineReachRule::contains(*m_reach, hit.day, calendar)) {
@@ -1072,6 +1007,9 @@ bool MacCalendarTimelinePane::resultsKey(QKeyEvent* event)
 
 bool MacCalendarTimelinePane::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_resultsScroll && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        for (MacTimelineResultRow* row : m_hitRows)
+            row->setListHasKeyboard(event->type() == QEvent::FocusIn);
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == m_resultsScroll && resultsKey(key))

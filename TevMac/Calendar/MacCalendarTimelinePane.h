@@ -5,6 +5,7 @@
 #include "Platform/Foundation/TimeZone.h"
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Calendar/MacTimelineDays.h"
+#include "TevMac/Calendar/MacTimelinePlanPreview.h"
 #include "TevMac/Calendar/MacTimelineSearchRule.h"
 #include "TevMac/Calendar/MacTimelineStore.h"
 #include "TevMac/Day/MacDayPlanDriver.h"
@@ -37,6 +38,8 @@ class MacRewindPanel;
 class MacRewindResultsScroll;
 class MacRewindWheel;
 class MacTimelineJumper;
+class MacTimelinePlanColumn;
+class MacTimelineResultRow;
 class MacTimelineTurn;
 class SleepClock;
 
@@ -73,6 +76,8 @@ public:
         MacPlanActions::Dependencies actions;
         MacDayPlanDriver::Dependencies list;
         MacDayPlanList::Config listConfig;
+        // The still picture of the needle's day while the wheel turns: its card and tip.
+        MacTimelinePlanPreview::Config preview;
         MacTimelinePaneNav nav;
         MacTimelineStore* store = nullptr; // none: the shared store
         std::function<std::vector<Todo>()> todos = [] { return std::vector<Todo>(); };
@@ -117,7 +122,7 @@ public:
     MacDayPlanModel& planModel() { return *m_model; }
     MacDayPlanList& list() { return *m_list; }
     MacPageHeader* header() const { return m_header; }
-    QWidget* planColumn() const { return m_planColumn; }
+    MacTimelinePlanColumn* planColumn() const { return m_planColumn; }
     QWidget* resultsList() const;
 
     // ---- Moves
@@ -214,13 +219,13 @@ private:
 
     QVBoxLayout* m_layout = nullptr;
     QPointer<MacPageHeader> m_header;
-    QWidget* m_planColumn = nullptr;
+    MacTimelinePlanColumn* m_planColumn = nullptr;
     MacDayPlanList* m_list = nullptr;
     MacRewindPanel* m_panel = nullptr;
     MacRewindFigures* m_figures = nullptr;
     MacRewindResultsScroll* m_resultsScroll = nullptr;
     QWidget* m_resultsContent = nullptr;
-    std::vector<QWidget*> m_hitRows; // the rows of the hits, in list order
+    std::vector<MacTimelineResultRow*> m_hitRows; // the rows of the hits, in list order
     MacRewindWheel* m_wheel = nullptr;
     MacGoToTodayPill* m_todayPill = nullptr;
     MacOpenDayObserver* m_observer = nullptr;

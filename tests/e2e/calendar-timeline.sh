@@ -74,8 +74,8 @@ e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "Escape d
 # The search: two hits, walked with the keyboard.
 e2e_a11y_click tev '^[0-9]+ text \| Search the timeline \|' || e2e_fail "no search field"
 xdotool type --delay 20 "cafe"
-e2e_a11y_wait tev '^[0-9]+ list item \| Buy cafe beans \| Today \|' >/dev/null || e2e_fail "the to-do is not a hit"
-e2e_a11y_wait tev '^[0-9]+ list item \| Dinner at Cafe Rose \| ' >/dev/null || e2e_fail "the dinner is not a hit"
+e2e_a11y_wait tev '^[0-9]+ push button \| Buy cafe beans \|' >/dev/null || e2e_fail "the to-do is not a hit"
+e2e_a11y_wait tev '^[0-9]+ push button \| Dinner at Cafe Rose \|' >/dev/null || e2e_fail "the dinner is not a hit"
 e2e_shot timeline-search
 xdotool key Down
 e2e_expect_focus tev '\| Search results \|' "Down entered the hits"
@@ -84,7 +84,7 @@ e2e_a11y_wait tev '^[0-9]+ heading \| In 5 days \|' >/dev/null || e2e_fail "the 
 xdotool key Up
 e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "Up did not go back to today's hit"
 xdotool key Return
-e2e_a11y_gone tev '^[0-9]+ list item \| Dinner at Cafe Rose \|' || e2e_fail "Return did not close the search"
+e2e_a11y_gone tev '^[0-9]+ push button \| Dinner at Cafe Rose \|' || e2e_fail "Return did not close the search"
 e2e_expect_focus tev '^[0-9]+ slider \| Timeline \|' "the search closed"
 
 # The plan column completes the to-do.
