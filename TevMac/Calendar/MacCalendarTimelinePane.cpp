@@ -13,6 +13,7 @@
 #include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Kit/MacAnnounce.h"
 #include "TevMac/Kit/MacDayPagingControls.h"
+#include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacPageHeadButtons.h"
@@ -102,6 +103,8 @@ MacCalendarTimelinePane::MacCalendarTimelinePane(Dependencies deps, QWidget* par
     m_planColumn = new MacTimelinePlanColumn(*m_turn, *m_model, std::move(column));
     m_planColumn->setObjectName(QStringLiteral("mac.calendar.timeline.plan"));
     m_list = &m_planColumn->list();
+    // The day's list may grow wider here than on the Day page.
+    MacEnvironment::set<MacEnv::PageListMaxWidth>(m_planColumn, 860.0);
     m_planColumn->installEventFilter(this);
 
     // The side panel: figures and the wheel, or the search results.
