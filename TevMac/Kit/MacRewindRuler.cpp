@@ -180,12 +180,14 @@ void MacRewindRuler::paint(QPainter& painter, const QWidget* widget, const Calen
     const QFont needleFont = TevFontMemo::system(12.5, TevFontMemo::Weight::semibold);
 
     // The halo below everything, around the needle's label.
-    if (hasKeyboard) {
+    if (hasKeyboard || haloOpacity > 0) {
+        painter.setOpacity(std::clamp(haloOpacity, 0.0, 1.0));
         const QFontMetricsF metrics(needleFont);
         const double width = metrics.horizontalAdvance(*pic.haloText) + 6;
         const double lineHeight = metrics.height();
         const QRectF content(labelX - 3, height * needleFraction - lineHeight / 2, width, lineHeight);
         macPaintKeyboardHalo(painter, widget, content, 13);
+        painter.setOpacity(1);
     }
     for (const Tick& tick : pic.ticks) {
         QPainterPath path;

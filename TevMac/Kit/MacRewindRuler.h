@@ -28,6 +28,8 @@ struct MacRewindRuler {
     Date openDay;
     std::optional<double> hoverY;
     bool hasKeyboard = false;
+    // How far the halo has faded in (it follows `hasKeyboard` over 0.15 seconds).
+    double haloOpacity = 1;
     double height = 0;
     double needleFraction = 0.5;
 

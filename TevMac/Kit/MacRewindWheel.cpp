@@ -431,6 +431,7 @@ void MacRewindWheel::paintEvent(QPaintEvent*)
         ruler.openDay = m_openDay;
         ruler.hoverY = m_hoverY;
         ruler.hasKeyboard = hasKeyboard();
+        ruler.haloOpacity = m_halo.value();
         ruler.height = height();
         ruler.needleFraction = m_needleFraction;
         ruler.paint(p, this, m_calendar);
@@ -580,17 +581,23 @@ void MacRewindWheel::leaveEvent(QEvent* event)
     }
 }
 
+void MacRewindWheel::followKeyboard()
+{
+    // The halo fades in and out with the keyboard (the same curve under reduce motion).
+    m_halo.animateTo(hasKeyboard() ? 1 : 0, MacMotion::hover());
+}
+
 void MacRewindWheel::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    update();
+    followKeyboard();
     onFocusChange(true);
 }
 
 void MacRewindWheel::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    update();
+    followKeyboard();
     onFocusChange(false);
 }
 
@@ -598,7 +605,7 @@ void MacRewindWheel::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange)
-        update();
+        followKeyboard();
 }
 
 } // namespace tev

@@ -3,6 +3,7 @@
 #include "Platform/Async/SleepClock.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Date.h"
+#include "TevMac/Kit/MacAnimatedValue.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacRewindDays.h"
 #include "TevMac/Kit/MacRewindScrollEngine.h"
@@ -164,6 +165,8 @@ private:
     MacAnimation m_motionCurve;
     std::function<void()> m_motionDone;
     bool m_registered = false;
+    MacAnimatedValue m_halo{this, 0};
+    void followKeyboard();
 };
 
 } // namespace tev

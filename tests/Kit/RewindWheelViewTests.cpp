@@ -274,6 +274,7 @@ TEST(MacRewindWheel, NeedleIsBrandAndHaloOnlyWithTheKeyboard)
     WheelRig rig;
     rig.window.resize(400, 300);
     drain();
+    rig.settleAnimations(); // the halo fades in
     const QImage focused = rig.wheel->grab().toImage();
     const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(rig.wheel);
     const QColor brand = macColor(ThemeBrandStyle {}.resolve(env));
@@ -290,6 +291,7 @@ TEST(MacRewindWheel, NeedleIsBrandAndHaloOnlyWithTheKeyboard)
     rig.list->setFocusPolicy(Qt::StrongFocus);
     rig.list->setFocus();
     drain();
+    rig.settleAnimations(); // and out
     const QImage unfocused = rig.wheel->grab().toImage();
     if (rig.wheel->isActiveWindow())
         EXPECT_TRUE(haloShows(focused));
