@@ -1,6 +1,7 @@
 #include "TevMac/Kit/MacKitAccessible.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QAccessibleWidget>
 #include <QVariant>
 #include <QWidget>
@@ -158,6 +159,18 @@ void macSetAccessibleValue(QWidget* widget, const QString& value)
 {
     MacAccessibleDescription d = macAccessible(widget);
     d.value = value;
+    macSetAccessible(widget, d);
+}
+
+void macCompletionToggleAccessibility(QWidget* widget, const QString& title, bool isDone)
+{
+    if (!widget)
+        return;
+    const char* label = isDone ? "Mark %1 not done" : "Complete %1";
+    widget->setAccessibleName(QCoreApplication::translate("MacKit", label).arg(title));
+    MacAccessibleDescription d = macAccessible(widget);
+    d.role = QAccessible::Button;
+    d.value = isDone ? QCoreApplication::translate("MacKit", "Done") : QCoreApplication::translate("MacKit", "Not done");
     macSetAccessible(widget, d);
 }
 

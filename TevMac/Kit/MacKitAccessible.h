@@ -47,4 +47,9 @@ MacAccessibleDescription macAccessible(const QWidget* widget);
 // Changes only the value (and tells assistive technology).
 void macSetAccessibleValue(QWidget* widget, const QString& value);
 
+// A completion control as assistive technology reads it: not done, "Complete <title>" with the
+// value "Not done"; done, "Mark <title> not done" with the value "Done". Sets the widget's
+// name and value and makes it a button.
+void macCompletionToggleAccessibility(QWidget* widget, const QString& title, bool isDone);
+
 } // namespace tev

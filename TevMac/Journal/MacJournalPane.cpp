@@ -1,0 +1,660 @@
+#include "TevMac/Journal/MacJournalPane.h"
+
+#include "Platform/Async/SleepClock.h"
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Locale.h"
+#include "Platform/Foundation/NotificationNames.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/Day/MacOpenDayClock.h"
+#include "TevMac/Journal/JournalStore.h"
+#include "TevMac/Journal/MacJournalAnswerEditor.h"
+#include "TevMac/Journal/MacJournalForm.h"
+#include "TevMac/Journal/MacJournalFormModel.h"
+#include "TevMac/Journal/MacJournalQuestionList.h"
+#include "TevMac/Journal/MacJournalTextView.h"
+#include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Kit/MacSheet.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Models/CapitalizingFirstLetter.h"
+#include "TevMac/Models/DayHelpers.h"
+#include "TevMac/Models/JournalRewind.h"
+#include "TevMac/Store/OpenDay.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tev {
+
+namespace {
+
+QString paneText(const char* source)
+{
+    return QCoreApplication::translate("MacJournalPane", source);
+}
+
+const QString tipKey = QStringLiteral("TevTipCard.dismissed.journal");
+
+} // namespace
+
+QString journalDayTitle(Date day, Date openDay, const Calendar& calendar)
+{
+    if (calendar.isDate(day, openDay))
+        return capitalizingFirstLetter(paneText("Today"), Locale::current());
+    const auto distance = JournalRewind::distance(day, openDay, calendar);
+    return distance ? distance->title(Locale::current()) : QString();
+}
+
+std::optional<QString> journalOpenDaySentence(int boundaryHour)
+{
+    if (boundaryHour < 1)
+        return std::nullopt;
+    return paneText("Your day stays open to write until %1.").arg(openDayBoundaryText());
+}
+
+MacJournalPane::MacJournalPane(Dependencies deps, MacJournalPaneNav nav, QWidget* parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_nav(std::move(nav))
+{
+    setObjectName(QStringLiteral("mac.journal"));
+    if (!m_deps.store)
+        m_deps.store = &JournalStore::shared();
+    m_openDay = currentOpenDay();
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    configureHeader();
+    m_dayColumn = new QWidget(this);
+    m_dayLayout = new QVBoxLayout(m_dayColumn);
+    m_dayLayout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_dayColumn, 1);
+
+    connect(m_deps.store, &JournalStore::generationChanged, this, [this] {
+        if (m_appeared)
+            storeChanged();
+    });
+    // What sync brought in is read again.
+    QPointer<JournalStore> store(m_deps.store);
+    m_syncObserver = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationNames::SyncEntitiesChanged), this, [store](const Notification&) {
+            if (store)
+                store->reload();
+        });
+    new MacOpenDayObserver([this] {
+        if (m_appeared)
+            openDayChanged();
+    }, this, m_deps.openDayClock, m_deps.sleepClock);
+}
+
+MacJournalPane::~MacJournalPane()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_syncObserver);
+    for (const auto& c : m_formConnections)
+        disconnect(c);
+    if (m_card) {
+        m_card->disconnect(this);
+    }
+}
+
+Date MacJournalPane::currentOpenDay() const
+{
+    const Date day = m_deps.openDay ? m_deps.openDay() : tev::currentOpenDay();
+    return Calendar::current().startOfDay(day);
+}
+
+Date MacJournalPane::tonightDay() const
+{
+    return m_form ? m_form->day() : m_openDay;
+}
+
+bool MacJournalPane::listHasKeys() const
+{
+    return m_list && m_list->hasFocus();
+}
+
+bool MacJournalPane::tipDismissed() const
+{
+    return m_deps.tipDismissed ? m_deps.tipDismissed() : UserDefaults::standard().boolValue(tipKey);
+}
+
+// ---- Head
+
+QString MacJournalPane::headTitle() const
+{
+    return journalDayTitle(tonightDay(), m_openDay, Calendar::current());
+}
+
+QString MacJournalPane::headLine() const
+{
+    const Calendar calendar = Calendar::current();
+    const Date day = tonightDay();
+    const bool sameYear = calendar.component(CalendarComponent::year, day) == calendar.component(CalendarComponent::year, m_openDay);
+    const QString line = localizedDateString(day, sameYear ? QStringLiteral("EEEEMMMMd") : QStringLiteral("EEEEMMMMdyyyy"));
+    return capitalizingFirstLetter(line, Locale::current());
+}
+
+std::optional<QString> MacJournalPane::headLineNote() const
+{
+    // Only on a live open day, not while a closed day's answer is being finished.
+    if (!Calendar::current().isDate(tonightDay(), currentOpenDay()))
+        return std::nullopt;
+    return openDaySentence();
+}
+
+std::optional<QString> MacJournalPane::openDaySentence() const
+{
+    const int hour = m_deps.boundaryHour ? m_deps.boundaryHour()
+                                         : (MacOpenDayClock::shared() ? MacOpenDayClock::shared()->boundaryHour() : 0);
+    return journalOpenDaySentence(hour);
+}
+
+void MacJournalPane::configureHeader()
+{
+    MacPageHeader::Config config;
+    config.title = headTitle();
+    config.line = headLine();
+    config.lineNote = headLineNote();
+    config.showsSearch = false;
+    // The head is built once; a new day only changes its words.
+    if (m_header) {
+        m_header->reconfigure(std::move(config));
+        return;
+    }
+    m_header = new MacPageHeader(std::move(config), this);
+    m_layout->insertWidget(0, m_header);
+}
+
+// ---- Tonight's form
+
+MacJournalFormModel* MacJournalPane::ensureTonightForm()
+{
+    const Calendar calendar = Calendar::current();
+    const Date tonight = currentOpenDay();
+    if (m_form) {
+        if (m_form->finishingKind())
+            return m_form;
+        if (calendar.isDate(m_form->day(), tonight) && !m_form->storeWasReplaced())
+            return m_form;
+        // A closed day's form (or one of a store replaced since) writes what it holds and goes.
+        m_form->saveNow();
+    }
+    MacJournalFormEnvironment env;
+    env.scheduleSync = m_deps.scheduleSync;
+    QPointer<MacJournalPane> self(this);
+    env.isDayOpen = [self](Date day) { return self && Calendar::current().isDate(day, self->currentOpenDay()); };
+    env.entryCreated = m_deps.entryCreated;
+    env.now = m_deps.now ? m_deps.now : [] { return Clock::current().now(); };
+    env.sleepClock = m_deps.sleepClock;
+    env.beep = m_deps.beep;
+    auto* form = new MacJournalFormModel(tonight, std::move(env), *m_deps.store, *m_deps.entries, *m_deps.manager, this);
+    installForm(form);
+    return form;
+}
+
+void MacJournalPane::installForm(MacJournalFormModel* form)
+{
+    for (const auto& c : m_formConnections)
+        disconnect(c);
+    m_formConnections.clear();
+    MacJournalFormModel* old = m_form;
+    m_form = form;
+    // The card keeps its own form until it has closed.
+    if (old && old != m_cardForm)
+        old->deleteLater();
+    m_formConnections << connect(form, &MacJournalFormModel::focusRequestChanged, this, [this] {
+        if (m_form && m_form->focusRequest())
+            followFocus(m_form->focusRequest()->kind);
+    });
+    m_formConnections << connect(form, &MacJournalFormModel::focusedKindChanged, this, [this] {
+        if (m_form && m_form->focusedKind())
+            followFocus(m_form->focusedKind());
+    });
+    m_formConnections << connect(form, &MacJournalFormModel::finishingKindChanged, this, [this] {
+        if (m_form && !m_form->finishingKind())
+            openDayChanged();
+    });
+    m_formConnections << connect(form, &MacJournalFormModel::fieldsChanged, this, &MacJournalPane::watchWritten);
+    m_formConnections << connect(form, &MacJournalFormModel::orderChanged, this, &MacJournalPane::watchWritten);
+    rebuildList();
+    configureHeader();
+    watchWritten();
+}
+
+void MacJournalPane::rebuildList()
+{
+    if (m_list) {
+        m_list->hide();
+        m_list->deleteLater();
+        m_list = nullptr;
+    }
+    if (!m_form)
+        return;
+    MacJournalQuestionList::Hooks hooks;
+    QPointer<MacJournalPane> self(this);
+    hooks.onOpen = [self](const QString& kind) {
+        if (self)
+            self->raiseCard(kind);
+    };
+    hooks.onStep = [self](int step) {
+        if (!self || !self->m_form)
+            return;
+        if (const auto kind = journalKindStep(self->m_selected, step, self->m_form->order()))
+            self->setSelected(kind);
+    };
+    hooks.onNumber = [self](int number) {
+        if (!self || !self->m_form)
+            return;
+        for (MacJournalField* field : self->m_form->orderedFields())
+            if (field->number() == number) {
+                self->setSelected(field->kind());
+                return;
+            }
+    };
+    hooks.onOpenSelection = [self] {
+        if (!self || !self->m_form || self->m_form->order().isEmpty())
+            return;
+        self->raiseCard(self->m_selected.value_or(self->m_form->order().first()));
+    };
+    hooks.onComplete = [self] {
+        if (!self)
+            return false;
+        const MacItemActions actions = self->selectedQuestionItemActions();
+        if (!actions.toggleComplete)
+            return false;
+        actions.toggleComplete();
+        return true;
+    };
+    hooks.onEscape = [self] {
+        if (self && self->m_list)
+            self->m_list->clearFocus();
+    };
+    hooks.onDismissTip = [self] {
+        if (!self)
+            return;
+        if (self->m_deps.dismissTip)
+            self->m_deps.dismissTip();
+        else
+            UserDefaults::standard().set(tipKey, true);
+        if (self->m_list)
+            self->m_list->setIntroducesJournal(false);
+    };
+    hooks.announce = [self](const QString& text) {
+        if (self)
+            self->announce(text);
+    };
+    hooks.onKeysChanged = [self](bool) {
+        if (self)
+            self->publish();
+    };
+    m_list = new MacJournalQuestionList(*m_form, hooks, m_dayColumn);
+    m_list->setSelected(m_selected);
+    const QString door = m_deps.frontDoor ? m_deps.frontDoor() : QStringLiteral("page");
+    m_list->setIntroducesJournal(!macTipIsHidden(tipDismissed(), MacTipKind::journal, door));
+    m_dayLayout->addWidget(m_list);
+    if (m_shown)
+        m_list->show();
+}
+
+// ---- Appearing, the store and the open day
+
+void MacJournalPane::pageAppeared()
+{
+    m_appeared = true;
+    m_deps.store->reload();
+    m_openDay = currentOpenDay();
+    ensureTonightForm()->reload();
+    configureHeader();
+    const bool focusList = m_nav.writeJournalEntryRequested && m_nav.writeJournalEntryRequested()
+                               ? false
+                               : !(m_nav.journalDayRequest && m_nav.journalDayRequest());
+    selectFirstOpenQuestion(focusList);
+    handleWriteRequest();
+    // Past days are not shown yet: a day request lands on tonight.
+    if (m_nav.journalDayRequest && m_nav.journalDayRequest() && m_nav.clearDayRequest)
+        m_nav.clearDayRequest();
+    publish();
+}
+
+void MacJournalPane::pageDisappeared()
+{
+    if (m_form)
+        m_form->saveNow();
+}
+
+void MacJournalPane::storeChanged()
+{
+    // A replaced store (another account) takes a new form, as at a new day.
+    if (m_form && m_form->storeWasReplaced() && !m_form->finishingKind()) {
+        MacJournalFormModel* before = m_form;
+        lowerCard();
+        ensureTonightForm();
+        if (m_form != before)
+            setSelected(promptKind(m_form->order(), m_form->doneKinds(), m_form->isPageComplete()));
+    }
+    if (m_form)
+        m_form->reload();
+    m_openDay = currentOpenDay();
+    configureHeader();
+    recheckSelectedQuestion();
+}
+
+void MacJournalPane::openDayChanged()
+{
+    if (m_form && m_form->settleFocusedAnswer()) {
+        m_openDay = currentOpenDay();
+        configureHeader();
+        return;
+    }
+    m_openDay = currentOpenDay();
+    MacJournalFormModel* before = m_form;
+    MacJournalFormModel* now = ensureTonightForm();
+    now->reload();
+    if (now != before) {
+        lowerCard();
+        setSelected(promptKind(now->order(), now->doneKinds(), now->isPageComplete()));
+    }
+    configureHeader();
+    publish();
+}
+
+void MacJournalPane::selectFirstOpenQuestion(bool focusList)
+{
+    if (m_form)
+        setSelected(promptKind(m_form->order(), m_form->doneKinds(), m_form->isPageComplete()));
+    if (focusList)
+        later([this] {
+            if (m_list)
+                m_list->setFocus(Qt::OtherFocusReason);
+        });
+}
+
+void MacJournalPane::handleWriteRequest()
+{
+    if (!m_nav.writeJournalEntryRequested || !m_nav.writeJournalEntryRequested())
+        return;
+    if (m_nav.clearWriteRequest)
+        m_nav.clearWriteRequest();
+    MacJournalFormModel* form = ensureTonightForm();
+    if (const auto kind = promptKind(form->order(), form->doneKinds(), form->isPageComplete())) {
+        raiseCard(*kind);
+        return;
+    }
+    later([this] {
+        if (m_list)
+            m_list->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+// ---- Selection and the card
+
+void MacJournalPane::setSelected(const std::optional<QString>& kind)
+{
+    if (kind == m_selected)
+        return;
+    m_selected = kind;
+    if (m_list)
+        m_list->setSelected(kind);
+    publish();
+}
+
+void MacJournalPane::raiseCard(const QString& kind)
+{
+    if (!m_form || m_cardIsUp || !m_form->field(kind))
+        return;
+    setSelected(kind);
+    m_cardKind = kind;
+    m_cardForm = m_form;
+    m_form->requestFocus(kind);
+    m_cardIsUp = true;
+
+    MacJournalAnswerEditor::Hooks hooks;
+    QPointer<MacJournalPane> self(this);
+    hooks.onClose = [self] {
+        if (self)
+            self->lowerCard();
+    };
+    hooks.announce = [self](const QString& text) {
+        if (self)
+            self->announce(text);
+    };
+    auto* card = new MacJournalAnswerEditor(*m_form, kind, std::move(hooks));
+    m_card = card;
+    if (m_deps.trackScreen)
+        m_deps.trackScreen(QStringLiteral("journal_answer"), kind);
+    auto onDismiss = [self] {
+        if (self)
+            self->cardClosed();
+    };
+    if (m_deps.presentSheet) {
+        m_deps.presentSheet(window(), card, onDismiss);
+    } else {
+        MacSheetPresentation presentation;
+        presentation.clickAwayCloses = true;
+        presentation.onDismiss = onDismiss;
+        macPresentSheet(window(), card, presentation);
+    }
+    publish();
+}
+
+void MacJournalPane::lowerCard()
+{
+    if (!m_cardIsUp)
+        return;
+    m_cardIsUp = false;
+    // Ends the sheet; its dismissal then runs `cardClosed`.
+    if (m_card)
+        if (auto* overlay = qobject_cast<MacSheetOverlay*>(m_card->parentWidget())) {
+            overlay->dismiss();
+            return;
+        }
+    cardClosed();
+}
+
+void MacJournalPane::cardClosed()
+{
+    m_cardIsUp = false;
+    if (m_cardForm && m_cardForm->focusedKind())
+        m_cardForm->focusLost(*m_cardForm->focusedKind());
+    MacJournalFormModel* closedForm = m_cardForm;
+    m_cardForm = nullptr;
+    m_card = nullptr;
+    // A form replaced while the card was up goes now.
+    if (closedForm && closedForm != m_form)
+        closedForm->deleteLater();
+    if (m_afterCardCloses) {
+        auto action = std::move(m_afterCardCloses);
+        m_afterCardCloses = nullptr;
+        action();
+    }
+    if (m_list && isVisible())
+        m_list->setFocus(Qt::OtherFocusReason);
+    publish();
+}
+
+void MacJournalPane::followFocus(const std::optional<QString>& kind)
+{
+    if (!kind)
+        return;
+    setSelected(kind);
+    if (m_cardIsUp && m_cardKind != kind)
+        m_cardKind = kind;
+}
+
+void MacJournalPane::recheckSelectedQuestion()
+{
+    if (!m_form)
+        return;
+    if (!(m_selected && m_form->order().contains(*m_selected)))
+        setSelected(promptKind(m_form->order(), m_form->doneKinds(), m_form->isPageComplete()));
+    if (m_cardIsUp && m_cardKind && !m_form->order().contains(*m_cardKind))
+        lowerCard();
+}
+
+// ---- Tonight's page written
+
+MacJournalWrittenState MacJournalPane::writtenState() const
+{
+    if (!m_form)
+        return {};
+    return {m_form->day(), m_form->isPageComplete()};
+}
+
+void MacJournalPane::watchWritten()
+{
+    // The fields of the form say when they change; the state is compared once the change has
+    // run its course (a finish also moves or drops the focus).
+    if (m_form)
+        for (MacJournalField* field : m_form->orderedFields())
+            for (auto signal : {&MacJournalField::completedAtChanged, &MacJournalField::textChanged,
+                                &MacJournalField::entryIdChanged})
+                connect(field, signal, this, &MacJournalPane::watchWritten, Qt::UniqueConnection);
+    QPointer<MacJournalPane> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        const MacJournalWrittenState now = self->writtenState();
+        if (now == self->m_written)
+            return;
+        const MacJournalWrittenState before = self->m_written;
+        self->m_written = now;
+        self->pageWrittenChanged(before, now);
+    });
+}
+
+void MacJournalPane::pageWrittenChanged(const MacJournalWrittenState& from, const MacJournalWrittenState& to)
+{
+    bool wroteHere = false;
+    if (m_form) {
+        wroteHere = m_form->wroteThePageHere;
+        m_form->wroteThePageHere = false;
+    }
+    if (from.day != to.day)
+        return;
+    if (m_form && m_form->focusedKind())
+        return;
+    if (!(to.written && !from.written && wroteHere))
+        return;
+    setSelected(std::nullopt);
+    if (m_cardIsUp)
+        lowerCard();
+    else if (m_list)
+        m_list->setFocus(Qt::OtherFocusReason);
+    announce(macJournalClosingLine());
+}
+
+// ---- Menu values
+
+MacItemActions MacJournalPane::selectedQuestionItemActions() const
+{
+    MacItemActions actions;
+    if (!m_form || !m_selected)
+        return actions;
+    MacJournalField* field = m_form->field(*m_selected);
+    if (!field || !journalCanComplete(*m_selected, field->hasWords(), field->isDone()))
+        return actions;
+    QPointer<MacJournalFormModel> form(m_form);
+    const QString kind = *m_selected;
+    QPointer<MacJournalPane> self(const_cast<MacJournalPane*>(this));
+    actions.toggleComplete = [form, kind, self] {
+        if (form)
+            completeJournalAnswer(kind, *form, [self](const QString& text) {
+                if (self)
+                    self->announce(text);
+            });
+    };
+    return actions;
+}
+
+std::optional<MacJournalQuestionActions> MacJournalPane::questionActions()
+{
+    if (!m_form)
+        return std::nullopt;
+    MacJournalQuestionActions actions;
+    QPointer<MacJournalPane> self(this);
+    for (int step : {-1, 1}) {
+        if (const auto kind = journalKindStep(m_selected, step, m_form->order())) {
+            auto action = [self, kind] {
+                if (self)
+                    self->setSelected(kind);
+            };
+            (step < 0 ? actions.previous : actions.next) = action;
+        }
+    }
+    return actions;
+}
+
+void MacJournalPane::runQuestionCommand(bool next)
+{
+    const auto actions = questionActions();
+    const auto& action = actions ? (next ? actions->next : actions->previous) : std::function<void()>();
+    if (!action)
+        return;
+    const bool sheet = m_deps.windowHoldsSheet ? m_deps.windowHoldsSheet(this) : windowHoldsSheet(this);
+    if (sheet) {
+        if (m_deps.beep)
+            m_deps.beep();
+        return;
+    }
+    action();
+}
+
+void MacJournalPane::publish()
+{
+    if (!m_shown || window() == this)
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(window());
+    values.itemActions = selectedQuestionItemActions();
+    values.journalQuestions = questionActions();
+    values.publish();
+}
+
+void MacJournalPane::withdraw()
+{
+    MacFocusedValues* values = window() != this ? MacFocusedValues::find(this) : nullptr;
+    if (!values)
+        return;
+    values->itemActions.reset();
+    values->journalQuestions.reset();
+    values->publish();
+}
+
+// ---- Showing
+
+void MacJournalPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_shown = true;
+    pageAppeared();
+}
+
+void MacJournalPane::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    m_shown = false;
+    pageDisappeared();
+    withdraw();
+}
+
+void MacJournalPane::later(std::function<void()> step)
+{
+    QPointer<MacJournalPane> self(this);
+    QTimer::singleShot(0, this, [self, step = std::move(step)] {
+        if (self)
+            step();
+    });
+}
+
+void MacJournalPane::announce(const QString& text)
+{
+    if (m_deps.announce)
+        m_deps.announce(text);
+}
+
+} // namespace tev
