@@ -387,9 +387,8 @@ void MacJournalAnswer::setOnStage(bool onStage)
 {
     m_onStage = onStage;
     m_view->setOnStage(onStage);
+    // Hidden off stage, and so out of the accessibility tree too.
     setVisible(onStage);
-    macSetAccessible(m_view, onStage ? MacAccessibleDescription::of(QAccessible::EditableText)
-                                     : MacAccessibleDescription::hidden());
     placePlaceholder();
     refresh();
 }

@@ -215,6 +215,8 @@ void MacJournalQuestionRow::refresh()
                                                                                                    : rowText("Not done"));
     description.selected = m_selected;
     macSetAccessible(this, description);
+    // Screen readers that read no value hear the state as the row's description.
+    setAccessibleDescription(description.value);
 }
 
 void MacJournalQuestionRow::paintEvent(QPaintEvent*)
