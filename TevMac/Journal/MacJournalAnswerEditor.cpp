@@ -184,6 +184,12 @@ void MacJournalDoneButton::paintFace(QPainter& p)
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, chordText());
 }
 
+void MacJournalDoneButton::setQuestion(const QString& kind, const QString& question)
+{
+    m_kind = kind;
+    macCompletionToggleAccessibility(this, question, false);
+}
+
 void MacJournalDoneButton::mousePressEvent(QMouseEvent* event)
 {
     // The second press of a double click never completes: the card may already show the next
@@ -250,6 +256,13 @@ MacJournalCardFoot::MacJournalCardFoot(MacJournalFormModel& model, std::function
             onClose();
     });
     row->addWidget(m_close);
+    // One capsule for the card's life; it completes the answer on stage when pressed.
+    m_done = new MacJournalDoneButton(QString(), QString(), [this] {
+        if (m_model && m_field)
+            completeJournalAnswer(m_field->kind(), *m_model, m_announce);
+    }, this);
+    m_done->hide();
+    row->addWidget(m_done);
     m_mark = new MacJournalDoneMark(this);
     m_mark->hide();
     row->addWidget(m_mark);
@@ -257,28 +270,16 @@ MacJournalCardFoot::MacJournalCardFoot(MacJournalFormModel& model, std::function
 
 void MacJournalCardFoot::setField(MacJournalField* field)
 {
-    if (field == m_field && (field || !m_done))
-        return refresh();
-    for (auto& c : m_watch)
-        disconnect(c);
-    m_field = field;
-    if (m_done) {
-        m_done->hide();
-        m_done->deleteLater();
-        m_done = nullptr;
-    }
-    if (field) {
-        m_watch[0] = connect(field, &MacJournalField::textChanged, this, &MacJournalCardFoot::refresh);
-        m_watch[1] = connect(field, &MacJournalField::completedAtChanged, this, &MacJournalCardFoot::refresh);
-        m_watch[2] = connect(field, &MacJournalField::entryIdChanged, this, &MacJournalCardFoot::refresh);
-        QPointer<MacJournalFormModel> model = m_model;
-        const QString kind = field->kind();
-        MacJournalAnnouncer announce = m_announce;
-        m_done = new MacJournalDoneButton(kind, field->question(), [model, kind, announce] {
-            if (model)
-                completeJournalAnswer(kind, *model, announce);
-        }, this);
-        static_cast<QHBoxLayout*>(layout())->insertWidget(2, m_done);
+    if (field != m_field) {
+        for (auto& c : m_watch)
+            disconnect(c);
+        m_field = field;
+        if (field) {
+            m_watch[0] = connect(field, &MacJournalField::textChanged, this, &MacJournalCardFoot::refresh);
+            m_watch[1] = connect(field, &MacJournalField::completedAtChanged, this, &MacJournalCardFoot::refresh);
+            m_watch[2] = connect(field, &MacJournalField::entryIdChanged, this, &MacJournalCardFoot::refresh);
+            m_done->setQuestion(field->kind(), field->question());
+        }
     }
     refresh();
 }
@@ -287,8 +288,7 @@ void MacJournalCardFoot::refresh()
 {
     const bool completable = m_field && journalCanComplete(m_field->kind(), m_field->hasWords(), m_field->isDone());
     const bool doneWithWords = m_field && m_field->isDone() && m_field->hasWords();
-    if (m_done)
-        m_done->setVisible(completable);
+    m_done->setVisible(completable);
     m_mark->setVisible(!completable && doneWithWords);
 }
 

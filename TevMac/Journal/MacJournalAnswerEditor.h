@@ -60,6 +60,8 @@ public:
     MacJournalDoneButton(const QString& kind, const QString& question, std::function<void()> onComplete,
                          QWidget* parent = nullptr);
     static QString chordText();
+    // The answer the capsule stands under.
+    void setQuestion(const QString& kind, const QString& question);
     double washOpacity() const { return m_wash.value(); }
     QSize sizeHint() const override;
     QPainterPath hitShape() const override;
@@ -108,7 +110,7 @@ private:
     QPointer<MacJournalField> m_field;
     MacJournalAnnouncer m_announce;
     MacActionButton* m_close;
-    QPointer<MacJournalDoneButton> m_done;
+    MacJournalDoneButton* m_done;
     MacJournalDoneMark* m_mark;
     QMetaObject::Connection m_watch[3];
 };
