@@ -539,6 +539,8 @@ void MacJournalAnswerEditor::build()
         a->setOnStage(false);
         answers->addWidget(a);
         m_answerWidgets[kind] = a;
+        if (isVisible())
+            a->textView()->watchWindow();
     }
 }
 
@@ -596,6 +598,14 @@ bool MacJournalAnswerEditor::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return MacEditorSheet::eventFilter(watched, event);
+}
+
+void MacJournalAnswerEditor::showEvent(QShowEvent* event)
+{
+    MacEditorSheet::showEvent(event);
+    // Every answer hears its window close, those off stage too.
+    for (auto& [kind, a] : m_answerWidgets)
+        a->textView()->watchWindow();
 }
 
 bool MacJournalAnswerEditor::answerKey(QKeyEvent* event)
