@@ -59,6 +59,8 @@ QWidget* makeMacJournalPage(TevMacApp& app, QWidget* parent, MacJournalPane** pa
     deps.windowHoldsSheet = [](const QWidget* widget) { return windowHoldsSheet(widget); };
     deps.beep = [] { QApplication::beep(); };
     deps.openDayClock = &services.openDayClock();
+    // Deleting an answer goes on the main window's undo.
+    deps.undo = &app.undoManager();
     deps.frontDoor = [] {
         const QVariant door = UserDefaults::standard().object(QStringLiteral("TevFrontDoor"));
         return door.toString() == QLatin1String("tour") ? QStringLiteral("tour") : QStringLiteral("page");

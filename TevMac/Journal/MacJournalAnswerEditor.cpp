@@ -600,6 +600,12 @@ bool MacJournalAnswerEditor::eventFilter(QObject* watched, QEvent* event)
     return MacEditorSheet::eventFilter(watched, event);
 }
 
+void MacJournalAnswerEditor::requestDelete(const Uuid& id)
+{
+    if (m_hooks.onDeleteAnswer)
+        m_hooks.onDeleteAnswer(id);
+}
+
 void MacJournalAnswerEditor::showEvent(QShowEvent* event)
 {
     MacEditorSheet::showEvent(event);

@@ -187,6 +187,8 @@ public:
     bool isTurning() const { return m_fade.isAnimating(); }
     // Follows the model: the kind on stage, the answers' words and focus, the foot.
     void refresh();
+    // What the answers' "Delete Entry…" items ask: the card's delete hook.
+    void requestDelete(const Uuid& id);
 
     bool answerKey(QKeyEvent* event) override;
 

@@ -9,6 +9,7 @@
 #include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Journal/MacJournalAnswerEditor.h"
+#include "TevMac/Journal/MacJournalDeletion.h"
 #include "TevMac/Journal/MacJournalForm.h"
 #include "TevMac/Journal/MacJournalFormModel.h"
 #include "TevMac/Journal/MacJournalQuestionList.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QShowEvent>
 #include <QTimer>
+#include <utility>
 #include <QVBoxLayout>
 
 namespace tev {
@@ -285,6 +287,10 @@ void MacJournalPane::rebuildList()
         if (self)
             self->announce(text);
     };
+    hooks.onDeleteAnswer = [self](const Uuid& id) {
+        if (self)
+            self->requestDelete(id);
+    };
     hooks.onKeysChanged = [self](bool) {
         if (self)
             self->publish();
@@ -420,6 +426,16 @@ void MacJournalPane::raiseCard(const QString& kind)
         if (self)
             self->announce(text);
     };
+    // The confirmation never shows over the card: it follows once the card has gone.
+    hooks.onDeleteAnswer = [self](const Uuid& id) {
+        if (!self)
+            return;
+        self->m_afterCardCloses = [self, id] {
+            if (self)
+                self->requestDelete(id);
+        };
+        self->lowerCard();
+    };
     auto* card = new MacJournalAnswerEditor(*m_form, kind, std::move(hooks));
     m_card = card;
     if (m_deps.trackScreen)
@@ -491,6 +507,49 @@ void MacJournalPane::recheckSelectedQuestion()
         setSelected(promptKind(m_form->order(), m_form->doneKinds(), m_form->isPageComplete()));
     if (m_cardIsUp && m_cardKind && !m_form->order().contains(*m_cardKind))
         lowerCard();
+}
+
+// ---- Deleting an answer
+
+void MacJournalPane::requestDelete(const Uuid& id)
+{
+    if (m_entryToDelete)
+        return;
+    m_entryToDelete = m_deps.store->entry(id);
+    if (!m_entryToDelete)
+        return;
+    // The message is taken once, as the confirmation opens.
+    const QString message = journalDeleteMessage(*m_deps.store, *m_entryToDelete);
+    QPointer<MacJournalPane> self(this);
+    later([self, message] {
+        if (!self || !self->m_entryToDelete)
+            return;
+        const bool confirmed = self->m_deps.confirmDelete ? self->m_deps.confirmDelete(self, message)
+                                                          : journalConfirmDelete(self, message);
+        if (!self)
+            return;
+        const auto item = std::exchange(self->m_entryToDelete, std::nullopt);
+        if (confirmed && item)
+            self->confirmDelete(*item);
+    });
+}
+
+void MacJournalPane::confirmDelete(const JournalEntryListItem& item)
+{
+    MacJournalDeletion context;
+    context.store = m_deps.store;
+    context.entries = m_deps.entries;
+    context.manager = m_deps.manager;
+    context.beep = m_deps.beep;
+    QPointer<MacJournalPane> self(this);
+    context.openDay = [self] { return self ? self->currentOpenDay() : tev::currentOpenDay(); };
+    deleteJournalEntry(item, m_deps.undo, context);
+    // No editor keeps the keyboard for an answer that is gone.
+    if (auto* answer = qobject_cast<MacJournalTextView*>(QApplication::focusWidget()))
+        answer->clearFocus();
+    if (m_list)
+        m_list->setFocus(Qt::OtherFocusReason);
+    publish();
 }
 
 // ---- Tonight's page written

@@ -28,6 +28,7 @@ class MacOpenDayClock;
 class MacPageHeader;
 class MacSheet;
 class SleepClock;
+class UndoManager;
 
 // Whether tonight's page is written, for the form's day: what the page watches to tell when
 // the writer completed it here.
@@ -86,6 +87,10 @@ public:
         std::function<Date()> openDay;
         std::function<Date()> now;
         std::function<int()> boundaryHour;
+        // Where a deletion's undo goes (none: a deletion cannot be undone).
+        UndoManager* undo = nullptr;
+        // Asks "Delete entry?" with the message; true for Delete. Unset: a window-modal box.
+        std::function<bool(QWidget* parent, const QString& message)> confirmDelete;
     };
 
     MacJournalPane(Dependencies deps, MacJournalPaneNav nav, QWidget* parent = nullptr);
@@ -126,6 +131,12 @@ public:
     void pageWrittenChanged(const MacJournalWrittenState& from, const MacJournalWrittenState& to);
     MacItemActions selectedQuestionItemActions() const;
     std::optional<MacJournalQuestionActions> questionActions();
+    // Asks to delete an answer's entry: the confirmation follows on the next turn (none when
+    // the store lists no such entry).
+    void requestDelete(const Uuid& id);
+    const std::optional<JournalEntryListItem>& entryToDelete() const { return m_entryToDelete; }
+    // The confirmed deletion: the entry goes with undo, the keyboard returns to the list.
+    void confirmDelete(const JournalEntryListItem& item);
     // A Go-menu question command: a beep while a sheet is up, else its action.
     void runQuestionCommand(bool next);
     void setSelected(const std::optional<QString>& kind);
@@ -155,6 +166,7 @@ private:
     std::optional<QString> m_cardKind;
     QPointer<MacJournalFormModel> m_cardForm;
     std::function<void()> m_afterCardCloses;
+    std::optional<JournalEntryListItem> m_entryToDelete;
     MacJournalWrittenState m_written;
     bool m_appeared = false;
     bool m_shown = false;

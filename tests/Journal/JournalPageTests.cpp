@@ -3,8 +3,10 @@
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
+#include "Platform/Foundation/UndoManager.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Journal/MacJournalAnswerEditor.h"
+#include "TevMac/Journal/MacJournalDeletion.h"
 #include "TevMac/Journal/MacJournalForm.h"
 #include "TevMac/Journal/MacJournalFormModel.h"
 #include "TevMac/Journal/MacJournalPane.h"
@@ -43,6 +45,9 @@ struct JournalPageTest : ::testing::Test {
     int beeps = 0;
     bool writeRequested = false;
     bool tipDismissed = true;
+    UndoManager undo;
+    QStringList asked;              // the confirmation's messages, as it opened
+    std::function<bool()> confirms = [] { return true; };
     QWidget window;
     MacJournalPane* pane = nullptr;
 
@@ -66,6 +71,11 @@ struct JournalPageTest : ::testing::Test {
         deps.dismissTip = [this] { tipDismissed = true; };
         deps.openDay = [] { return Calendar::current().startOfDay(Clock::current().now()); };
         deps.boundaryHour = [] { return 5; };
+        deps.undo = &undo;
+        deps.confirmDelete = [this](QWidget*, const QString& message) {
+            asked.append(message);
+            return confirms();
+        };
         MacJournalPaneNav nav;
         nav.writeJournalEntryRequested = [this] { return writeRequested; };
         nav.clearWriteRequest = [this] { writeRequested = false; };
@@ -88,6 +98,10 @@ struct JournalPageTest : ::testing::Test {
             if (MacJournalAnswer* a = pane->card()->answer(kind); a && a->isVisible())
                 out.append(kind);
         return out;
+    }
+    std::optional<JournalEntryListItem> stored(const QString& kind)
+    {
+        return store.latestEntry(form().day(), kind);
     }
     void answer(const QString& kind, const QString& words, bool finish)
     {
@@ -361,4 +375,96 @@ TEST_F(JournalPageTest, ThePlaceholderSitsOnTheFirstLine)
     settlePage();
     EXPECT_FALSE(a->placeholder()->isVisible());
     EXPECT_FALSE(pane->card()->foot()->doneButton()->isVisible());
+}
+
+// Delete, Undo, Redo, Undo: each step on what the last returned, always named "Delete"; an undo
+// after the question was answered again beeps and its redo changes nothing.
+TEST_F(JournalPageTest, DeletingAnAnswerUndoesAndRedoesWithoutEnd)
+{
+    show();
+    answer("hardest", "Missed the train", true);
+    answer("best", "Lunch with Sam", true);
+    const JournalEntryListItem best = *stored("best");
+    pane->requestDelete(best.id);
+    settlePage();
+    EXPECT_EQ(asked, QStringList{"This entry will be permanently erased."});
+    EXPECT_FALSE(stored("best"));
+    EXPECT_FALSE(form().field("best")->entryId());
+    EXPECT_EQ(form().field("best")->text(), "");
+    EXPECT_TRUE(pane->listHasKeys());
+    ASSERT_TRUE(undo.canUndo());
+    EXPECT_EQ(undo.undoActionName(), "Delete");
+
+    undo.undo();
+    settlePage();
+    ASSERT_TRUE(stored("best"));
+    EXPECT_EQ(stored("best")->id, best.id);
+    EXPECT_EQ(form().field("best")->text(), "Lunch with Sam"); // tonight's form takes it back
+    EXPECT_EQ(undo.redoActionName(), "Delete");
+    undo.redo();
+    settlePage();
+    EXPECT_FALSE(stored("best"));
+    EXPECT_EQ(undo.undoActionName(), "Delete");
+    undo.undo();
+    settlePage();
+    EXPECT_TRUE(stored("best"));
+
+    // Deleted again, then answered again tonight: the undo beeps and keeps the new answer.
+    undo.redo();
+    settlePage();
+    answer("best", "Dinner with Ana", false);
+    form().saveNow();
+    const int before = beeps;
+    undo.undo();
+    settlePage();
+    EXPECT_EQ(beeps, before + 1);
+    ASSERT_TRUE(stored("best"));
+    EXPECT_EQ(stored("best")->plainText, "Dinner with Ana");
+    ASSERT_TRUE(undo.canRedo());
+    undo.redo(); // finds no live row of the old answer: nothing changes
+    settlePage();
+    EXPECT_EQ(stored("best")->plainText, "Dinner with Ana");
+}
+
+// A deletion whose row is already gone (deleted on another device) registers nothing.
+TEST_F(JournalPageTest, DeletingAGoneEntryRegistersNothing)
+{
+    show();
+    answer("hardest", "Missed the train", true);
+    const JournalEntryListItem hardest = *stored("hardest");
+    ASSERT_TRUE(store.markEntryDeleted(hardest.id));
+    pane->confirmDelete(hardest);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(undo.canUndo());
+
+    // Without an undo manager the deletion still happens.
+    answer("best", "Lunch", true);
+    MacJournalDeletion context;
+    context.store = &store;
+    context.entries = &fixture.services->journalEntries();
+    context.manager = fixture.manager;
+    EXPECT_TRUE(deleteJournalEntry(*stored("best"), nullptr, context));
+    EXPECT_FALSE(stored("best"));
+}
+
+// From the card, the confirmation comes once the card has gone; Cancel deletes nothing; the
+// only answer of a day asks with the longer message.
+TEST_F(JournalPageTest, ADeleteFromTheCardAsksAfterTheCardIsGone)
+{
+    show();
+    answer("hardest", "Missed the train", true);
+    bool cardWasUp = true;
+    confirms = [&] {
+        cardWasUp = pane->cardIsUp() || pane->card();
+        return false;
+    };
+    pane->raiseCard("hardest");
+    settlePage();
+    pane->card()->requestDelete(*form().field("hardest")->entryId());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 3000)); // once the card has gone
+    EXPECT_FALSE(cardWasUp);
+    EXPECT_EQ(asked, QStringList{"This entry will be permanently erased. This day will appear as if nothing was written."});
+    EXPECT_TRUE(stored("hardest")); // cancelled
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(pane->listHasKeys());
 }
