@@ -547,9 +547,19 @@ void MacJournalPane::confirmDelete(const JournalEntryListItem& item)
     // No editor keeps the keyboard for an answer that is gone.
     if (auto* answer = qobject_cast<MacJournalTextView*>(QApplication::focusWidget()))
         answer->clearFocus();
-    if (m_list)
-        m_list->setFocus(Qt::OtherFocusReason);
+    // The list takes the keyboard once the confirmation has given the window back.
+    giveListKeys();
+    later([this] { giveListKeys(); });
     publish();
+}
+
+void MacJournalPane::giveListKeys()
+{
+    if (!m_list || !isVisible())
+        return;
+    if (QWidget* w = window(); w && !w->isActiveWindow())
+        w->activateWindow();
+    m_list->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Tonight's page written

@@ -155,6 +155,7 @@ private:
     void withdraw();
     void watchWritten();
     void later(std::function<void()> step);
+    void giveListKeys();
     void announce(const QString& text);
 
     Dependencies m_deps;

@@ -104,6 +104,8 @@ menu_click 'Spelling and Grammar' || e2e_fail "the menu has no Spelling and Gram
 menu_wait '\[checked\] Check Spelling While Typing' >/dev/null || e2e_fail "spelling is not ticked at first: [$(menu_items)]"
 menu_click '\[checked\] Check Spelling While Typing' || e2e_fail "no spelling switch"
 e2e_wait_for 5 menu_closed || e2e_fail "the menu stayed open"
+e2e_expect_focus tev "\\| $best_q \\|" "the answer has the keyboard back after the menu"
+xdotool key Escape
 e2e_a11y_gone tev "^[0-9]+ heading \\| $best_q \\|" || e2e_fail "Escape did not close the card"
 
 e2e_quit_cleanly tev "$tev"
@@ -129,6 +131,30 @@ e2e_a11y_click tev "^[0-9]+ text \\| $best_q \\|" 15 3 || e2e_fail "no answer to
 menu_click 'Spelling and Grammar' || e2e_fail "the menu has no Spelling and Grammar after the relaunch"
 menu_wait 'Check Spelling While Typing' >/dev/null || e2e_fail "spelling is ticked again after the relaunch: [$(menu_items)]"
 e2e_shot relaunched-card
-xdotool key Escape Escape Escape
+xdotool key Escape Escape
+e2e_wait_for 5 menu_closed || e2e_fail "the menu stayed open after the relaunch"
+e2e_expect_focus tev "\\| $best_q \\|" "the answer has the keyboard back after the relaunch's menu"
+xdotool key Escape
+e2e_a11y_gone tev "^[0-9]+ heading \\| $best_q \\|" || e2e_fail "Escape did not close the card after the relaunch"
+
+# A right click on the hardest part's row: "Delete Entry…" asks "Delete entry?", Delete takes
+# the answer away; Ctrl+Z brings it back, Ctrl+Shift+Z takes it again, Ctrl+Z brings it back.
+e2e_a11y_click tev "^[0-9]+ push button \\| $hardest \\|" 15 3 || e2e_fail "no hardest row to right-click"
+menu_click 'Delete Entry…' || e2e_fail "the row's menu has no Delete Entry…: [$(menu_items)]"
+e2e_a11y_wait tev '\| Delete entry\? \|' >/dev/null || e2e_fail "no Delete entry? confirmation"
+e2e_a11y_wait tev '\| This entry will be permanently erased\. \|' >/dev/null || e2e_fail "the confirmation's message is not the short one"
+e2e_shot delete-confirm
+e2e_a11y_click tev '^[0-9]+ push button \| Delete \|' || e2e_fail "the confirmation has no Delete"
+e2e_a11y_wait tev "^[0-9]+ push button \\| $hardest \\| Not done" >/dev/null || e2e_fail "the deleted answer's row is still done"
+e2e_a11y_gone tev '\| 1 of 5 done \|' || e2e_fail "the list still counts the deleted answer"
+e2e_expect_focus tev '\| Questions \|' "the list holds the keyboard after the deletion"
+xdotool key ctrl+z
+e2e_a11y_wait tev '\| 1 of 5 done \|' >/dev/null || e2e_fail "Ctrl+Z did not bring the answer back"
+xdotool key ctrl+shift+z
+e2e_a11y_gone tev '\| 1 of 5 done \|' || e2e_fail "Ctrl+Shift+Z did not delete the answer again"
+xdotool key ctrl+z
+e2e_a11y_wait tev '\| 1 of 5 done \|' >/dev/null || e2e_fail "the second Ctrl+Z did not bring the answer back"
 e2e_quit_cleanly tev "$tev"
+got=$(e2e_sql "$home" "$bundle" "SELECT promptKind || '|' || markedAsDeleted || '|' || (lastModified > completedAt) FROM CDJournalEntry WHERE promptKind = 'hardest';")
+[ "$got" = 'hardest|0|1' ] || e2e_fail "the restored answer reads [$got] in the store"
 e2e_pass
