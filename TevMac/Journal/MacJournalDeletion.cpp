@@ -53,8 +53,11 @@ QString journalDeleteMessage(const JournalStore& store, const JournalEntryListIt
 
 bool journalConfirmDelete(QWidget* parent, const QString& message)
 {
-    QMessageBox box(QMessageBox::NoIcon, deletionText("Delete entry?"), message, QMessageBox::NoButton,
-                    parent ? parent->window() : nullptr);
+    QMessageBox box(parent ? parent->window() : nullptr);
+    box.setWindowTitle(deletionText("Delete entry?"));
+    box.setText(deletionText("Delete entry?"));
+    box.setInformativeText(message);
+    box.setIcon(QMessageBox::Warning);
     box.setWindowModality(Qt::WindowModal);
     box.setObjectName(QStringLiteral("tev.journal.deleteConfirm"));
     QPushButton* cancel = box.addButton(deletionText("Cancel"), QMessageBox::RejectRole);
