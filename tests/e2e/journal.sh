@@ -13,7 +13,7 @@ artifacts=$1 _build_dir=$2 e2e_screenshot_tool=$3 _bundle=$4 program=$5 bundle=$
 e2e_begin journal "$artifacts"
 # Around noon, the open day is the calendar day.
 e2e_noon_zone
-e2e_start_x 1600x1000
+e2e_start_x 1920x1080
 e2e_planner_session
 home=$(e2e_home home)
 
@@ -68,6 +68,18 @@ grep -qE "\| $hardest \|" <<<"$first" || e2e_fail "the first row is [$first]"
 e2e_a11y_wait tev "^[0-9]+ push button \\| $hardest \\| Not done" >/dev/null || e2e_fail "the first row is not read as not done"
 e2e_shot list
 e2e_expect_focus tev '\| Questions \|' "the list holds the keyboard on arrival"
+
+# Three window sizes: the five rows show in each.
+window=$(e2e_window '^Tev$') || e2e_fail "no main window"
+for size in 1920x1080 1366x768 900x600; do
+  xdotool windowmove "$window" 0 0 windowsize "$window" "${size%x*}" "${size#*x}"
+  sleep 1
+  rows=$(e2e_a11y tev | grep -cE '^[0-9]+ push button \| Question [1-5], ' || true)
+  [ "$rows" = 5 ] || e2e_fail "the list shows $rows question rows at $size"
+  e2e_shot "list-$size"
+done
+xdotool windowsize "$window" 1600 1000
+sleep 0.5
 
 # Return opens the card on the first question; Ctrl+Return finishes it and turns to the next.
 xdotool key Return
