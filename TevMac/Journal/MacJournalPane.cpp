@@ -9,11 +9,13 @@
 #include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Journal/MacJournalAnswerEditor.h"
+#include "TevMac/Journal/MacJournalDayRecord.h"
 #include "TevMac/Journal/MacJournalDeletion.h"
 #include "TevMac/Journal/MacJournalForm.h"
 #include "TevMac/Journal/MacJournalFormModel.h"
 #include "TevMac/Journal/MacJournalQuestionList.h"
 #include "TevMac/Journal/MacJournalTextView.h"
+#include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacTexts.h"
@@ -27,7 +29,9 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <utility>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tev {
 
@@ -126,13 +130,13 @@ bool MacJournalPane::tipDismissed() const
 
 QString MacJournalPane::headTitle() const
 {
-    return journalDayTitle(tonightDay(), m_openDay, Calendar::current());
+    return journalDayTitle(shownDay(), m_openDay, Calendar::current());
 }
 
 QString MacJournalPane::headLine() const
 {
     const Calendar calendar = Calendar::current();
-    const Date day = tonightDay();
+    const Date day = shownDay();
     const bool sameYear = calendar.component(CalendarComponent::year, day) == calendar.component(CalendarComponent::year, m_openDay);
     const QString line = localizedDateString(day, sameYear ? QStringLiteral("EEEEMMMMd") : QStringLiteral("EEEEMMMMdyyyy"));
     return capitalizingFirstLetter(line, Locale::current());
@@ -141,7 +145,7 @@ QString MacJournalPane::headLine() const
 std::optional<QString> MacJournalPane::headLineNote() const
 {
     // Only on a live open day, not while a closed day's answer is being finished.
-    if (!Calendar::current().isDate(tonightDay(), currentOpenDay()))
+    if (!isOnTonight() || !Calendar::current().isDate(tonightDay(), currentOpenDay()))
         return std::nullopt;
     return openDaySentence();
 }
@@ -160,6 +164,23 @@ void MacJournalPane::configureHeader()
     config.line = headLine();
     config.lineNote = headLineNote();
     config.showsSearch = false;
+    const Calendar calendar = Calendar::current();
+    config.reservesTitles = {journalDayTitle(m_openDay, m_openDay, calendar)};
+    for (const auto& distance : {JournalRewind::Distance::yesterday(), JournalRewind::Distance::days(6),
+                                 JournalRewind::Distance::weeks(1), JournalRewind::Distance::weeks(4),
+                                 JournalRewind::Distance::months(1), JournalRewind::Distance::months(11),
+                                 JournalRewind::Distance::years(1), JournalRewind::Distance::years(10)})
+        config.reservesTitles.append(distance.title(Locale::current()));
+    QPointer<MacJournalPane> self(this);
+    config.paging = [self]() -> QList<QWidget*> {
+        if (!self)
+            return {};
+        MacDayPagingControls::Options options;
+        options.showsTodayWord = true;
+        options.advertisesShortcuts = true;
+        options.springLoads = false;
+        return {new MacDayPagingControls(self->dayNavigation(), options)};
+    };
     // The head is built once; a new day only changes its words.
     if (m_header) {
         m_header->reconfigure(std::move(config));
@@ -304,13 +325,232 @@ void MacJournalPane::rebuildList()
         m_list->show();
 }
 
+// ---- Days
+
+bool MacJournalPane::isOnTonight() const
+{
+    return m_days.empty() || m_selection >= int(m_days.size()) - 1;
+}
+
+Date MacJournalPane::selectedDay() const
+{
+    if (m_selection >= 0 && m_selection < int(m_days.size()))
+        return m_days[size_t(m_selection)];
+    return Calendar::current().startOfDay(m_openDay);
+}
+
+Date MacJournalPane::shownDay() const
+{
+    return isOnTonight() ? tonightDay() : selectedDay();
+}
+
+MacJournalPane::DayContent MacJournalPane::dayContent() const
+{
+    if (isOnTonight())
+        return DayContent::tonight;
+    if (m_writtenDays.empty())
+        return DayContent::firstRun;
+    if (journalWrittenEntries(m_deps.store->entries(selectedDay())).empty())
+        return DayContent::empty;
+    return DayContent::answers;
+}
+
+void MacJournalPane::refreshDays()
+{
+    const Calendar calendar = Calendar::current();
+    const Date open = currentOpenDay();
+    const std::optional<Date> remembered = m_days.empty() || isOnTonight() ? std::nullopt : std::optional<Date>(selectedDay());
+    std::set<Date> written;
+    for (const JournalEntryListItem& item : m_deps.store->entries()) {
+        const Date day = calendar.startOfDay(item.date);
+        if (day < open && !item.plainText.trimmed().isEmpty())
+            written.insert(day);
+    }
+    std::vector<Date> days = JournalRewind::pastDays(open, written.empty() ? std::nullopt : std::optional<Date>(*written.begin()),
+                                                     calendar);
+    days.push_back(open);
+    m_openDay = open;
+    m_days = std::move(days);
+    m_writtenDays = std::move(written);
+    int selection = int(m_days.size()) - 1;
+    if (remembered) {
+        const auto it = std::find(m_days.begin(), m_days.end(), *remembered);
+        if (it != m_days.end())
+            selection = int(it - m_days.begin());
+    }
+    m_selection = selection;
+}
+
+void MacJournalPane::setSelection(int selection)
+{
+    if (m_days.empty())
+        selection = 0;
+    else
+        selection = std::clamp(selection, 0, int(m_days.size()) - 1);
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    showDayContent();
+    configureHeader();
+    publish();
+}
+
+void MacJournalPane::goToDay(Date day)
+{
+    const Calendar calendar = Calendar::current();
+    const Date start = calendar.startOfDay(day);
+    if (start < calendar.startOfDay(m_openDay) && !m_days.empty()) {
+        int at = 0;
+        while (at + 1 < int(m_days.size()) && m_days[size_t(at)] < start)
+            ++at;
+        setSelection(at);
+        return;
+    }
+    setSelection(int(m_days.size()) - 1);
+    selectFirstOpenQuestion(true);
+}
+
+void MacJournalPane::previousDay()
+{
+    if (m_selection > 0)
+        setSelection(m_selection - 1); // the first day: nothing, silently
+}
+
+void MacJournalPane::nextDay()
+{
+    if (isOnTonight()) {
+        if (m_deps.beep)
+            m_deps.beep();
+        return;
+    }
+    setSelection(m_selection + 1);
+    if (isOnTonight())
+        selectFirstOpenQuestion(true);
+}
+
+void MacJournalPane::backToTonight()
+{
+    setSelection(int(m_days.size()) - 1);
+    selectFirstOpenQuestion(true);
+}
+
+MacDayNavigationActions MacJournalPane::dayNavigation()
+{
+    MacDayNavigationActions actions;
+    QPointer<MacJournalPane> self(this);
+    actions.unit = MacPagingUnit::day;
+    actions.previousDay = [self] {
+        if (self)
+            self->previousDay();
+    };
+    actions.nextDay = [self] {
+        if (self)
+            self->nextDay();
+    };
+    actions.goToToday = [self] {
+        if (self)
+            self->backToTonight();
+    };
+    actions.canGoForward = !isOnTonight();
+    actions.isOnToday = isOnTonight();
+    return actions;
+}
+
+void MacJournalPane::showDayContent()
+{
+    const DayContent content = dayContent();
+    if (m_list)
+        m_list->setVisible(content == DayContent::tonight);
+    if (m_dayView) {
+        m_dayView->hide();
+        m_dayView->deleteLater();
+        m_dayView = nullptr;
+        m_record = nullptr;
+    }
+    QPointer<MacJournalPane> self(this);
+    switch (content) {
+    case DayContent::tonight: return;
+    case DayContent::answers: {
+        MacJournalEntryActions actions;
+        actions.requestDelete = [self](const JournalEntryListItem& item) {
+            if (self)
+                self->requestDelete(item.id);
+        };
+        auto* record = new MacJournalDayAnswers(journalWrittenEntries(m_deps.store->entries(selectedDay())), selectedDay(),
+                                                actions, {});
+        auto* scroll = new QScrollArea(m_dayColumn);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->viewport()->setAutoFillBackground(false);
+        auto* holder = new QWidget;
+        holder->setAutoFillBackground(false);
+        auto* padding = new QVBoxLayout(holder);
+        padding->setContentsMargins(36, 4, 36, 28);
+        padding->addWidget(record);
+        scroll->setWidget(holder);
+        m_record = record;
+        m_dayView = scroll;
+        break;
+    }
+    case DayContent::empty: {
+        auto* box = new QWidget(m_dayColumn);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(36, 0, 36, 0);
+        layout->addStretch(1);
+        layout->addWidget(makeMacJournalEmptyDay(box));
+        layout->addStretch(1);
+        m_dayView = box;
+        break;
+    }
+    case DayContent::firstRun: {
+        const bool nothingWritten = m_deps.store->entries().empty();
+        auto* box = makeMacJournalRewindFirstRun(nothingWritten, [self] {
+            if (self) {
+                self->backToTonight();
+                if (const auto kind = self->m_form ? promptKind(self->m_form->order(), self->m_form->doneKinds(),
+                                                                self->m_form->isPageComplete())
+                                                   : std::nullopt)
+                    self->raiseCard(*kind);
+            }
+        }, m_dayColumn);
+        box->setContentsMargins(36, 0, 36, 0);
+        m_dayView = box;
+        break;
+    }
+    }
+    m_dayLayout->addWidget(m_dayView);
+    m_dayView->show();
+}
+
+void MacJournalPane::giveDayKeys()
+{
+    if (m_record)
+        m_record->setFocus(Qt::OtherFocusReason);
+}
+
+void MacJournalPane::handleDayRequest()
+{
+    if (!m_nav.journalDayRequest)
+        return;
+    const auto day = m_nav.journalDayRequest();
+    if (!day)
+        return;
+    if (m_nav.clearDayRequest)
+        m_nav.clearDayRequest();
+    goToDay(*day);
+    later([this] { giveDayKeys(); });
+}
+
 // ---- Appearing, the store and the open day
 
 void MacJournalPane::pageAppeared()
 {
     m_appeared = true;
     m_deps.store->reload();
-    m_openDay = currentOpenDay();
+    refreshDays();
+    m_selection = int(m_days.size()) - 1; // the page always opens on tonight
+    showDayContent();
     ensureTonightForm()->reload();
     configureHeader();
     const bool focusList = m_nav.writeJournalEntryRequested && m_nav.writeJournalEntryRequested()
@@ -318,9 +558,7 @@ void MacJournalPane::pageAppeared()
                                : !(m_nav.journalDayRequest && m_nav.journalDayRequest());
     selectFirstOpenQuestion(focusList);
     handleWriteRequest();
-    // Past days are not shown yet: a day request lands on tonight.
-    if (m_nav.journalDayRequest && m_nav.journalDayRequest() && m_nav.clearDayRequest)
-        m_nav.clearDayRequest();
+    handleDayRequest();
     publish();
 }
 
@@ -342,19 +580,23 @@ void MacJournalPane::storeChanged()
     }
     if (m_form)
         m_form->reload();
-    m_openDay = currentOpenDay();
+    refreshDays();
+    if (!isOnTonight())
+        showDayContent();
     configureHeader();
     recheckSelectedQuestion();
+    publish();
 }
 
 void MacJournalPane::openDayChanged()
 {
     if (m_form && m_form->settleFocusedAnswer()) {
-        m_openDay = currentOpenDay();
+        refreshDays();
         configureHeader();
         return;
     }
-    m_openDay = currentOpenDay();
+    refreshDays();
+    showDayContent();
     MacJournalFormModel* before = m_form;
     MacJournalFormModel* now = ensureTonightForm();
     now->reload();
@@ -383,6 +625,7 @@ void MacJournalPane::handleWriteRequest()
         return;
     if (m_nav.clearWriteRequest)
         m_nav.clearWriteRequest();
+    setSelection(int(m_days.size()) - 1);
     MacJournalFormModel* form = ensureTonightForm();
     if (const auto kind = promptKind(form->order(), form->doneKinds(), form->isPageComplete())) {
         raiseCard(*kind);
@@ -543,13 +786,21 @@ void MacJournalPane::confirmDelete(const JournalEntryListItem& item)
     context.beep = m_deps.beep;
     QPointer<MacJournalPane> self(this);
     context.openDay = [self] { return self ? self->currentOpenDay() : tev::currentOpenDay(); };
+    const bool pastDay = Calendar::current().startOfDay(item.date) < Calendar::current().startOfDay(m_openDay);
     deleteJournalEntry(item, m_deps.undo, context);
     // No editor keeps the keyboard for an answer that is gone.
     if (auto* answer = qobject_cast<MacJournalTextView*>(QApplication::focusWidget()))
         answer->clearFocus();
-    // The list takes the keyboard once the confirmation has given the window back.
-    giveListKeys();
-    later([this] { giveListKeys(); });
+    if (pastDay) {
+        refreshDays();
+        showDayContent();
+        later([this] { giveDayKeys(); });
+    } else {
+        // The list takes the keyboard once the confirmation has given the window back.
+        giveListKeys();
+        later([this] { giveListKeys(); });
+    }
+    configureHeader();
     publish();
 }
 
@@ -619,7 +870,7 @@ void MacJournalPane::pageWrittenChanged(const MacJournalWrittenState& from, cons
 MacItemActions MacJournalPane::selectedQuestionItemActions() const
 {
     MacItemActions actions;
-    if (!m_form || !m_selected)
+    if (!m_form || !m_selected || !isOnTonight())
         return actions;
     MacJournalField* field = m_form->field(*m_selected);
     if (!field || !journalCanComplete(*m_selected, field->hasWords(), field->isDone()))
@@ -639,7 +890,7 @@ MacItemActions MacJournalPane::selectedQuestionItemActions() const
 
 std::optional<MacJournalQuestionActions> MacJournalPane::questionActions()
 {
-    if (!m_form)
+    if (!m_form || !isOnTonight())
         return std::nullopt;
     MacJournalQuestionActions actions;
     QPointer<MacJournalPane> self(this);
@@ -675,8 +926,15 @@ void MacJournalPane::publish()
     if (!m_shown || window() == this)
         return;
     MacFocusedValues& values = MacFocusedValues::of(window());
-    values.itemActions = selectedQuestionItemActions();
-    values.journalQuestions = questionActions();
+    values.dayNavigation = dayNavigation();
+    values.dayNavigationPublisher = this;
+    if (isOnTonight()) {
+        values.itemActions = selectedQuestionItemActions();
+        values.journalQuestions = questionActions();
+    } else {
+        values.itemActions.reset();
+        values.journalQuestions.reset();
+    }
     values.publish();
 }
 
@@ -687,6 +945,10 @@ void MacJournalPane::withdraw()
         return;
     values->itemActions.reset();
     values->journalQuestions.reset();
+    if (values->dayNavigationPublisher == this) {
+        values->dayNavigation.reset();
+        values->dayNavigationPublisher = nullptr;
+    }
     values->publish();
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Journal/MacJournalAnswerEditor.h"
+#include "TevMac/Journal/MacJournalDayRecord.h"
 #include "TevMac/Journal/MacJournalFormModel.h"
 #include "TevMac/Journal/MacJournalQuestionList.h"
 
@@ -12,6 +13,8 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <set>
+#include <vector>
 
 class QStackedLayout;
 class QVBoxLayout;
@@ -107,6 +110,17 @@ public:
     Date openDay() const { return m_openDay; }
     // The form's day, else the open day.
     Date tonightDay() const;
+    // The days the page pages through, oldest first, the open day last; the one shown.
+    const std::vector<Date>& days() const { return m_days; }
+    int selection() const { return m_selection; }
+    bool isOnTonight() const;
+    Date selectedDay() const;
+    Date shownDay() const;
+    const std::set<Date>& writtenDays() const { return m_writtenDays; }
+    // What the day column shows.
+    enum class DayContent { tonight, answers, empty, firstRun };
+    DayContent dayContent() const;
+    MacJournalDayAnswers* record() const { return m_record; }
     MacJournalQuestionList* list() const { return m_list; }
     MacJournalAnswerEditor* card() const { return m_card; }
     MacPageHeader* header() const { return m_header; }
@@ -121,6 +135,13 @@ public:
     void storeChanged();
     void openDayChanged();
     void handleWriteRequest();
+    void handleDayRequest();
+    void refreshDays();
+    void goToDay(Date day);
+    void previousDay();
+    void nextDay();
+    void backToTonight();
+    MacDayNavigationActions dayNavigation();
     void selectFirstOpenQuestion(bool focusList);
     std::optional<QString> openDaySentence() const;
     void raiseCard(const QString& kind);
@@ -156,6 +177,9 @@ private:
     void watchWritten();
     void later(std::function<void()> step);
     void giveListKeys();
+    void setSelection(int selection);
+    void showDayContent();
+    void giveDayKeys();
     void announce(const QString& text);
 
     Dependencies m_deps;
@@ -168,6 +192,11 @@ private:
     QPointer<MacJournalFormModel> m_cardForm;
     std::function<void()> m_afterCardCloses;
     std::optional<JournalEntryListItem> m_entryToDelete;
+    std::vector<Date> m_days;
+    std::set<Date> m_writtenDays;
+    int m_selection = 0;
+    QPointer<QWidget> m_dayView;
+    QPointer<MacJournalDayAnswers> m_record;
     MacJournalWrittenState m_written;
     bool m_appeared = false;
     bool m_shown = false;

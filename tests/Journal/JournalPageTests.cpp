@@ -20,6 +20,7 @@
 #include "tests/Store/StoreTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -157,7 +158,8 @@ TEST_F(JournalPageTest, AWriteRequestRaisesTheCardAndCtrlReturnTurnsIt)
     QTest::keyClick(focusedAnswer(), Qt::Key_Escape);
     settlePage();
     EXPECT_FALSE(pane->cardIsUp());
-    EXPECT_TRUE(pane->listHasKeys());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->listHasKeys(); }, 3000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     EXPECT_EQ(pane->list()->progressText(), "1 of 5 done");
     const auto items = store.entries(form().day());
     ASSERT_EQ(items.size(), 1u);
@@ -467,4 +469,98 @@ TEST_F(JournalPageTest, ADeleteFromTheCardAsksAfterTheCardIsGone)
     EXPECT_TRUE(stored("hardest")); // cancelled
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(pane->listHasKeys());
+}
+
+// Past days: paging through the head's actions, the record of a written day, its keys and its
+// deletion, an empty day, and the first run before anything was written.
+TEST_F(JournalPageTest, PastDaysShowTheirRecords)
+{
+    const Calendar calendar = Calendar::current();
+    const Date today = calendar.startOfDay(clock.now());
+    const Date yesterday = today.addingSeconds(-86400);
+    const auto insert = [&](Date day, const QString& kind, const QString& words, double minutes) {
+        JournalEntry e;
+        e.id = Uuid::create();
+        e.date = day;
+        e.createdAt = e.lastModified = day.addingSeconds(20 * 3600 + minutes * 60);
+        e.document = answerDocument(words);
+        e.promptKind = kind;
+        e.completedAt = e.createdAt;
+        EXPECT_TRUE(fixture.services->journalEntries().insertJournalEntry(e, false));
+    };
+    insert(yesterday, "best", "Dinner with Ana", 2);
+    insert(yesterday, "hardest", "Missed the late train", 1);
+    insert(yesterday, "grateful", "   ", 3); // blank: not written
+    show();
+    ASSERT_FALSE(pane->days().empty());
+    EXPECT_EQ(pane->days().back(), today);
+    EXPECT_TRUE(pane->isOnTonight());
+    EXPECT_EQ(pane->writtenDays(), std::set<Date>{yesterday});
+    EXPECT_GE(pane->days().size(), 3650u); // ten years back at least
+
+    pane->previousDay();
+    EXPECT_EQ(pane->dayContent(), MacJournalPane::DayContent::answers);
+    EXPECT_EQ(pane->headTitle(), "Yesterday");
+    EXPECT_EQ(pane->headLine(), "Monday, March 9");
+    EXPECT_FALSE(pane->headLineNote());
+    EXPECT_FALSE(pane->questionActions()); // no question steps on a past day
+    EXPECT_FALSE(pane->selectedQuestionItemActions().toggleComplete);
+    ASSERT_TRUE(pane->record());
+    QStringList words;
+    for (const auto& e : pane->record()->entries())
+        words.append(e.plainText);
+    EXPECT_EQ(words, (QStringList{"Missed the late train", "Dinner with Ana"}));
+
+    // The record's keys: Down moves the keyed card without wrapping, Ctrl+C copies its words.
+    MacJournalDayAnswers* record = pane->record();
+    record->setFocus();
+    settlePage();
+    QTest::keyClick(record, Qt::Key_Up);
+    EXPECT_EQ(record->keyedIndex(), 0);
+    QTest::keyClick(record, Qt::Key_Down);
+    QTest::keyClick(record, Qt::Key_Down);
+    EXPECT_EQ(record->keyedIndex(), 1);
+    QTest::keyClick(record, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Dinner with Ana");
+    EXPECT_EQ(MacJournalDayAnswers::keyedIndex(2, 7), 1);
+    EXPECT_EQ(MacJournalDayAnswers::keyedIndex(0, 0), std::nullopt);
+
+    // Deleting a past answer keeps the day shown; Undo brings it back (no open-day check).
+    pane->requestDelete(record->entries()[1].id);
+    settlePage();
+    ASSERT_TRUE(pane->record());
+    EXPECT_EQ(pane->record()->entries().size(), 1u);
+    EXPECT_EQ(pane->headTitle(), "Yesterday");
+    undo.undo();
+    settlePage();
+    ASSERT_TRUE(pane->record());
+    EXPECT_EQ(pane->record()->entries().size(), 2u);
+
+    // Two days back nothing was written.
+    pane->previousDay();
+    EXPECT_EQ(pane->dayContent(), MacJournalPane::DayContent::empty);
+    // Next day twice lands on tonight; once more beeps.
+    pane->nextDay();
+    pane->nextDay();
+    EXPECT_TRUE(pane->isOnTonight());
+    EXPECT_EQ(pane->headTitle(), "Today");
+    const int before = beeps;
+    pane->nextDay();
+    EXPECT_EQ(beeps, before + 1);
+    // A day before the first lands on the first; Previous day there is silent.
+    pane->goToDay(pane->days().front().addingSeconds(-86400 * 30));
+    EXPECT_EQ(pane->selection(), 0);
+    pane->previousDay();
+    EXPECT_EQ(pane->selection(), 0);
+    EXPECT_EQ(beeps, before + 1);
+}
+
+TEST_F(JournalPageTest, BeforeAnythingIsWrittenAPastDayInvitesTonight)
+{
+    show();
+    pane->previousDay();
+    EXPECT_EQ(pane->dayContent(), MacJournalPane::DayContent::firstRun);
+    EXPECT_TRUE(pane->findChild<QWidget*>("tev.journal.firstRun"));
+    pane->backToTonight();
+    EXPECT_EQ(pane->dayContent(), MacJournalPane::DayContent::tonight);
 }
