@@ -459,6 +459,10 @@ MacDayNavigationActions MacJournalPane::dayNavigation()
 void MacJournalPane::showDayContent()
 {
     const DayContent content = dayContent();
+    // The keyboard never falls along Qt's focus chain out of a column going away.
+    const bool hadKeys = (m_list && m_list->hasFocus()) || (m_record && m_record->hasFocus());
+    if (hadKeys && content != DayContent::tonight)
+        setFocus(Qt::OtherFocusReason);
     if (m_list)
         m_list->setVisible(content == DayContent::tonight);
     if (m_dayView) {
@@ -521,6 +525,8 @@ void MacJournalPane::showDayContent()
     }
     m_dayLayout->addWidget(m_dayView);
     m_dayView->show();
+    if (hadKeys && m_record)
+        m_record->setFocus(Qt::OtherFocusReason);
 }
 
 void MacJournalPane::giveDayKeys()

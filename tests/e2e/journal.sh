@@ -149,6 +149,15 @@ e2e_expect_focus tev "\\| $best_q \\|" "the answer has the keyboard back after t
 xdotool key Escape
 e2e_a11y_gone tev "^[0-9]+ heading \\| $best_q \\|" || e2e_fail "Escape did not close the card after the relaunch"
 
+# The head pages to yesterday: nothing is written before today, so the Rewind's first run shows;
+# Next day comes back to tonight's questions.
+e2e_a11y_click tev '^[0-9]+ push button \| Previous day \|' || e2e_fail "the head has no Previous day"
+e2e_a11y_wait tev '\| Yesterday \|' >/dev/null || e2e_fail "the head does not read Yesterday"
+e2e_a11y_wait tev '\| Your Rewind fills in as you write\. \|' >/dev/null || e2e_fail "yesterday does not show the first run"
+e2e_shot yesterday
+e2e_a11y_click tev '^[0-9]+ push button \| Next day \|' || e2e_fail "the head has no Next day"
+e2e_a11y_wait tev '\| 1 of 5 done \|' >/dev/null || e2e_fail "Next day did not come back to tonight"
+
 # A right click on the hardest part's row: "Delete Entry…" asks "Delete entry?", Delete takes
 # the answer away; Ctrl+Z brings it back, Ctrl+Shift+Z takes it again, Ctrl+Z brings it back.
 e2e_a11y_click tev "^[0-9]+ push button \\| $hardest \\|" 15 3 || e2e_fail "no hardest row to right-click"
