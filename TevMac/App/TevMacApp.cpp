@@ -20,6 +20,7 @@
 #include "TevMac/Kit/MacKeyEquivalents.h"
 #include "TevMac/App/MacCommandsWiring.h"
 #include "TevMac/App/MacGoalsPage.h"
+#include "TevMac/App/MacJournalPage.h"
 #include "TevMac/Calendar/MacTimelineStore.h"
 #include "Platform/Store/StoreContext.h"
 #include "TevMac/App/MacMainWindow.h"
@@ -184,6 +185,9 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     m_shellPages.registerPage({MacPlace::calendarMonth}, [this](QWidget* parent) { return makeMacMonthPage(*this, parent); });
     m_shellPages.registerPage({MacPlace::calendarTimeline},
                               [this](QWidget* parent) { return makeMacTimelinePage(*this, parent); });
+    // One page for every journal place.
+    m_shellPages.registerPage({MacPlace::journalToday, MacPlace::journalTimeline, MacPlace::journalMonth},
+                              [this](QWidget* parent) { return makeMacJournalPage(*this, parent); });
     m_shellPages.registerPostAuthGate([this](QWidget* parent) -> QWidget* {
         AppCoordinator& coordinator = m_services->coordinator();
         QPointer<AppCoordinator> owner(&coordinator);

@@ -6,6 +6,7 @@
 #include "TevMac/Notes/NoteRowActions.h"
 
 #include <QMetaType>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -68,6 +69,26 @@ struct MacSectionUndo {
 // own gate.
 void registerSectionUndo(UndoManager& manager, const MacSectionUndo& tags, std::function<void()> undo,
                          std::function<void()> redo);
+
+// Registers the undo of a change already made, over a value of the caller's: the undo step runs
+// `undo` on the state, then registers the redo step with what it returned, which runs `redo`
+// and registers the undo step again, without end. Every step carries the action name and the
+// section; the opposite step is registered whatever the transform did. The manager is held
+// weakly: once it is gone nothing more is registered. Without a manager nothing is registered.
+template <typename Value>
+void registerReversibleUndo(UndoManager* manager, const QString& actionName, std::optional<MacSection> section,
+                            Value state, std::function<Value(Value)> undo, std::function<Value(Value)> redo)
+{
+    if (!manager)
+        return;
+    QPointer<UndoManager> weak(manager);
+    manager->registerUndo(macUndoTarget(), [weak, actionName, section, state, undo, redo] {
+        Value next = undo(state);
+        registerReversibleUndo<Value>(weak.data(), actionName, section, std::move(next), redo, undo);
+    });
+    manager->setActionName(actionName);
+    tagSection(*manager, section);
+}
 
 // The undo manager a widget (or a window) publishes for the Edit menu: the focus widget's nearest
 // publishing ancestor below its window wins, then the window's own. Held weakly.

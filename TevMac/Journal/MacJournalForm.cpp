@@ -1,7 +1,9 @@
 #include "TevMac/Journal/MacJournalForm.h"
 
+#include "TevMac/Journal/MacJournalTextView.h"
 #include "TevMac/Kit/MacClosureMenuItem.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -111,8 +113,17 @@ MacJournalFormModel::Finish completeJournalAnswer(const QString& kind, MacJourna
         return finish;
     if (field && announce)
         announce(journalCompletedAnnouncement(question));
-    if (finish.outcome == MacJournalFormModel::FinishOutcome::finished && !model.finishingKind() && dropTypingFocus)
+    if (finish.outcome != MacJournalFormModel::FinishOutcome::finished || model.finishingKind())
+        return finish;
+    // Nothing left open: typing leaves the journal.
+    if (dropTypingFocus) {
         dropTypingFocus();
+    } else if (auto* answer = qobject_cast<MacJournalTextView*>(QApplication::focusWidget())) {
+        if (QWidget* window = answer->window())
+            window->setFocus(Qt::OtherFocusReason);
+        if (answer->hasFocus())
+            answer->clearFocus();
+    }
     return finish;
 }
 

@@ -43,14 +43,6 @@ std::chrono::milliseconds millis(double seconds)
     return std::chrono::milliseconds(qint64(seconds * 1000));
 }
 
-QCoro::Task<> autosaveLater(QPointer<MacJournalFormModel> model, QString kind, SleepClock* clock,
-                            CancellationToken token, std::function<void(const QString&)> fire)
-{
-    const bool slept = co_await clock->sleep(millis(MacJournalFormModel::autosaveSeconds), token);
-    if (slept && model && !token.isCancelled())
-        fire(kind);
-}
-
 QCoro::Task<> courtesyLater(QPointer<MacJournalFormModel> model, SleepClock* clock, CancellationToken token)
 {
     const bool slept = co_await clock->sleep(millis(MacJournalBoundaryRule::courtesySeconds), token);
@@ -116,7 +108,6 @@ void MacJournalField::cancelAutosave()
 {
     if (autosave)
         autosave->cancel();
-    autosave.reset();
 }
 
 // MARK: - Rules
@@ -449,16 +440,15 @@ bool MacJournalFormModel::edit(const QString& kind, const QString& text, bool in
 
 void MacJournalFormModel::scheduleAutosave(MacJournalField& field)
 {
-    field.cancelAutosave();
-    if (!field.isDirty())
+    if (!field.isDirty()) {
+        field.cancelAutosave();
         return;
-    CancellationToken token;
-    field.autosave = token;
-    QPointer<MacJournalFormModel> self(this);
-    autosaveLater(self, field.kind(), &clock(), token, [self](const QString& kind) {
-        if (self)
-            self->autosaveNow(kind);
-    });
+    }
+    if (!field.autosave) {
+        const QString kind = field.kind();
+        field.autosave = new Debouncer(millis(autosaveSeconds), [this, kind] { autosaveNow(kind); }, clock(), &field);
+    }
+    field.autosave->schedule();
 }
 
 void MacJournalFormModel::autosaveNow(const QString& kind)
@@ -466,7 +456,6 @@ void MacJournalFormModel::autosaveNow(const QString& kind)
     MacJournalField* f = field(kind);
     if (!f)
         return;
-    f->autosave.reset();
     write(*f, Moment::duringSitting);
 }
 
@@ -606,7 +595,7 @@ void MacJournalFormModel::saveNow()
 void MacJournalFormModel::flushPendingAutosaves()
 {
     for (auto& [kind, f] : m_fields) {
-        if (!f->autosave)
+        if (!f->autosavePending())
             continue;
         f->cancelAutosave();
         if (!f->isDirty() || !f->hasWords())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Async/CancellationToken.h"
+#include "Platform/Async/Debouncer.h"
 #include "Platform/Async/SleepClock.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -59,8 +60,9 @@ public:
     bool sittingPersisted = false;
     std::optional<Date> lastEditedAt;
     std::optional<QString> legacyDraftKey;
-    // The pending autosave; cancelling it drops the write.
-    std::optional<CancellationToken> autosave;
+    // The autosave after typing stops (made by the form); cancelling it drops the write.
+    Debouncer* autosave = nullptr;
+    bool autosavePending() const { return autosave && autosave->isPending(); }
     void cancelAutosave();
 
 signals:

@@ -2,61 +2,130 @@
 
 #include "TevMac/Journal/MacJournalForm.h"
 #include "TevMac/Journal/MacJournalFormModel.h"
+#include "TevMac/Journal/MacJournalQuestionRow.h"
+#include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacPageLayout.h"
+#include "TevMac/Kit/MacRowSurface.h"
+#include "TevMac/Kit/MacTextView.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/TevFontMemo.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tev {
 
 namespace {
 
-// One question: its number, the question and, when done, a check.
-class QuestionRow : public QLabel {
-public:
-    QuestionRow(const QString& kind, std::function<void(const QString&)> onOpen, QWidget* parent)
-        : QLabel(parent), m_kind(kind), m_onOpen(std::move(onOpen))
-    {
-        setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::PointingHandCursor);
-        setMargin(8);
-    }
+QString listText(const char* source)
+{
+    return QCoreApplication::translate("MacJournalForm", source);
+}
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onOpen)
-            m_onOpen(m_kind);
-    }
-
-private:
-    QString m_kind;
-    std::function<void(const QString&)> m_onOpen;
-};
+constexpr int listTopPadding = 4;
+constexpr int listBottomPadding = 28;
+constexpr int listSidePadding = 36;
 
 } // namespace
 
 QString macJournalClosingLine()
 {
-    return QCoreApplication::translate("MacJournalForm", "Tonight’s page is written.");
+    return listText("Tonight’s page is written.");
+}
+
+QString macJournalMottoText()
+{
+    return listText("If you’re proud of your day, you’ll be proud of your life.");
+}
+
+MacJournalMotto::MacJournalMotto(Qt::Alignment alignment, QWidget* parent) : QWidget(parent)
+{
+    m_text = new MacTextView(macJournalMottoText(), this);
+    m_text->setFont(TevFontMemo::font(TevFontMemo::Design::serif, 13, TevFontMemo::Weight::regular, true));
+    m_text->setInk(macMetaInk());
+    m_text->setWraps(true);
+    const bool leading = alignment & (Qt::AlignLeading | Qt::AlignLeft);
+    m_text->setAlignment((leading ? Qt::AlignLeading : Qt::AlignHCenter) | Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_text);
 }
 
 MacJournalQuestionList::MacJournalQuestionList(MacJournalFormModel& model, Hooks hooks, QWidget* parent)
     : QWidget(parent), m_model(&model), m_hooks(std::move(hooks))
 {
+    setObjectName(QStringLiteral("tev.journal.questions"));
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QCoreApplication::translate("MacJournalForm", "Questions"));
-    auto* column = new QVBoxLayout(this);
-    m_rows = new QVBoxLayout();
-    column->addLayout(m_rows);
-    m_progress = new QLabel(this);
-    column->addWidget(m_progress);
-    column->addStretch();
+    setAccessibleName(listText("Questions"));
+
+    m_stack = new QWidget;
+    auto* stack = new QVBoxLayout(m_stack);
+    stack->setContentsMargins(listSidePadding, listTopPadding, listSidePadding, listBottomPadding);
+    stack->setSpacing(0);
+    m_tipSlot = new QVBoxLayout;
+    m_tipSlot->setContentsMargins(0, 0, 0, 0);
+    stack->addLayout(m_tipSlot);
+    m_rows = new QVBoxLayout;
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    stack->addLayout(m_rows);
+
+    m_progress = new MacTextView(QString(), m_stack);
+    m_progress->setFont(TevFontMemo::system(12.5, TevFontMemo::Weight::medium));
+    m_progress->setInk(macMetaInk());
+    m_progress->setVerticalInsets(12, 0);
+    m_progress->setObjectName(QStringLiteral("tev.journal.progress"));
+    stack->addWidget(m_progress);
+    m_closing = new MacTextView(macJournalClosingLine(), m_stack);
+    QFont closing = TevFontMemo::serif(22, TevFontMemo::Weight::semibold);
+    closing.setLetterSpacing(QFont::AbsoluteSpacing, -0.4125);
+    m_closing->setFont(closing);
+    m_closing->setInk(macInk());
+    m_closing->setWraps(true);
+    m_closing->setVerticalInsets(32, 0);
+    m_closing->setObjectName(QStringLiteral("tev.journal.closing"));
+    macSetAccessible(m_closing, MacAccessibleDescription::of(QAccessible::Heading));
+    m_closing->setAccessibleName(macJournalClosingLine());
+    stack->addWidget(m_closing);
+    stack->addStretch(1);
+    stack->addSpacing(36);
+    m_motto = new MacJournalMotto(Qt::AlignLeading, m_stack);
+    stack->addWidget(m_motto);
+
+    auto* column = new MacPageSlotColumn(m_stack, MacPageSlotColumn::Measure::list);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(column);
+    column->setAutoFillBackground(false);
+    m_scroll->viewport()->installEventFilter(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+
     connect(&model, &MacJournalFormModel::orderChanged, this, &MacJournalQuestionList::rebuild);
     connect(&model, &MacJournalFormModel::fieldsChanged, this, &MacJournalQuestionList::rebuild);
     rebuild();
+}
+
+int MacJournalQuestionList::minimumStackHeight(int viewportHeight)
+{
+    return std::max(0, viewportHeight - listTopPadding - listBottomPadding);
+}
+
+MacJournalQuestionRow* MacJournalQuestionList::row(const QString& kind) const
+{
+    for (MacJournalQuestionRow* r : m_rowWidgets)
+        if (r->kind() == kind)
+            return r;
+    return nullptr;
 }
 
 void MacJournalQuestionList::setSelected(const std::optional<QString>& kind)
@@ -64,23 +133,56 @@ void MacJournalQuestionList::setSelected(const std::optional<QString>& kind)
     if (m_selected == kind)
         return;
     m_selected = kind;
-    rebuild();
+    refreshRowStates();
+    if (hasFocus())
+        scrollSelectionIn();
+}
+
+void MacJournalQuestionList::setIntroducesJournal(bool introduces)
+{
+    if (introduces == m_introduces)
+        return;
+    m_introduces = introduces;
+    if (!introduces && m_tip) {
+        m_tip->hide();
+        m_tip->deleteLater();
+        m_tip = nullptr;
+    }
+    if (introduces && !m_tip) {
+        m_tip = new MacTipCard(listText("Before you go to bed, record your day by answering five questions."), 10, 0, 14,
+                               [this] {
+                                   if (m_hooks.onDismissTip)
+                                       m_hooks.onDismissTip();
+                               },
+                               m_stack);
+        m_tip->setObjectName(QStringLiteral("tev.journal.tip"));
+        m_tipSlot->addWidget(m_tip);
+    }
+}
+
+int MacJournalQuestionList::askedCount() const
+{
+    int asked = 0;
+    if (m_model)
+        for (MacJournalField* field : m_model->orderedFields())
+            asked += isTonightKind(field->kind()) ? 1 : 0;
+    return asked;
+}
+
+int MacJournalQuestionList::doneCount() const
+{
+    int done = 0;
+    if (m_model)
+        for (MacJournalField* field : m_model->orderedFields())
+            done += isTonightKind(field->kind()) && field->isDone() && field->hasWords() ? 1 : 0;
+    return done;
 }
 
 QString MacJournalQuestionList::progressText() const
 {
-    if (!m_model)
-        return {};
-    int asked = 0;
-    int done = 0;
-    for (MacJournalField* field : m_model->orderedFields()) {
-        if (!isTonightKind(field->kind()))
-            continue;
-        ++asked;
-        if (field->isDone() && field->hasWords())
-            ++done;
-    }
-    if (asked > 0 && done == asked)
+    const int asked = askedCount();
+    const int done = doneCount();
+    if (asked > 0 && done >= asked)
         return macJournalClosingLine();
     if (done == 0)
         return {};
@@ -89,29 +191,87 @@ QString MacJournalQuestionList::progressText() const
 
 void MacJournalQuestionList::rebuild()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
+    for (MacJournalQuestionRow* r : m_rowWidgets) {
+        r->hide();
+        r->deleteLater();
     }
+    m_rowWidgets.clear();
     if (!m_model)
         return;
     for (MacJournalField* field : m_model->orderedFields()) {
-        auto* row = new QuestionRow(field->kind(), m_hooks.onOpen, this);
-        const QString number = field->number() ? QString::number(*field->number()) + QStringLiteral("  ") : QString();
-        const QString check = field->isDone() ? QStringLiteral("  ✓") : QString();
-        row->setText(number + field->question() + check);
-        row->setAccessibleName(journalQuestionRowLabel(field->number(), field->question()));
-        row->setAccessibleDescription(field->isDone() ? QCoreApplication::translate("MacJournalForm", "Done")
-                                                      : QCoreApplication::translate("MacJournalForm", "Not done"));
-        if (m_selected == field->kind())
-            row->setStyleSheet(QStringLiteral("background: palette(highlight); border-radius: 6px;"));
-        m_rows->addWidget(row);
-        connect(field, &MacJournalField::completedAtChanged, this, &MacJournalQuestionList::rebuild,
-                Qt::UniqueConnection);
-        connect(field, &MacJournalField::entryIdChanged, this, &MacJournalQuestionList::rebuild, Qt::UniqueConnection);
+        MacJournalQuestionRow::Hooks hooks;
+        const QString kind = field->kind();
+        hooks.onOpen = [this, kind] {
+            if (m_hooks.onOpen)
+                m_hooks.onOpen(kind);
+        };
+        hooks.onDeleteAnswer = m_hooks.onDeleteAnswer;
+        hooks.announce = m_hooks.announce;
+        auto* r = new MacJournalQuestionRow(*field, *m_model, hooks, m_stack);
+        m_rows->addWidget(r);
+        m_rowWidgets.append(r);
+        for (auto signal : {&MacJournalField::textChanged, &MacJournalField::completedAtChanged,
+                            &MacJournalField::entryIdChanged})
+            connect(field, signal, this, &MacJournalQuestionList::refreshFoot, Qt::UniqueConnection);
     }
-    m_progress->setText(progressText());
+    refreshRowStates();
+    refreshFoot();
+}
+
+void MacJournalQuestionList::refreshRowStates()
+{
+    const bool keys = hasFocus();
+    for (MacJournalQuestionRow* r : m_rowWidgets) {
+        r->setSelected(m_selected == r->kind());
+        r->setKeyFocused(keys);
+    }
+}
+
+void MacJournalQuestionList::refreshFoot()
+{
+    const int asked = askedCount();
+    const int done = doneCount();
+    const bool closing = asked >= 1 && done >= asked;
+    const bool progress = !closing && done >= 1;
+    m_closing->setVisible(closing);
+    m_progress->setVisible(progress);
+    if (progress) {
+        m_progress->setText(journalDoneCountLine(done, asked));
+        m_progress->setAccessibleName(m_progress->text());
+    }
+}
+
+void MacJournalQuestionList::scrollSelectionIn()
+{
+    if (!m_selected)
+        return;
+    if (MacJournalQuestionRow* r = row(*m_selected))
+        macScrollSelectionIntoView(m_scroll, r);
+}
+
+void MacJournalQuestionList::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    refreshRowStates();
+    scrollSelectionIn();
+    if (m_hooks.onKeysChanged)
+        m_hooks.onKeysChanged(true);
+}
+
+void MacJournalQuestionList::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    refreshRowStates();
+    if (m_hooks.onKeysChanged)
+        m_hooks.onKeysChanged(false);
+}
+
+bool MacJournalQuestionList::eventFilter(QObject* watched, QEvent* event)
+{
+    // The column is at least as tall as the view, so few questions leave the motto at its foot.
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        m_stack->setMinimumHeight(minimumStackHeight(m_scroll->viewport()->height()) + listTopPadding + listBottomPadding);
+    return QWidget::eventFilter(watched, event);
 }
 
 void MacJournalQuestionList::keyPressEvent(QKeyEvent* event)

@@ -53,6 +53,8 @@ public:
     // Laid-out height plus a margin, never below the card's minimum.
     int answerHeight() const;
     MacSpellingMarks* spellingMarks() const { return m_marks; }
+    // Hears its window close (the sitting ends then), whether the answer shows or not.
+    void watchWindow();
 
 protected:
     bool event(QEvent* event) override;
@@ -72,7 +74,6 @@ private:
     void applyBlockFormats();
     void applyFocus(int serial);
     void giveUpTypingFocus();
-    void watchWindow();
 
     Hooks m_hooks;
     QString m_acceptedText;

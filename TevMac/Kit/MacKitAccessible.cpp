@@ -207,7 +207,10 @@ void macCompletionToggleAccessibility(QWidget* toggle, const QString& title, boo
         return;
     const MacCompletionToggleTexts texts = macCompletionToggleTexts(title, done);
     toggle->setAccessibleName(texts.label);
-    macSetAccessible(toggle, MacAccessibleDescription::of(QAccessible::Button, texts.value));
+    MacAccessibleDescription d = macAccessible(toggle);
+    d.role = QAccessible::Button;
+    d.value = texts.value;
+    macSetAccessible(toggle, d);
 }
 
 void macSetAccessibleMenuActions(QWidget* widget, std::function<void(QMenu*)> fillMenu)

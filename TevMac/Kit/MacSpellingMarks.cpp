@@ -63,7 +63,7 @@ bool markOverlapsRange(const MisspeltWord& a, const MisspeltWord& b)
 } // namespace
 
 MacSpellingMarks::MacSpellingMarks(QTextEdit* view, SpellChecker* checker)
-    : QObject(view), m_view(view), m_checker(checker ? checker : sharedSpellChecker())
+    : QObject(view), m_view(view), m_checker(checker), m_usesSharedChecker(!checker)
 {
     m_layer = new MacSpellingMarksLayer(*this, view->viewport());
     m_layer->setVisible(false);
@@ -104,8 +104,19 @@ void MacSpellingMarks::setUnmarkedRanges(UnmarkedRanges ranges)
     m_layer->update();
 }
 
+SpellChecker* MacSpellingMarks::checker()
+{
+    // The shared dictionary is opened when words are first checked, not with every editor.
+    if (m_usesSharedChecker) {
+        m_usesSharedChecker = false;
+        m_checker = sharedSpellChecker();
+    }
+    return m_checker;
+}
+
 void MacSpellingMarks::setChecker(SpellChecker* checker)
 {
+    m_usesSharedChecker = false;
     m_checker = checker;
     m_cache.clear();
     m_layer->update();
@@ -113,7 +124,7 @@ void MacSpellingMarks::setChecker(SpellChecker* checker)
 
 QList<MisspeltWord> MacSpellingMarks::marksFor(const QTextBlock& block)
 {
-    if (!m_checker || !block.isValid())
+    if (!block.isValid() || !checker())
         return {};
     const QString text = block.text();
     Cached& cached = m_cache[block.blockNumber()];
@@ -133,7 +144,7 @@ QList<MisspeltWord> MacSpellingMarks::marksFor(const QTextBlock& block)
 
 void MacSpellingMarks::paint(QPainter& painter, const QRect& area)
 {
-    if (!m_view || !m_checking.spelling || !m_checker)
+    if (!m_view || !m_checking.spelling || !checker())
         return;
     QTextDocument* document = m_view->document();
     QAbstractTextDocumentLayout* layout = document->documentLayout();

@@ -41,6 +41,8 @@ public:
 
     void setUnmarkedRanges(UnmarkedRanges ranges);
     void setChecker(SpellChecker* checker);
+    // The checker in use; the shared one is opened on this first call.
+    SpellChecker* checker();
 
     // The marked words of a block, from the cache while the block's text and revision hold.
     QList<MisspeltWord> marksFor(const QTextBlock& block);
@@ -64,6 +66,7 @@ private:
 
     QPointer<QTextEdit> m_view;
     SpellChecker* m_checker = nullptr;
+    bool m_usesSharedChecker = false;
     MacEditorTextChecking m_checking;
     int m_settingChanges = 0;
     UnmarkedRanges m_unmarked;

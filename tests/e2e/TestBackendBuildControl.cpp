@@ -18,7 +18,9 @@
 #include "TevMac/Store/TodoStore.h"
 #include "TevMac/Sync/SyncServices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -238,6 +240,32 @@ void controlTimelineFigures(AppServices& services)
     controlAnswer(QStringLiteral("end figures"));
 }
 
+// The open pop-up menu (the topmost one, a submenu once it opened): one line per item,
+// "item [checked] <title>|<x>,<y>" with the item's centre on screen, "separator" between
+// groups, then "end menu". A context menu is a pop-up window, which the accessibility tree
+// does not list.
+void controlPopupMenu()
+{
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* action : menu->actions()) {
+            if (!action->isVisible())
+                continue;
+            if (action->isSeparator()) {
+                controlAnswer(QStringLiteral("separator"));
+                continue;
+            }
+            const QPoint centre = menu->mapToGlobal(menu->actionGeometry(action).center());
+            QString title = action->text().section(QLatin1Char('\t'), 0, 0); // without its shortcut
+            title.remove(QLatin1Char('&'));
+            controlAnswer(QStringLiteral("item %1%2|%3,%4")
+                              .arg(action->isChecked() ? QStringLiteral("[checked] ") : QString(), title)
+                              .arg(centre.x())
+                              .arg(centre.y()));
+        }
+    }
+    controlAnswer(QStringLiteral("end menu"));
+}
+
 void controlRun(AppServices& services, const QString& line)
 {
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
@@ -281,6 +309,8 @@ void controlRun(AppServices& services, const QString& line)
         controlTimelineSearch(services, rest);
     } else if (verb == QLatin1String("timeline-figures")) {
         controlTimelineFigures(services);
+    } else if (verb == QLatin1String("popup-menu")) {
+        controlPopupMenu();
     } else if (verb == QLatin1String("sign-out")) {
         [](AppServices* services) -> QCoro::Task<> {
             auto signingOut = services->account().signOutAndCommit(SignOutReason::userInitiated);

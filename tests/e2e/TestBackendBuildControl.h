@@ -20,6 +20,8 @@ class TevMacApp;
 //                           "preview <day>[ unknown]", "chip <id>|<title>" per all-day event,
 //                           "row <id>|<number>|<title>|done|open|<time>|<run>" per row, "end preview"
 //   timeline-figures        "figures todos <n> events <n> month <n>" for the open day, "end figures"
+//   popup-menu              the open pop-up menu: "item [checked] <title>|<x>,<y>" per item (its
+//                           centre on screen), "separator", then "end menu"
 void openTestControl(TevMacApp& app, const QString& fifoPath);
 
 } // namespace tev

@@ -4,7 +4,8 @@ object, "<depth> <role> | <name> | <description> | <x>,<y>,<w>,<h>", screen coor
 ticked menu item's role ends in " [checked]".
 Run with DBUS_SESSION_BUS_ADDRESS set to the program's session bus. Exit status 1 when the
 bus holds no application yet. With --focused only the object holding the keyboard focus is
-printed (nothing when none does)."""
+printed (nothing when none does). With --texts the objects that carry text (an editor's words)
+are printed as "<depth> <role> | <name> | <text>" instead."""
 import sys
 
 import dbus
@@ -12,6 +13,7 @@ import dbus
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 COMPONENT = "org.a11y.atspi.Component"
 PROPERTIES = "org.freedesktop.DBus.Properties"
+TEXT = "org.a11y.atspi.Text"
 STATE_CHECKED = 4  # AtspiStateType
 STATE_FOCUSED = 12
 STATE_SHOWING = 25
@@ -28,7 +30,14 @@ def has_state(states, state):
     return bool(states[state // 32] & (1 << (state % 32)))
 
 
-def walk(bus, name, path, depth, out, seen, focused_only=False):
+def text_of(obj):
+    try:
+        return str(dbus.Interface(obj, TEXT).GetText(0, -1))
+    except dbus.DBusException:
+        return None
+
+
+def walk(bus, name, path, depth, out, seen, focused_only=False, texts=False):
     if (name, path) in seen or depth > 60:
         return
     seen.add((name, path))
@@ -51,10 +60,15 @@ def walk(bus, name, path, depth, out, seen, focused_only=False):
         except dbus.DBusException:
             pass
         flat = lambda text: text.replace("\n", " ").replace("|", "/")
-        if not focused_only or has_state(states, STATE_FOCUSED):
+        if texts:
+            if "text" in role:
+                words = text_of(obj)
+                if words is not None:
+                    out.append(f"{depth} {role} | {flat(label)} | {flat(words)}")
+        elif not focused_only or has_state(states, STATE_FOCUSED):
             out.append(f"{depth} {role} | {flat(label)} | {flat(description)} | {extents}")
         for child_name, child_path in acc.GetChildren():
-            walk(bus, str(child_name), str(child_path), depth + 1, out, seen, focused_only)
+            walk(bus, str(child_name), str(child_path), depth + 1, out, seen, focused_only, texts)
     except dbus.DBusException:
         return
 
@@ -67,8 +81,9 @@ def main():
         return 1
     out = []
     focused_only = "--focused" in sys.argv[1:]
+    texts = "--texts" in sys.argv[1:]
     for name, path in apps:
-        walk(bus, str(name), str(path), 0, out, set(), focused_only)
+        walk(bus, str(name), str(path), 0, out, set(), focused_only, texts)
     print("\n".join(out))
     return 0
 

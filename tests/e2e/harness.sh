@@ -243,6 +243,21 @@ e2e_a11y() {
   DBUS_SESSION_BUS_ADDRESS=$(cat "$e2e_work/$1.pid.bus") timeout 20 /usr/bin/python3 "$e2e_here/a11y-tree.py"
 }
 
+# Prints the words of <label>'s showing text objects: "<depth> <role> | <name> | <text>".
+e2e_a11y_texts() {
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$e2e_work/$1.pid.bus") timeout 20 /usr/bin/python3 "$e2e_here/a11y-tree.py" --texts
+}
+
+# Waits up to $3 seconds for a line of e2e_a11y_texts to match $2.
+e2e_a11y_text_wait() {
+  local label=$1 pattern=$2 seconds=${3:-15}
+  local deadline=$((SECONDS + seconds))
+  until e2e_a11y_texts "$label" 2>>"$e2e_work/logs/a11y.log" | grep -qE -- "$pattern"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.3
+  done
+}
+
 # Prints the object of <label> that holds the keyboard focus, as assistive technology reads it
 # (one line of e2e_a11y's form; nothing when no object does).
 e2e_a11y_focused() {
@@ -275,13 +290,14 @@ e2e_a11y_wait() {
   done
 }
 
-# Clicks the middle of the first showing object of <label> whose line matches $2.
+# Clicks the middle of the first showing object of <label> whose line matches $2, waiting up
+# to $3 seconds for it, with mouse button $4 (1 unless given; 3 is a right click).
 e2e_a11y_click() {
   local line x y w h
   line=$(e2e_a11y_wait "$1" "$2" "${3:-15}" | head -n1) || return 1
   IFS=, read -r x y w h <<<"${line##*| }"
   [ -n "$h" ] || return 1
-  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click "${4:-1}"
 }
 
 # e2e_drag <x1> <y1> <x2> <y2>: presses the left button at the first point, moves to the

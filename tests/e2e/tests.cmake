@@ -114,6 +114,10 @@ if(TARGET TevMac AND TARGET tev-test-backend)
     # calendar list (the control pipe stands in for the settings page).
     tev_e2e_scenario(e2e_calendar_choices calendar-choices.sh ${tev_e2e_common}
       $<TARGET_FILE:TevMacTestBackendBuild> ${TEV_E2E_BUNDLE_IDENTIFIER})
+    # The Journal page from the rail: tonight's questions, the answer card and its menu (read
+    # through the control pipe), kept across a relaunch.
+    tev_e2e_scenario(e2e_journal journal.sh ${tev_e2e_common}
+      $<TARGET_FILE:TevMacTestBackendBuild> ${TEV_E2E_BUNDLE_IDENTIFIER})
   endif()
 endif()
 

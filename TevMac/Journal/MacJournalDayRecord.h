@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Platform/Foundation/Date.h"
+#include "TevMac/Models/JournalEntry.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace tev {
+
+class MacJournalQuestionFace;
+class MacRowSurface;
+
+// A day's written answers: those whose words are more than white space, in question order
+// (morning, hardest, best, differently, change, forward, grateful, the margin question, then
+// any other), answers of one place by when they were made.
+std::vector<JournalEntryListItem> journalWrittenEntries(std::vector<JournalEntryListItem> items);
+// The question an answer answered: the margin question for "mind", a daily question (retired
+// ones too) for its kind, none otherwise.
+std::optional<QString> journalAnswerQuestion(const std::optional<QString>& promptKind);
+
+// What a record hands each answer: how to ask for its deletion.
+struct MacJournalEntryActions {
+    std::function<void(const JournalEntryListItem&)> requestDelete;
+};
+
+// A question on a small ink strip, above an answer of a past day.
+class MacJournalQuestionRowStrip : public QWidget {
+    Q_OBJECT
+public:
+    MacJournalQuestionRowStrip(std::optional<int> number, const QString& question, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// One written answer: its words, selectable, with "Copy Entry" and "Delete Entry…" in its menu.
+class MacJournalEntryView : public QWidget {
+    Q_OBJECT
+public:
+    MacJournalEntryView(const JournalEntryListItem& entry, MacJournalEntryActions actions, QWidget* parent = nullptr);
+    const JournalEntryListItem& entry() const { return m_entry; }
+    QLabel* words() const { return m_words; }
+    // "Copy Entry", a divider and "Delete Entry…", made for `parent`.
+    QList<QAction*> menuItems(QObject* parent) const;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    JournalEntryListItem m_entry;
+    MacJournalEntryActions m_actions;
+    QLabel* m_words;
+};
+
+// The record of a written day: one card per answer, the question on its strip above the words.
+// The column is one focus stop: Up and Down move the card that has the keyboard (no wrapping),
+// Escape leaves, Copy copies that card's words.
+class MacJournalDayAnswers : public QWidget {
+    Q_OBJECT
+public:
+    MacJournalDayAnswers(std::vector<JournalEntryListItem> entries, Date day, MacJournalEntryActions actions,
+                         std::function<void()> onEscape, QWidget* parent = nullptr);
+
+    // The card with the keyboard, clamped into the list; none for an empty list.
+    static std::optional<int> keyedIndex(int count, int stored);
+    std::optional<int> keyedIndex() const { return keyedIndex(int(m_entries.size()), m_keyedCard); }
+    std::optional<JournalEntryListItem> keyedEntry() const;
+    const std::vector<JournalEntryListItem>& entries() const { return m_entries; }
+    Date day() const { return m_day; }
+    QList<MacJournalEntryView*> entryViews() const { return m_views; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void refreshKeyed();
+
+    std::vector<JournalEntryListItem> m_entries;
+    Date m_day;
+    MacJournalEntryActions m_actions;
+    std::function<void()> m_onEscape;
+    int m_keyedCard = 0;
+    QList<MacRowSurface*> m_surfaces;
+    QList<MacJournalEntryView*> m_views;
+};
+
+// "Nothing written about this day."
+QWidget* makeMacJournalEmptyDay(QWidget* parent = nullptr);
+// Before any day is written: what the Rewind is for and, while nothing at all is written, the
+// invitation to tonight's page.
+QWidget* makeMacJournalRewindFirstRun(bool invitesTonight, std::function<void()> onWrite, QWidget* parent = nullptr);
+
+} // namespace tev

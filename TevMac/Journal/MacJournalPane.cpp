@@ -1,0 +1,997 @@
+#include "TevMac/Journal/MacJournalPane.h"
+
+#include "Platform/Async/SleepClock.h"
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Locale.h"
+#include "Platform/Foundation/NotificationNames.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/Day/MacOpenDayClock.h"
+#include "TevMac/Journal/JournalStore.h"
+#include "TevMac/Journal/MacJournalAnswerEditor.h"
+#include "TevMac/Journal/MacJournalDayRecord.h"
+#include "TevMac/Journal/MacJournalDeletion.h"
+#include "TevMac/Journal/MacJournalForm.h"
+#include "TevMac/Journal/MacJournalFormModel.h"
+#include "TevMac/Journal/MacJournalQuestionList.h"
+#include "TevMac/Journal/MacJournalTextView.h"
+#include "TevMac/Kit/MacDayPagingControls.h"
+#include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Kit/MacSheet.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Models/CapitalizingFirstLetter.h"
+#include "TevMac/Models/DayHelpers.h"
+#include "TevMac/Models/JournalRewind.h"
+#include "TevMac/Store/OpenDay.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QShowEvent>
+#include <QTimer>
+#include <utility>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace tev {
+
+namespace {
+
+QString paneText(const char* source)
+{
+    return QCoreApplication::translate("MacJournalPane", source);
+}
+
+const QString tipKey = QStringLiteral("TevTipCard.dismissed.journal");
+
+} // namespace
+
+QString journalDayTitle(Date day, Date openDay, const Calendar& calendar)
+{
+    if (calendar.isDate(day, openDay))
+        return capitalizingFirstLetter(paneText("Today"), Locale::current());
+    const auto distance = JournalRewind::distance(day, openDay, calendar);
+    return distance ? distance->title(Locale::current()) : QString();
+}
+
+std::optional<QString> journalOpenDaySentence(int boundaryHour)
+{
+    if (boundaryHour < 1)
+        return std::nullopt;
+    return paneText("Your day stays open to write until %1.").arg(openDayBoundaryText());
+}
+
+MacJournalPane::MacJournalPane(Dependencies deps, MacJournalPaneNav nav, QWidget* parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_nav(std::move(nav))
+{
+    setObjectName(QStringLiteral("mac.journal"));
+    if (!m_deps.store)
+        m_deps.store = &JournalStore::shared();
+    m_openDay = currentOpenDay();
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    configureHeader();
+    m_dayColumn = new QWidget(this);
+    m_dayLayout = new QVBoxLayout(m_dayColumn);
+    m_dayLayout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_dayColumn, 1);
+
+    connect(m_deps.store, &JournalStore::generationChanged, this, [this] {
+        if (m_appeared)
+            storeChanged();
+    });
+    // What sync brought in is read again.
+    QPointer<JournalStore> store(m_deps.store);
+    m_syncObserver = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationNames::SyncEntitiesChanged), this, [store](const Notification&) {
+            if (store)
+                store->reload();
+        });
+    new MacOpenDayObserver([this] {
+        if (m_appeared)
+            openDayChanged();
+    }, this, m_deps.openDayClock, m_deps.sleepClock);
+}
+
+MacJournalPane::~MacJournalPane()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_syncObserver);
+    for (const auto& c : m_formConnections)
+        disconnect(c);
+    if (m_card) {
+        m_card->disconnect(this);
+    }
+}
+
+Date MacJournalPane::currentOpenDay() const
+{
+    const Date day = m_deps.openDay ? m_deps.openDay() : tev::currentOpenDay();
+    return Calendar::current().startOfDay(day);
+}
+
+Date MacJournalPane::tonightDay() const
+{
+    return m_form ? m_form->day() : m_openDay;
+}
+
+bool MacJournalPane::listHasKeys() const
+{
+    return m_list && m_list->hasFocus();
+}
+
+bool MacJournalPane::tipDismissed() const
+{
+    return m_deps.tipDismissed ? m_deps.tipDismissed() : UserDefaults::standard().boolValue(tipKey);
+}
+
+// ---- Head
+
+QString MacJournalPane::headTitle() const
+{
+    return journalDayTitle(shownDay(), m_openDay, Calendar::current());
+}
+
+QString MacJournalPane::headLine() const
+{
+    const Calendar calendar = Calendar::current();
+    const Date day = shownDay();
+    const bool sameYear = calendar.component(CalendarComponent::year, day) == calendar.component(CalendarComponent::year, m_openDay);
+    const QString line = localizedDateString(day, sameYear ? QStringLiteral("EEEEMMMMd") : QStringLiteral("EEEEMMMMdyyyy"));
+    return capitalizingFirstLetter(line, Locale::current());
+}
+
+std::optional<QString> MacJournalPane::headLineNote() const
+{
+    // Only on a live open day, not while a closed day's answer is being finished.
+    if (!isOnTonight() || !Calendar::current().isDate(tonightDay(), currentOpenDay()))
+        return std::nullopt;
+    return openDaySentence();
+}
+
+std::optional<QString> MacJournalPane::openDaySentence() const
+{
+    const int hour = m_deps.boundaryHour ? m_deps.boundaryHour()
+                                         : (MacOpenDayClock::shared() ? MacOpenDayClock::shared()->boundaryHour() : 0);
+    return journalOpenDaySentence(hour);
+}
+
+void MacJournalPane::configureHeader()
+{
+    MacPageHeader::Config config;
+    config.title = headTitle();
+    config.line = headLine();
+    config.lineNote = headLineNote();
+    config.showsSearch = false;
+    const Calendar calendar = Calendar::current();
+    config.reservesTitles = {journalDayTitle(m_openDay, m_openDay, calendar)};
+    for (const auto& distance : {JournalRewind::Distance::yesterday(), JournalRewind::Distance::days(6),
+                                 JournalRewind::Distance::weeks(1), JournalRewind::Distance::weeks(4),
+                                 JournalRewind::Distance::months(1), JournalRewind::Distance::months(11),
+                                 JournalRewind::Distance::years(1), JournalRewind::Distance::years(10)})
+        config.reservesTitles.append(distance.title(Locale::current()));
+    QPointer<MacJournalPane> self(this);
+    config.paging = [self]() -> QList<QWidget*> {
+        if (!self)
+            return {};
+        MacDayPagingControls::Options options;
+        options.showsTodayWord = true;
+        options.advertisesShortcuts = true;
+        options.springLoads = false;
+        return {new MacDayPagingControls(self->dayNavigation(), options)};
+    };
+    // The head is built once; a new day only changes its words.
+    if (m_header) {
+        m_header->reconfigure(std::move(config));
+        return;
+    }
+    m_header = new MacPageHeader(std::move(config), this);
+    m_layout->insertWidget(0, m_header);
+}
+
+// ---- Tonight's form
+
+MacJournalFormModel* MacJournalPane::ensureTonightForm()
+{
+    const Calendar calendar = Calendar::current();
+    const Date tonight = currentOpenDay();
+    if (m_form) {
+        if (m_form->finishingKind())
+            return m_form;
+        if (calendar.isDate(m_form->day(), tonight) && !m_form->storeWasReplaced())
+            return m_form;
+        // A closed day's form (or one of a store replaced since) writes what it holds and goes.
+        m_form->saveNow();
+    }
+    MacJournalFormEnvironment env;
+    env.scheduleSync = m_deps.scheduleSync;
+    QPointer<MacJournalPane> self(this);
+    env.isDayOpen = [self](Date day) { return self && Calendar::current().isDate(day, self->currentOpenDay()); };
+    env.entryCreated = m_deps.entryCreated;
+    env.now = m_deps.now ? m_deps.now : [] { return Clock::current().now(); };
+    env.sleepClock = m_deps.sleepClock;
+    env.beep = m_deps.beep;
+    auto* form = new MacJournalFormModel(tonight, std::move(env), *m_deps.store, *m_deps.entries, *m_deps.manager, this);
+    installForm(form);
+    return form;
+}
+
+void MacJournalPane::installForm(MacJournalFormModel* form)
+{
+    for (const auto& c : m_formConnections)
+        disconnect(c);
+    m_formConnections.clear();
+    MacJournalFormModel* old = m_form;
+    m_form = form;
+    // The card keeps its own form until it has closed.
+    if (old && old != m_cardForm)
+        old->deleteLater();
+    m_formConnections << connect(form, &MacJournalFormModel::focusRequestChanged, this, [this] {
+        if (m_form && m_form->focusRequest())
+            followFocus(m_form->focusRequest()->kind);
+    });
+    m_formConnections << connect(form, &MacJournalFormModel::focusedKindChanged, this, [this] {
+        if (m_form && m_form->focusedKind())
+            followFocus(m_form->focusedKind());
+    });
+    m_formConnections << connect(form, &MacJournalFormModel::finishingKindChanged, this, [this] {
+        if (m_form && !m_form->finishingKind())
+            openDayChanged();
+    });
+    m_formConnections << connect(form, &MacJournalFormModel::fieldsChanged, this, &MacJournalPane::watchWritten);
+    m_formConnections << connect(form, &MacJournalFormModel::orderChanged, this, &MacJournalPane::watchWritten);
+    rebuildList();
+    configureHeader();
+    watchWritten();
+}
+
+void MacJournalPane::rebuildList()
+{
+    if (m_list) {
+        m_list->hide();
+        m_list->deleteLater();
+        m_list = nullptr;
+    }
+    if (!m_form)
+        return;
+    MacJournalQuestionList::Hooks hooks;
+    QPointer<MacJournalPane> self(this);
+    hooks.onOpen = [self](const QString& kind) {
+        if (self)
+            self->raiseCard(kind);
+    };
+    hooks.onStep = [self](int step) {
+        if (!self || !self->m_form)
+            return;
+        if (const auto kind = journalKindStep(self->m_selected, step, self->m_form->order()))
+            self->setSelected(kind);
+    };
+    hooks.onNumber = [self](int number) {
+        if (!self || !self->m_form)
+            return;
+        for (MacJournalField* field : self->m_form->orderedFields())
+            if (field->number() == number) {
+                self->setSelected(field->kind());
+                return;
+            }
+    };
+    hooks.onOpenSelection = [self] {
+        if (!self || !self->m_form || self->m_form->order().isEmpty())
+            return;
+        self->raiseCard(self->m_selected.value_or(self->m_form->order().first()));
+    };
+    hooks.onComplete = [self] {
+        if (!self)
+            return false;
+        const MacItemActions actions = self->selectedQuestionItemActions();
+        if (!actions.toggleComplete)
+            return false;
+        actions.toggleComplete();
+        return true;
+    };
+    hooks.onEscape = [self] {
+        if (self && self->m_list)
+            self->m_list->clearFocus();
+    };
+    hooks.onDismissTip = [self] {
+        if (!self)
+            return;
+        if (self->m_deps.dismissTip)
+            self->m_deps.dismissTip();
+        else
+            UserDefaults::standard().set(tipKey, true);
+        if (self->m_list)
+            self->m_list->setIntroducesJournal(false);
+    };
+    hooks.announce = [self](const QString& text) {
+        if (self)
+            self->announce(text);
+    };
+    hooks.onDeleteAnswer = [self](const Uuid& id) {
+        if (self)
+            self->requestDelete(id);
+    };
+    hooks.onKeysChanged = [self](bool) {
+        if (self)
+            self->publish();
+    };
+    m_list = new MacJournalQuestionList(*m_form, hooks, m_dayColumn);
+    m_list->setSelected(m_selected);
+    const QString door = m_deps.frontDoor ? m_deps.frontDoor() : QStringLiteral("page");
+    m_list->setIntroducesJournal(!macTipIsHidden(tipDismissed(), MacTipKind::journal, door));
+    m_dayLayout->addWidget(m_list);
+    if (m_shown)
+        m_list->show();
+}
+
+// ---- Days
+
+bool MacJournalPane::isOnTonight() const
+{
+    return m_days.empty() || m_selection >= int(m_days.size()) - 1;
+}
+
+Date MacJournalPane::selectedDay() const
+{
+    if (m_selection >= 0 && m_selection < int(m_days.size()))
+        return m_days[size_t(m_selection)];
+    return Calendar::current().startOfDay(m_openDay);
+}
+
+Date MacJournalPane::shownDay() const
+{
+    return isOnTonight() ? tonightDay() : selectedDay();
+}
+
+MacJournalPane::DayContent MacJournalPane::dayContent() const
+{
+    if (isOnTonight())
+        return DayContent::tonight;
+    if (m_writtenDays.empty())
+        return DayContent::firstRun;
+    if (journalWrittenEntries(m_deps.store->entries(selectedDay())).empty())
+        return DayContent::empty;
+    return DayContent::answers;
+}
+
+void MacJournalPane::refreshDays()
+{
+    const Calendar calendar = Calendar::current();
+    const Date open = currentOpenDay();
+    const std::optional<Date> remembered = m_days.empty() || isOnTonight() ? std::nullopt : std::optional<Date>(selectedDay());
+    std::set<Date> written;
+    for (const JournalEntryListItem& item : m_deps.store->entries()) {
+        const Date day = calendar.startOfDay(item.date);
+        if (day < open && !item.plainText.trimmed().isEmpty())
+            written.insert(day);
+    }
+    std::vector<Date> days = JournalRewind::pastDays(open, written.empty() ? std::nullopt : std::optional<Date>(*written.begin()),
+                                                     calendar);
+    days.push_back(open);
+    m_openDay = open;
+    m_days = std::move(days);
+    m_writtenDays = std::move(written);
+    int selection = int(m_days.size()) - 1;
+    if (remembered) {
+        const auto it = std::find(m_days.begin(), m_days.end(), *remembered);
+        if (it != m_days.end())
+            selection = int(it - m_days.begin());
+    }
+    m_selection = selection;
+}
+
+void MacJournalPane::setSelection(int selection)
+{
+    if (m_days.empty())
+        selection = 0;
+    else
+        selection = std::clamp(selection, 0, int(m_days.size()) - 1);
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    showDayContent();
+    configureHeader();
+    publish();
+}
+
+void MacJournalPane::goToDay(Date day)
+{
+    const Calendar calendar = Calendar::current();
+    const Date start = calendar.startOfDay(day);
+    if (start < calendar.startOfDay(m_openDay) && !m_days.empty()) {
+        int at = 0;
+        while (at + 1 < int(m_days.size()) && m_days[size_t(at)] < start)
+            ++at;
+        setSelection(at);
+        return;
+    }
+    setSelection(int(m_days.size()) - 1);
+    selectFirstOpenQuestion(true);
+}
+
+void MacJournalPane::previousDay()
+{
+    if (m_selection > 0)
+        setSelection(m_selection - 1); // the first day: nothing, silently
+}
+
+void MacJournalPane::nextDay()
+{
+    if (isOnTonight()) {
+        if (m_deps.beep)
+            m_deps.beep();
+        return;
+    }
+    setSelection(m_selection + 1);
+    if (isOnTonight())
+        selectFirstOpenQuestion(true);
+}
+
+void MacJournalPane::backToTonight()
+{
+    setSelection(int(m_days.size()) - 1);
+    selectFirstOpenQuestion(true);
+}
+
+MacDayNavigationActions MacJournalPane::dayNavigation()
+{
+    MacDayNavigationActions actions;
+    QPointer<MacJournalPane> self(this);
+    actions.unit = MacPagingUnit::day;
+    actions.previousDay = [self] {
+        if (self)
+            self->previousDay();
+    };
+    actions.nextDay = [self] {
+        if (self)
+            self->nextDay();
+    };
+    actions.goToToday = [self] {
+        if (self)
+            self->backToTonight();
+    };
+    actions.canGoForward = !isOnTonight();
+    actions.isOnToday = isOnTonight();
+    return actions;
+}
+
+void MacJournalPane::showDayContent()
+{
+    const DayContent content = dayContent();
+    // The keyboard never falls along Qt's focus chain out of a column going away.
+    const bool hadKeys = (m_list && m_list->hasFocus()) || (m_record && m_record->hasFocus());
+    if (hadKeys && content != DayContent::tonight)
+        setFocus(Qt::OtherFocusReason);
+    if (m_list)
+        m_list->setVisible(content == DayContent::tonight);
+    if (m_dayView) {
+        m_dayView->hide();
+        m_dayView->deleteLater();
+        m_dayView = nullptr;
+        m_record = nullptr;
+    }
+    QPointer<MacJournalPane> self(this);
+    switch (content) {
+    case DayContent::tonight: return;
+    case DayContent::answers: {
+        MacJournalEntryActions actions;
+        actions.requestDelete = [self](const JournalEntryListItem& item) {
+            if (self)
+                self->requestDelete(item.id);
+        };
+        auto* record = new MacJournalDayAnswers(journalWrittenEntries(m_deps.store->entries(selectedDay())), selectedDay(),
+                                                actions, {});
+        auto* scroll = new QScrollArea(m_dayColumn);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->viewport()->setAutoFillBackground(false);
+        auto* holder = new QWidget;
+        holder->setAutoFillBackground(false);
+        auto* padding = new QVBoxLayout(holder);
+        padding->setContentsMargins(36, 4, 36, 28);
+        padding->addWidget(record);
+        scroll->setWidget(holder);
+        m_record = record;
+        m_dayView = scroll;
+        break;
+    }
+    case DayContent::empty: {
+        auto* box = new QWidget(m_dayColumn);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(36, 0, 36, 0);
+        layout->addStretch(1);
+        layout->addWidget(makeMacJournalEmptyDay(box));
+        layout->addStretch(1);
+        m_dayView = box;
+        break;
+    }
+    case DayContent::firstRun: {
+        const bool nothingWritten = m_deps.store->entries().empty();
+        auto* box = makeMacJournalRewindFirstRun(nothingWritten, [self] {
+            if (self) {
+                self->backToTonight();
+                if (const auto kind = self->m_form ? promptKind(self->m_form->order(), self->m_form->doneKinds(),
+                                                                self->m_form->isPageComplete())
+                                                   : std::nullopt)
+                    self->raiseCard(*kind);
+            }
+        }, m_dayColumn);
+        box->setContentsMargins(36, 0, 36, 0);
+        m_dayView = box;
+        break;
+    }
+    }
+    m_dayLayout->addWidget(m_dayView);
+    m_dayView->show();
+    if (hadKeys && m_record)
+        m_record->setFocus(Qt::OtherFocusReason);
+}
+
+void MacJournalPane::giveDayKeys()
+{
+    if (m_record)
+        m_record->setFocus(Qt::OtherFocusReason);
+}
+
+void MacJournalPane::handleDayRequest()
+{
+    if (!m_nav.journalDayRequest)
+        return;
+    const auto day = m_nav.journalDayRequest();
+    if (!day)
+        return;
+    if (m_nav.clearDayRequest)
+        m_nav.clearDayRequest();
+    goToDay(*day);
+    later([this] { giveDayKeys(); });
+}
+
+// ---- Appearing, the store and the open day
+
+void MacJournalPane::pageAppeared()
+{
+    m_appeared = true;
+    m_deps.store->reload();
+    refreshDays();
+    m_selection = int(m_days.size()) - 1; // the page always opens on tonight
+    showDayContent();
+    ensureTonightForm()->reload();
+    configureHeader();
+    const bool focusList = m_nav.writeJournalEntryRequested && m_nav.writeJournalEntryRequested()
+                               ? false
+                               : !(m_nav.journalDayRequest && m_nav.journalDayRequest());
+    selectFirstOpenQuestion(focusList);
+    handleWriteRequest();
+    handleDayRequest();
+    publish();
+}
+
+void MacJournalPane::pageDisappeared()
+{
+    if (m_form)
+        m_form->saveNow();
+}
+
+void MacJournalPane::storeChanged()
+{
+    // A replaced store (another account) takes a new form, as at a new day.
+    if (m_form && m_form->storeWasReplaced() && !m_form->finishingKind()) {
+        MacJournalFormModel* before = m_form;
+        lowerCard();
+        ensureTonightForm();
+        if (m_form != before)
+            setSelected(promptKind(m_form->order(), m_form->doneKinds(), m_form->isPageComplete()));
+    }
+    if (m_form)
+        m_form->reload();
+    refreshDays();
+    if (!isOnTonight())
+        showDayContent();
+    configureHeader();
+    recheckSelectedQuestion();
+    publish();
+}
+
+void MacJournalPane::openDayChanged()
+{
+    if (m_form && m_form->settleFocusedAnswer()) {
+        refreshDays();
+        configureHeader();
+        return;
+    }
+    refreshDays();
+    showDayContent();
+    MacJournalFormModel* before = m_form;
+    MacJournalFormModel* now = ensureTonightForm();
+    now->reload();
+    if (now != before) {
+        lowerCard();
+        setSelected(promptKind(now->order(), now->doneKinds(), now->isPageComplete()));
+    }
+    configureHeader();
+    publish();
+}
+
+void MacJournalPane::selectFirstOpenQuestion(bool focusList)
+{
+    if (m_form)
+        setSelected(promptKind(m_form->order(), m_form->doneKinds(), m_form->isPageComplete()));
+    if (focusList)
+        later([this] {
+            if (m_list)
+                m_list->setFocus(Qt::OtherFocusReason);
+        });
+}
+
+void MacJournalPane::handleWriteRequest()
+{
+    if (!m_nav.writeJournalEntryRequested || !m_nav.writeJournalEntryRequested())
+        return;
+    if (m_nav.clearWriteRequest)
+        m_nav.clearWriteRequest();
+    setSelection(int(m_days.size()) - 1);
+    MacJournalFormModel* form = ensureTonightForm();
+    if (const auto kind = promptKind(form->order(), form->doneKinds(), form->isPageComplete())) {
+        raiseCard(*kind);
+        return;
+    }
+    later([this] {
+        if (m_list)
+            m_list->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+// ---- Selection and the card
+
+void MacJournalPane::setSelected(const std::optional<QString>& kind)
+{
+    if (kind == m_selected)
+        return;
+    m_selected = kind;
+    if (m_list)
+        m_list->setSelected(kind);
+    publish();
+}
+
+void MacJournalPane::raiseCard(const QString& kind)
+{
+    if (!m_form || m_cardIsUp || !m_form->field(kind))
+        return;
+    setSelected(kind);
+    m_cardKind = kind;
+    m_cardForm = m_form;
+    m_form->requestFocus(kind);
+    m_cardIsUp = true;
+
+    MacJournalAnswerEditor::Hooks hooks;
+    QPointer<MacJournalPane> self(this);
+    hooks.onClose = [self] {
+        if (self)
+            self->lowerCard();
+    };
+    hooks.announce = [self](const QString& text) {
+        if (self)
+            self->announce(text);
+    };
+    // The confirmation never shows over the card: it follows once the card has gone.
+    hooks.onDeleteAnswer = [self](const Uuid& id) {
+        if (!self)
+            return;
+        self->m_afterCardCloses = [self, id] {
+            if (self)
+                self->requestDelete(id);
+        };
+        self->lowerCard();
+    };
+    auto* card = new MacJournalAnswerEditor(*m_form, kind, std::move(hooks));
+    m_card = card;
+    if (m_deps.trackScreen)
+        m_deps.trackScreen(QStringLiteral("journal_answer"), kind);
+    auto onDismiss = [self] {
+        if (self)
+            self->cardClosed();
+    };
+    if (m_deps.presentSheet) {
+        m_deps.presentSheet(window(), card, onDismiss);
+    } else {
+        MacSheetPresentation presentation;
+        presentation.clickAwayCloses = true;
+        presentation.onDismiss = onDismiss;
+        macPresentSheet(window(), card, presentation);
+    }
+    publish();
+}
+
+void MacJournalPane::lowerCard()
+{
+    if (!m_cardIsUp)
+        return;
+    m_cardIsUp = false;
+    // Ends the sheet; its dismissal then runs `cardClosed`.
+    if (m_card)
+        if (auto* overlay = qobject_cast<MacSheetOverlay*>(m_card->parentWidget())) {
+            overlay->dismiss();
+            return;
+        }
+    cardClosed();
+}
+
+void MacJournalPane::cardClosed()
+{
+    m_cardIsUp = false;
+    if (m_cardForm && m_cardForm->focusedKind())
+        m_cardForm->focusLost(*m_cardForm->focusedKind());
+    MacJournalFormModel* closedForm = m_cardForm;
+    m_cardForm = nullptr;
+    m_card = nullptr;
+    // A form replaced while the card was up goes now.
+    if (closedForm && closedForm != m_form)
+        closedForm->deleteLater();
+    if (m_afterCardCloses) {
+        auto action = std::move(m_afterCardCloses);
+        m_afterCardCloses = nullptr;
+        action();
+    }
+    if (m_list && isVisible())
+        m_list->setFocus(Qt::OtherFocusReason);
+    publish();
+}
+
+void MacJournalPane::followFocus(const std::optional<QString>& kind)
+{
+    if (!kind)
+        return;
+    setSelected(kind);
+    if (m_cardIsUp && m_cardKind != kind)
+        m_cardKind = kind;
+}
+
+void MacJournalPane::recheckSelectedQuestion()
+{
+    if (!m_form)
+        return;
+    if (!(m_selected && m_form->order().contains(*m_selected)))
+        setSelected(promptKind(m_form->order(), m_form->doneKinds(), m_form->isPageComplete()));
+    if (m_cardIsUp && m_cardKind && !m_form->order().contains(*m_cardKind))
+        lowerCard();
+}
+
+// ---- Deleting an answer
+
+void MacJournalPane::requestDelete(const Uuid& id)
+{
+    if (m_entryToDelete)
+        return;
+    m_entryToDelete = m_deps.store->entry(id);
+    if (!m_entryToDelete)
+        return;
+    // The message is taken once, as the confirmation opens.
+    const QString message = journalDeleteMessage(*m_deps.store, *m_entryToDelete);
+    QPointer<MacJournalPane> self(this);
+    later([self, message] {
+        if (!self || !self->m_entryToDelete)
+            return;
+        const bool confirmed = self->m_deps.confirmDelete ? self->m_deps.confirmDelete(self, message)
+                                                          : journalConfirmDelete(self, message);
+        if (!self)
+            return;
+        const auto item = std::exchange(self->m_entryToDelete, std::nullopt);
+        if (confirmed && item)
+            self->confirmDelete(*item);
+    });
+}
+
+void MacJournalPane::confirmDelete(const JournalEntryListItem& item)
+{
+    MacJournalDeletion context;
+    context.store = m_deps.store;
+    context.entries = m_deps.entries;
+    context.manager = m_deps.manager;
+    context.beep = m_deps.beep;
+    QPointer<MacJournalPane> self(this);
+    context.openDay = [self] { return self ? self->currentOpenDay() : tev::currentOpenDay(); };
+    const bool pastDay = Calendar::current().startOfDay(item.date) < Calendar::current().startOfDay(m_openDay);
+    deleteJournalEntry(item, m_deps.undo, context);
+    // No editor keeps the keyboard for an answer that is gone.
+    if (auto* answer = qobject_cast<MacJournalTextView*>(QApplication::focusWidget()))
+        answer->clearFocus();
+    if (pastDay) {
+        refreshDays();
+        showDayContent();
+        later([this] { giveDayKeys(); });
+    } else {
+        // The list takes the keyboard once the confirmation has given the window back.
+        giveListKeys();
+        later([this] { giveListKeys(); });
+    }
+    configureHeader();
+    publish();
+}
+
+void MacJournalPane::giveListKeys()
+{
+    if (!m_list || !isVisible())
+        return;
+    if (QWidget* w = window(); w && !w->isActiveWindow())
+        w->activateWindow();
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Tonight's page written
+
+MacJournalWrittenState MacJournalPane::writtenState() const
+{
+    if (!m_form)
+        return {};
+    return {m_form->day(), m_form->isPageComplete()};
+}
+
+void MacJournalPane::watchWritten()
+{
+    // The fields of the form say when they change; the state is compared once the change has
+    // run its course (a finish also moves or drops the focus).
+    if (m_form)
+        for (MacJournalField* field : m_form->orderedFields())
+            for (auto signal : {&MacJournalField::completedAtChanged, &MacJournalField::textChanged,
+                                &MacJournalField::entryIdChanged})
+                connect(field, signal, this, &MacJournalPane::watchWritten, Qt::UniqueConnection);
+    QPointer<MacJournalPane> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        const MacJournalWrittenState now = self->writtenState();
+        if (now == self->m_written)
+            return;
+        const MacJournalWrittenState before = self->m_written;
+        self->m_written = now;
+        self->pageWrittenChanged(before, now);
+    });
+}
+
+void MacJournalPane::pageWrittenChanged(const MacJournalWrittenState& from, const MacJournalWrittenState& to)
+{
+    bool wroteHere = false;
+    if (m_form) {
+        wroteHere = m_form->wroteThePageHere;
+        m_form->wroteThePageHere = false;
+    }
+    if (from.day != to.day)
+        return;
+    if (m_form && m_form->focusedKind())
+        return;
+    if (!(to.written && !from.written && wroteHere))
+        return;
+    setSelected(std::nullopt);
+    if (m_cardIsUp)
+        lowerCard();
+    else if (m_list)
+        m_list->setFocus(Qt::OtherFocusReason);
+    announce(macJournalClosingLine());
+}
+
+// ---- Menu values
+
+MacItemActions MacJournalPane::selectedQuestionItemActions() const
+{
+    MacItemActions actions;
+    if (!m_form || !m_selected || !isOnTonight())
+        return actions;
+    MacJournalField* field = m_form->field(*m_selected);
+    if (!field || !journalCanComplete(*m_selected, field->hasWords(), field->isDone()))
+        return actions;
+    QPointer<MacJournalFormModel> form(m_form);
+    const QString kind = *m_selected;
+    QPointer<MacJournalPane> self(const_cast<MacJournalPane*>(this));
+    actions.toggleComplete = [form, kind, self] {
+        if (form)
+            completeJournalAnswer(kind, *form, [self](const QString& text) {
+                if (self)
+                    self->announce(text);
+            });
+    };
+    return actions;
+}
+
+std::optional<MacJournalQuestionActions> MacJournalPane::questionActions()
+{
+    if (!m_form || !isOnTonight())
+        return std::nullopt;
+    MacJournalQuestionActions actions;
+    QPointer<MacJournalPane> self(this);
+    for (int step : {-1, 1}) {
+        if (const auto kind = journalKindStep(m_selected, step, m_form->order())) {
+            auto action = [self, kind] {
+                if (self)
+                    self->setSelected(kind);
+            };
+            (step < 0 ? actions.previous : actions.next) = action;
+        }
+    }
+    return actions;
+}
+
+void MacJournalPane::runQuestionCommand(bool next)
+{
+    const auto actions = questionActions();
+    const auto& action = actions ? (next ? actions->next : actions->previous) : std::function<void()>();
+    if (!action)
+        return;
+    const bool sheet = m_deps.windowHoldsSheet ? m_deps.windowHoldsSheet(this) : windowHoldsSheet(this);
+    if (sheet) {
+        if (m_deps.beep)
+            m_deps.beep();
+        return;
+    }
+    action();
+}
+
+void MacJournalPane::publish()
+{
+    if (!m_shown || window() == this)
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(window());
+    values.dayNavigation = dayNavigation();
+    values.dayNavigationPublisher = this;
+    if (isOnTonight()) {
+        values.itemActions = selectedQuestionItemActions();
+        values.journalQuestions = questionActions();
+    } else {
+        values.itemActions.reset();
+        values.journalQuestions.reset();
+    }
+    values.publish();
+}
+
+void MacJournalPane::withdraw()
+{
+    MacFocusedValues* values = window() != this ? MacFocusedValues::find(this) : nullptr;
+    if (!values)
+        return;
+    values->itemActions.reset();
+    values->journalQuestions.reset();
+    if (values->dayNavigationPublisher == this) {
+        values->dayNavigation.reset();
+        values->dayNavigationPublisher = nullptr;
+    }
+    values->publish();
+}
+
+// ---- Showing
+
+void MacJournalPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_shown = true;
+    pageAppeared();
+}
+
+void MacJournalPane::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    m_shown = false;
+    pageDisappeared();
+    withdraw();
+}
+
+void MacJournalPane::later(std::function<void()> step)
+{
+    QPointer<MacJournalPane> self(this);
+    QTimer::singleShot(0, this, [self, step = std::move(step)] {
+        if (self)
+            step();
+    });
+}
+
+void MacJournalPane::announce(const QString& text)
+{
+    if (m_deps.announce)
+        m_deps.announce(text);
+}
+
+} // namespace tev

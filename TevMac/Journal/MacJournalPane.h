@@ -1,0 +1,214 @@
+#pragma once
+
+#include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Uuid.h"
+#include "TevMac/Day/MacItemActions.h"
+#include "TevMac/Journal/MacJournalAnswerEditor.h"
+#include "TevMac/Journal/MacJournalDayRecord.h"
+#include "TevMac/Journal/MacJournalFormModel.h"
+#include "TevMac/Journal/MacJournalQuestionList.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace tev {
+
+class CoreDataManager;
+class JournalEntryRepository;
+class JournalStore;
+class MacJournalAnswerEditor;
+class MacJournalFormModel;
+class MacJournalQuestionList;
+class MacOpenDayClock;
+class MacPageHeader;
+class MacSheet;
+class SleepClock;
+class UndoManager;
+
+// Whether tonight's page is written, for the form's day: what the page watches to tell when
+// the writer completed it here.
+struct MacJournalWrittenState {
+    std::optional<Date> day;
+    bool written = false;
+    bool operator==(const MacJournalWrittenState&) const = default;
+};
+
+// The Journal page's hooks over the navigation model: the write request (a new journal entry
+// from the menu, the palette or the dock) and the day request.
+struct MacJournalPaneNav {
+    std::function<bool()> writeJournalEntryRequested;
+    std::function<void()> clearWriteRequest;
+    std::function<std::optional<Date>()> journalDayRequest;
+    std::function<void()> clearDayRequest;
+};
+
+// The title of a day on the Journal page: "Today" for the open day, else how far back it lies
+// ("Yesterday", "A week ago"); empty for a later day.
+QString journalDayTitle(Date day, Date openDay, const Calendar& calendar);
+// The sentence under tonight's date: "Your day stays open to write until 5 AM."; none while
+// the day turns at midnight.
+std::optional<QString> journalOpenDaySentence(int boundaryHour);
+
+// The page the shell shows for every journal place: tonight's questions under the head, the
+// answer card raised over the window for one question at a time. The page owns tonight's form
+// model and replaces it when the open day turns (or the store was replaced); the answers are
+// written by the form.
+class MacJournalPane : public QWidget {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        JournalStore* store = nullptr;
+        JournalEntryRepository* entries = nullptr;
+        CoreDataManager* manager = nullptr;
+        // A local change wants a sync.
+        std::function<void()> scheduleSync;
+        // An answer became an entry (its kind).
+        std::function<void(const QString&)> entryCreated;
+        // Presents a card over `host` through the quit guard; `onDismiss` runs once it has gone.
+        std::function<void(QWidget* host, MacSheet* sheet, std::function<void()> onDismiss)> presentSheet;
+        // The analytics screen of the answer card (opened, the question's kind), and its end.
+        std::function<void(const QString& screen, const std::optional<QString>& kind)> trackScreen;
+        std::function<bool(const QWidget*)> windowHoldsSheet;
+        std::function<void()> beep;
+        std::function<void(const QString&)> announce;
+        SleepClock* sleepClock = nullptr;      // null: the process's clock
+        MacOpenDayClock* openDayClock = nullptr; // null: the shared clock
+        // The first-run front door ("page" or "tour"); unset: the page.
+        std::function<QString()> frontDoor;
+        // The dismissed journal tip; unset: kept in the application's settings.
+        std::function<bool()> tipDismissed;
+        std::function<void()> dismissTip;
+        // The clock of the open day; unset: the current open day.
+        std::function<Date()> openDay;
+        std::function<Date()> now;
+        std::function<int()> boundaryHour;
+        // Where a deletion's undo goes (none: a deletion cannot be undone).
+        UndoManager* undo = nullptr;
+        // Asks "Delete entry?" with the message; true for Delete. Unset: a window-modal box.
+        std::function<bool(QWidget* parent, const QString& message)> confirmDelete;
+    };
+
+    MacJournalPane(Dependencies deps, MacJournalPaneNav nav, QWidget* parent = nullptr);
+    ~MacJournalPane() override;
+
+    // ---- State
+    MacJournalFormModel* form() const { return m_form; }
+    const std::optional<QString>& selected() const { return m_selected; }
+    bool listHasKeys() const;
+    bool tipDismissed() const;
+    bool cardIsUp() const { return m_cardIsUp; }
+    const std::optional<QString>& cardKind() const { return m_cardKind; }
+    MacJournalFormModel* cardForm() const { return m_cardForm; }
+    Date openDay() const { return m_openDay; }
+    // The form's day, else the open day.
+    Date tonightDay() const;
+    // The days the page pages through, oldest first, the open day last; the one shown.
+    const std::vector<Date>& days() const { return m_days; }
+    int selection() const { return m_selection; }
+    bool isOnTonight() const;
+    Date selectedDay() const;
+    Date shownDay() const;
+    const std::set<Date>& writtenDays() const { return m_writtenDays; }
+    // What the day column shows.
+    enum class DayContent { tonight, answers, empty, firstRun };
+    DayContent dayContent() const;
+    MacJournalDayAnswers* record() const { return m_record; }
+    MacJournalQuestionList* list() const { return m_list; }
+    MacJournalAnswerEditor* card() const { return m_card; }
+    MacPageHeader* header() const { return m_header; }
+    QString headTitle() const;
+    QString headLine() const;
+    std::optional<QString> headLineNote() const;
+
+    // ---- Operations
+    MacJournalFormModel* ensureTonightForm();
+    void pageAppeared();
+    void pageDisappeared();
+    void storeChanged();
+    void openDayChanged();
+    void handleWriteRequest();
+    void handleDayRequest();
+    void refreshDays();
+    void goToDay(Date day);
+    void previousDay();
+    void nextDay();
+    void backToTonight();
+    MacDayNavigationActions dayNavigation();
+    void selectFirstOpenQuestion(bool focusList);
+    std::optional<QString> openDaySentence() const;
+    void raiseCard(const QString& kind);
+    void lowerCard();
+    void cardClosed();
+    void followFocus(const std::optional<QString>& kind);
+    void recheckSelectedQuestion();
+    void pageWrittenChanged(const MacJournalWrittenState& from, const MacJournalWrittenState& to);
+    MacItemActions selectedQuestionItemActions() const;
+    std::optional<MacJournalQuestionActions> questionActions();
+    // Asks to delete an answer's entry: the confirmation follows on the next turn (none when
+    // the store lists no such entry).
+    void requestDelete(const Uuid& id);
+    const std::optional<JournalEntryListItem>& entryToDelete() const { return m_entryToDelete; }
+    // The confirmed deletion: the entry goes with undo, the keyboard returns to the list.
+    void confirmDelete(const JournalEntryListItem& item);
+    // A Go-menu question command: a beep while a sheet is up, else its action.
+    void runQuestionCommand(bool next);
+    void setSelected(const std::optional<QString>& kind);
+    MacJournalWrittenState writtenState() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    Date currentOpenDay() const;
+    void configureHeader();
+    void installForm(MacJournalFormModel* form);
+    void rebuildList();
+    void publish();
+    void withdraw();
+    void watchWritten();
+    void later(std::function<void()> step);
+    void giveListKeys();
+    void setSelection(int selection);
+    void showDayContent();
+    void giveDayKeys();
+    void announce(const QString& text);
+
+    Dependencies m_deps;
+    MacJournalPaneNav m_nav;
+    Date m_openDay;
+    QPointer<MacJournalFormModel> m_form;
+    std::optional<QString> m_selected;
+    bool m_cardIsUp = false;
+    std::optional<QString> m_cardKind;
+    QPointer<MacJournalFormModel> m_cardForm;
+    std::function<void()> m_afterCardCloses;
+    std::optional<JournalEntryListItem> m_entryToDelete;
+    std::vector<Date> m_days;
+    std::set<Date> m_writtenDays;
+    int m_selection = 0;
+    QPointer<QWidget> m_dayView;
+    QPointer<MacJournalDayAnswers> m_record;
+    MacJournalWrittenState m_written;
+    bool m_appeared = false;
+    bool m_shown = false;
+
+    QVBoxLayout* m_layout = nullptr;
+    MacPageHeader* m_header = nullptr;
+    QWidget* m_dayColumn = nullptr;
+    QVBoxLayout* m_dayLayout = nullptr;
+    QPointer<MacJournalQuestionList> m_list;
+    QPointer<MacJournalAnswerEditor> m_card;
+    QList<QMetaObject::Connection> m_formConnections;
+    NotificationCenter::Token m_syncObserver {};
+};
+
+} // namespace tev
