@@ -20,6 +20,7 @@
 #include "TevMac/Kit/MacKeyEquivalents.h"
 #include "TevMac/App/MacCommandsWiring.h"
 #include "TevMac/App/MacGoalsPage.h"
+#include "TevMac/App/MacHabitsPage.h"
 #include "TevMac/Calendar/MacTimelineStore.h"
 #include "Platform/Store/StoreContext.h"
 #include "TevMac/App/MacMainWindow.h"
@@ -176,6 +177,8 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     m_shellPages.registerPage({MacPlace::goals, MacPlace::goalsCompleted, MacPlace::countdowns, MacPlace::countdownsPast},
                               [this](QWidget* parent) { return makeMacGoalsPage(*this, parent); });
     m_shellPages.registerPage({MacPlace::calendarWeek}, [this](QWidget* parent) { return makeMacWeekPage(*this, parent); });
+    m_shellPages.registerPage({MacPlace::habitsToday, MacPlace::habitsArchived},
+                              [this](QWidget* parent) { return makeMacHabitsPage(*this, parent); });
     m_shellPages.registerPostAuthGate([this](QWidget* parent) -> QWidget* {
         AppCoordinator& coordinator = m_services->coordinator();
         QPointer<AppCoordinator> owner(&coordinator);

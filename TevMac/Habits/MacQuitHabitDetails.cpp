@@ -46,7 +46,7 @@ MacTextView* plainName(const QString& title)
     return name;
 }
 
-QWidget* section(QVBoxLayout** column)
+QWidget* quitPageSection(QVBoxLayout** column)
 {
     auto* widget = new QWidget;
     *column = new QVBoxLayout(widget);
@@ -293,7 +293,7 @@ void MacQuitHabitDetails::rebuild()
         const std::optional<QString> why = HabitLists::whyText(m_habit);
         if (!archived || why) {
             QVBoxLayout* reason = nullptr;
-            m_reasonSection = section(&reason);
+            m_reasonSection = quitPageSection(&reason);
             reason->addWidget(new MacRecordsSectionTitle(QuitHabitText::whyTitle()));
             if (why) {
                 m_reason = new MacQuitReasonWords(*why, archived, [actions] {
@@ -314,7 +314,7 @@ void MacQuitHabitDetails::rebuild()
         const std::vector<MacQuitTryRow> rows = MacQuitFigures::tryRows(m_habit, m_now, Calendar::current());
         if (!rows.empty()) {
             QVBoxLayout* tries = nullptr;
-            QWidget* triesSection = section(&tries);
+            QWidget* triesSection = quitPageSection(&tries);
             tries->addWidget(new MacRecordsSectionTitle(QuitHabitText::triesTitle()));
             auto* records = new QVBoxLayout;
             records->setSpacing(40);

@@ -14,7 +14,7 @@
 namespace tev {
 
 namespace {
-const Habit* findHabit(const std::vector<Habit>& habits, const Uuid& id)
+const Habit* findListedQuitHabit(const std::vector<Habit>& habits, const Uuid& id)
 {
     for (const Habit& habit : habits)
         if (habit.id == id)
@@ -39,7 +39,7 @@ MacQuitHabitSheet::MacQuitHabitSheet(const Habit& habit, const std::vector<Habit
     : MacEditorSheet(580, sheetContent(), new MacEditorFoot(std::nullopt, std::nullopt, std::nullopt, true), parent),
       m_current(habit), m_actions(actions), m_cb(std::move(callbacks))
 {
-    if (const Habit* listed = findHabit(habits, habit.id)) {
+    if (const Habit* listed = findListedQuitHabit(habits, habit.id)) {
         m_current = *listed;
         m_present = true;
     }
@@ -60,7 +60,7 @@ void MacQuitHabitSheet::tick()
 
 void MacQuitHabitSheet::setHabits(const std::vector<Habit>& habits)
 {
-    const Habit* listed = findHabit(habits, m_current.id);
+    const Habit* listed = findListedQuitHabit(habits, m_current.id);
     const bool wasPresent = std::exchange(m_present, listed != nullptr);
     if (listed) {
         m_current = *listed;

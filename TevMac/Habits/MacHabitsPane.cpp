@@ -1,0 +1,680 @@
+#include "TevMac/Habits/MacHabitsPane.h"
+
+#include "Platform/Async/SleepClock.h"
+#include "Platform/Foundation/Clock.h"
+#include "TevMac/Habits/MacHabitLibraryRow.h"
+#include "TevMac/Habits/MacHabitsTimeline.h"
+#include "TevMac/Habits/MacQuitHabitEditor.h"
+#include "TevMac/Habits/MacQuitHabitListCard.h"
+#include "TevMac/Habits/MacQuitHabitSheet.h"
+#include "TevMac/Habits/MacQuitStartOverCard.h"
+#include "TevMac/Habits/MacQuitWritingCard.h"
+#include "TevMac/Habits/QuitHabitActions.h"
+#include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacPageHeadButtons.h"
+#include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Kit/MacPageTabs.h"
+#include "TevMac/Kit/MacSheet.h"
+#include "TevMac/Kit/MacTextView.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/TevFontMemo.h"
+#include "TevMac/Models/ModelText.h"
+#include "TevMac/Store/QuitHabitRecords.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tev {
+
+namespace {
+QString screenOf(const MacHabitsSheet& sheet)
+{
+    struct Screen {
+        QString operator()(const MacQuitHabitSheetRequest&) const { return QStringLiteral("habit"); }
+        QString operator()(const Habit&) const { return QStringLiteral("oldHabit"); }
+        QString operator()(const MacQuitHabitEditorRequest& r) const
+        {
+            return r.habit ? QStringLiteral("editHabit") : QStringLiteral("newHabit");
+        }
+        QString operator()(const MacQuitStartOverRequest&) const { return QStringLiteral("startOver"); }
+        QString operator()(const MacQuitWritingRequest&) const { return QStringLiteral("habitWriting"); }
+    };
+    return std::visit(Screen {}, sheet);
+}
+
+Uuid requestIdOf(const MacHabitsSheet& sheet)
+{
+    struct Id {
+        Uuid operator()(const MacQuitHabitSheetRequest& r) const { return r.id; }
+        Uuid operator()(const Habit& h) const { return h.id; }
+        Uuid operator()(const MacQuitHabitEditorRequest& r) const { return r.id; }
+        Uuid operator()(const MacQuitStartOverRequest& r) const { return r.id; }
+        Uuid operator()(const MacQuitWritingRequest& r) const { return r.id; }
+    };
+    return std::visit(Id {}, sheet);
+}
+} // namespace
+
+MacHabitsPane::MacHabitsPane(Dependencies deps, MacHabitsPaneNav nav, QWidget* parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_nav(std::move(nav))
+{
+    setObjectName(QStringLiteral("mac.habits.page"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_column = new QWidget;
+    m_column->setAutoFillBackground(false);
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(36, 16, 36, 40);
+    m_columnLayout->setSpacing(12);
+    m_scroll->setWidget(m_column);
+    m_layout->addWidget(m_scroll, 1);
+    m_lastArchived = inArchived();
+    configureHeader();
+    new MacHabitsTimeline(m_deps.sleepClock ? *m_deps.sleepClock : defaultSleepClock(), [this] { tick(); }, this);
+    rebuild();
+}
+
+MacHabitsPane::~MacHabitsPane()
+{
+    if (m_sheetWidget)
+        m_sheetWidget->disconnect(this);
+}
+
+Date MacHabitsPane::now() const
+{
+    return m_deps.now ? m_deps.now() : Clock::current().now();
+}
+
+std::vector<Habit> MacHabitsPane::habits() const
+{
+    return m_deps.habits ? m_deps.habits() : std::vector<Habit> {};
+}
+
+std::optional<Habit> MacHabitsPane::habit(const Uuid& id) const
+{
+    for (const Habit& h : habits())
+        if (h.id == id)
+            return h;
+    return std::nullopt;
+}
+
+bool MacHabitsPane::inArchived() const
+{
+    return m_nav.inArchived && m_nav.inArchived();
+}
+
+std::vector<Uuid> MacHabitsPane::rowIds() const
+{
+    const std::vector<Habit> all = habits();
+    std::vector<Uuid> ids;
+    if (inArchived()) {
+        for (const Habit& h : HabitLists::archivedQuitHabits(all))
+            ids.push_back(h.id);
+        for (const Habit& h : HabitLists::oldHabits(all))
+            ids.push_back(h.id);
+    } else {
+        for (const Habit& h : HabitLists::activeQuitHabits(all))
+            ids.push_back(h.id);
+    }
+    return ids;
+}
+
+void MacHabitsPane::track(const QString& event, const QVariantMap& properties)
+{
+    if (m_deps.track)
+        m_deps.track(event, properties);
+}
+
+// ---- Changes heard
+
+void MacHabitsPane::habitsChanged()
+{
+    refresh();
+}
+
+void MacHabitsPane::refresh()
+{
+    const std::vector<Habit> all = habits();
+    // An open pop-up or old habit's sheet follows the list, and closes when its habit is gone.
+    if (auto* popup = qobject_cast<MacQuitHabitSheet*>(m_sheetWidget.data()))
+        popup->setHabits(all);
+    else if (auto* old = qobject_cast<MacOldHabitSheet*>(m_sheetWidget.data()))
+        old->setHabits(all);
+    rebuild();
+}
+
+void MacHabitsPane::navigationChanged()
+{
+    if (inArchived() != m_lastArchived) {
+        m_lastArchived = inArchived();
+        configureHeader();
+        rebuild();
+    }
+    if (!isVisible())
+        return;
+    if (m_nav.takeQuickAdd && !inArchived() && m_nav.takeQuickAdd())
+        openNewHabitEditor();
+    if (m_nav.takeSelection)
+        if (const std::optional<Uuid> id = m_nav.takeSelection())
+            openCard(*id);
+    if (m_nav.takeShowOldHabits && m_nav.takeShowOldHabits())
+        QTimer::singleShot(0, this, [self = QPointer(this)] {
+            if (self)
+                self->m_scroll->verticalScrollBar()->setValue(self->m_scroll->verticalScrollBar()->maximum());
+        });
+}
+
+void MacHabitsPane::tick()
+{
+    const Date at = now();
+    for (MacQuitHabitListCard* card : m_cards) {
+        MacQuitHabitListCard::Inputs inputs = card->inputs();
+        inputs.now = at;
+        card->setInputs(inputs);
+    }
+}
+
+void MacHabitsPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Requests made while the page was away are taken when it shows.
+    QTimer::singleShot(0, this, [self = QPointer(this)] {
+        if (self)
+            self->navigationChanged();
+    });
+}
+
+void MacHabitsPane::configureHeader()
+{
+    MacPageHeader::Config config;
+    config.title = ModelText::localized(inArchived() ? QStringLiteral("Archived habits") : QStringLiteral("Your habits"));
+    config.reservesTitles = {ModelText::localized(QStringLiteral("Your habits")),
+                             ModelText::localized(QStringLiteral("Archived habits"))};
+    config.tabs = MacTabSection::habits;
+    config.reservesActions = inArchived();
+    QPointer<MacHabitsPane> self(this);
+    const bool archived = inArchived();
+    config.actions = [self, archived]() -> QList<QWidget*> {
+        auto* action = macPageAction(ModelText::localized(QStringLiteral("New habit")),
+                                     ModelText::localized(QStringLiteral("New habit (Ctrl+N)")), MacButtonRole::primary,
+                                     true, [self] {
+                                         if (!self)
+                                             return;
+                                         if (self->m_nav.requestNewHabit)
+                                             self->m_nav.requestNewHabit();
+                                         else
+                                             self->openNewHabitEditor();
+                                     });
+        macPageHeadReserve(action, archived);
+        return {action};
+    };
+    if (m_header) {
+        m_header->reconfigure(std::move(config));
+        return;
+    }
+    m_header = new MacPageHeader(std::move(config));
+    m_layout->insertWidget(0, m_header);
+}
+
+void MacHabitsPane::rebuild()
+{
+    const std::vector<Habit> all = habits();
+    const Date at = now();
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    m_column->setUpdatesEnabled(false);
+    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_cards.clear();
+    m_oldHabitsCard = nullptr;
+    m_empty = nullptr;
+    const std::vector<Uuid> order = rowIds();
+    // The selection keeps only listed habits.
+    for (auto it = m_selection.ids.begin(); it != m_selection.ids.end();)
+        it = std::find(order.begin(), order.end(), *it) == order.end() ? m_selection.ids.erase(it) : std::next(it);
+    QPointer<MacHabitsPane> self(this);
+
+    auto addCard = [&](const Habit& h) {
+        const Uuid id = h.id;
+        MacQuitHabitListCard::Callbacks callbacks;
+        callbacks.onSelect = [self, id](MacRowClick kind) {
+            if (self)
+                self->click(kind, id);
+        };
+        callbacks.onOpen = [self, id] {
+            if (self)
+                self->openCard(id);
+        };
+        auto* card = new MacQuitHabitListCard({h, at, m_selection.contains(id), false}, std::move(callbacks));
+        m_columnLayout->addWidget(card);
+        m_cards.push_back(card);
+    };
+
+    if (!inArchived()) {
+        const bool dismissed = m_deps.oldHabitsCardDismissed && m_deps.oldHabitsCardDismissed();
+        if (HabitLists::showsOldHabitsCard(all, dismissed)) {
+            auto* card = new MacOldHabitsCard(
+                [self] {
+                    if (self && self->m_nav.showOldHabits)
+                        self->m_nav.showOldHabits();
+                },
+                [self] {
+                    if (!self)
+                        return;
+                    if (self->m_deps.dismissOldHabitsCard)
+                        self->m_deps.dismissOldHabitsCard();
+                    QTimer::singleShot(0, self, [self] {
+                        if (self)
+                            self->rebuild();
+                    });
+                },
+                [self](const QString& action) {
+                    if (self)
+                        self->track(QStringLiteral("old_habits_card"), {{QStringLiteral("action"), action}});
+                });
+            m_oldHabitsCard = card;
+            m_columnLayout->addWidget(card);
+        }
+        const std::vector<Habit> active = HabitLists::activeQuitHabits(all);
+        for (const Habit& h : active)
+            addCard(h);
+        if (active.empty()) {
+            const bool allArchived = !HabitLists::archivedQuitHabits(all).empty();
+            m_empty = new MacEmptyState(allArchived ? QStringLiteral("tray.full") : QStringLiteral("leaf"),
+                                        ModelText::localized(allArchived ? QStringLiteral("All habits archived")
+                                                                         : QStringLiteral("What do you want to quit?")),
+                                        std::nullopt);
+            m_columnLayout->addWidget(m_empty);
+        }
+    } else {
+        for (const Habit& h : HabitLists::archivedQuitHabits(all))
+            addCard(h);
+        const std::vector<Habit> old = HabitLists::oldHabits(all);
+        if (!old.empty()) {
+            auto* caption = new MacCaption(ModelText::localized(QStringLiteral("Your old habits")));
+            m_columnLayout->addSpacing(32);
+            m_columnLayout->addWidget(caption);
+            for (const Habit& h : old) {
+                auto* row = new MacHabitLibraryRow(h.title, std::nullopt);
+                const Uuid id = h.id;
+                row->setSelected(m_selection.contains(id));
+                row->onSelect = [self, id](MacRowClick kind) {
+                    if (self)
+                        self->click(kind, id);
+                };
+                row->onOpen = [self, id] {
+                    if (self)
+                        self->openCard(id);
+                };
+                m_columnLayout->addWidget(row);
+            }
+        }
+        if (order.empty()) {
+            m_empty = new MacEmptyState(QStringLiteral("tray"), ModelText::localized(QStringLiteral("No archived habits")),
+                                        std::nullopt);
+            m_columnLayout->addWidget(m_empty);
+        }
+    }
+    m_columnLayout->addStretch(1);
+    m_column->setUpdatesEnabled(true);
+    QTimer::singleShot(0, m_scroll, [scroll = QPointer(m_scroll), scrolled] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(scrolled);
+    });
+}
+
+// ---- Clicks
+
+void MacHabitsPane::click(MacRowClick kind, const Uuid& id)
+{
+    m_selection.apply(kind, id, rowIds());
+    for (MacQuitHabitListCard* card : m_cards) {
+        MacQuitHabitListCard::Inputs inputs = card->inputs();
+        inputs.isSelected = m_selection.contains(inputs.habit.id);
+        card->setInputs(inputs);
+    }
+    focusList();
+}
+
+void MacHabitsPane::openCard(const Uuid& id)
+{
+    const std::optional<Habit> found = habit(id);
+    if (!found)
+        return;
+    m_selection = MacRowSelection<Uuid>::only(id);
+    click(MacRowClick::plain, id);
+    if (found->isQuitHabit())
+        present(MacQuitHabitSheetRequest {Uuid::create(), *found});
+    else
+        present(*found);
+}
+
+void MacHabitsPane::openNewHabitEditor()
+{
+    if (inArchived())
+        return;
+    present(MacQuitHabitEditorRequest {Uuid::create(), std::nullopt, MacQuitEditFocus::name, std::nullopt, now()});
+}
+
+void MacHabitsPane::focusList()
+{
+    if (!m_sheet && m_scroll->isVisible())
+        m_scroll->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Requests
+
+void MacHabitsPane::requestEdit(const Uuid& habitId, MacQuitEditFocus focus)
+{
+    const std::optional<Habit> found = habit(habitId);
+    if (!found || !found->quit)
+        return;
+    m_selection = MacRowSelection<Uuid>::only(habitId);
+    present(MacQuitHabitEditorRequest {Uuid::create(), *found, focus, std::nullopt, now()});
+}
+
+void MacHabitsPane::requestStartOver(const Uuid& habitId)
+{
+    const std::optional<Habit> found = habit(habitId);
+    if (!found || !found->isQuitHabit() || found->isArchived)
+        return;
+    present(MacQuitStartOverRequest {Uuid::create(), *found, std::nullopt});
+}
+
+void MacHabitsPane::requestWriting(const Uuid& habitId, const MacQuitWriting& writing)
+{
+    const std::optional<Habit> found = habit(habitId);
+    if (!found || !found->isQuitHabit() || found->isArchived)
+        return;
+    present(MacQuitWritingRequest {Uuid::create(), *found, writing, std::nullopt});
+}
+
+MacQuitHabitDetails::Actions MacHabitsPane::actionsFor(const Uuid& habitId, bool fromPopup)
+{
+    QPointer<MacHabitsPane> self(this);
+    // From the pop-up (itself a sheet) an action waits until the pop-up has closed, and the
+    // pop-up comes back after the card it opened.
+    auto route = [self, habitId, fromPopup](std::function<void(MacHabitsPane&)> act) {
+        return [self, habitId, fromPopup, act] {
+            if (!self)
+                return;
+            if (!fromPopup) {
+                act(*self);
+                return;
+            }
+            self->m_habitCardAfterSheet = self->habit(habitId);
+            self->m_afterSheetCloses = [self, act] {
+                if (self)
+                    act(*self);
+            };
+            self->closeSheet();
+        };
+    };
+    MacQuitHabitDetails::Actions actions;
+    actions.edit = [route, habitId](MacQuitEditFocus focus) {
+        route([habitId, focus](MacHabitsPane& pane) { pane.requestEdit(habitId, focus); })();
+    };
+    actions.startOver = route([habitId](MacHabitsPane& pane) { pane.requestStartOver(habitId); });
+    actions.writeWhy = route([habitId](MacHabitsPane& pane) { pane.requestWriting(habitId, MacQuitWriting::why()); });
+    actions.writeLesson = [route, habitId](const Uuid& slip) {
+        route([habitId, slip](MacHabitsPane& pane) { pane.requestWriting(habitId, MacQuitWriting::ofLesson(slip)); })();
+    };
+    return actions;
+}
+
+// ---- Sheets
+
+bool MacHabitsPane::present(const MacHabitsSheet& sheet)
+{
+    // One sheet at a time: a request made while one shows is dropped.
+    if (m_sheet)
+        return false;
+    m_sheet = sheet;
+    MacSheet* content = sheetContent(sheet);
+    m_sheetWidget = content;
+    if (m_deps.trackScreen)
+        m_deps.trackScreen(screenOf(sheet), true);
+    QPointer<MacHabitsPane> self(this);
+    QPointer<MacSheet> shown(content);
+    auto onDismiss = [self, shown] {
+        // Only the dismissal of the sheet on show counts (a replaced one has gone already).
+        if (self && (!self->m_sheetWidget || self->m_sheetWidget == shown))
+            self->sheetClosed();
+    };
+    if (m_deps.presentSheet) {
+        m_deps.presentSheet(window(), content, onDismiss);
+    } else {
+        MacSheetPresentation presentation;
+        presentation.clickAwayCloses = true;
+        presentation.onDismiss = onDismiss;
+        macPresentSheet(window(), content, std::move(presentation));
+    }
+    emit sheetChanged();
+    return true;
+}
+
+bool MacHabitsPane::sheetIs(const Uuid& requestId) const
+{
+    return m_sheet && requestIdOf(*m_sheet) == requestId;
+}
+
+MacSheet* MacHabitsPane::sheetContent(const MacHabitsSheet& sheet)
+{
+    QPointer<MacHabitsPane> self(this);
+    const std::vector<Habit> all = habits();
+    auto close = [self] {
+        if (self)
+            self->closeSheet();
+    };
+    auto beep = [self] {
+        if (self && self->m_deps.beep)
+            self->m_deps.beep();
+    };
+    auto notesFor = [this](const Habit& h) -> std::optional<MacDatedNotes::Dependencies> {
+        if (!m_deps.notes)
+            return std::nullopt;
+        return m_deps.notes(h);
+    };
+    auto current = [this](const Habit& copy) { return habit(copy.id).value_or(copy); };
+
+    if (const auto* popup = std::get_if<MacQuitHabitSheetRequest>(&sheet)) {
+        MacQuitHabitSheet::Callbacks callbacks;
+        callbacks.onClose = close;
+        callbacks.onUnarchive = close;
+        callbacks.now = m_deps.now;
+        callbacks.sleepClock = m_deps.sleepClock;
+        return new MacQuitHabitSheet(popup->habit, all, actionsFor(popup->habit.id, true), notesFor(popup->habit),
+                                     std::move(callbacks));
+    }
+    if (const auto* old = std::get_if<Habit>(&sheet)) {
+        const Habit shown = *old;
+        return new MacOldHabitSheet(shown, all, m_deps.oldHabit,
+                                    [self, shown] {
+                                        if (self)
+                                            self->addToCalendar(self->habit(shown.id).value_or(shown));
+                                    },
+                                    close);
+    }
+    if (const auto* editor = std::get_if<MacQuitHabitEditorRequest>(&sheet)) {
+        const Uuid id = editor->id;
+        const Date openedAt = editor->openedAt;
+        MacQuitHabitEditor::Callbacks callbacks;
+        callbacks.onStart = [self, id, openedAt](const QuitHabitDraft& draft) {
+            if (self)
+                self->startQuitHabit(id, draft, openedAt);
+        };
+        callbacks.onSave = [self, id](const QuitHabitEdit& edit) {
+            if (self)
+                self->saveQuitHabitEdit(id, edit);
+        };
+        callbacks.onClose = close;
+        callbacks.beep = beep;
+        callbacks.now = m_deps.now;
+        std::optional<Habit> edited = editor->habit;
+        if (edited)
+            edited = current(*edited);
+        return new MacQuitHabitEditor(edited, editor->focus, editor->kept, m_habitCardAfterSheet.has_value(),
+                                      std::move(callbacks));
+    }
+    if (const auto* startOver = std::get_if<MacQuitStartOverRequest>(&sheet)) {
+        const Uuid id = startOver->id;
+        MacQuitStartOverCard::Callbacks callbacks;
+        callbacks.onStartOver = [self, id](const QuitStartOver& choice) {
+            if (self)
+                self->startOverChosen(id, choice);
+        };
+        callbacks.onClose = close;
+        callbacks.beep = beep;
+        callbacks.now = m_deps.now;
+        callbacks.trackScreen = [self](const QString& screen) {
+            if (self && self->m_deps.trackScreen)
+                self->m_deps.trackScreen(screen, true);
+        };
+        return new MacQuitStartOverCard(current(startOver->habit), startOver->kept, std::move(callbacks));
+    }
+    const auto& writing = std::get<MacQuitWritingRequest>(sheet);
+    const Uuid id = writing.id;
+    MacQuitWritingCard::Callbacks callbacks;
+    callbacks.onSave = [self, id](const std::optional<QString>& words) {
+        if (self)
+            self->saveWriting(id, words);
+    };
+    callbacks.onClose = close;
+    return new MacQuitWritingCard(current(writing.habit), writing.writing, writing.kept, std::move(callbacks));
+}
+
+void MacHabitsPane::closeSheet()
+{
+    m_sheet.reset();
+    if (MacSheet* sheet = m_sheetWidget) {
+        for (QWidget* w = sheet; w; w = w->parentWidget())
+            if (auto* overlay = qobject_cast<MacSheetOverlay*>(w)) {
+                overlay->dismiss();
+                return;
+            }
+    }
+    // Nothing on screen: the sheet is gone already.
+    sheetClosed();
+}
+
+void MacHabitsPane::sheetClosed()
+{
+    m_sheet.reset();
+    m_sheetWidget = nullptr;
+    if (std::function<void()> after = std::exchange(m_afterSheetCloses, nullptr))
+        after();
+    if (!m_sheet && m_habitCardAfterSheet) {
+        const Habit card = *std::exchange(m_habitCardAfterSheet, std::nullopt);
+        if (const std::optional<Habit> found = habit(card.id))
+            present(MacQuitHabitSheetRequest {Uuid::create(), *found});
+    }
+    m_habitCardAfterSheet.reset();
+    focusList();
+    emit sheetChanged();
+}
+
+// ---- Handlers
+
+void MacHabitsPane::startQuitHabit(const Uuid& requestId, const QuitHabitDraft& draft, Date openedAt)
+{
+    if (!sheetIs(requestId) || !m_deps.records)
+        return;
+    closeSheet();
+    const Date at = now();
+    const Habit created = m_deps.records->createQuitHabit(draft, at);
+    if (m_deps.habitCreated)
+        m_deps.habitCreated(std::max(0.0, at.secondsSince(openedAt)));
+    if (m_deps.refreshWidgets)
+        m_deps.refreshWidgets();
+    if (m_deps.reload)
+        m_deps.reload();
+    m_selection = MacRowSelection<Uuid>::only(created.id);
+    refresh();
+    focusList();
+}
+
+void MacHabitsPane::saveQuitHabitEdit(const Uuid& requestId, const QuitHabitEdit& edit)
+{
+    if (!sheetIs(requestId))
+        return;
+    const std::optional<Uuid> id = macHabitsSheetHabit(*m_sheet);
+    closeSheet();
+    const std::optional<Habit> found = id ? habit(*id) : std::nullopt;
+    if (!found || !m_deps.actions)
+        return;
+    if (m_deps.actions->quitHabitEdit(*found, edit)) {
+        if (m_deps.reload)
+            m_deps.reload();
+        refresh();
+    }
+}
+
+void MacHabitsPane::startOverChosen(const Uuid& requestId, const QuitStartOver& choice)
+{
+    // Only while this card's sheet is up: a second press finds it gone and records nothing.
+    if (!sheetIs(requestId))
+        return;
+    const std::optional<Uuid> id = macHabitsSheetHabit(*m_sheet);
+    closeSheet();
+    const std::optional<Habit> found = id ? habit(*id) : std::nullopt;
+    if (!found || !m_deps.actions)
+        return;
+    if (!m_deps.actions->quitHabitStartOver(*found, choice))
+        return;
+    if (m_deps.reload)
+        m_deps.reload();
+    refresh();
+    if (m_deps.announce)
+        m_deps.announce(ModelText::localized(QStringLiteral("You started over.")));
+}
+
+void MacHabitsPane::saveWriting(const Uuid& requestId, const std::optional<QString>& words)
+{
+    if (!sheetIs(requestId))
+        return;
+    const MacQuitWritingRequest request = std::get<MacQuitWritingRequest>(*m_sheet);
+    closeSheet();
+    const std::optional<Habit> found = habit(request.habit.id);
+    if (!found || !m_deps.actions)
+        return;
+    const QString stored = MacQuitCardRules::openedWords(*found, request.writing);
+    if (MacQuitCardRules::trimmedWords(stored) == words)
+        return;
+    const QString text = words.value_or(QString());
+    const std::optional<Habit> written = request.writing.isWhy()
+                                             ? m_deps.actions->quitHabitWriteWhy(*found, text)
+                                             : m_deps.actions->quitHabitWriteLesson(*found, *request.writing.lesson, text);
+    if (!written)
+        return;
+    if (m_deps.reload)
+        m_deps.reload();
+    refresh();
+}
+
+void MacHabitsPane::addToCalendar(const Habit& h)
+{
+    if (!m_deps.addToCalendar)
+        return;
+    if (m_deps.addToCalendar(h)) {
+        if (m_deps.reload)
+            m_deps.reload();
+        if (m_deps.refreshWidgets)
+            m_deps.refreshWidgets();
+        refresh();
+    }
+}
+
+} // namespace tev
