@@ -76,6 +76,8 @@ MacHabitsPane::MacHabitsPane(Dependencies deps, MacHabitsPaneNav nav, QWidget* p
     m_columnLayout->setContentsMargins(36, 16, 36, 40);
     m_columnLayout->setSpacing(12);
     m_scroll->setWidget(m_column);
+    // The column stands on the page's paper (the scroll area fills its widget by default).
+    m_column->setAutoFillBackground(false);
     m_layout->addWidget(m_scroll, 1);
     m_lastArchived = inArchived();
     configureHeader();
@@ -581,7 +583,6 @@ void MacHabitsPane::sheetClosed()
         if (const std::optional<Habit> found = habit(card.id))
             present(MacQuitHabitSheetRequest {Uuid::create(), *found});
     }
-    m_habitCardAfterSheet.reset();
     focusList();
     emit sheetChanged();
 }
