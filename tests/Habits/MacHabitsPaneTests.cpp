@@ -1,0 +1,247 @@
+#include "Platform/Async/SleepClock.h"
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Locale.h"
+#include "Platform/Foundation/TimeZone.h"
+#include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/AppServices.h"
+#include "TevMac/Day/MacEditorElements.h"
+#include "TevMac/Habits/MacHabitsPane.h"
+#include "TevMac/Habits/MacOldHabitDetails.h"
+#include "TevMac/Habits/MacQuitHabitSheet.h"
+#include "TevMac/Habits/MacQuitStartOverCard.h"
+#include "TevMac/Habits/MacQuitWritingCard.h"
+#include "TevMac/Habits/QuitHabitActions.h"
+#include "TevMac/Kit/MacActionButton.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Store/HabitCompletionRepository.h"
+#include "TevMac/Store/HabitRepository.h"
+#include "TevMac/Store/OldHabitCalendar.h"
+#include "TevMac/Store/QuitHabitRecords.h"
+#include "tests/Store/StoreTestSupport.h"
+#include "tests/Store/WriteRefusingVfs.h"
+
+#include <QShortcut>
+#include <gtest/gtest.h>
+
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace habitsPaneTests {
+
+using namespace tev;
+
+namespace {
+
+const bool refusingDiskInstalled = (storetest::WriteRefusingVfs::instance(), true);
+
+struct HabitsPane : ::testing::Test {
+    ScopedLocaleOverride english {Locale("en_US")};
+    ScopedTimeZoneOverride zone {TimeZone::utc()};
+    Date start = Calendar::current().date(2026, 3, 10, 12).value();
+    TestClock clock {start};
+    ScopedClockOverride pinned {clock};
+    TestSleepClock sleep;
+    storetest::StoreFixture fixture;
+    std::vector<double> created;
+    QStringList screens;
+    QStringList announced;
+    int reloads = 0;
+    std::unique_ptr<MacHabitsPane> pane;
+
+    HabitsPane()
+    {
+        MacHabitsPane::Dependencies deps;
+        deps.habits = [this] { return fixture.services->habits().fetchHabits().valueOr({}); };
+        deps.records = &fixture.services->quitHabitRecords();
+        deps.actions = &fixture.services->quitHabitActions();
+        // Sheets are kept, not shown: closing one ends it at once.
+        deps.presentSheet = [](QWidget*, MacSheet*, std::function<void()>) {};
+        deps.trackScreen = [this](const QString& screen, bool) { screens << screen; };
+        deps.habitCreated = [this](double seconds) { created.push_back(seconds); };
+        deps.announce = [this](const QString& text) { announced << text; };
+        deps.reload = [this] { ++reloads; };
+        deps.sleepClock = &sleep;
+        pane = std::make_unique<MacHabitsPane>(std::move(deps), MacHabitsPaneNav {});
+    }
+
+    Habit quitHabit(const QString& name = QStringLiteral("Late-night snacks"))
+    {
+        const Habit h = QuitHabitRecords(*fixture.manager).createQuitHabit(QuitHabitDraft {name, clock.now(), std::nullopt},
+                                                                          clock.now());
+        pane->refresh();
+        return h;
+    }
+    Habit stored(const Uuid& id) { return *pane->habit(id); }
+    int liveSlips(const Uuid& id)
+    {
+        int n = 0;
+        const Habit habit = stored(id);
+        for (const QuitSlipEntry& entry : habit.quit->slips)
+            if (entry.slip() && !entry.slip()->deleted)
+                ++n;
+        return n;
+    }
+    template <class Sheet> Sheet* shown() { return qobject_cast<Sheet*>(pane->presentedSheet()); }
+};
+
+} // namespace
+
+TEST_F(HabitsPane, ANewHabitFromTheEditorWhileItsSheetIsUp)
+{
+    pane->openNewHabitEditor();
+    ASSERT_TRUE(pane->sheet());
+    const auto request = std::get<MacQuitHabitEditorRequest>(*pane->sheet());
+    // A second request while the editor shows is dropped.
+    const Habit other = quitHabit(QStringLiteral("Sugar"));
+    pane->openCard(other.id);
+    EXPECT_TRUE(std::holds_alternative<MacQuitHabitEditorRequest>(*pane->sheet()));
+
+    clock.advance(42);
+    const QuitHabitDraft draft {QStringLiteral("Late-night snacks"), clock.now(), std::nullopt};
+    pane->startQuitHabit(Uuid::create(), draft, request.openedAt); // not this sheet's: nothing
+    EXPECT_EQ(pane->habits().size(), 1u);
+    pane->startQuitHabit(request.id, draft, request.openedAt);
+    pane->startQuitHabit(request.id, draft, request.openedAt); // a second press finds no sheet
+    ASSERT_EQ(pane->habits().size(), 2u);
+    EXPECT_EQ(created, std::vector<double> {42});
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_EQ(pane->cards().size(), 2u);
+    EXPECT_EQ(pane->selection().ids.size(), 1u);
+    EXPECT_EQ(screens.first(), QStringLiteral("newHabit"));
+}
+
+TEST_F(HabitsPane, ThePopupHandsOverToTheWritingCardAndComesBack)
+{
+    const Habit h = quitHabit();
+    pane->openCard(h.id);
+    ASSERT_NE(shown<MacQuitHabitSheet>(), nullptr);
+    EXPECT_EQ(pane->selection().lead, h.id);
+
+    // "Add why you’re quitting" from the pop-up: the pop-up goes, the writing card comes.
+    shown<MacQuitHabitSheet>()->details()->writePanel()->click();
+    auto* writing = shown<MacQuitWritingCard>();
+    ASSERT_NE(writing, nullptr);
+    EXPECT_EQ(pane->habitCardAfterSheet()->id, h.id);
+    writing->pad()->setPlainText(QStringLiteral("Sleep better"));
+    emit writing->saveShortcut()->activated();
+
+    EXPECT_EQ(HabitLists::whyText(stored(h.id)), QStringLiteral("Sleep better"));
+    auto* popup = shown<MacQuitHabitSheet>();
+    ASSERT_NE(popup, nullptr) << "the pop-up comes back";
+    ASSERT_NE(popup->details()->reason(), nullptr);
+    EXPECT_EQ(popup->details()->reason()->accessibleName(), QStringLiteral("Sleep better"));
+    EXPECT_FALSE(pane->habitCardAfterSheet());
+}
+
+TEST_F(HabitsPane, ADoubleStartOverRecordsOneSlip)
+{
+    const Habit h = quitHabit();
+    clock.advance(3600);
+    pane->openCard(h.id);
+    shown<MacQuitHabitSheet>()->details()->startOverButton()->click();
+    auto* card = shown<MacQuitStartOverCard>();
+    ASSERT_NE(card, nullptr);
+    const Uuid requestId = std::get<MacQuitStartOverRequest>(*pane->sheet()).id;
+    card->next();
+    card->setWords(QStringLiteral("Eat dinner earlier"));
+    const QuitStartOver choice = *card->flow().choice();
+    // The hidden Ctrl+Return and the focused button in one presentation, then a late press.
+    emit card->startOverShortcut()->activated();
+    pane->startOverChosen(requestId, choice);
+    EXPECT_EQ(liveSlips(h.id), 1);
+    EXPECT_EQ(announced, QStringList {QStringLiteral("You started over.")});
+    ASSERT_NE(shown<MacQuitHabitSheet>(), nullptr) << "the pop-up comes back with the tries";
+    EXPECT_EQ(shown<MacQuitHabitSheet>()->details()->tryRecords().size(), 2u);
+}
+
+TEST_F(HabitsPane, RequestsForArchivedOrUnreadableHabitsPresentNothing)
+{
+    Habit archived = quitHabit(QStringLiteral("Sugar"));
+    fixture.services->habits().archiveHabit(archived.id, clock.now());
+    Habit unreadable;
+    unreadable.id = Uuid::create();
+    unreadable.title = QStringLiteral("Coffee");
+    unreadable.createdAt = unreadable.lastModified = clock.now();
+    unreadable.unreadableQuit = JSONValue::fromString(QStringLiteral("?"));
+    fixture.services->habits().insertHabit(unreadable);
+    pane->refresh();
+    pane->requestStartOver(archived.id);
+    pane->requestWriting(archived.id, MacQuitWriting::why());
+    pane->requestEdit(unreadable.id, MacQuitEditFocus::name);
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_EQ(pane->cards().size(), 1u) << "the unreadable habit is listed, the archived one is not";
+}
+
+TEST_F(HabitsPane, AFailedReloadKeepsThePopupOpen)
+{
+    ASSERT_TRUE(refusingDiskInstalled);
+    AppCoordinator& coordinator = fixture.services->coordinator();
+    const Habit h = quitHabit();
+    coordinator.reloadContent();
+    ASSERT_EQ(coordinator.habits().size(), 1u);
+    MacHabitsPane::Dependencies deps;
+    deps.habits = [&coordinator] { return coordinator.habits(); };
+    deps.presentSheet = [](QWidget*, MacSheet*, std::function<void()>) {};
+    deps.sleepClock = &sleep;
+    MacHabitsPane listed(std::move(deps), MacHabitsPaneNav {});
+    listed.openCard(h.id);
+    ASSERT_NE(qobject_cast<MacQuitHabitSheet*>(listed.presentedSheet()), nullptr);
+    {
+        storetest::WriteRefusingVfs::ReadScope failing;
+        coordinator.reloadContent();
+        listed.refresh();
+    }
+    EXPECT_TRUE(listed.sheet()) << "a refused read closes nothing";
+    // A real removal closes it.
+    fixture.services->habits().deleteHabit(h.id);
+    coordinator.reloadContent();
+    listed.refresh();
+    EXPECT_FALSE(listed.sheet());
+}
+
+TEST_F(HabitsPane, OldHabitPageKeepsItsFiguresOnARefusedReadAndGoesOnTheCalendar)
+{
+    ASSERT_TRUE(refusingDiskInstalled);
+    Habit piano;
+    piano.id = Uuid::create();
+    piano.title = QStringLiteral("Piano");
+    piano.createdAt = piano.lastModified = clock.now().addingSeconds(-86400 * 10);
+    fixture.services->habits().insertHabit(piano);
+    HabitCompletionRepository& completions = fixture.services->habitCompletions();
+    for (int daysAgo = 1; daysAgo <= 3; ++daysAgo)
+        completions.addHabitCompletion(piano.id, Calendar::current().startOfDay(clock.now().addingSeconds(-86400.0 * daysAgo)));
+
+    MacOldHabitReaders readers;
+    readers.checkIns = [&completions](const Uuid& id) { return completions.completionDates(id); };
+    readers.standing = [this](const Habit& h) { return OldHabitCalendar::standing(*fixture.manager, h); };
+    readers.boundaryHour = [] { return 5; };
+    CoreDataManager* manager = fixture.manager;
+    // The container hands the page the changed habit, as the coordinator's reload does.
+    MacOldHabitDetails* shownPage = nullptr;
+    MacOldHabitDetails page(piano, readers, [manager, piano, &shownPage] {
+        if (const std::optional<Habit> added = OldHabitCalendar::addToCalendar(*manager, piano))
+            shownPage->setHabit(*added);
+    });
+    shownPage = &page;
+    EXPECT_EQ(page.bestStreak()->value(), 3);
+    EXPECT_EQ(page.allTime()->value(), 3);
+    {
+        storetest::WriteRefusingVfs::ReadScope failing;
+        page.refresh();
+    }
+    EXPECT_EQ(page.bestStreak()->value(), 3) << "a refused read keeps the figures";
+    EXPECT_EQ(page.allTime()->value(), 3);
+    // While the store cannot tell, neither the button nor "On your Calendar"; the next
+    // refresh shows the button.
+    EXPECT_TRUE(page.addButton()->isHidden());
+    EXPECT_TRUE(page.onCalendarText()->isHidden());
+    page.refresh();
+
+    ASSERT_FALSE(page.addButton()->isHidden());
+    EXPECT_TRUE(page.onCalendarText()->isHidden());
+    page.addButton()->click();
+    EXPECT_TRUE(page.addButton()->isHidden());
+    EXPECT_FALSE(page.onCalendarText()->isHidden());
+    EXPECT_EQ(page.calendarButton()->accessibleName(), QStringLiteral("Calendar"));
+}
+
+} // namespace habitsPaneTests
