@@ -25,6 +25,15 @@ namespace tev {
 
 namespace {
 
+// The page's waits (the linger of a completed row, the notice's clock) run on the sleep clock.
+QCoro::Task<> goalsPageWait(SleepClock* clock, double seconds, QPointer<QObject> context, std::function<void()> then)
+{
+    auto sleeping = clock->sleep(std::chrono::milliseconds(qint64(seconds * 1000)));
+    co_await std::move(sleeping);
+    if (context)
+        then();
+}
+
 MacGoalsPaneNav goalsPageNav(MacNavModel& model)
 {
     QPointer<MacNavModel> nav(&model);
@@ -119,6 +128,9 @@ QWidget* makeMacGoalsPage(TevMacApp& app, QWidget* parent, MacGoalsPane** paneOu
     };
 
     auto holder = std::make_shared<QPointer<MacGoalsPane>>();
+    deps.after = [holder](double seconds, std::function<void()> then) {
+        goalsPageWait(&defaultSleepClock(), seconds, QPointer<QObject>(holder->data()), std::move(then));
+    };
     deps.announce = [holder](const QString& text) {
         if (*holder)
             macAnnounce(*holder, text);

@@ -468,9 +468,33 @@ std::pair<QString, QString> MacGoalListCard::figureWords() const
     return {};
 }
 
+const MacGoalListCard::Fit& MacGoalListCard::fit(double width) const
+{
+    const auto [count, unit] = figureWords();
+    const QString title = m_in.item.displayTitle();
+    const QString key = QString::number(width, 'f', 2) + QChar(0x1f) + title + QChar(0x1f) + count + QChar(0x1f) + unit;
+    if (m_fit.key == key)
+        return m_fit;
+    ++m_fitsMade;
+    m_fit.key = key;
+    m_fit.titleLines = titleLines(title, cardTitleFont(), width, 2);
+    m_fit.count = count;
+    m_fit.unit = unit;
+    if (unit.isEmpty()) {
+        m_fit.countFont = macGoalShrunkFont(cardWordFont(), count, width, 0.75);
+        m_fit.unitFont = QFont();
+    } else {
+        m_fit.countFont = macGoalShrunkFont(cardDigitFont(), count, width / 2, 0.75);
+        m_fit.countFont.setStyleStrategy(QFont::PreferAntialias);
+        const double unitLeft = cardSide + QFontMetricsF(m_fit.countFont).horizontalAdvance(count) + 6;
+        m_fit.unitFont = macGoalShrunkFont(cardUnitFont(), unit, std::max(1.0, cardSide + width - unitLeft), 0.75);
+    }
+    return m_fit;
+}
+
 double MacGoalListCard::titleHeight(double width) const
 {
-    const int lines = int(titleLines(m_in.item.displayTitle(), cardTitleFont(), width, 2).size());
+    const int lines = int(fit(width).titleLines.size());
     return lines * TevFontMemo::lineHeight(cardTitleFont()) + (lines - 1) * titleSpacing;
 }
 
@@ -530,12 +554,13 @@ void MacGoalListCard::paintEvent(QPaintEvent*)
     const QColor meta = macResolve(this, ThemeInkMetaStyle {});
     const QColor read = macResolve(this, ThemeInkReadStyle {});
     const double content = width() - 2 * cardSide;
+    const Fit& fitted = fit(content);
     // Title
     p.setFont(cardTitleFont());
     p.setPen(ink);
     const QFontMetricsF titleMetrics(cardTitleFont());
     double y = cardPadding;
-    for (const QString& line : titleLines(m_in.item.displayTitle(), cardTitleFont(), content, 2)) {
+    for (const QString& line : fitted.titleLines) {
         p.drawText(QPointF(cardSide, y + titleMetrics.ascent()), line);
         y += TevFontMemo::lineHeight(cardTitleFont()) + titleSpacing;
     }
@@ -549,21 +574,14 @@ void MacGoalListCard::paintEvent(QPaintEvent*)
         p.scale(m_popScale.value(), m_popScale.value());
         p.translate(-anchor);
     }
-    const auto [count, unit] = figureWords();
-    if (unit.isEmpty()) {
-        p.setFont(macGoalShrunkFont(cardWordFont(), count, content, 0.75));
-        p.setPen(ink);
-        p.drawText(QPointF(figure.left(), baseline), count);
-    } else {
-        QFont digits = macGoalShrunkFont(cardDigitFont(), count, content / 2, 0.75);
-        digits.setStyleStrategy(QFont::PreferAntialias);
-        p.setFont(digits);
-        p.setPen(ink);
-        p.drawText(QPointF(figure.left(), baseline), count);
-        const double unitLeft = figure.left() + QFontMetricsF(digits).horizontalAdvance(count) + 6;
-        p.setFont(macGoalShrunkFont(cardUnitFont(), unit, std::max(1.0, figure.right() - unitLeft), 0.75));
+    p.setFont(fitted.countFont);
+    p.setPen(ink);
+    p.drawText(QPointF(figure.left(), baseline), fitted.count);
+    if (!fitted.unit.isEmpty()) {
+        const double unitLeft = figure.left() + QFontMetricsF(fitted.countFont).horizontalAdvance(fitted.count) + 6;
+        p.setFont(fitted.unitFont);
         p.setPen(meta);
-        p.drawText(QPointF(unitLeft, baseline), unit);
+        p.drawText(QPointF(unitLeft, baseline), fitted.unit);
     }
     p.restore();
     // Date line

@@ -160,6 +160,20 @@ public:
     std::pair<QString, QString> figureWords() const;
     QString spokenSummary() const;
 
+    // What the card's words take at a width: the title's lines and the figure's fonts,
+    // shrunk to fit. Laid out once per width and words, not on every frame.
+    struct Fit {
+        QString key;
+        QStringList titleLines;
+        QFont countFont;
+        QFont unitFont;
+        QString count;
+        QString unit;
+    };
+    const Fit& fit(double width) const;
+    // How many times the words were laid out (each change of width or words once).
+    int fitsMade() const { return m_fitsMade; }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -187,6 +201,8 @@ private:
     MacTileBurstSource* m_burst = nullptr;
     QWidget* m_burstAnchor = nullptr;
     QPointer<QWidget> m_popover;
+    mutable Fit m_fit;
+    mutable int m_fitsMade = 0;
 };
 
 } // namespace tev

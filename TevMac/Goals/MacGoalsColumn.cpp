@@ -6,6 +6,7 @@
 #include "Platform/Foundation/UndoManager.h"
 #include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Day/MacUndoTarget.h"
+#include "TevMac/Goals/MacGoalWords.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Store/GoalRepository.h"
 
@@ -14,6 +15,84 @@
 #include <algorithm>
 
 namespace tev {
+
+namespace MacGoalsColumnWords {
+
+MacGoalsEmptyCase emptyCase(const std::vector<Goal>& goals, GoalKind kind, bool inHistory)
+{
+    if (kind == GoalKind::countdown)
+        return inHistory ? MacGoalsEmptyCase::noPastCountdowns : MacGoalsEmptyCase::noCountdowns;
+    if (inHistory)
+        return MacGoalsEmptyCase::noCompletedGoals;
+    for (const Goal& goal : goals)
+        if (goal.kind == GoalKind::goal && goal.isCompleted)
+            return MacGoalsEmptyCase::allGoalsCompleted;
+    return MacGoalsEmptyCase::noGoals;
+}
+
+QString emptyGlyph(MacGoalsEmptyCase emptyCase)
+{
+    switch (emptyCase) {
+    case MacGoalsEmptyCase::noGoals: return QStringLiteral("mountain.2");
+    case MacGoalsEmptyCase::allGoalsCompleted:
+    case MacGoalsEmptyCase::noCompletedGoals: return QStringLiteral("trophy");
+    case MacGoalsEmptyCase::noCountdowns: return QStringLiteral("hourglass");
+    case MacGoalsEmptyCase::noPastCountdowns: return QStringLiteral("clock.arrow.circlepath");
+    }
+    return {};
+}
+
+QString emptyTitle(MacGoalsEmptyCase emptyCase)
+{
+    switch (emptyCase) {
+    case MacGoalsEmptyCase::noGoals: return GoalKindWords::titlePlaceholder(GoalKind::goal);
+    case MacGoalsEmptyCase::allGoalsCompleted: return ModelText::localized(QStringLiteral("All goals completed!"));
+    case MacGoalsEmptyCase::noCountdowns: return ModelText::localized(QStringLiteral("What are you excited for?"));
+    case MacGoalsEmptyCase::noCompletedGoals:
+    case MacGoalsEmptyCase::noPastCountdowns: return ModelText::localized(QStringLiteral("Nothing here yet"));
+    }
+    return {};
+}
+
+std::optional<QString> emptyLine(MacGoalsEmptyCase emptyCase, bool showsExamples)
+{
+    switch (emptyCase) {
+    case MacGoalsEmptyCase::noGoals:
+        if (!showsExamples)
+            return std::nullopt;
+        return ModelText::localized(QStringLiteral(
+            "Get a new job, move to a new city, or travel somewhere new. Give each one a date and make it happen."));
+    case MacGoalsEmptyCase::allGoalsCompleted:
+        return ModelText::localized(QStringLiteral("Click the clock to view them, or New goal to add a new one."));
+    case MacGoalsEmptyCase::noCountdowns:
+        if (!showsExamples)
+            return std::nullopt;
+        return ModelText::localized(
+            QStringLiteral("Trips, birthdays, TV shows coming out, an upcoming concert, or even the end of the year."));
+    case MacGoalsEmptyCase::noCompletedGoals: return GoalKindWords::historyEmptyLine(GoalKind::goal);
+    case MacGoalsEmptyCase::noPastCountdowns: return GoalKindWords::historyEmptyLine(GoalKind::countdown);
+    }
+    return std::nullopt;
+}
+
+QString tipLine(GoalKind kind)
+{
+    if (kind == GoalKind::countdown)
+        return ModelText::localized(QStringLiteral("Countdown to the things you\u2019re excited for! Trips, birthdays, "
+                                                   "TV shows coming out, an upcoming concert, or even the end of the "
+                                                   "year."));
+    return ModelText::localized(QStringLiteral("Goals are for things you want to do in your life, like get a new job, "
+                                               "move to a new city, or travel somewhere new. Give each one a date and "
+                                               "make it happen."));
+}
+
+QString tipKey(GoalKind kind)
+{
+    return kind == GoalKind::countdown ? QStringLiteral("TevTipCard.dismissed.countdowns")
+                                       : QStringLiteral("TevTipCard.dismissed.goals.v2");
+}
+
+} // namespace MacGoalsColumnWords
 
 QString goalsCompletionAnnouncement(const QStringList& titles, bool completed, const Locale& locale)
 {
@@ -127,8 +206,69 @@ void MacGoalsColumn::setNotice(std::optional<MacGoalNotice> notice)
 {
     if (m_notice == notice)
         return;
+    const bool showed = m_notice.has_value();
     m_notice = std::move(notice);
+    if (!m_notice) {
+        m_noticeHovered = false;
+        m_noticeOverdue.reset();
+    }
+    runNoticeClock();
     emit noticeChanged();
+    if (showed != m_notice.has_value())
+        emit celebrationChanged(m_notice.has_value());
+}
+
+std::optional<MacGoalNoticeClock> MacGoalsColumn::noticeClock() const
+{
+    return MacGoalNoticeRule::clock(m_notice, m_noticeOverdue, m_noticeHovered);
+}
+
+void MacGoalsColumn::setNoticeHovered(bool hovered)
+{
+    if (m_noticeHovered == hovered || (hovered && !m_notice))
+        return;
+    m_noticeHovered = hovered;
+    runNoticeClock();
+}
+
+// One wait runs per clock: a change of the clock leaves the older wait to find itself outdated.
+void MacGoalsColumn::runNoticeClock()
+{
+    const std::optional<MacGoalNoticeClock> clock = noticeClock();
+    if (clock == m_runningClock)
+        return;
+    m_runningClock = clock;
+    const int run = ++m_clockRun;
+    if (!clock)
+        return;
+    const std::optional<double> delay = MacGoalNoticeRule::delay(clock->phase);
+    if (!delay)
+        return;
+    QPointer<MacGoalsColumn> self(this);
+    auto then = [self, run] {
+        if (self)
+            self->noticeClockEnded(run);
+    };
+    if (m_deps.after)
+        m_deps.after(*delay, then);
+    else
+        QTimer::singleShot(int(*delay * 1000), this, then);
+}
+
+void MacGoalsColumn::noticeClockEnded(int run)
+{
+    if (run != m_clockRun || !m_runningClock)
+        return;
+    const MacGoalNoticeClock clock = *m_runningClock;
+    if (!m_notice || m_notice->generation != clock.generation)
+        return;
+    if (clock.phase == MacGoalNoticeClock::Phase::showing && m_noticeHovered) {
+        m_noticeOverdue = clock.generation;
+        runNoticeClock();
+        return;
+    }
+    if (!m_noticeHovered)
+        setNotice(std::nullopt);
 }
 
 void MacGoalsColumn::quietNotice()

@@ -23,6 +23,22 @@ class CoreDataManager;
 class GoalRepository;
 class UndoManager;
 
+// Which empty state a column shows when its list has no rows.
+enum class MacGoalsEmptyCase { noGoals = 0, allGoalsCompleted = 1, noCountdowns = 2, noCompletedGoals = 3, noPastCountdowns = 4 };
+
+// The words and glyph of a column with no rows, and of its tip card; free of widgets.
+namespace MacGoalsColumnWords {
+// From every goal and countdown held, not only the column's rows.
+MacGoalsEmptyCase emptyCase(const std::vector<Goal>& goals, GoalKind kind, bool inHistory);
+QString emptyGlyph(MacGoalsEmptyCase emptyCase);
+QString emptyTitle(MacGoalsEmptyCase emptyCase);
+// The examples line shows only while the tip card does not say the same words.
+std::optional<QString> emptyLine(MacGoalsEmptyCase emptyCase, bool showsExamples);
+QString tipLine(GoalKind kind);
+// The stored flag of a kind's tip card.
+QString tipKey(GoalKind kind);
+} // namespace MacGoalsColumnWords
+
 // The list column of one kind of goal on the Goals page, as a model with no widget: it carries
 // out the page's orders and makes every change to the column's goals (create, rename, re-date,
 // complete, reopen, delete), each one step on the undo manager. A write that changed no row
@@ -65,6 +81,11 @@ public:
     QSet<Uuid> lingering() const;
     static constexpr double lingerSeconds = 1.1;
 
+    // ---- Completion notice clock: 5 s, held while the pointer is over it, then 1.5 s.
+    std::optional<MacGoalNoticeClock> noticeClock() const;
+    bool noticeHovered() const { return m_noticeHovered; }
+    void setNoticeHovered(bool hovered);
+
     // ---- Orders
     void carryOut(const std::vector<MacGoalsSheetOrder>& orders, bool besidePage = false);
     void carryOut(const MacGoalsSheetOrder::Act& act, bool besidePage = false);
@@ -101,6 +122,8 @@ public:
 
 signals:
     void noticeChanged();
+    // Whether a completion notice shows changed.
+    void celebrationChanged(bool showing);
     void lingeringChanged();
 
 private:
@@ -117,12 +140,18 @@ private:
     void registerStep(const QString& name, std::function<void()> undo, std::function<void()> redo);
     void setNotice(std::optional<MacGoalNotice> notice);
     void widenNotice(const std::vector<Goal>& goals);
+    void runNoticeClock();
+    void noticeClockEnded(int run);
     Date openDay() const;
 
     Dependencies m_deps;
     GoalKind m_kind;
     std::optional<MacGoalNotice> m_notice;
     int m_noticeCount = 0;
+    bool m_noticeHovered = false;
+    std::optional<int> m_noticeOverdue;
+    std::optional<MacGoalNoticeClock> m_runningClock;
+    int m_clockRun = 0;
     QHash<Uuid, int> m_beats;
     int m_beatCount = 0;
     std::optional<PendingSet> m_pendingSet;

@@ -5,23 +5,25 @@
 #include "TevMac/Goals/MacGoalWords.h"
 #include "TevMac/Goals/MacGoalsColumn.h"
 #include "TevMac/Goals/MacGoalsCards.h"
+#include "TevMac/Goals/MacGoalsColumnView.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacPageHeadButtons.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacPageLayout.h"
+#include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacSheet.h"
-#include "TevMac/Kit/MacTextView.h"
-#include "TevMac/Kit/TevFontMemo.h"
+#include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Models/GoalsRoad.h"
 #include "TevMac/Models/ModelText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -57,24 +59,73 @@ MacGoalsPane::MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* pare
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_scroll = new QScrollArea;
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_column = new QWidget;
-    m_column->setAutoFillBackground(false);
-    m_columnLayout = new QVBoxLayout(m_column);
-    m_columnLayout->setContentsMargins(36, 16, 36, 40);
-    m_columnLayout->setSpacing(4);
-    m_scroll->setWidget(m_column);
-    // The column stands on the page's paper (the scroll area fills its widget by default).
-    m_column->setAutoFillBackground(false);
-    macNameRegion(m_scroll, columnName(m_shown, inHistory()));
-    m_layout->addWidget(m_scroll, 1);
+
+    QPointer<MacGoalsPane> self(this);
+    MacGoalsColumnView::Callbacks cb;
+    cb.onKey = [self](const QKeyEvent& event) { return self && self->handleListKey(event); };
+    cb.onSelect = [self](const Uuid& id, MacRowClick click) {
+        if (self)
+            self->select(id, click);
+    };
+    cb.onRightClick = [self](const Uuid& id) {
+        if (self)
+            self->selectOnRightClick(id);
+    };
+    cb.onOpen = [self](const Uuid& id) {
+        if (self)
+            self->openCard(id, self->m_shown, false);
+    };
+    cb.onOpenEditor = [self](const Uuid& id) {
+        // A double click opens the editor only while the goal's page stands beside the list.
+        if (self && self->m_besidePage)
+            self->openEditor(id, self->m_shown);
+    };
+    cb.onToggle = [self](const Uuid& id) {
+        if (self)
+            self->enqueueForShown(MacGoalsSheetOrder::Toggle {id, false});
+    };
+    cb.onRedate = [self](const Uuid& id, Date day) {
+        if (self)
+            self->enqueueForShown(MacGoalsSheetOrder::Save {id, std::nullopt, day});
+    };
+    cb.onCompleteOn = [self](const Uuid& id, Date day) {
+        if (self)
+            self->enqueueForShown(MacGoalsSheetOrder::CompleteOn {id, day});
+    };
+    cb.fillMenu = [self](const Uuid& id, QMenu* menu) {
+        if (self)
+            self->fillItemMenu(id, menu);
+    };
+    cb.onDismissTip = [self] {
+        if (self)
+            self->dismissTip();
+    };
+    cb.onUndoNotice = [self] {
+        if (self && self->column(self->m_shown))
+            self->column(self->m_shown)->undoNotice();
+    };
+    cb.onNoticeHover = [self](bool hovered) {
+        if (self && self->column(self->m_shown))
+            self->column(self->m_shown)->setNoticeHovered(hovered);
+    };
+    cb.onLifted = [self](std::optional<Uuid> id) {
+        if (self)
+            self->m_lifted = id;
+    };
+    cb.onChoose = [self](const Uuid& id) {
+        if (self)
+            self->select(id, MacRowClick::plain);
+    };
+    cb.onScrubbed = [self](int moved, const QString& page) {
+        if (self && self->m_deps.track)
+            self->m_deps.track(QStringLiteral("goals_road_scrubbed"),
+                               {{QStringLiteral("moved"), moved}, {QStringLiteral("page"), page}});
+    };
+    m_view = new MacGoalsColumnView(std::move(cb));
+    m_view->installEventFilter(this);
+    m_layout->addWidget(m_view, 1);
     configureHeader();
     m_lastInHistory = inHistory();
-    m_scroll->installEventFilter(this);
     if (m_deps.store && m_deps.manager) {
         m_goalsColumn = makeColumn(GoalKind::goal);
         m_countdownsColumn = makeColumn(GoalKind::countdown);
@@ -111,8 +162,23 @@ void MacGoalsPane::setSelection(GoalKind kind, const MacGoalSelection& selection
 {
     if (m_selections.value(kind) == selection)
         return;
+    const std::optional<Uuid> lead = m_selections.value(kind).lead;
     m_selections.insert(kind, selection);
     rebuild();
+    // The lead row is kept in view.
+    if (kind == m_shown && selection.lead && selection.lead != lead)
+        m_view->followRow(*selection.lead);
+}
+
+MacGoalsRoadNavigator* MacGoalsPane::road() const
+{
+    return m_view->content().road ? m_view->road() : nullptr;
+}
+
+void MacGoalsPane::focusList()
+{
+    if (m_view->isVisible())
+        m_view->setFocus(Qt::OtherFocusReason);
 }
 
 std::vector<Uuid> MacGoalsPane::rowIds() const
@@ -153,8 +219,8 @@ void MacGoalsPane::showColumn(GoalKind kind)
     QPointer<MacGoalsPane> self(this);
     QTimer::singleShot(0, this, [self] {
         // A sheet presented meanwhile keeps the keyboard.
-        if (self && !self->m_editor && self->m_scroll->isVisible())
-            self->m_scroll->setFocus(Qt::OtherFocusReason);
+        if (self && !self->m_editor)
+            self->focusList();
     });
 }
 
@@ -194,7 +260,27 @@ void MacGoalsPane::goalsChanged()
         card->setGoals(goals);
     else if (auto* editor = qobject_cast<MacGoalEditor*>(m_sheet.data()))
         editor->setGoals(goals);
+    keepSelectionInRows();
     rebuild();
+}
+
+void MacGoalsPane::keepSelectionInRows()
+{
+    const std::vector<Uuid> rows = rowIds();
+    const MacGoalSelection current = selection(m_shown);
+    MacGoalSelection kept = current.keepingOnly(rows);
+    if (kept.isEmpty() && m_besidePage && !rows.empty())
+        kept = MacGoalSelection::only(rows.front());
+    if (!(kept == current))
+        setSelection(m_shown, kept);
+}
+
+void MacGoalsPane::setBesidePage(bool beside)
+{
+    if (m_besidePage == beside)
+        return;
+    m_besidePage = beside;
+    keepSelectionInRows();
 }
 
 void MacGoalsPane::openDayChanged()
@@ -203,6 +289,18 @@ void MacGoalsPane::openDayChanged()
     if (auto* card = qobject_cast<MacGoalCard*>(m_sheet.data()))
         card->openDayChanged();
     rebuild();
+}
+
+void MacGoalsPane::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The Item menu no longer acts on this page's goals.
+    if (m_publishedItemActions && window() && window() != this) {
+        MacFocusedValues& values = MacFocusedValues::of(window());
+        values.itemActions.reset();
+        values.publish();
+        m_publishedItemActions = false;
+    }
 }
 
 void MacGoalsPane::showEvent(QShowEvent* event)
@@ -257,7 +355,19 @@ void MacGoalsPane::select(const Uuid& id, MacRowClick click)
 {
     MacGoalSelection next = selection(m_shown);
     next.apply(click, id, rowIds());
+    // With the goal's page beside the list a click never leaves the list without a selection.
+    if (next.isEmpty() && m_besidePage)
+        next = MacGoalSelection::only(id);
     setSelection(m_shown, next);
+    focusList();
+}
+
+void MacGoalsPane::selectOnRightClick(const Uuid& id)
+{
+    if (selection(m_shown).contains(id))
+        return;
+    setSelection(m_shown, MacGoalSelection::only(id));
+    focusList();
 }
 
 void MacGoalsPane::rebuild()
@@ -265,146 +375,169 @@ void MacGoalsPane::rebuild()
     const std::vector<Goal> goals = m_deps.goals ? m_deps.goals() : std::vector<Goal> {};
     const Date today = openDay();
     const bool history = inHistory();
-    const QSet<Uuid> lingering = column(m_shown) ? column(m_shown)->lingering() : QSet<Uuid> {};
-    const std::vector<Goal> rows = history ? MacGoalsRowRule::historyRows(goals, m_shown, lingering)
-                                           : MacGoalsRowRule::activeRows(goals, m_shown, lingering);
-    const int scrolled = m_scroll->verticalScrollBar()->value();
-    m_column->setUpdatesEnabled(false);
-    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    m_items.clear();
-    m_road = nullptr;
-    macNameRegion(m_scroll, columnName(m_shown, history));
-    const MacGoalSelection chosen = selection(m_shown).keepingOnly(rowIds());
-    QPointer<MacGoalsPane> self(this);
-
+    MacGoalsColumn* front = column(m_shown);
+    const QSet<Uuid> lingering = front ? front->lingering() : QSet<Uuid> {};
+    MacGoalsColumnView::Content content;
+    content.kind = m_shown;
+    content.inHistory = history;
+    content.rows = history ? MacGoalsRowRule::historyRows(goals, m_shown, lingering)
+                           : MacGoalsRowRule::activeRows(goals, m_shown, lingering);
+    std::vector<Uuid> ids;
+    for (const Goal& goal : content.rows)
+        ids.push_back(goal.id);
+    content.selection = selection(m_shown).keepingOnly(ids);
+    content.today = today;
+    content.keyFocused = m_view->hasFocus();
+    content.lifted = m_lifted;
+    content.listName = columnName(m_shown, history);
     if (!history) {
         // The road of the front kind only.
         std::vector<Goal> ofKind;
         for (const Goal& goal : goals)
             if (goal.kind == m_shown)
                 ofKind.push_back(goal);
-        if (const std::optional<GoalsRoad> road = GoalsRoad::make(ofKind, today, Calendar::current())) {
-            {
-                MacGoalsRoadNavigator::Inputs in {*road, m_shown, today, chosen.lead};
-                MacGoalsRoadNavigator::Callbacks callbacks;
-                callbacks.setLifted = [self](std::optional<Uuid> id) {
-                    if (!self)
-                        return;
-                    self->m_lifted = id;
-                    for (QWidget* w : self->m_items)
-                        if (auto* card = qobject_cast<MacGoalListCard*>(w)) {
-                            MacGoalListCard::Inputs next = card->inputs();
-                            next.isLifted = id && *id == next.item.id;
-                            card->setInputs(next);
-                        }
-                };
-                callbacks.onReach = [self](const Uuid& id) {
-                    if (!self)
-                        return;
-                    for (QWidget* w : self->m_items)
-                        if (auto* card = qobject_cast<MacGoalListCard*>(w); card && card->inputs().item.id == id)
-                            self->m_scroll->ensureWidgetVisible(card, 0, self->m_scroll->viewport()->height() / 3);
-                };
-                callbacks.onChoose = [self](const Uuid& id) {
-                    if (self)
-                        self->setSelection(self->m_shown, MacGoalSelection::only(id));
-                };
-                callbacks.onScrubbed = [self](int moved, const QString& page) {
-                    if (self && self->m_deps.track)
-                        self->m_deps.track(QStringLiteral("goals_road_scrubbed"),
-                                           {{QStringLiteral("moved"), moved}, {QStringLiteral("page"), page}});
-                };
-                m_road = new MacGoalsRoadNavigator(in, callbacks);
-                m_columnLayout->addWidget(m_road);
-                m_columnLayout->addSpacing(8);
-            }
-        }
+        if (const std::optional<GoalsRoad> road = GoalsRoad::make(ofKind, today, Calendar::current()))
+            content.road = MacGoalsRoadNavigator::Inputs {*road, m_shown, today, content.selection.lead};
     }
+    const bool tipHidden = tipIsDismissed(m_shown);
+    if (!history && !tipHidden)
+        content.tipLine = MacGoalsColumnWords::tipLine(m_shown);
+    const MacGoalsEmptyCase empty = MacGoalsColumnWords::emptyCase(goals, m_shown, history);
+    content.empty = MacGoalsEmptyLook {MacGoalsColumnWords::emptyGlyph(empty), MacGoalsColumnWords::emptyTitle(empty),
+                                       MacGoalsColumnWords::emptyLine(empty, tipHidden)};
+    QPointer<MacGoalsPane> self(this);
+    content.completeTitle = [self](const Goal& goal) {
+        MacGoalsColumn* c = self ? self->column(goal.kind) : nullptr;
+        return ModelText::localized(c ? c->completeTitle(goal)
+                                      : QString(goal.isCompleted ? QStringLiteral("Uncomplete") : QStringLiteral("Complete")));
+    };
+    m_view->setContent(std::move(content));
+    refreshNotice();
+    m_view->offerRequests(m_dateRequestId, m_whenRequestId);
+    publishItemActions();
+}
 
-    for (const Goal& item : rows) {
-        const Uuid id = item.id;
-        const GoalKind kind = item.kind;
-        if (history) {
-            MacGoalRow::Inputs in;
-            in.item = item;
-            in.isSelected = chosen.contains(id);
-            in.today = today;
-            in.completeTitle = ModelText::localized(item.isCompleted ? QStringLiteral("Uncomplete")
-                                                                     : QStringLiteral("Complete"));
-            MacGoalRow::Callbacks callbacks;
-            callbacks.onSelect = [self, id](MacRowClick click) {
-                if (self)
-                    self->select(id, click);
-            };
-            callbacks.onOpen = [self, id, kind] {
-                if (self)
-                    self->openCard(id, kind, false);
-            };
-            callbacks.onToggle = [self, id, kind] {
-                if (self)
-                    self->enqueue(MacGoalsSheetOrder::Toggle {id, false}, kind);
-            };
-            callbacks.onRedate = [self, id, kind](Date day) {
-                if (self)
-                    self->enqueue(MacGoalsSheetOrder::Save {id, std::nullopt, day}, kind);
-            };
-            callbacks.onCompleteOn = [self, id, kind](Date day) {
-                if (self)
-                    self->enqueue(MacGoalsSheetOrder::CompleteOn {id, day}, kind);
-            };
-            auto* row = new MacGoalRow(in, callbacks);
-            m_columnLayout->addWidget(row);
-            row->takeWhenRequest(m_whenRequestId);
-            m_items << row;
-        } else {
-            MacGoalListCard::Inputs in;
-            in.item = item;
-            in.isSelected = chosen.contains(id);
-            in.isLifted = m_lifted && *m_lifted == id;
-            in.today = today;
-            MacGoalListCard::Callbacks callbacks;
-            callbacks.onSelect = [self, id](MacRowClick click) {
-                if (self)
-                    self->select(id, click);
-            };
-            callbacks.onOpen = [self, id, kind] {
-                if (self)
-                    self->openCard(id, kind, false);
-            };
-            callbacks.onOpenEditor = [self, id, kind] {
-                if (self)
-                    self->openEditor(id, kind);
-            };
-            callbacks.onRedate = [self, id, kind](Date day) {
-                if (self)
-                    self->enqueue(MacGoalsSheetOrder::Save {id, std::nullopt, day}, kind);
-            };
-            callbacks.onCompleteOn = [self, id, kind](Date day) {
-                if (self)
-                    self->enqueue(MacGoalsSheetOrder::CompleteOn {id, day}, kind);
-            };
-            auto* card = new MacGoalListCard(in, callbacks);
-            m_columnLayout->addWidget(card);
-            card->takeWhenRequest(m_whenRequestId);
-            m_items << card;
-        }
-    }
-    if (rows.empty()) {
-        auto* empty = new MacTextView(history ? GoalKindWords::historyEmptyLine(m_shown)
-                                              : GoalKindWords::titlePlaceholder(m_shown));
-        empty->setFont(TevFontMemo::system(15, TevFontMemo::Weight::regular));
-        empty->setInk(macMetaInk());
-        empty->setWraps(true);
-        empty->setAccessibleName(empty->text());
-        m_columnLayout->addWidget(empty);
-    }
-    m_columnLayout->addStretch(1);
-    m_column->setUpdatesEnabled(true);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+void MacGoalsPane::refreshNotice()
+{
+    MacGoalsColumn* front = column(m_shown);
+    m_view->setNotice(front ? front->notice() : std::nullopt, MacEnvironment::read<MacEnv::FootNoticeBandShows>(this));
+}
+
+bool MacGoalsPane::tipIsDismissed(GoalKind kind) const
+{
+    UserDefaults& defaults = m_deps.defaults ? *m_deps.defaults : UserDefaults::standard();
+    const bool page = !m_deps.frontDoorIsPage || m_deps.frontDoorIsPage();
+    return macTipIsHidden(defaults.boolValue(MacGoalsColumnWords::tipKey(kind)),
+                          kind == GoalKind::countdown ? MacTipKind::countdowns : MacTipKind::goals,
+                          page ? QStringLiteral("page") : QStringLiteral("tour"));
+}
+
+void MacGoalsPane::dismissTip()
+{
+    UserDefaults& defaults = m_deps.defaults ? *m_deps.defaults : UserDefaults::standard();
+    defaults.set(MacGoalsColumnWords::tipKey(m_shown), true);
+    rebuild();
+}
+
+// ---- Item menu
+
+void MacGoalsPane::fillItemMenu(const Uuid& id, QMenu* menu)
+{
+    const std::optional<Goal> found = goal(id, m_shown);
+    if (!found)
+        return;
+    const GoalKind kind = m_shown;
+    QPointer<MacGoalsPane> self(this);
+    menu->addAction(ModelText::localized(QStringLiteral("Edit\u2026")), this, [self, id, kind] {
+        if (self)
+            self->openEditor(id, kind);
+    });
+    MacGoalsColumn* c = column(kind);
+    const QString completeTitle = c ? c->completeTitle(*found)
+                                    : QString(found->isCompleted ? QStringLiteral("Uncomplete") : QStringLiteral("Complete"));
+    menu->addAction(ModelText::localized(completeTitle), this, [self, id, kind] {
+        if (self)
+            self->enqueue(MacGoalsSheetOrder::Toggle {id, false}, kind);
+    });
+    menu->addAction(ModelText::localized(QStringLiteral("Change the Day\u2026")), this, [self, id] {
+        if (!self)
+            return;
+        self->m_dateRequestId = id;
+        self->rebuild();
+    });
+    if (!found->isCompleted)
+        menu->addAction(ModelText::localized(QStringLiteral("Add a Note")), this, [self, id] {
+            if (self)
+                self->addNote(id);
+        });
+    menu->addSeparator();
+    QAction* remove = menu->addAction(ModelText::localized(QStringLiteral("Delete\u2026")), this, [self, id, kind] {
+        if (!self)
+            return;
+        const MacGoalSelection chosen = self->selection(kind);
+        if (chosen.ids.size() > 1 && chosen.contains(id))
+            self->enqueue(MacGoalsSheetOrder::ConfirmDeleteSelection {}, kind);
+        else
+            self->enqueue(MacGoalsSheetOrder::ConfirmDelete {id}, kind);
+    });
+    remove->setProperty("macDestructive", true);
+}
+
+std::optional<MacItemActions> MacGoalsPane::itemActions() const
+{
+    const MacGoalSelection chosen = selection(m_shown).keepingOnly(rowIds());
+    if (!chosen.lead)
+        return std::nullopt;
+    const std::optional<Goal> lead = goal(*chosen.lead, m_shown);
+    if (!lead)
+        return std::nullopt;
+    QPointer<MacGoalsPane> self(const_cast<MacGoalsPane*>(this));
+    const Uuid id = lead->id;
+    const GoalKind kind = m_shown;
+    // The same acts as the row's menu.
+    auto run = [self, id](int index) {
+        if (!self)
+            return;
+        QMenu menu;
+        self->fillItemMenu(id, &menu);
+        const QList<QAction*> actions = menu.actions();
+        if (index < actions.size())
+            actions[index]->trigger();
+    };
+    MacItemActions actions;
+    actions.edit = [run] { run(0); };
+    actions.toggleComplete = [run] { run(1); };
+    MacGoalsColumn* c = column(kind);
+    actions.completeTitle = ModelText::localized(c ? c->completeTitle(*lead) : QStringLiteral("Complete"));
+    actions.moveToAnotherDay = [run] { run(2); };
+    actions.deleteSelection = [self, id] {
+        if (!self)
+            return;
+        QMenu menu;
+        self->fillItemMenu(id, &menu);
+        menu.actions().constLast()->trigger();
+    };
+    return actions;
+}
+
+void MacGoalsPane::publishItemActions()
+{
+    QWidget* top = window();
+    if (!top || top == this || !isVisible())
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(top);
+    values.itemActions = itemActions();
+    values.publish();
+    m_publishedItemActions = true;
+}
+
+void MacGoalsPane::addNote(const Uuid& id)
+{
+    const std::optional<Goal> found = goal(id, m_shown);
+    if (!found || found->isCompleted)
+        return;
+    // Beside the list the goal's page takes the note; otherwise its card opens at its notes pad.
+    openCard(id, m_shown, !m_besidePage);
 }
 
 // ---- Orders
@@ -440,11 +573,61 @@ std::vector<MacGoalsSheetOrder> MacGoalsPane::takeOrders(GoalKind kind)
 
 bool MacGoalsPane::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_scroll && event->type() == QEvent::KeyPress && handleListKey(*static_cast<QKeyEvent*>(event))) {
-        event->accept();
+    // The cards show whether the list holds the keyboard.
+    if (watched == m_view && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        QTimer::singleShot(0, this, [self = QPointer<MacGoalsPane>(this)] {
+            if (self)
+                self->rebuild();
+        });
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MacGoalsPane::selectEnd(bool last)
+{
+    const std::vector<Uuid> order = rowIds();
+    if (order.empty())
+        return false;
+    setSelection(m_shown, MacGoalSelection::only(last ? order.back() : order.front()));
+    return true;
+}
+
+bool MacGoalsPane::moveSelection(int step)
+{
+    const std::vector<Uuid> order = rowIds();
+    if (order.empty())
+        return false;
+    const MacGoalSelection current = selection(m_shown);
+    const std::optional<Uuid> at = current.lead ? current.lead : current.anchor;
+    const auto found = at ? std::find(order.begin(), order.end(), *at) : order.end();
+    if (found == order.end()) {
+        setSelection(m_shown, MacGoalSelection::only(step < 1 ? order.back() : order.front()));
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    const long next = long(found - order.begin()) + step;
+    // Past either end nothing changes.
+    if (next >= 0 && next < long(order.size()))
+        setSelection(m_shown, MacGoalSelection::only(order[size_t(next)]));
+    return true;
+}
+
+bool MacGoalsPane::typeToSelect(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (!MacTypeToSelect::takesPart(text, event.modifiers() & ~Qt::KeypadModifier))
+        return false;
+    const std::vector<Uuid> order = rowIds();
+    QStringList titles;
+    std::vector<Uuid> ids;
+    for (const Uuid& id : order)
+        if (const std::optional<Goal> found = goal(id, m_shown)) {
+            titles << found->title;
+            ids.push_back(id);
+        }
+    const Date now = m_deps.now ? m_deps.now() : Date::now();
+    const MacTypeToSelect::Outcome outcome = MacTypeToSelect::type(m_typeBuffer, text, now, titles);
+    if (outcome.selection && *outcome.selection < int(ids.size()))
+        setSelection(m_shown, MacGoalSelection::only(ids[size_t(*outcome.selection)]));
+    return outcome.handled;
 }
 
 bool MacGoalsPane::handleListKey(const QKeyEvent& event)
@@ -452,69 +635,89 @@ bool MacGoalsPane::handleListKey(const QKeyEvent& event)
     const std::vector<Uuid> order = rowIds();
     MacGoalSelection current = selection(m_shown).keepingOnly(order);
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    const bool command = mods & Qt::ControlModifier;
+    const bool option = mods & Qt::AltModifier;
+    const bool control = mods & Qt::MetaModifier;
+    const bool shift = mods & Qt::ShiftModifier;
     if (event.matches(QKeySequence::SelectAll)) {
         current.selectAll(order);
         setSelection(m_shown, current);
         return true;
     }
-    if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const bool shift = mods & Qt::ShiftModifier;
+    const std::optional<Goal> lead = current.lead ? goal(*current.lead, m_shown) : std::nullopt;
     switch (event.key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        const int step = event.key() == Qt::Key_Up ? -1 : 1;
-        if (order.empty())
-            return true;
+        const bool down = event.key() == Qt::Key_Down;
+        if (option || control)
+            return false;
+        if (command)
+            return selectEnd(down);
         if (shift) {
-            if (current.extendLead(step, order))
+            if (current.extendLead(down ? 1 : -1, order))
                 setSelection(m_shown, current);
+            else if (m_deps.beep)
+                m_deps.beep();
             return true;
         }
-        const auto at = current.lead ? std::find(order.begin(), order.end(), *current.lead) : order.end();
-        Uuid next = step < 0 ? order.back() : order.front();
-        if (at != order.end()) {
-            const long t = long(at - order.begin()) + step;
-            next = order[size_t(std::clamp<long>(t, 0, long(order.size()) - 1))];
-        }
-        setSelection(m_shown, MacGoalSelection::only(next));
-        return true;
+        return moveSelection(down ? 1 : -1);
     }
     case Qt::Key_Home:
     case Qt::Key_End:
-        if (!order.empty())
-            setSelection(m_shown, MacGoalSelection::only(event.key() == Qt::Key_Home ? order.front() : order.back()));
-        return true;
+        return selectEnd(event.key() == Qt::Key_End);
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (shift || inHistory())
+        if (command || option || control || shift)
             return false;
-        showColumn(event.key() == Qt::Key_Left ? GoalKind::goal : GoalKind::countdown);
-        return true;
+        if (event.key() == Qt::Key_Left && m_shown == GoalKind::countdown) {
+            showColumn(GoalKind::goal);
+            return true;
+        }
+        if (event.key() == Qt::Key_Right && m_shown == GoalKind::goal) {
+            showColumn(GoalKind::countdown);
+            return true;
+        }
+        return false;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!current.lead)
+        if (!lead || mods)
             return false;
-        openCard(*current.lead, m_shown, false);
+        if (m_besidePage)
+            openEditor(lead->id, m_shown);
+        else
+            openCard(lead->id, m_shown, false);
         return true;
     case Qt::Key_Space:
-        if (!current.lead)
+        // A space within a second of typed letters is part of the typed title.
+        if (m_typeBuffer && MacTypeToSelect::isFresh(m_typeBuffer, m_deps.now ? m_deps.now() : Date::now()))
+            return typeToSelect(event);
+        if (!lead || command || option || control)
             return false;
         enqueueForShown(MacGoalsSheetOrder::ToggleSelection {});
         return true;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-        if (current.isEmpty())
+        if (command || option || control || current.isEmpty())
             return false;
         enqueueForShown(MacGoalsSheetOrder::ConfirmDeleteSelection {});
         return true;
-    case Qt::Key_Escape:
-        if (current.isEmpty())
-            return false;
-        setSelection(m_shown, MacGoalSelection {});
-        return true;
-    default:
+    case Qt::Key_Escape: {
+        if (MacGoalsColumn* front = column(m_shown); front && front->notice()) {
+            front->quietNotice();
+            return true;
+        }
+        if (const std::optional<MacGoalSelection> after = MacGoalSubjectRule::selectionAfterEscape(current, m_besidePage)) {
+            setSelection(m_shown, *after);
+            return true;
+        }
+        if (inHistory()) {
+            toggleHistory();
+            return true;
+        }
         return false;
+    }
+    default:
+        return typeToSelect(event);
     }
 }
 
@@ -587,6 +790,14 @@ MacGoalsColumn* MacGoalsPane::makeColumn(GoalKind kind)
     connect(made, &MacGoalsColumn::lingeringChanged, this, [self, kind] {
         if (self && self->m_shown == kind && !self->m_carryingOut)
             self->rebuild();
+    });
+    connect(made, &MacGoalsColumn::noticeChanged, this, [self, kind] {
+        if (self && self->m_shown == kind)
+            self->refreshNotice();
+    });
+    connect(made, &MacGoalsColumn::celebrationChanged, this, [self](bool showing) {
+        if (self && self->m_deps.celebrationChanged)
+            self->m_deps.celebrationChanged(showing);
     });
     return made;
 }
@@ -730,13 +941,16 @@ void MacGoalsPane::sheetClosed()
     m_sheet = nullptr;
     if (std::function<void()> after = std::exchange(m_afterEditorCloses, nullptr))
         after();
-    if (!m_editor && m_scroll->isVisible())
-        m_scroll->setFocus(Qt::OtherFocusReason);
+    if (!m_editor)
+        focusList();
     emit sheetChanged();
 }
 
 void MacGoalsPane::openEditor(const Uuid& id, GoalKind kind)
 {
+    setSelection(kind, MacGoalSelection::only(id));
+    if (m_editor)
+        return;
     if (const std::optional<Goal> found = goal(id, kind))
         present(MacGoalEditorRequest {Uuid::create(), *found, std::nullopt}, kind);
 }
@@ -744,7 +958,8 @@ void MacGoalsPane::openEditor(const Uuid& id, GoalKind kind)
 void MacGoalsPane::openCard(const Uuid& id, GoalKind kind, bool writesNote)
 {
     setSelection(kind, MacGoalSelection::only(id));
-    if (m_editor)
+    // Beside the list the goal's own page shows it; a sheet already up keeps its place.
+    if (m_editor || m_besidePage)
         return;
     if (const std::optional<Goal> found = goal(id, kind))
         present(MacGoalCardRequest {Uuid::create(), *found, writesNote}, kind);

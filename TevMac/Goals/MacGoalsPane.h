@@ -5,6 +5,7 @@
 #include "TevMac/Goals/MacGoalEditorRule.h"
 #include "TevMac/Goals/MacGoalSubjectRule.h"
 #include "TevMac/Goals/MacGoalsSheetOrder.h"
+#include "TevMac/Kit/MacListKeys.h"
 #include "TevMac/Models/Goal.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@
 #include <vector>
 
 class QKeyEvent;
-class QScrollArea;
+class QMenu;
 class QVBoxLayout;
 
 namespace tev {
@@ -24,7 +25,10 @@ namespace tev {
 class CoreDataManager;
 class GoalRepository;
 class MacGoalsColumn;
+class MacGoalsColumnView;
 class MacGoalsRoadNavigator;
+struct MacItemActions;
+class UserDefaults;
 class MacPageHeader;
 class MacSheet;
 class UndoManager;
@@ -81,6 +85,14 @@ public:
         std::function<void(const Uuid&)> burst;
         // Runs `then` after a wait on the sleep clock; unset: a single-shot timer.
         std::function<void(double seconds, std::function<void()> then)> after;
+        // The moment for type-to-select; unset: the clock's.
+        std::function<Date()> now;
+        // Where the tip cards' flags are kept; unset: the standard defaults.
+        UserDefaults* defaults = nullptr;
+        // The first-run front door was the page itself (tips show only then).
+        std::function<bool()> frontDoorIsPage = [] { return true; };
+        // Whether a completion notice shows over the list.
+        std::function<void(bool)> celebrationChanged;
     };
 
     MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* parent = nullptr);
@@ -117,10 +129,28 @@ public:
     void carryOutOrders();
     // Where completion bursts go (the page's layer is made around the page).
     void setBurst(std::function<void(const Uuid&)> burst) { m_deps.burst = std::move(burst); }
-    // The list's keys: arrows (Shift extends), Home/End, Left/Right between the columns, Return
-    // opens the lead goal's card, Space completes or reopens the selection, Delete asks to
-    // delete it, Select All, Escape clears the selection. Answers whether the key was used.
+    // The list's keys: arrows (Shift extends, Ctrl goes to an end), Home/End, Left/Right
+    // between the columns, Return opens the lead goal's card (its editor while its page shows
+    // beside the list), Space completes or reopens the selection, Delete asks to delete it,
+    // Select All, Escape takes the notice down, then the selection, then leaves History, and
+    // typed letters select the first row whose title starts with them. Answers whether the key
+    // was used.
     bool handleListKey(const QKeyEvent& event);
+    // A click on a row, and a right click (which keeps a selection that holds the row).
+    void select(const Uuid& id, MacRowClick click);
+    void selectOnRightClick(const Uuid& id);
+    // The row menu of a goal (also its accessibility actions): "Edit…", the completion command,
+    // "Change the Day…", "Add a Note" (open goals), "Delete…".
+    void fillItemMenu(const Uuid& id, QMenu* menu);
+    // The Item menu's commands over the lead goal; none without one.
+    std::optional<MacItemActions> itemActions() const;
+    void addNote(const Uuid& id);
+    // The goal's own page stands beside the list.
+    bool besidePage() const { return m_besidePage; }
+    void setBesidePage(bool beside);
+    bool tipIsDismissed(GoalKind kind) const;
+    void dismissTip();
+    std::optional<Uuid> dateRequestId() const { return m_dateRequestId; }
     std::optional<Uuid> whenRequestId() const { return m_whenRequestId; }
     // Takes the orders of `kind` out of `queue` (changed in place), in queue order; the
     // others stay in theirs.
@@ -143,8 +173,8 @@ public:
     MacSheet* presentedSheet() const { return m_sheet; }
 
     // ---- Views
-    MacGoalsRoadNavigator* road() const { return m_road; }
-    QList<QWidget*> listItems() const { return m_items; }
+    MacGoalsColumnView* view() const { return m_view; }
+    MacGoalsRoadNavigator* road() const;
     std::optional<Uuid> lifted() const { return m_lifted; }
 
 signals:
@@ -153,13 +183,20 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
+    void refreshNotice();
+    void publishItemActions();
+    void keepSelectionInRows();
+    void focusList();
+    bool moveSelection(int step);
+    bool selectEnd(bool last);
+    bool typeToSelect(const QKeyEvent& event);
     MacGoalsColumn* makeColumn(GoalKind kind);
     void configureHeader();
-    void select(const Uuid& id, MacRowClick click);
 
     Dependencies m_deps;
     MacGoalsPaneNav m_nav;
@@ -179,13 +216,13 @@ private:
     MacGoalsColumn* m_countdownsColumn = nullptr;
     bool m_carryingOut = false;
 
+    bool m_besidePage = false;
+    std::optional<MacTypeToSelectBuffer> m_typeBuffer;
+    bool m_publishedItemActions = false;
+
     QVBoxLayout* m_layout;
     MacPageHeader* m_header = nullptr;
-    QScrollArea* m_scroll;
-    QWidget* m_column;
-    QVBoxLayout* m_columnLayout;
-    MacGoalsRoadNavigator* m_road = nullptr;
-    QList<QWidget*> m_items;
+    MacGoalsColumnView* m_view;
 };
 
 } // namespace tev

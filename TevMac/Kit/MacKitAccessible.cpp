@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QMenu>
 #include <QVariant>
 #include <QWidget>
 
@@ -14,6 +16,29 @@ constexpr const char* kitAccessibleKey = "macAccessible";
 struct KitAccessibleBox {
     MacAccessibleDescription d;
 };
+
+constexpr const char* kitMenuActionsKey = "macAccessibleMenuActions";
+
+struct KitMenuActionsBox {
+    std::function<void(QMenu*)> fill;
+};
+
+void menuCommands(const QMenu* menu, std::vector<std::pair<QString, QAction*>>& out)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isEnabled() || !action->isVisible() || action->menu())
+            continue;
+        const QString title = QString(action->text()).remove(QLatin1Char('&'));
+        if (!title.isEmpty())
+            out.emplace_back(title, action);
+    }
+}
+
+std::function<void(QMenu*)> menuFiller(const QWidget* widget)
+{
+    const QVariant v = widget->property(kitMenuActionsKey);
+    return v.canConvert<KitMenuActionsBox>() ? v.value<KitMenuActionsBox>().fill : nullptr;
+}
 
 } // namespace
 
@@ -79,6 +104,8 @@ public:
 
     QStringList actionNames() const override
     {
+        if (menuFiller(widget()))
+            return macAccessibleMenuActionNames(widget());
         if (macAccessible(widget()).adjust)
             return { increaseAction(), decreaseAction() };
         if (!qobject_cast<QAbstractButton*>(widget()))
@@ -87,6 +114,10 @@ public:
     }
     void doAction(const QString& name) override
     {
+        if (menuFiller(widget()) && name != pressAction()) {
+            macDoAccessibleMenuAction(widget(), name);
+            return;
+        }
         if (const auto adjust = macAccessible(widget()).adjust) {
             if (name == increaseAction())
                 adjust(1);
@@ -159,6 +190,43 @@ void macSetAccessibleValue(QWidget* widget, const QString& value)
     MacAccessibleDescription d = macAccessible(widget);
     d.value = value;
     macSetAccessible(widget, d);
+}
+
+void macSetAccessibleMenuActions(QWidget* widget, std::function<void(QMenu*)> fillMenu)
+{
+    widget->setProperty(kitMenuActionsKey, QVariant::fromValue(KitMenuActionsBox {std::move(fillMenu)}));
+}
+
+QStringList macAccessibleMenuActionNames(const QWidget* widget)
+{
+    QStringList names {QAccessibleActionInterface::pressAction()};
+    const auto fill = menuFiller(widget);
+    if (!fill)
+        return names;
+    QMenu menu;
+    fill(&menu);
+    std::vector<std::pair<QString, QAction*>> commands;
+    menuCommands(&menu, commands);
+    for (const auto& [title, action] : commands)
+        if (!names.contains(title))
+            names << title;
+    return names;
+}
+
+void macDoAccessibleMenuAction(QWidget* widget, const QString& name)
+{
+    const auto fill = menuFiller(widget);
+    if (!fill)
+        return;
+    QMenu menu;
+    fill(&menu);
+    std::vector<std::pair<QString, QAction*>> commands;
+    menuCommands(&menu, commands);
+    for (const auto& [title, action] : commands)
+        if (title == name) {
+            action->trigger();
+            return;
+        }
 }
 
 } // namespace tev

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QMenu;
 class QWidget;
 
 namespace tev {
@@ -46,5 +47,13 @@ void macSetAccessible(QWidget* widget, const MacAccessibleDescription& descripti
 MacAccessibleDescription macAccessible(const QWidget* widget);
 // Changes only the value (and tells assistive technology).
 void macSetAccessibleValue(QWidget* widget, const QString& value);
+
+// Offers a row's menu as its named actions: `fillMenu` builds the menu afresh when the actions
+// are read or one is done, as a right-click would; the enabled items (mnemonics dropped) are
+// the action names, after the widget's press. Kept apart from the description, which rows set
+// anew as they change. Unset: none.
+void macSetAccessibleMenuActions(QWidget* widget, std::function<void(QMenu*)> fillMenu);
+QStringList macAccessibleMenuActionNames(const QWidget* widget);
+void macDoAccessibleMenuAction(QWidget* widget, const QString& name);
 
 } // namespace tev

@@ -121,7 +121,16 @@ MacEmptyState::MacEmptyState(const QString& glyph, const QString& title, const s
         texts->addWidget(m_subtitle);
     }
     stack->addLayout(texts);
-    outer->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // Centred between stretches, so that the words are measured at the width they get (an
+    // aligned item is measured at the whole width and its wrapped lines would be cut).
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(column, 1000);
+    row->addStretch(1);
+    outer->addLayout(row);
     setAccessibleName(subtitle ? title + QStringLiteral(", ") + *subtitle : title);
     macSetAccessible(this, MacAccessibleDescription::of(QAccessible::StaticText));
 }

@@ -23,7 +23,14 @@ struct GoalsColumn : repotest::RepositoryTest {
     int reloads = 0;
     std::vector<Uuid> bursts;
     std::vector<Uuid> askedDay;
-    std::vector<std::function<void()>> waits;
+    std::vector<std::function<void()>> waits; // the lingers
+    // The notice's waits on a stepped clock: seconds since the fixture began.
+    struct Timed {
+        double due;
+        std::function<void()> then;
+    };
+    double seconds = 0;
+    std::vector<Timed> timed;
     std::unique_ptr<MacGoalsColumn> column;
 
     GoalsColumn()
@@ -61,7 +68,7 @@ struct GoalsColumn : repotest::RepositoryTest {
         d.announce = [this](const QString& text) { announced << text; };
         d.reload = [this] { ++reloads; };
         d.burst = [this](const Uuid& id) { bursts.push_back(id); };
-        d.after = [this](double, std::function<void()> then) { waits.push_back(std::move(then)); };
+        d.after = [this](double wait, std::function<void()> then) { this->wait(wait, std::move(then)); };
         d.askCompletionDay = [this](const Uuid& id, bool) { askedDay.push_back(id); };
         column = std::make_unique<MacGoalsColumn>(std::move(d), kind);
     }
@@ -83,6 +90,28 @@ struct GoalsColumn : repotest::RepositoryTest {
             if (g.id == id)
                 return g;
         return std::nullopt;
+    }
+    void wait(double wait, std::function<void()> then)
+    {
+        if (wait == MacGoalsColumn::lingerSeconds)
+            waits.push_back(std::move(then));
+        else
+            timed.push_back({seconds + wait, std::move(then)});
+    }
+    // Steps the clock to `to`, running the waits that end on the way in order.
+    void stepTo(double to)
+    {
+        for (;;) {
+            auto next = std::min_element(timed.begin(), timed.end(),
+                                         [](const Timed& a, const Timed& b) { return a.due < b.due; });
+            if (next == timed.end() || next->due > to)
+                break;
+            seconds = next->due;
+            auto then = std::move(next->then);
+            timed.erase(next);
+            then();
+        }
+        seconds = to;
     }
     void runWaits()
     {
@@ -320,13 +349,20 @@ TEST_F(GoalsColumn, CompletionWordsAndDeleteTitles)
     EXPECT_EQ(column->deleteConfirmTitle(3), QStringLiteral("Delete 3 countdowns?"));
 }
 
+#include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/Goals/MacGoalsColumnView.h"
 #include "TevMac/Goals/MacGoalsPane.h"
+#include "TevMac/Kit/MacKitAccessible.h"
 
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTemporaryDir>
 
 namespace {
 // The page over the same store, driven by its list keys.
 struct GoalsPageKeys : GoalsColumn {
+    QTemporaryDir dir;
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
     std::unique_ptr<MacGoalsPane> pane;
     GoalsPageKeys()
     {
@@ -341,15 +377,19 @@ struct GoalsPageKeys : GoalsColumn {
             return answer;
         };
         deps.beep = [this] { ++beeps; };
-        deps.after = [this](double, std::function<void()> then) { waits.push_back(std::move(then)); };
+        deps.after = [this](double wait, std::function<void()> then) { this->wait(wait, std::move(then)); };
         deps.presentSheet = [](QWidget*, MacSheet*, std::function<void()>) {};
+        deps.now = [this] { return clock.now(); };
+        deps.defaults = defaults.get();
         pane = std::make_unique<MacGoalsPane>(std::move(deps), MacGoalsPaneNav {});
     }
-    bool key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    bool key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
     {
-        const QKeyEvent event(QEvent::KeyPress, key, mods);
+        const QKeyEvent event(QEvent::KeyPress, key, mods, text);
         return pane->handleListKey(event);
     }
+    bool type(const QString& text) { return key(text == QStringLiteral(" ") ? Qt::Key_Space : Qt::Key_A, {}, text); }
+    MacGoalSelection chosen() const { return pane->selection(pane->shown()); }
 };
 } // namespace
 
@@ -396,4 +436,203 @@ TEST_F(GoalsPageKeys, ArrowsSpaceDeleteAndTheColumns)
     EXPECT_TRUE(key(Qt::Key_Left));
     EXPECT_TRUE(pane->pendingOrders(GoalKind::goal).empty());
     EXPECT_TRUE(stored(a.id)->isCompleted);
+}
+
+TEST_F(GoalsColumn, TheNoticeStaysFiveSecondsLongerWhileHoveredAndAnOlderClockNeverEndsANewerNotice)
+{
+    const Goal a = add(QStringLiteral("A"), at(2026, 4, 1));
+    const Goal b = add(QStringLiteral("B"), at(2026, 4, 2));
+    const Goal c = add(QStringLiteral("C"), at(2026, 4, 3));
+    std::vector<bool> shows;
+    QObject::connect(column.get(), &MacGoalsColumn::celebrationChanged, [&](bool on) { shows.push_back(on); });
+
+    column->toggle(a, false);
+    stepTo(4);
+    column->setNoticeHovered(true);
+    stepTo(10);
+    ASSERT_TRUE(column->notice()); // held while the pointer stays
+    EXPECT_EQ(column->noticeClock()->phase, MacGoalNoticeClock::Phase::held);
+    column->setNoticeHovered(false);
+    stepTo(11.4);
+    EXPECT_TRUE(column->notice());
+    stepTo(11.5);
+    EXPECT_FALSE(column->notice());
+    EXPECT_EQ(shows, (std::vector<bool> {true, false}));
+
+    // Untouched: gone after 5 seconds; a newer notice outlives the older one's clock.
+    stepTo(20);
+    column->toggle(b, false);
+    stepTo(23);
+    column->toggle(c, false);
+    const int generation = column->notice()->generation;
+    stepTo(27.9);
+    ASSERT_TRUE(column->notice());
+    EXPECT_EQ(column->notice()->generation, generation);
+    stepTo(28);
+    EXPECT_FALSE(column->notice());
+}
+
+TEST(GoalsColumnWords, EmptyCasesChooseGlyphTitleAndLine)
+{
+    ScopedLocaleOverride locale {Locale(QStringLiteral("en_US"))};
+    auto goal = [](GoalKind kind, bool completed) {
+        Goal g;
+        g.id = Uuid::create();
+        g.kind = kind;
+        g.isCompleted = completed;
+        return g;
+    };
+    const std::vector<Goal> onlyCompletedCountdown {goal(GoalKind::countdown, true)};
+    const std::vector<Goal> oneCompletedGoal {goal(GoalKind::goal, false), goal(GoalKind::goal, true)};
+    struct Case {
+        std::vector<Goal> goals;
+        GoalKind kind;
+        bool inHistory;
+        MacGoalsEmptyCase expected;
+        const char* glyph;
+        const char* title;
+        bool hasExamplesLine; // a line only when the tip card does not show
+    };
+    const Case cases[] {
+        {onlyCompletedCountdown, GoalKind::goal, false, MacGoalsEmptyCase::noGoals, "mountain.2", "What do you want to do?", true},
+        {oneCompletedGoal, GoalKind::goal, false, MacGoalsEmptyCase::allGoalsCompleted, "trophy", "All goals completed!", false},
+        {oneCompletedGoal, GoalKind::countdown, false, MacGoalsEmptyCase::noCountdowns, "hourglass", "What are you excited for?", true},
+        {{}, GoalKind::goal, true, MacGoalsEmptyCase::noCompletedGoals, "trophy", "Nothing here yet", false},
+        {oneCompletedGoal, GoalKind::countdown, true, MacGoalsEmptyCase::noPastCountdowns, "clock.arrow.circlepath", "Nothing here yet", false},
+    };
+    for (const Case& c : cases) {
+        const MacGoalsEmptyCase got = MacGoalsColumnWords::emptyCase(c.goals, c.kind, c.inHistory);
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(MacGoalsColumnWords::emptyGlyph(got), QString::fromUtf8(c.glyph));
+        EXPECT_EQ(MacGoalsColumnWords::emptyTitle(got), QString::fromUtf8(c.title));
+        EXPECT_TRUE(MacGoalsColumnWords::emptyLine(got, true).has_value());
+        EXPECT_EQ(MacGoalsColumnWords::emptyLine(got, false).has_value(), !c.hasExamplesLine);
+    }
+}
+
+TEST_F(GoalsPageKeys, ModifiedArrowsEndsColumnsAndTheOrderOfEscape)
+{
+    const Goal a = add(QStringLiteral("A"), at(2026, 4, 1));
+    add(QStringLiteral("B"), at(2026, 4, 2));
+    const Goal c = add(QStringLiteral("C"), at(2026, 4, 3));
+    pane->goalsChanged();
+
+    EXPECT_TRUE(key(Qt::Key_Down, Qt::ControlModifier));
+    EXPECT_EQ(chosen(), MacGoalSelection::only(c.id));
+    EXPECT_TRUE(key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_EQ(chosen(), MacGoalSelection::only(a.id));
+    EXPECT_FALSE(key(Qt::Key_Down, Qt::AltModifier));
+    EXPECT_FALSE(key(Qt::Key_Down, Qt::MetaModifier));
+    EXPECT_TRUE(key(Qt::Key_End));
+    EXPECT_TRUE(key(Qt::Key_Down)); // at the last row: handled, nothing moves
+    EXPECT_EQ(chosen(), MacGoalSelection::only(c.id));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(key(Qt::Key_Down, Qt::ShiftModifier));
+    EXPECT_EQ(beeps, 1);
+
+    // Right leaves the goals; in the countdowns it passes on.
+    EXPECT_FALSE(key(Qt::Key_Left));
+    EXPECT_TRUE(key(Qt::Key_Right));
+    EXPECT_FALSE(key(Qt::Key_Right));
+    EXPECT_FALSE(key(Qt::Key_Left, Qt::ShiftModifier));
+    EXPECT_TRUE(key(Qt::Key_Left));
+
+    // Escape takes the notice down first, then the selection, then passes on.
+    EXPECT_TRUE(key(Qt::Key_Space));
+    ASSERT_TRUE(pane->column(GoalKind::goal)->notice());
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_FALSE(pane->column(GoalKind::goal)->notice());
+    EXPECT_EQ(chosen(), MacGoalSelection::only(c.id));
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_TRUE(chosen().isEmpty());
+    EXPECT_FALSE(key(Qt::Key_Escape));
+}
+
+TEST_F(GoalsPageKeys, TypedLettersSelectByFoldedTitleAndASpaceJoinsThemOnlyWithinASecond)
+{
+    const Goal banana = add(QStringLiteral("Banana"), at(2026, 4, 1));
+    const Goal apple = add(QStringLiteral("\u00C1pple pie"), at(2026, 4, 2));
+    const Goal fresh = add(QStringLiteral("New"), at(2026, 4, 3));
+    const Goal york = add(QStringLiteral("new york"), at(2026, 4, 4));
+    pane->goalsChanged();
+
+    EXPECT_TRUE(type(QStringLiteral("a")));
+    EXPECT_TRUE(type(QStringLiteral("p")));
+    EXPECT_EQ(chosen(), MacGoalSelection::only(apple.id));
+    clock.advance(1.5);
+    EXPECT_TRUE(type(QStringLiteral("b"))); // a new prefix after the pause
+    EXPECT_EQ(chosen(), MacGoalSelection::only(banana.id));
+    EXPECT_FALSE(key(Qt::Key_F, Qt::ControlModifier, QStringLiteral("f")));
+
+    clock.advance(1.5);
+    for (const QString& letter : {QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("w")})
+        type(letter);
+    EXPECT_EQ(chosen(), MacGoalSelection::only(fresh.id));
+    EXPECT_TRUE(type(QStringLiteral(" "))); // part of the prefix: nothing completes
+    EXPECT_TRUE(type(QStringLiteral("y")));
+    EXPECT_EQ(chosen(), MacGoalSelection::only(york.id));
+    EXPECT_FALSE(stored(york.id)->isCompleted);
+    clock.advance(1.5);
+    EXPECT_TRUE(type(QStringLiteral(" "))); // after a pause a space completes the lead
+    EXPECT_TRUE(stored(york.id)->isCompleted);
+}
+
+TEST_F(GoalsPageKeys, RightClicksReturnAndTheRowMenu)
+{
+    const Goal a = add(QStringLiteral("A"), at(2026, 4, 1));
+    const Goal b = add(QStringLiteral("B"), at(2026, 4, 2));
+    const Goal c = add(QStringLiteral("C"), at(2026, 4, 3));
+    pane->goalsChanged();
+
+    // A right click inside the selection keeps it; outside it selects that row alone.
+    pane->setSelection(GoalKind::goal, MacGoalSelection::only(a.id));
+    pane->select(b.id, MacRowClick::toggle);
+    pane->selectOnRightClick(b.id);
+    EXPECT_EQ(chosen().ids.size(), 2u);
+    pane->selectOnRightClick(c.id);
+    EXPECT_EQ(chosen(), MacGoalSelection::only(c.id));
+
+    // The menu, in order; a completed goal offers no note.
+    QMenu menu;
+    pane->fillItemMenu(c.id, &menu);
+    QStringList titles;
+    for (QAction* action : menu.actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList {QStringLiteral("Edit\u2026"), QStringLiteral("Complete"),
+                                    QStringLiteral("Change the Day\u2026"), QStringLiteral("Add a Note"),
+                                    QStringLiteral("-"), QStringLiteral("Delete\u2026")}));
+
+    // "Delete…" on a goal of a two-goal selection asks for both, outside it for that one.
+    answer = false;
+    pane->setSelection(GoalKind::goal, MacGoalSelection::only(a.id));
+    pane->select(b.id, MacRowClick::toggle);
+    QMenu onB;
+    pane->fillItemMenu(b.id, &onB);
+    onB.actions().constLast()->trigger();
+    QMenu onC;
+    pane->fillItemMenu(c.id, &onC);
+    onC.actions().constLast()->trigger();
+    EXPECT_EQ(asked, (QStringList {QStringLiteral("Delete 2 goals?"), QStringLiteral("Delete this goal?")}));
+
+    // The rows offer the same commands to assistive technology.
+    pane->resize(600, 800);
+    pane->show();
+    QWidget* row = pane->view()->rowWidget(a.id);
+    ASSERT_TRUE(row);
+    const QStringList names = macAccessibleMenuActionNames(row);
+    EXPECT_TRUE(names.contains(QStringLiteral("Change the Day\u2026")));
+    macDoAccessibleMenuAction(row, QStringLiteral("Complete"));
+    EXPECT_TRUE(stored(a.id)->isCompleted);
+
+    // Return opens the card, or with the page beside the list the editor.
+    pane->setSelection(GoalKind::goal, MacGoalSelection::only(c.id));
+    EXPECT_TRUE(key(Qt::Key_Return));
+    ASSERT_TRUE(pane->presented());
+    EXPECT_TRUE(std::holds_alternative<MacGoalCardRequest>(*pane->presented()));
+    pane->closeSheet();
+    pane->setBesidePage(true);
+    EXPECT_TRUE(key(Qt::Key_Return));
+    ASSERT_TRUE(pane->presented());
+    EXPECT_TRUE(std::holds_alternative<MacGoalEditorRequest>(*pane->presented()));
 }

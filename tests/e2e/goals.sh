@@ -96,4 +96,68 @@ untouched() { e2e_sql "$home" "$bundle" "SELECT hex(id) || '|' || title || '|' |
 today=$(e2e_day_seconds +0)
 run_row=$(e2e_sql "$home" "$bundle" "SELECT isCompleted || '|' || (completedAt >= $today - 86400 AND completedAt < $today + 86400) || '|' || markedAsDeleted FROM CDGoal WHERE title = 'Run 10k';")
 [ "$run_row" = "1|1|0" ] || e2e_fail "Run 10k is stored as [$run_row]"
+
+# The list by keyboard. "Run 10k" open again, the concert past, and a goal dated three days ago.
+gate_day=$(e2e_day_seconds -3)
+e2e_sql_write "$home" "$bundle" "
+  UPDATE CDGoal SET isCompleted = 0, completedAt = NULL WHERE title = 'Run 10k';
+  UPDATE CDGoal SET isCompleted = 1, completedAt = $created WHERE title = 'Concert';
+  INSERT INTO CDGoal (id, title, kind, eventDate, createdAt, lastModified, isCompleted, completedAt)
+  VALUES (X'1A2B3C4D00044000800000000000A004', 'Fix the gate', 'goal', $gate_day, $created, $now, 0, NULL);"
+e2e_launch tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_painted keys
+# A click opens the card and Escape closes it: the keyboard is back on the list.
+open_card "the keyboard run"
+xdotool key Escape
+e2e_a11y_gone tev '\| 12 days left \|' || e2e_fail "Escape did not close the card"
+e2e_expect_focus tev '\| Goals \|' "after the card closed"
+# Right shows the countdowns; Ctrl+N opens the editor for a new countdown.
+xdotool key Right
+e2e_expect_focus tev '\| Countdowns \|' "after Right"
+xdotool key ctrl+n
+e2e_a11y_wait tev '\| When is it\? \|' >/dev/null || e2e_fail "Ctrl+N did not open the countdown editor"
+xdotool type --delay 60 Trip
+xdotool key Return
+e2e_a11y_wait tev '^[0-9]+ push button \| Trip, Today' >/dev/null || e2e_fail "the new countdown's card is not listed"
+e2e_expect_focus tev '\| Countdowns \|' "after the editor closed"
+e2e_shot keys-trip
+# Space completes it and the notice offers Undo; Ctrl+Z reopens it; Space completes it again and
+# after its linger it leaves the list.
+xdotool key space
+e2e_a11y_wait tev '^[0-9]+ push button \| Undo \|' >/dev/null || e2e_fail "no completion notice with Undo"
+e2e_shot keys-notice
+xdotool key ctrl+z
+e2e_a11y_wait tev '^[0-9]+ push button \| Trip, Today' >/dev/null || e2e_fail "Ctrl+Z did not bring Trip back"
+xdotool key space
+e2e_a11y_gone tev '\| Trip, ' || e2e_fail "the completed countdown stayed in the list"
+# Left, then typing selects "Fix the gate"; Space asks on which day it was done; Return completes
+# it on its own day.
+xdotool key Left
+e2e_expect_focus tev '\| Goals \|' "after Left"
+xdotool type --delay 60 fix
+sleep 1.3
+xdotool key space
+e2e_a11y_wait tev '\| When did you do it\? \|' >/dev/null || e2e_fail "Space did not ask on which day"
+e2e_shot keys-when
+xdotool key Return
+e2e_a11y_gone tev '\| Fix the gate, ' || e2e_fail "Fix the gate stayed in the list"
+e2e_quit_cleanly tev "$tev"
+trip=$(e2e_sql "$home" "$bundle" "SELECT kind || '|' || isCompleted || '|' || (completedAt >= $today - 86400 AND completedAt < $today + 86400) FROM CDGoal WHERE title = 'Trip' AND markedAsDeleted = 0;")
+[ "$trip" = "countdown|1|1" ] || e2e_fail "Trip is stored as [$trip]"
+gate=$(e2e_sql "$home" "$bundle" "SELECT isCompleted || '|' || (completedAt = $gate_day) FROM CDGoal WHERE title = 'Fix the gate';")
+[ "$gate" = "1|1" ] || e2e_fail "Fix the gate is stored as [$gate]"
+# Relaunch: no open countdown, and the goals column lists "Run 10k" alone.
+e2e_launch tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_painted keys-relaunched
+e2e_a11y_wait tev '^[0-9]+ push button \| Run 10k, 12 days, ' >/dev/null || e2e_fail "Run 10k is not listed after the relaunch"
+e2e_a11y_gone tev '\| Fix the gate, ' 2 || e2e_fail "Fix the gate is listed after the relaunch"
+e2e_a11y_click tev '^[0-9]+ push button \| Run 10k, 12 days, ' || e2e_fail "no card of Run 10k after the relaunch"
+xdotool key Escape
+e2e_a11y_gone tev '\| 12 days left \|' || e2e_fail "Escape did not close the card after the relaunch"
+xdotool key Right
+e2e_a11y_wait tev '\| What are you excited for\? \|' >/dev/null || e2e_fail "the countdowns column is not empty"
+e2e_shot keys-empty-countdowns
+e2e_quit_cleanly tev "$tev"
 e2e_pass
