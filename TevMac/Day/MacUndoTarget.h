@@ -69,6 +69,23 @@ struct MacSectionUndo {
 void registerSectionUndo(UndoManager& manager, const MacSectionUndo& tags, std::function<void()> undo,
                          std::function<void()> redo);
 
+// Registers the undo of a change already made whose steps carry a value: undo runs
+// `undo(value)`, and the redo it registers runs `redo` on what undo answered, and so on, each
+// step under the same name and section on the shared target. Undo and redo alternate however
+// often they run, each with the value its step left.
+template <class Value>
+void registerReversibleUndo(UndoManager& manager, const QString& name, std::optional<MacSection> section, Value value,
+                            std::function<Value(const Value&)> undo, std::function<Value(const Value&)> redo)
+{
+    UndoManager* held = &manager;
+    manager.registerUndo(macUndoTarget(), [held, name, section, value, undo, redo] {
+        const Value next = undo(value);
+        registerReversibleUndo<Value>(*held, name, section, next, redo, undo);
+    });
+    manager.setActionName(name);
+    tagSection(manager, section);
+}
+
 // The undo manager a widget (or a window) publishes for the Edit menu: the focus widget's nearest
 // publishing ancestor below its window wins, then the window's own. Held weakly.
 void macSetUndoManager(QWidget* widget, UndoManager* manager);

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/Habits/MacHabitLibraryRow.h"
 #include "TevMac/Habits/MacHabitsTimeline.h"
+#include "TevMac/Habits/MacQuitFigures.h"
 #include "TevMac/Habits/MacQuitHabitEditor.h"
 #include "TevMac/Habits/MacQuitHabitListCard.h"
 #include "TevMac/Habits/MacQuitHabitSheet.h"
@@ -19,6 +20,9 @@
 #include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/ModelText.h"
+#include "Platform/Foundation/UndoManager.h"
+#include "TevMac/Day/MacUndoTarget.h"
+#include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/QuitHabitRecords.h"
 
 #include <QScrollArea>
@@ -147,8 +151,11 @@ void MacHabitsPane::refresh()
 {
     const std::vector<Habit> all = habits();
     // An open pop-up or old habit's sheet follows the list, and closes when its habit is gone.
-    if (auto* popup = qobject_cast<MacQuitHabitSheet*>(m_sheetWidget.data()))
+    if (auto* popup = qobject_cast<MacQuitHabitSheet*>(m_sheetWidget.data())) {
         popup->setHabits(all);
+        if (m_sheetWidget == popup)
+            popup->setActions(actionsFor(popup->current().id, true));
+    }
     else if (auto* old = qobject_cast<MacOldHabitSheet*>(m_sheetWidget.data()))
         old->setHabits(all);
     rebuild();
@@ -434,6 +441,12 @@ MacQuitHabitDetails::Actions MacHabitsPane::actionsFor(const Uuid& habitId, bool
     actions.writeLesson = [route, habitId](const Uuid& slip) {
         route([habitId, slip](MacHabitsPane& pane) { pane.requestWriting(habitId, MacQuitWriting::ofLesson(slip)); })();
     };
+    // "Undo start over" only while the page holds the start over of this very habit.
+    if (m_pageUndo && m_pageUndo->habitId == habitId && m_pageUndo->change)
+        actions.undoStartOver = [self] {
+            if (self)
+                self->undoStartOverFromNotice();
+        };
     return actions;
 }
 
@@ -598,13 +611,26 @@ void MacHabitsPane::startQuitHabit(const Uuid& requestId, const QuitHabitDraft& 
     const Habit created = m_deps.records->createQuitHabit(draft, at);
     if (m_deps.habitCreated)
         m_deps.habitCreated(std::max(0.0, at.secondsSince(openedAt)));
-    if (m_deps.refreshWidgets)
-        m_deps.refreshWidgets();
-    if (m_deps.reload)
-        m_deps.reload();
     m_selection = MacRowSelection<Uuid>::only(created.id);
-    refresh();
+    changed();
     focusList();
+    if (m_deps.undo && m_deps.manager) {
+        QPointer<MacHabitsPane> self(this);
+        CoreDataManager* manager = m_deps.manager;
+        const Uuid id = created.id;
+        registerSectionUndo(
+            *m_deps.undo, {ModelText::localized(QStringLiteral("New Habit")), MacSection::habits, {}, {}, {}},
+            [self, manager, id] {
+                HabitRepository(*manager).deleteHabit(id);
+                if (self)
+                    self->changed();
+            },
+            [self, manager, id] {
+                HabitRepository(*manager).restoreHabit(id);
+                if (self)
+                    self->changed();
+            });
+    }
 }
 
 void MacHabitsPane::saveQuitHabitEdit(const Uuid& requestId, const QuitHabitEdit& edit)
@@ -616,11 +642,31 @@ void MacHabitsPane::saveQuitHabitEdit(const Uuid& requestId, const QuitHabitEdit
     const std::optional<Habit> found = id ? habit(*id) : std::nullopt;
     if (!found || !m_deps.actions)
         return;
-    if (m_deps.actions->quitHabitEdit(*found, edit)) {
-        if (m_deps.reload)
-            m_deps.reload();
-        refresh();
-    }
+    const std::optional<Habit> saved = m_deps.actions->quitHabitEdit(*found, edit);
+    if (!saved)
+        return;
+    changed();
+    if (!m_deps.undo || !found->quit || !saved->quit)
+        return;
+    // Undo puts the name, start and reason back as they were; redo makes the edit again.
+    const auto draftOf = [](const Habit& h) {
+        return QuitHabitDraft {h.title, MacQuitFigures::tryStart(h), HabitLists::whyText(h)};
+    };
+    const QuitHabitEdit back = QuitHabitEdit::between(draftOf(*saved), draftOf(*found), QuitLogic::lastBoundary(*saved->quit));
+    const QuitHabitEdit again = QuitHabitEdit::between(draftOf(*found), draftOf(*saved), QuitLogic::lastBoundary(*found->quit));
+    if (back.isEmpty())
+        return;
+    QPointer<MacHabitsPane> self(this);
+    QuitHabitActions* actions = m_deps.actions;
+    const Uuid habitId = found->id;
+    auto apply = [self, actions, habitId](const QuitHabitEdit& change) {
+        if (!self)
+            return;
+        if (const std::optional<Habit> now = self->habit(habitId); now && actions->quitHabitEdit(*now, change))
+            self->changed();
+    };
+    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Edit Habit")), MacSection::habits, {}, {}, {}},
+                        [apply, back] { apply(back); }, [apply, again] { apply(again); });
 }
 
 void MacHabitsPane::startOverChosen(const Uuid& requestId, const QuitStartOver& choice)
@@ -633,13 +679,66 @@ void MacHabitsPane::startOverChosen(const Uuid& requestId, const QuitStartOver& 
     const std::optional<Habit> found = id ? habit(*id) : std::nullopt;
     if (!found || !m_deps.actions)
         return;
-    if (!m_deps.actions->quitHabitStartOver(*found, choice))
+    const std::optional<MacQuitStartOverUndo> record = MacQuitStartOverUndo::make(*m_deps.actions, *found, choice);
+    if (!record)
         return;
+    m_pageUndo = *record;
+    changed();
+    if (m_deps.announce)
+        m_deps.announce(ModelText::localized(QStringLiteral("You started over.")));
+    registerStartOverUndo(*record);
+}
+
+void MacHabitsPane::registerStartOverUndo(const MacQuitStartOverUndo& record)
+{
+    if (!m_deps.undo || !m_deps.manager)
+        return;
+    QPointer<MacHabitsPane> self(this);
+    CoreDataManager* manager = m_deps.manager;
+    std::function<void()> widgets = m_deps.refreshWidgets;
+    const auto now = [self] { return self ? self->now() : Date::now(); };
+    registerReversibleUndo<MacQuitStartOverUndo>(
+        *m_deps.undo, ModelText::localized(QStringLiteral("Start Over")), MacSection::habits, record,
+        [self, manager, widgets, now](const MacQuitStartOverUndo& r) {
+            const MacQuitStartOverUndo next = r.undone(*manager, now(), widgets);
+            if (self) {
+                if (self->m_pageUndo && self->m_pageUndo->habitId == r.habitId)
+                    self->m_pageUndo.reset();
+                self->changed();
+            }
+            return next;
+        },
+        [self, manager, widgets, now](const MacQuitStartOverUndo& r) {
+            const MacQuitStartOverUndo next = r.redone(*manager, now(), widgets);
+            if (self)
+                self->changed();
+            return next;
+        });
+}
+
+void MacHabitsPane::undoStartOverFromNotice()
+{
+    if (!m_pageUndo)
+        return;
+    const MacQuitStartOverUndo record = *std::exchange(m_pageUndo, std::nullopt);
+    track(QStringLiteral("habit_start_over_undone"), {});
+    const QString name = ModelText::localized(QStringLiteral("Start Over"));
+    if (m_deps.undo && m_deps.undo->canUndo() && m_deps.undo->undoActionName() == name) {
+        m_deps.undo->undo();
+        return;
+    }
+    if (m_deps.manager)
+        record.undone(*m_deps.manager, now(), m_deps.refreshWidgets);
+    changed();
+}
+
+void MacHabitsPane::changed()
+{
+    if (m_deps.refreshWidgets)
+        m_deps.refreshWidgets();
     if (m_deps.reload)
         m_deps.reload();
     refresh();
-    if (m_deps.announce)
-        m_deps.announce(ModelText::localized(QStringLiteral("You started over.")));
 }
 
 void MacHabitsPane::saveWriting(const Uuid& requestId, const std::optional<QString>& words)
@@ -655,14 +754,28 @@ void MacHabitsPane::saveWriting(const Uuid& requestId, const std::optional<QStri
     if (MacQuitCardRules::trimmedWords(stored) == words)
         return;
     const QString text = words.value_or(QString());
-    const std::optional<Habit> written = request.writing.isWhy()
-                                             ? m_deps.actions->quitHabitWriteWhy(*found, text)
-                                             : m_deps.actions->quitHabitWriteLesson(*found, *request.writing.lesson, text);
-    if (!written)
+    QuitHabitActions* actions = m_deps.actions;
+    const MacQuitWriting writing = request.writing;
+    const auto write = [actions, writing](const Habit& h, const QString& words) {
+        return writing.isWhy() ? actions->quitHabitWriteWhy(h, words)
+                               : actions->quitHabitWriteLesson(h, *writing.lesson, words);
+    };
+    if (!write(*found, text))
         return;
-    if (m_deps.reload)
-        m_deps.reload();
-    refresh();
+    changed();
+    if (!m_deps.undo)
+        return;
+    // Undo writes the earlier words back, redo the new ones.
+    QPointer<MacHabitsPane> self(this);
+    const Uuid id = found->id;
+    auto put = [self, write, id](const QString& words) {
+        if (!self)
+            return;
+        if (const std::optional<Habit> now = self->habit(id); now && write(*now, words))
+            self->changed();
+    };
+    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Edit Words")), MacSection::habits, {}, {}, {}},
+                        [put, stored] { put(stored); }, [put, text] { put(text); });
 }
 
 void MacHabitsPane::addToCalendar(const Habit& h)

@@ -5,6 +5,7 @@
 #include "TevMac/Habits/MacHabitsSheet.h"
 #include "TevMac/Habits/MacOldHabitDetails.h"
 #include "TevMac/Habits/MacQuitHabitDetails.h"
+#include "TevMac/Habits/MacQuitStartOverUndo.h"
 #include "TevMac/Kit/MacRowSelection.h"
 #include "TevMac/Models/QuitHabitEdit.h"
 
@@ -19,6 +20,7 @@ class QVBoxLayout;
 
 namespace tev {
 
+class CoreDataManager;
 class MacPageHeader;
 class MacQuitHabitListCard;
 class MacSheet;
@@ -49,6 +51,9 @@ public:
         std::function<std::vector<Habit>()> habits;
         QuitHabitRecords* records = nullptr;
         QuitHabitActions* actions = nullptr;
+        // The store the undo steps write through (deleting and restoring a new habit, taking
+        // a start over back); unset: no undo is registered.
+        CoreDataManager* manager = nullptr;
         UndoManager* undo = nullptr;
         std::function<void(QWidget* host, MacSheet* sheet, std::function<void()> onDismiss)> presentSheet;
         std::function<void(const QString& screen, bool opened)> trackScreen;
@@ -115,6 +120,11 @@ public:
     void startOverChosen(const Uuid& requestId, const QuitStartOver& choice);
     void saveWriting(const Uuid& requestId, const std::optional<QString>& words);
     void addToCalendar(const Habit& habit);
+    // The Undo of the start-over notice ("Undo start over"): through the undo manager while
+    // its top step is that start over, else directly.
+    void undoStartOverFromNotice();
+    // The start over that the page can still take back, with its habit.
+    const std::optional<MacQuitStartOverUndo>& pageUndo() const { return m_pageUndo; }
 
     // ---- Views
     const std::vector<MacQuitHabitListCard*>& cards() const { return m_cards; }
@@ -134,6 +144,8 @@ private:
     bool sheetIs(const Uuid& requestId) const;
     void focusList();
     void track(const QString& event, const QVariantMap& properties);
+    void changed();
+    void registerStartOverUndo(const MacQuitStartOverUndo& record);
 
     Dependencies m_deps;
     MacHabitsPaneNav m_nav;
@@ -142,6 +154,7 @@ private:
     QPointer<MacSheet> m_sheetWidget;
     std::function<void()> m_afterSheetCloses;
     std::optional<Habit> m_habitCardAfterSheet;
+    std::optional<MacQuitStartOverUndo> m_pageUndo;
     bool m_lastArchived = false;
 
     QVBoxLayout* m_layout;

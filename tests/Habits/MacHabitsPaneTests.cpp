@@ -21,6 +21,8 @@
 #include "tests/Store/StoreTestSupport.h"
 #include "tests/Store/WriteRefusingVfs.h"
 
+#include "Platform/Foundation/UndoManager.h"
+
 #include <QShortcut>
 #include <gtest/gtest.h>
 
@@ -45,6 +47,8 @@ struct HabitsPane : ::testing::Test {
     QStringList screens;
     QStringList announced;
     int reloads = 0;
+    QStringList events;
+    UndoManager undo;
     std::unique_ptr<MacHabitsPane> pane;
 
     HabitsPane()
@@ -60,6 +64,10 @@ struct HabitsPane : ::testing::Test {
         deps.announce = [this](const QString& text) { announced << text; };
         deps.reload = [this] { ++reloads; };
         deps.sleepClock = &sleep;
+        deps.manager = fixture.manager;
+        deps.undo = &undo;
+        deps.track = [this](const QString& event, const QVariantMap&) { events << event; };
+        undo.setGroupsByEvent(false);
         pane = std::make_unique<MacHabitsPane>(std::move(deps), MacHabitsPaneNav {});
     }
 
@@ -242,6 +250,88 @@ TEST_F(HabitsPane, OldHabitPageKeepsItsFiguresOnARefusedReadAndGoesOnTheCalendar
     EXPECT_TRUE(page.addButton()->isHidden());
     EXPECT_FALSE(page.onCalendarText()->isHidden());
     EXPECT_EQ(page.calendarButton()->accessibleName(), QStringLiteral("Calendar"));
+}
+
+TEST_F(HabitsPane, NewHabitEditAndWordsAreUndoSteps)
+{
+    pane->openNewHabitEditor();
+    const auto request = std::get<MacQuitHabitEditorRequest>(*pane->sheet());
+    pane->startQuitHabit(request.id, {QStringLiteral("Sugar"), clock.now(), std::nullopt}, request.openedAt);
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("New Habit"));
+    undo.undo();
+    EXPECT_TRUE(pane->habits().empty());
+    undo.redo();
+    ASSERT_EQ(pane->habits().size(), 1u);
+    const Uuid id = pane->habits().front().id;
+
+    // "Edit Habit": undo puts the name back; redo takes the new one again.
+    pane->requestEdit(id, MacQuitEditFocus::name);
+    QuitHabitEdit rename;
+    rename.name = QStringLiteral("Sweets");
+    pane->saveQuitHabitEdit(std::get<MacQuitHabitEditorRequest>(*pane->sheet()).id, rename);
+    EXPECT_EQ(stored(id).title, QStringLiteral("Sweets"));
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("Edit Habit"));
+    undo.undo();
+    EXPECT_EQ(stored(id).title, QStringLiteral("Sugar"));
+    undo.redo();
+    EXPECT_EQ(stored(id).title, QStringLiteral("Sweets"));
+
+    // "Edit Words": the same words register nothing; new words undo to the old.
+    pane->requestWriting(id, MacQuitWriting::why());
+    pane->saveWriting(std::get<MacQuitWritingRequest>(*pane->sheet()).id, QStringLiteral("Teeth"));
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("Edit Words"));
+    pane->requestWriting(id, MacQuitWriting::why());
+    pane->saveWriting(std::get<MacQuitWritingRequest>(*pane->sheet()).id, QStringLiteral("Teeth"));
+    undo.undo();
+    EXPECT_EQ(HabitLists::whyText(stored(id)), std::nullopt);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Habit")) << "the unchanged words registered nothing";
+}
+
+TEST_F(HabitsPane, StartOverUndoFromTheNoticeAndTheMenu)
+{
+    const Habit h = quitHabit();
+    clock.advance(3600);
+    const auto startOver = [&] {
+        pane->requestStartOver(h.id);
+        pane->startOverChosen(std::get<MacQuitStartOverRequest>(*pane->sheet()).id, {clock.now(), std::nullopt, false});
+    };
+    startOver();
+    ASSERT_TRUE(pane->pageUndo());
+    EXPECT_TRUE(pane->actionsFor(h.id, false).undoStartOver) << "\"Undo start over\" shows";
+    EXPECT_FALSE(pane->actionsFor(Uuid::create(), false).undoStartOver);
+    // The menu's Undo clears the notice; Redo leaves one live slip, a new one.
+    undo.undo();
+    EXPECT_EQ(liveSlips(h.id), 0);
+    EXPECT_FALSE(pane->pageUndo());
+    undo.redo();
+    EXPECT_EQ(liveSlips(h.id), 1);
+    EXPECT_EQ(stored(h.id).quit->slips.size(), 2u);
+    EXPECT_TRUE(events.isEmpty()) << "only the notice reports an undo";
+
+    // The notice's Undo goes through the manager while its step is on top.
+    clock.advance(60);
+    startOver();
+    EXPECT_EQ(liveSlips(h.id), 2);
+    pane->undoStartOverFromNotice();
+    EXPECT_EQ(liveSlips(h.id), 1);
+    EXPECT_EQ(events, QStringList {QStringLiteral("habit_start_over_undone")});
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Start Over"));
+
+    // With another step on top it undoes its own copy; the menu's later Undo stores nothing.
+    clock.advance(60);
+    startOver();
+    pane->requestWriting(h.id, MacQuitWriting::why());
+    pane->saveWriting(std::get<MacQuitWritingRequest>(*pane->sheet()).id, QStringLiteral("Teeth"));
+    pane->undoStartOverFromNotice();
+    EXPECT_EQ(liveSlips(h.id), 1);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Words"));
+    undo.undo();
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("Start Over"));
+    const Date modified = stored(h.id).lastModified;
+    clock.advance(5);
+    undo.undo();
+    EXPECT_EQ(liveSlips(h.id), 1);
+    EXPECT_EQ(stored(h.id).lastModified, modified) << "a slip already deleted stores nothing";
 }
 
 } // namespace habitsPaneTests
