@@ -97,6 +97,7 @@ QWidget* makeMacHabitsPage(TevMacApp& app, QWidget* parent, MacHabitsPane** pane
     deps.records = &services.quitHabitRecords();
     deps.actions = &services.quitHabitActions();
     deps.manager = manager;
+    deps.repository = repository;
     deps.undo = &app.undoManager();
     deps.presentSheet = [](QWidget* host, MacSheet* sheet, std::function<void()> onDismiss) {
         presentMacSheet(host, sheet, true, std::move(onDismiss));

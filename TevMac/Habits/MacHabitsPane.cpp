@@ -19,12 +19,17 @@
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Kit/TevFontMemo.h"
+#include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/ModelText.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "TevMac/Day/MacUndoTarget.h"
 #include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/QuitHabitRecords.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -268,6 +273,11 @@ void MacHabitsPane::rebuild()
                 self->openCard(id);
         };
         auto* card = new MacQuitHabitListCard({h, at, m_selection.contains(id), false}, std::move(callbacks));
+        card->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(card, &QWidget::customContextMenuRequested, this, [self, id, card](const QPoint& at) {
+            if (self)
+                self->showMenu(id, card->mapToGlobal(at));
+        });
         m_columnLayout->addWidget(card);
         m_cards.push_back(card);
     };
@@ -309,27 +319,43 @@ void MacHabitsPane::rebuild()
             m_columnLayout->addWidget(m_empty);
         }
     } else {
-        for (const Habit& h : HabitLists::archivedQuitHabits(all))
-            addCard(h);
+        const Calendar calendar = Calendar::current();
+        auto addRow = [&](const Habit& h, std::optional<QString> caption) {
+            auto* row = new MacHabitLibraryRow(h.title, std::move(caption));
+            const Uuid id = h.id;
+            row->setSelected(m_selection.contains(id));
+            row->onSelect = [self, id](MacRowClick kind) {
+                if (self)
+                    self->click(kind, id);
+            };
+            row->onOpen = [self, id] {
+                if (self)
+                    self->openCard(id);
+            };
+            row->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(row, &QWidget::customContextMenuRequested, this, [self, id, row](const QPoint& at) {
+                if (self)
+                    self->showMenu(id, row->mapToGlobal(at));
+            });
+            m_columnLayout->addWidget(row);
+        };
+        // Archived quit habits with their archive date (the year only when not this year).
+        for (const Habit& h : HabitLists::archivedQuitHabits(all)) {
+            std::optional<QString> caption;
+            if (h.archivedAt) {
+                const bool thisYear = calendar.component(CalendarComponent::year, *h.archivedAt)
+                                      == calendar.component(CalendarComponent::year, at);
+                caption = localizedDateString(*h.archivedAt, thisYear ? QStringLiteral("MMMd") : QStringLiteral("yMMMd"));
+            }
+            addRow(h, caption);
+        }
         const std::vector<Habit> old = HabitLists::oldHabits(all);
         if (!old.empty()) {
             auto* caption = new MacCaption(ModelText::localized(QStringLiteral("Your old habits")));
             m_columnLayout->addSpacing(32);
             m_columnLayout->addWidget(caption);
-            for (const Habit& h : old) {
-                auto* row = new MacHabitLibraryRow(h.title, std::nullopt);
-                const Uuid id = h.id;
-                row->setSelected(m_selection.contains(id));
-                row->onSelect = [self, id](MacRowClick kind) {
-                    if (self)
-                        self->click(kind, id);
-                };
-                row->onOpen = [self, id] {
-                    if (self)
-                        self->openCard(id);
-                };
-                m_columnLayout->addWidget(row);
-            }
+            for (const Habit& h : old)
+                addRow(h, std::nullopt);
         }
         if (order.empty()) {
             m_empty = new MacEmptyState(QStringLiteral("tray"), ModelText::localized(QStringLiteral("No archived habits")),
@@ -508,7 +534,17 @@ MacSheet* MacHabitsPane::sheetContent(const MacHabitsSheet& sheet)
     if (const auto* popup = std::get_if<MacQuitHabitSheetRequest>(&sheet)) {
         MacQuitHabitSheet::Callbacks callbacks;
         callbacks.onClose = close;
-        callbacks.onUnarchive = close;
+        const Uuid shownId = popup->habit.id;
+        // "Unarchive" acts once the pop-up has gone, as the person's act.
+        callbacks.onUnarchive = [self, shownId] {
+            if (!self)
+                return;
+            self->m_afterSheetCloses = [self, shownId] {
+                if (self)
+                    self->unarchive(shownId, true);
+            };
+            self->closeSheet();
+        };
         callbacks.now = m_deps.now;
         callbacks.sleepClock = m_deps.sleepClock;
         return new MacQuitHabitSheet(popup->habit, all, actionsFor(popup->habit.id, true), notesFor(popup->habit),
@@ -538,6 +574,18 @@ MacSheet* MacHabitsPane::sheetContent(const MacHabitsSheet& sheet)
         callbacks.onClose = close;
         callbacks.beep = beep;
         callbacks.now = m_deps.now;
+        if (editor->habit && !editor->habit->isArchived) {
+            const Uuid editedId = editor->habit->id;
+            callbacks.onArchive = [self, editedId] {
+                if (!self)
+                    return;
+                self->m_afterSheetCloses = [self, editedId] {
+                    if (self)
+                        self->archive(editedId, true);
+                };
+                self->closeSheet();
+            };
+        }
         std::optional<Habit> edited = editor->habit;
         if (edited)
             edited = current(*edited);
@@ -614,19 +662,19 @@ void MacHabitsPane::startQuitHabit(const Uuid& requestId, const QuitHabitDraft& 
     m_selection = MacRowSelection<Uuid>::only(created.id);
     changed();
     focusList();
-    if (m_deps.undo && m_deps.manager) {
+    if (m_deps.undo && m_deps.repository) {
         QPointer<MacHabitsPane> self(this);
-        CoreDataManager* manager = m_deps.manager;
+        HabitRepository* repository = m_deps.repository;
         const Uuid id = created.id;
         registerSectionUndo(
             *m_deps.undo, {ModelText::localized(QStringLiteral("New Habit")), MacSection::habits, {}, {}, {}},
-            [self, manager, id] {
-                HabitRepository(*manager).deleteHabit(id);
+            [self, repository, id] {
+                repository->deleteHabit(id);
                 if (self)
                     self->changed();
             },
-            [self, manager, id] {
-                HabitRepository(*manager).restoreHabit(id);
+            [self, repository, id] {
+                repository->restoreHabit(id);
                 if (self)
                     self->changed();
             });
@@ -730,6 +778,212 @@ void MacHabitsPane::undoStartOverFromNotice()
     if (m_deps.manager)
         record.undone(*m_deps.manager, now(), m_deps.refreshWidgets);
     changed();
+}
+
+// ---- Archive, unarchive, delete
+
+void MacHabitsPane::archive(const Uuid& id, bool recorded, std::optional<Date> archivedAt)
+{
+    if (!m_deps.repository)
+        return;
+    const Date at = recorded || !archivedAt ? now() : *archivedAt;
+    const bool archived = m_deps.repository->archiveHabit(id, at);
+    changed();
+    if (!recorded)
+        return;
+    // Archived elsewhere already (or gone): nothing to report, nothing to undo.
+    if (!archived) {
+        if (m_deps.beep)
+            m_deps.beep();
+        return;
+    }
+    track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")},
+                                          {QStringLiteral("change"), QStringLiteral("archived")}});
+    if (!m_deps.undo)
+        return;
+    QPointer<MacHabitsPane> self(this);
+    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Archive")), MacSection::habits, {}, {}, {}},
+                        [self, id] {
+                            if (self)
+                                self->unarchive(id, false);
+                        },
+                        [self, id] {
+                            if (self)
+                                self->archive(id, false);
+                        });
+}
+
+void MacHabitsPane::unarchive(const Uuid& id, bool recorded)
+{
+    if (!m_deps.repository)
+        return;
+    const std::optional<Habit> before = habit(id);
+    const bool unarchived = m_deps.repository->unarchiveHabit(id) != nullptr;
+    changed();
+    if (!recorded)
+        return;
+    if (!unarchived) {
+        if (m_deps.beep)
+            m_deps.beep();
+        return;
+    }
+    track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")},
+                                          {QStringLiteral("change"), QStringLiteral("unarchived")}});
+    if (!m_deps.undo)
+        return;
+    QPointer<MacHabitsPane> self(this);
+    const std::optional<Date> archivedAt = before ? before->archivedAt : std::nullopt;
+    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Unarchive")), MacSection::habits, {}, {}, {}},
+                        [self, id, archivedAt] {
+                            if (self)
+                                self->archive(id, false, archivedAt);
+                        },
+                        [self, id] {
+                            if (self)
+                                self->unarchive(id, false);
+                        });
+}
+
+QString MacHabitsPane::deleteMessage(const std::vector<Habit>& habits)
+{
+    if (habits.size() >= 2)
+        return ModelText::localized(QStringLiteral("These habits and all their completion history will be permanently deleted."));
+    if (habits.size() == 1 && !habits.front().isQuitHabit())
+        return ModelText::localized(QStringLiteral("This habit and all its completion history will be permanently deleted."));
+    return QuitHabitText::deleteMessage();
+}
+
+void MacHabitsPane::askDelete(const std::vector<Uuid>& ids)
+{
+    std::vector<Habit> waiting;
+    for (const Uuid& id : ids)
+        if (const std::optional<Habit> h = habit(id))
+            waiting.push_back(*h);
+    if (waiting.empty())
+        return;
+    const QString title = waiting.size() < 2
+                              ? QuitHabitText::deleteTitle()
+                              : ModelText::localized(QStringLiteral("Delete %1 habits?")).arg(waiting.size());
+    const QString message = deleteMessage(waiting);
+    bool confirmed = false;
+    if (m_deps.confirmDelete) {
+        confirmed = m_deps.confirmDelete(title, message);
+    } else {
+        QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::Cancel, window());
+        box.setWindowModality(Qt::WindowModal);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* remove = box.addButton(ModelText::localized(QStringLiteral("Delete")), QMessageBox::DestructiveRole);
+        remove->setAutoDefault(false);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        box.exec();
+        confirmed = box.clickedButton() == remove;
+    }
+    if (confirmed)
+        confirmDelete(ids);
+}
+
+void MacHabitsPane::confirmDelete(const std::vector<Uuid>& ids)
+{
+    if (!m_deps.repository)
+        return;
+    HabitRepository* repository = m_deps.repository;
+    const bool grouped = m_deps.undo && ids.size() > 1;
+    const QString name = ModelText::localized(QStringLiteral("Delete"));
+    if (grouped)
+        m_deps.undo->beginUndoGrouping();
+    int deleted = 0;
+    QPointer<MacHabitsPane> self(this);
+    for (const Uuid& id : ids) {
+        // Only a delete that found the live row registers its undo; one purged or deleted
+        // elsewhere leaves nothing to bring back.
+        if (!repository->deleteHabit(id))
+            continue;
+        ++deleted;
+        track(QStringLiteral("item_deleted"), {{QStringLiteral("kind"), QStringLiteral("habit")}});
+        if (m_deps.undo)
+            registerSectionUndo(*m_deps.undo, {name, MacSection::habits, {}, {}, {}},
+                                [self, repository, id] {
+                                    repository->restoreHabit(id);
+                                    if (self)
+                                        self->changed();
+                                },
+                                [self, repository, id] {
+                                    repository->deleteHabit(id);
+                                    if (self)
+                                        self->changed();
+                                });
+    }
+    if (grouped) {
+        if (m_deps.undo->groupingLevel() > 0 && deleted > 0)
+            m_deps.undo->setActionName(name);
+        m_deps.undo->endUndoGrouping();
+    }
+    if (!deleted && m_deps.beep)
+        m_deps.beep();
+    changed();
+}
+
+QStringList MacHabitsPane::menuItems(const Uuid& id) const
+{
+    const std::optional<Habit> h = habit(id);
+    if (!h)
+        return {};
+    QStringList items {ModelText::localized(QStringLiteral("Show Details"))};
+    if (h->isQuitHabit())
+        items << ModelText::localized(h->isArchived ? QStringLiteral("Unarchive") : QStringLiteral("Archive"));
+    items << ModelText::localized(QStringLiteral("Delete…"));
+    return items;
+}
+
+void MacHabitsPane::runMenuItem(const Uuid& id, const QString& item)
+{
+    // Two or more selected habits with this one among them: the act is the selection's.
+    const bool inSelection = m_selection.ids.size() >= 2 && m_selection.contains(id);
+    std::vector<Uuid> targets;
+    if (inSelection) {
+        for (const Uuid& row : rowIds())
+            if (m_selection.contains(row))
+                targets.push_back(row);
+    } else {
+        targets.push_back(id);
+    }
+    if (item == ModelText::localized(QStringLiteral("Show Details"))) {
+        openCard(id);
+    } else if (item == ModelText::localized(QStringLiteral("Archive"))) {
+        if (m_deps.undo && targets.size() > 1)
+            m_deps.undo->beginUndoGrouping();
+        for (const Uuid& target : targets)
+            if (const std::optional<Habit> h = habit(target); h && h->isQuitHabit() && !h->isArchived)
+                archive(target, true);
+        if (m_deps.undo && targets.size() > 1) {
+            m_deps.undo->setActionName(ModelText::localized(QStringLiteral("Archive")));
+            m_deps.undo->endUndoGrouping();
+        }
+    } else if (item == ModelText::localized(QStringLiteral("Unarchive"))) {
+        if (m_deps.undo && targets.size() > 1)
+            m_deps.undo->beginUndoGrouping();
+        for (const Uuid& target : targets)
+            if (const std::optional<Habit> h = habit(target); h && h->isQuitHabit() && h->isArchived)
+                unarchive(target, true);
+        if (m_deps.undo && targets.size() > 1) {
+            m_deps.undo->setActionName(ModelText::localized(QStringLiteral("Unarchive")));
+            m_deps.undo->endUndoGrouping();
+        }
+    } else if (item == ModelText::localized(QStringLiteral("Delete…"))) {
+        askDelete(targets);
+    }
+}
+
+void MacHabitsPane::showMenu(const Uuid& id, const QPoint& globalPos)
+{
+    // A right-click outside the selection selects the row first.
+    if (!m_selection.contains(id))
+        click(MacRowClick::plain, id);
+    QMenu menu(this);
+    for (const QString& item : menuItems(id))
+        menu.addAction(item, this, [this, id, item] { runMenuItem(id, item); });
+    menu.exec(globalPos);
 }
 
 void MacHabitsPane::changed()

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace tev {
 
 class CoreDataManager;
+class HabitRepository;
 class MacPageHeader;
 class MacQuitHabitListCard;
 class MacSheet;
@@ -54,6 +55,11 @@ public:
         // The store the undo steps write through (deleting and restoring a new habit, taking
         // a start over back); unset: no undo is registered.
         CoreDataManager* manager = nullptr;
+        // Archive, unarchive, delete and restore (the repository keeps the check-ins deleted
+        // with a habit for its restore).
+        HabitRepository* repository = nullptr;
+        // Asks the delete question; unset: a window-modal message box.
+        std::function<bool(const QString& title, const QString& message)> confirmDelete;
         UndoManager* undo = nullptr;
         std::function<void(QWidget* host, MacSheet* sheet, std::function<void()> onDismiss)> presentSheet;
         std::function<void(const QString& screen, bool opened)> trackScreen;
@@ -123,6 +129,17 @@ public:
     // The Undo of the start-over notice ("Undo start over"): through the undo manager while
     // its top step is that start over, else directly.
     void undoStartOverFromNotice();
+    // ---- Archive, unarchive, delete (each a person's act when `recorded`: analytics and an
+    // undo step, only for a change that happened; a change that found nothing beeps)
+    void archive(const Uuid& id, bool recorded, std::optional<Date> archivedAt = std::nullopt);
+    void unarchive(const Uuid& id, bool recorded);
+    void askDelete(const std::vector<Uuid>& ids);
+    void confirmDelete(const std::vector<Uuid>& ids);
+    static QString deleteMessage(const std::vector<Habit>& habits);
+    // The menu of a listed habit: "Show Details", "Archive" or "Unarchive", "Delete…".
+    QStringList menuItems(const Uuid& id) const;
+    void runMenuItem(const Uuid& id, const QString& item);
+
     // The start over that the page can still take back, with its habit.
     const std::optional<MacQuitStartOverUndo>& pageUndo() const { return m_pageUndo; }
 
@@ -145,6 +162,7 @@ private:
     void focusList();
     void track(const QString& event, const QVariantMap& properties);
     void changed();
+    void showMenu(const Uuid& id, const QPoint& globalPos);
     void registerStartOverUndo(const MacQuitStartOverUndo& record);
 
     Dependencies m_deps;

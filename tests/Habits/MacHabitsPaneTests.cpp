@@ -48,6 +48,8 @@ struct HabitsPane : ::testing::Test {
     QStringList announced;
     int reloads = 0;
     QStringList events;
+    QStringList asked;
+    int beeps = 0;
     UndoManager undo;
     std::unique_ptr<MacHabitsPane> pane;
 
@@ -65,6 +67,12 @@ struct HabitsPane : ::testing::Test {
         deps.reload = [this] { ++reloads; };
         deps.sleepClock = &sleep;
         deps.manager = fixture.manager;
+        deps.repository = &fixture.services->habits();
+        deps.beep = [this] { ++beeps; };
+        deps.confirmDelete = [this](const QString& title, const QString&) {
+            asked << title;
+            return true;
+        };
         deps.undo = &undo;
         deps.track = [this](const QString& event, const QVariantMap&) { events << event; };
         undo.setGroupsByEvent(false);
@@ -332,6 +340,75 @@ TEST_F(HabitsPane, StartOverUndoFromTheNoticeAndTheMenu)
     undo.undo();
     EXPECT_EQ(liveSlips(h.id), 1);
     EXPECT_EQ(stored(h.id).lastModified, modified) << "a slip already deleted stores nothing";
+}
+
+TEST_F(HabitsPane, ArchiveAndUnarchiveRegisterOnlyWhatChanged)
+{
+    const Habit h = quitHabit();
+    const Date ten = clock.now();
+    pane->runMenuItem(h.id, QStringLiteral("Archive"));
+    EXPECT_EQ(stored(h.id).archivedAt, ten);
+    clock.advance(3600);
+    pane->unarchive(h.id, true);
+    EXPECT_FALSE(stored(h.id).isArchived);
+    EXPECT_EQ(events, (QStringList {"item_edited", "item_edited"}));
+    // Undo of the unarchive archives it again at its old time, with no event.
+    clock.advance(60);
+    undo.undo();
+    EXPECT_EQ(stored(h.id).archivedAt, ten);
+    undo.undo(); // the archive
+    EXPECT_FALSE(stored(h.id).isArchived);
+    clock.advance(60);
+    undo.redo();
+    EXPECT_EQ(stored(h.id).archivedAt, clock.now()) << "the redo archives at its own time";
+    EXPECT_EQ(events.size(), 2);
+
+    // Archived behind the page's back: the page's Archive reports and registers nothing.
+    fixture.services->habits().unarchiveHabit(h.id);
+    pane->refresh();
+    fixture.services->habits().archiveHabit(h.id, clock.now());
+    const QString top = undo.undoActionName();
+    pane->archive(h.id, true);
+    pane->unarchive(Uuid::create(), true);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(events.size(), 2);
+    EXPECT_EQ(undo.undoActionName(), top);
+}
+
+TEST_F(HabitsPane, DeletesMakeOneStepAndAPurgedRowBeeps)
+{
+    const Habit a = quitHabit(QStringLiteral("A")), b = quitHabit(QStringLiteral("B")), c = quitHabit(QStringLiteral("C"));
+    pane->click(MacRowClick::plain, a.id);
+    pane->click(MacRowClick::toggle, b.id);
+    pane->click(MacRowClick::toggle, c.id);
+    pane->runMenuItem(b.id, QStringLiteral("Delete…"));
+    EXPECT_EQ(asked, QStringList {QStringLiteral("Delete 3 habits?")});
+    EXPECT_TRUE(pane->habits().empty());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete"));
+    undo.undo();
+    EXPECT_EQ(pane->habits().size(), 3u);
+    EXPECT_FALSE(undo.canUndo()) << "three deletes were one step";
+
+    // Deleted elsewhere: no "Delete", a beep.
+    fixture.services->habits().deleteHabit(a.id);
+    pane->confirmDelete({a.id});
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(undo.canUndo());
+
+    Habit old;
+    old.title = QStringLiteral("Piano");
+    struct Case {
+        std::vector<Habit> habits;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "Its count, its tries and what you wrote go with it."},
+        {{b}, "Its count, its tries and what you wrote go with it."},
+        {{old}, "This habit and all its completion history will be permanently deleted."},
+        {{b, old}, "These habits and all their completion history will be permanently deleted."},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(MacHabitsPane::deleteMessage(k.habits), QString::fromUtf8(k.message));
 }
 
 } // namespace habitsPaneTests
