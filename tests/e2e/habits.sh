@@ -4,7 +4,10 @@
 # opens its pop-up, where "Add why you’re quitting" hands over to the writing card and back,
 # and "Start over" to the start-over card (Return, words, Ctrl+Return) and back with the two
 # tries. Quit, the store holds the reason and one slip with its words; a relaunch shows the
-# same card and tries. What is on screen is read through the accessibility tree (AT-SPI).
+# same card and tries. With an old habit "Piano" written into the store: the card archived
+# from its menu, brought back by Ctrl+Z and archived again; the Archived tab lists it with
+# today's date over the old habits, and Piano's page puts it on the Calendar. What is on
+# screen is read through the accessibility tree (AT-SPI).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
@@ -79,5 +82,63 @@ e2e_a11y_click tev '^[0-9]+ push button \| Habits \|' || e2e_fail "the rail has 
 e2e_a11y_click tev "$card" || e2e_fail "the card is not listed after the relaunch"
 tries "after the relaunch"
 e2e_shot relaunched
+xdotool key Escape
+e2e_a11y_gone tev '\| Try 2 · 0 days so far' || e2e_fail "Escape did not close the pop-up after the relaunch"
 e2e_quit_cleanly tev "$tev"
+
+# An old habit "Piano", every day, checked in on the three days before today.
+now=$(( $(date +%s) - 978307200 ))
+created=$(e2e_day_seconds -20)
+e2e_sql_write "$home" "$bundle" "
+  INSERT INTO CDHabit (id, title, createdAt, lastModified, isArchived, sortOrder, markedAsDeleted, needsSync, serverVersion)
+  VALUES (X'5A1A4E0000014000800000000000B001', 'Piano', $created, $now, 0, 5, 0, 0, 0);
+  INSERT INTO CDHabitCompletion (id, habitId, date, createdAt, needsSync, markedAsDeleted)
+  VALUES (X'5A1A4E0000024000800000000000C001', X'5A1A4E0000014000800000000000B001', $(e2e_day_seconds -1), $now, 0, 0),
+         (X'5A1A4E0000034000800000000000C002', X'5A1A4E0000014000800000000000B001', $(e2e_day_seconds -2), $now, 0, 0),
+         (X'5A1A4E0000044000800000000000C003', X'5A1A4E0000014000800000000000B001', $(e2e_day_seconds -3), $now, 0, 0);"
+e2e_launch tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_painted with-piano
+e2e_a11y_click tev '^[0-9]+ push button \| Habits \|' || e2e_fail "the rail has no Habits item (Piano)"
+e2e_a11y_wait tev "$card" >/dev/null || e2e_fail "no card of Late-night snacks (Piano)"
+e2e_a11y_wait tev '\| See your old habits \|' >/dev/null || e2e_fail "the old-habits card is not shown"
+
+# A right-click on the card, "Archive": the card leaves; Ctrl+Z brings it back; Archive again.
+archive_card() {
+  local line x y w h
+  line=$(e2e_a11y_wait tev "$card" | head -n1) || e2e_fail "no card to archive ($1)"
+  IFS=, read -r x y w h <<<"${line##*| }"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
+  sleep 0.8
+  xdotool key Down Down Return
+  e2e_a11y_gone tev "$card" || e2e_fail "Archive did not take the card away ($1)"
+}
+archive_card first
+xdotool key ctrl+z
+e2e_a11y_wait tev "$card" >/dev/null || e2e_fail "Ctrl+Z did not bring the card back"
+archive_card again
+e2e_shot archived
+
+# The Archived tab: the habit with today's date, then "Your old habits" and "Piano", whose
+# page shows its two figures (their numbers are checked in the unit tests: the tree reader
+# prints no values); "Add to Calendar" becomes "On your Calendar".
+e2e_a11y_click tev '\| Archived \|' || e2e_fail "no Archived tab"
+today_caption=$(LC_ALL=C date +'%b %-d')
+e2e_a11y_wait tev "Late-night snacks" >/dev/null || e2e_fail "the Archived tab does not list the habit"
+e2e_a11y_wait tev "$today_caption" >/dev/null || e2e_fail "the archived habit does not show today's date"
+e2e_a11y_wait tev '\| Your old habits \|' >/dev/null || e2e_fail "no caption of the old habits"
+e2e_a11y_click tev '\| Piano' || e2e_fail "Piano is not listed"
+e2e_a11y_wait tev '^[0-9]+ label \| Best.streak \|' >/dev/null || e2e_fail "Piano's page has no best streak"
+e2e_a11y_wait tev '^[0-9]+ label \| All.time \|' >/dev/null || e2e_fail "Piano's page has no all-time count"
+e2e_shot piano
+e2e_a11y_click tev '^[0-9]+ push button \| Add to Calendar \|' || e2e_fail "no Add to Calendar"
+e2e_a11y_wait tev '\| On your Calendar \|' >/dev/null || e2e_fail "Add to Calendar did not become On your Calendar"
+e2e_shot on-calendar
+e2e_a11y_click tev '^[0-9]+ push button \| Close \|' || e2e_fail "the old habit's sheet has no Close"
+e2e_quit_cleanly tev "$tev"
+
+snacks=$(e2e_sql "$home" "$bundle" "SELECT isArchived || '|' || markedAsDeleted || '|' || (archivedAt >= $(e2e_day_seconds +0)) FROM CDHabit WHERE title = 'Late-night snacks';")
+[ "$snacks" = "1|0|1" ] || e2e_fail "Late-night snacks is stored as [$snacks]"
+series=$(e2e_sql "$home" "$bundle" "SELECT count(*) FROM CDTodo t JOIN CDHabit h ON t.repeatSeries = h.calendarSeries WHERE h.title = 'Piano';")
+[ "${series:-0}" -ge 1 ] || e2e_fail "Piano has no to-do of its calendar series"
 e2e_pass
