@@ -89,6 +89,7 @@ MacHabitsPane::MacHabitsPane(Dependencies deps, MacHabitsPaneNav nav, QWidget* p
     m_column->setAutoFillBackground(false);
     m_layout->addWidget(m_scroll, 1);
     m_lastArchived = inArchived();
+    m_scroll->installEventFilter(this);
     configureHeader();
     new MacHabitsTimeline(m_deps.sleepClock ? *m_deps.sleepClock : defaultSleepClock(), [this] { tick(); }, this);
     rebuild();
@@ -375,12 +376,9 @@ void MacHabitsPane::rebuild()
 
 void MacHabitsPane::click(MacRowClick kind, const Uuid& id)
 {
-    m_selection.apply(kind, id, rowIds());
-    for (MacQuitHabitListCard* card : m_cards) {
-        MacQuitHabitListCard::Inputs inputs = card->inputs();
-        inputs.isSelected = m_selection.contains(inputs.habit.id);
-        card->setInputs(inputs);
-    }
+    MacRowSelection<Uuid> next = m_selection;
+    next.apply(kind, id, rowIds());
+    setSelection(next);
     focusList();
 }
 
@@ -408,6 +406,120 @@ void MacHabitsPane::focusList()
 {
     if (!m_sheet && m_scroll->isVisible())
         m_scroll->setFocus(Qt::OtherFocusReason);
+}
+
+void MacHabitsPane::setSelection(const MacRowSelection<Uuid>& selection)
+{
+    m_selection = selection;
+    // The Archived tab's rows show the selection as they are made again.
+    if (inArchived()) {
+        rebuild();
+        return;
+    }
+    for (MacQuitHabitListCard* card : m_cards) {
+        MacQuitHabitListCard::Inputs inputs = card->inputs();
+        inputs.isSelected = m_selection.contains(inputs.habit.id);
+        card->setInputs(inputs);
+    }
+}
+
+bool MacHabitsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll && event->type() == QEvent::KeyPress && !m_sheet) {
+        if (handleListKey(*static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MacHabitsPane::handleListKey(const QKeyEvent& event)
+{
+    const std::vector<Uuid> rows = rowIds();
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    auto beep = [this] {
+        if (m_deps.beep)
+            m_deps.beep();
+    };
+    auto only = [this](const Uuid& id) { setSelection(MacRowSelection<Uuid>::only(id)); };
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_selection.lead)
+            return false;
+        openCard(*m_selection.lead);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = event.key() == Qt::Key_Up ? -1 : 1;
+        if (mods & (Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        if (rows.empty())
+            return false;
+        if (mods & Qt::ControlModifier) {
+            only(step > 0 ? rows.back() : rows.front());
+            return true;
+        }
+        if (mods & Qt::ShiftModifier) {
+            MacRowSelection<Uuid> next = m_selection;
+            if (next.extendLead(step, rows))
+                setSelection(next);
+            else
+                beep();
+            return true;
+        }
+        const std::optional<Uuid> cursor = m_selection.lead ? m_selection.lead : m_selection.anchor;
+        const auto at = cursor ? std::find(rows.begin(), rows.end(), *cursor) : rows.end();
+        if (at == rows.end()) {
+            only(step < 0 ? rows.back() : rows.front());
+            return true;
+        }
+        const long target = long(at - rows.begin()) + step;
+        if (target < 0 || target >= long(rows.size()))
+            return false;
+        only(rows[size_t(target)]);
+        return true;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (rows.empty())
+            return false;
+        only(event.key() == Qt::Key_End ? rows.back() : rows.front());
+        return true;
+    case Qt::Key_Escape:
+        if (m_selection.isEmpty())
+            return false;
+        setSelection({});
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace: {
+        std::vector<Uuid> chosen;
+        for (const Uuid& id : rows)
+            if (m_selection.contains(id))
+                chosen.push_back(id);
+        if (chosen.empty()) {
+            beep();
+            return true;
+        }
+        askDelete(chosen);
+        return true;
+    }
+    default: break;
+    }
+    if (event.matches(QKeySequence::SelectAll)) {
+        MacRowSelection<Uuid> all = m_selection;
+        all.selectAll(rows);
+        setSelection(all);
+        return true;
+    }
+    if (!MacTypeToSelect::takesPart(event.text(), mods))
+        return false;
+    QStringList titles;
+    for (const Uuid& id : rows)
+        titles << (habit(id) ? habit(id)->title : QString());
+    const MacTypeToSelect::Outcome outcome = MacTypeToSelect::type(m_typed, event.text(), now(), titles);
+    if (outcome.selection)
+        only(rows[size_t(*outcome.selection)]);
+    return outcome.handled;
 }
 
 // ---- Requests

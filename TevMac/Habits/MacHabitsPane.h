@@ -6,6 +6,7 @@
 #include "TevMac/Habits/MacOldHabitDetails.h"
 #include "TevMac/Habits/MacQuitHabitDetails.h"
 #include "TevMac/Habits/MacQuitStartOverUndo.h"
+#include "TevMac/Kit/MacListKeys.h"
 #include "TevMac/Kit/MacRowSelection.h"
 #include "TevMac/Models/QuitHabitEdit.h"
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -107,6 +109,11 @@ public:
     void openCard(const Uuid& id);
     void openNewHabitEditor();
 
+    // ---- Keys of the list: Return opens the lead habit, arrows move (Shift extends, Ctrl goes
+    // to the end), Home and End, Escape narrows, Delete asks to delete the selection, Select All,
+    // and typing selects by title. Answers whether the key was the list's.
+    bool handleListKey(const QKeyEvent& event);
+
     // ---- Sheets
     // Presents `sheet` when none shows (answers whether it did); a request made while one
     // shows is dropped.
@@ -154,6 +161,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -162,6 +170,7 @@ private:
     void focusList();
     void track(const QString& event, const QVariantMap& properties);
     void changed();
+    void setSelection(const MacRowSelection<Uuid>& selection);
     void showMenu(const Uuid& id, const QPoint& globalPos);
     void registerStartOverUndo(const MacQuitStartOverUndo& record);
 
@@ -173,6 +182,7 @@ private:
     std::function<void()> m_afterSheetCloses;
     std::optional<Habit> m_habitCardAfterSheet;
     std::optional<MacQuitStartOverUndo> m_pageUndo;
+    std::optional<MacTypeToSelectBuffer> m_typed;
     bool m_lastArchived = false;
 
     QVBoxLayout* m_layout;

@@ -23,6 +23,7 @@
 
 #include "Platform/Foundation/UndoManager.h"
 
+#include <QKeyEvent>
 #include <QShortcut>
 #include <gtest/gtest.h>
 
@@ -409,6 +410,38 @@ TEST_F(HabitsPane, DeletesMakeOneStepAndAPurgedRowBeeps)
     };
     for (const Case& k : cases)
         EXPECT_EQ(MacHabitsPane::deleteMessage(k.habits), QString::fromUtf8(k.message));
+}
+
+TEST_F(HabitsPane, ListKeys)
+{
+    const Habit a = quitHabit(QStringLiteral("Late-night snacks"));
+    const Habit b = quitHabit(QStringLiteral("Rum"));
+    const auto key = [&](int k, Qt::KeyboardModifiers mods = {}, const QString& text = {}) {
+        return pane->handleListKey(QKeyEvent(QEvent::KeyPress, k, mods, text));
+    };
+    const std::vector<Uuid> rows = pane->rowIds();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(key(Qt::Key_Delete));
+    EXPECT_EQ(beeps, 1) << "Delete with nothing selected beeps";
+    EXPECT_FALSE(key(Qt::Key_Down, Qt::AltModifier)) << "Alt+Down passes";
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(pane->selection().lead, rows[0]);
+    EXPECT_TRUE(key(Qt::Key_Down, Qt::ShiftModifier));
+    EXPECT_EQ(pane->selection().ids.size(), 2u);
+    EXPECT_TRUE(key(Qt::Key_Down, Qt::ShiftModifier));
+    EXPECT_EQ(beeps, 2) << "Shift+Down at the end beeps";
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_TRUE(pane->selection().isEmpty());
+    EXPECT_FALSE(key(Qt::Key_Escape));
+    // Typing selects by title, folded ("ru" finds "Rum").
+    EXPECT_TRUE(key(Qt::Key_R, {}, QStringLiteral("R")));
+    EXPECT_TRUE(key(Qt::Key_U, {}, QStringLiteral("u")));
+    EXPECT_EQ(pane->selection().lead, b.id);
+    EXPECT_TRUE(key(Qt::Key_Home));
+    EXPECT_EQ(pane->selection().lead, rows[0]);
+    EXPECT_TRUE(key(Qt::Key_Return));
+    ASSERT_NE(shown<MacQuitHabitSheet>(), nullptr);
+    EXPECT_EQ(shown<MacQuitHabitSheet>()->current().id, a.id);
 }
 
 } // namespace habitsPaneTests

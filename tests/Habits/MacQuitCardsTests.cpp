@@ -18,7 +18,15 @@
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacTexts.h"
 
+#include "TevMac/Kit/MacKitPainting.h"
+#include "TevMac/Theme/ThemeBackgroundView.h"
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPainter>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <gtest/gtest.h>
@@ -71,7 +79,78 @@ struct QuitCards : ::testing::Test {
     }
 };
 
+// A theme's paper behind a page.
+class QuitPaper : public QWidget {
+public:
+    QuitPaper(const AppTheme& theme, ColorScheme scheme)
+    {
+        AppThemeKey::set(this, theme);
+        ColorSchemeKey::set(this, scheme);
+        layout = new QVBoxLayout(this);
+        layout->setContentsMargins(40, 20, 40, 20);
+    }
+    QVBoxLayout* layout;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
+        ThemeBackgroundView {env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
+    }
+};
+
+int quitLuminance(QRgb c)
+{
+    return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000;
+}
+
 } // namespace
+
+TEST_F(QuitCards, RingAndUndoStandOutOnEveryPaper)
+{
+    struct Paper {
+        const char* name;
+        AppTheme theme;
+        ColorScheme scheme;
+    };
+    const Paper papers[] {
+        {"light", AppTheme::light(), ColorScheme::light},
+        {"dark", AppTheme::dark(), ColorScheme::dark},
+        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
+    };
+    // Six hours into the day: the ring at a quarter.
+    const Habit h = habit(now.addingSeconds(-6 * 3600));
+    MacQuitHabitDetails::Actions actions;
+    actions.undoStartOver = [] {};
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        QuitPaper host(paper.theme, paper.scheme);
+        auto* page = new MacQuitHabitDetails(h, now, actions);
+        host.layout->addWidget(page);
+        host.resize(620, 900);
+        host.show();
+        QApplication::processEvents();
+        const QImage grab = host.grab().toImage();
+        MacQuitDayRing* ring = page->figure()->card()->ring();
+        ASSERT_EQ(ring->progress(), 0.25);
+        const QPoint origin = ring->mapTo(&host, QPoint(0, 0));
+        const QPoint threeOClock = origin + QPoint(ring->width() - 5, ring->height() / 2);
+        const QPoint nineOClock = origin + QPoint(4, ring->height() / 2);
+        EXPECT_EQ(QColor(grab.pixel(threeOClock)).rgb(), macResolve(ring, ThemeInkStyle {}).rgb()) << "ink at three o'clock";
+        EXPECT_NE(grab.pixel(nineOClock), grab.pixel(threeOClock)) << "only the track at nine";
+
+        MacActionButton* undo = page->undoButton();
+        ASSERT_NE(undo, nullptr);
+        const QRect box(undo->mapTo(&host, QPoint(0, 0)), undo->size());
+        const QRgb ground = grab.pixel(box.left() - 30, box.center().y());
+        int most = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                most = std::max(most, std::abs(quitLuminance(grab.pixel(x, y)) - quitLuminance(ground)));
+        EXPECT_GT(most, 60) << "\"Undo start over\" does not stand out";
+    }
+}
 
 TEST_F(QuitCards, StartOverReturnAtOnceThenWordsHandOutOneChoice)
 {
