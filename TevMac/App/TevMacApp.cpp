@@ -21,6 +21,8 @@
 #include "TevMac/App/MacCommandsWiring.h"
 #include "TevMac/App/MacGoalsPage.h"
 #include "TevMac/App/MacJournalPage.h"
+
+#include "TevMac/App/MacHabitsPage.h"
 #include "TevMac/Calendar/MacTimelineStore.h"
 #include "Platform/Store/StoreContext.h"
 #include "TevMac/App/MacMainWindow.h"
@@ -188,6 +190,8 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     // One page for every journal place.
     m_shellPages.registerPage({MacPlace::journalToday, MacPlace::journalTimeline, MacPlace::journalMonth},
                               [this](QWidget* parent) { return makeMacJournalPage(*this, parent); });
+    m_shellPages.registerPage({MacPlace::habitsToday, MacPlace::habitsArchived},
+                              [this](QWidget* parent) { return makeMacHabitsPage(*this, parent); });
     m_shellPages.registerPostAuthGate([this](QWidget* parent) -> QWidget* {
         AppCoordinator& coordinator = m_services->coordinator();
         QPointer<AppCoordinator> owner(&coordinator);

@@ -1,5 +1,7 @@
 #include "TevMac/Day/MacDatedNotes.h"
 
+#include "TevMac/Kit/MacEnvironment.h"
+
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "TevMac/Day/MacEditorElements.h"
@@ -78,6 +80,25 @@ MacDatedNotes::MacDatedNotes(MacDatedNoteStore store, std::optional<std::vector<
     m_records->setSpacing(14);
     column->addWidget(records);
     rebuild();
+}
+
+bool MacDatedNotes::event(QEvent* event)
+{
+    if (event->type() == MacEnvironmentChangeEvent::eventType() || event->type() == QEvent::ParentChange
+        || event->type() == QEvent::Polish)
+        applyEnvironment();
+    return QWidget::event(event);
+}
+
+void MacDatedNotes::applyEnvironment()
+{
+    // A page that sets nothing keeps the section's own spacing and width.
+    if (MacEnvironment::nearest(this, MacEnv::DatedNotesRecordSpacing::name).isValid())
+        m_records->setSpacing(int(MacEnvironment::read<MacEnv::DatedNotesRecordSpacing>(this)));
+    if (MacEnvironment::nearest(this, MacEnv::DatedNotesMeasure::name).isValid()) {
+        const std::optional<double> measure = MacEnvironment::read<MacEnv::DatedNotesMeasure>(this);
+        setMaximumWidth(measure ? int(*measure) : QWIDGETSIZE_MAX);
+    }
 }
 
 void MacDatedNotes::setNotes(const std::optional<std::vector<HabitNote>>& notes, bool isReadOnly)

@@ -97,7 +97,12 @@ public:
 signals:
     void holdsWordsChanged(bool holds);
 
+protected:
+    // Follows the record spacing and measure a page sets for its notes.
+    bool event(QEvent* event) override;
+
 private:
+    void applyEnvironment();
     void rebuild();
     void padChanged();
     void registerUndo(const QString& name, std::vector<HabitNote> before, std::vector<HabitNote> after);

@@ -39,7 +39,40 @@ struct MacKeptGoalPageWords {
     bool operator==(const MacKeptGoalPageWords&) const = default;
 };
 
+// What the quit-habit editor hands the lock: no id for a new habit; a title, reason or start
+// that is none was not changed (a reason of "" was cleared).
+struct MacKeptHabitWords {
+    std::optional<Uuid> habitId;
+    std::optional<QString> title;
+    std::optional<QString> why;
+    std::optional<Date> since;
+    bool returnsToCard = false;
+    bool operator==(const MacKeptHabitWords&) const = default;
+};
+
+// What a quit habit's start-over or writing card hands the lock: the card it was (a lesson of
+// one slip, the start over with its when choice and moment, the reason) and the words as typed.
+struct MacKeptHabitCardWords {
+    struct Lesson {
+        Uuid slip;
+        bool operator==(const Lesson&) const = default;
+    };
+    struct StartOver {
+        bool earlier = false;
+        Date date;
+        bool operator==(const StartOver&) const = default;
+    };
+    struct Why {
+        bool operator==(const Why&) const = default;
+    };
+    Uuid habitId;
+    std::variant<Lesson, StartOver, Why> card;
+    QString words;
+    bool operator==(const MacKeptHabitCardWords&) const = default;
+};
+
 // A pop-up card's words kept across the app lock, by kind of card.
-using MacKeptCardWords = std::variant<MacKeptEventWords, MacKeptTodoWords, MacKeptGoalWords, MacKeptGoalPageWords>;
+using MacKeptCardWords = std::variant<MacKeptEventWords, MacKeptTodoWords, MacKeptGoalWords, MacKeptGoalPageWords,
+                                      MacKeptHabitWords, MacKeptHabitCardWords>;
 
 } // namespace tev

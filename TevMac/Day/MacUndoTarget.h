@@ -90,6 +90,14 @@ void registerReversibleUndo(UndoManager* manager, const QString& actionName, std
     tagSection(*manager, section);
 }
 
+// The same over a manager the caller holds for certain.
+template <typename Value>
+void registerReversibleUndo(UndoManager& manager, const QString& actionName, std::optional<MacSection> section,
+                            Value state, std::function<Value(Value)> undo, std::function<Value(Value)> redo)
+{
+    registerReversibleUndo<Value>(&manager, actionName, section, std::move(state), std::move(undo), std::move(redo));
+}
+
 // The undo manager a widget (or a window) publishes for the Edit menu: the focus widget's nearest
 // publishing ancestor below its window wins, then the window's own. Held weakly.
 void macSetUndoManager(QWidget* widget, UndoManager* manager);

@@ -33,19 +33,28 @@ MacQuitHabitListCard::MacQuitHabitListCard(Inputs inputs, Callbacks callbacks, Q
 
 void MacQuitHabitListCard::setInputs(const Inputs& inputs)
 {
+    // The 30-second tick changes only `now`: the card's size stays unless its name changed.
+    const bool reshaped = inputs.habit.title != m_in.habit.title;
     m_in = inputs;
     refresh();
-    updateGeometry();
+    if (reshaped)
+        updateGeometry();
 }
 
 void MacQuitHabitListCard::refresh()
 {
     m_face->setValues(m_in.habit.title, MacQuitFigures::cardCount(m_in.habit, m_in.now, Calendar::current()));
     m_face->setGeometry(cardSide, cardPadding, std::max(1, width() - 2 * cardSide), m_face->heightForWidth(std::max(1, width() - 2 * cardSide)));
-    setAccessibleName(m_face->spokenText());
-    MacAccessibleDescription d = MacAccessibleDescription::of(QAccessible::Button);
-    d.selected = m_in.isSelected;
-    macSetAccessible(this, d);
+    const QString spoken = m_face->spokenText();
+    if (spoken != accessibleName())
+        setAccessibleName(spoken);
+    if (!m_described || m_describedSelected != m_in.isSelected) {
+        MacAccessibleDescription d = MacAccessibleDescription::of(QAccessible::Button);
+        d.selected = m_in.isSelected;
+        macSetAccessible(this, d);
+        m_described = true;
+        m_describedSelected = m_in.isSelected;
+    }
     update();
 }
 

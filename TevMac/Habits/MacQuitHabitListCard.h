@@ -57,6 +57,8 @@ private:
     Callbacks m_cb;
     MacQuitHabitCardFace* m_face;
     bool m_hovering = false;
+    bool m_described = false;
+    bool m_describedSelected = false;
 };
 
 } // namespace tev

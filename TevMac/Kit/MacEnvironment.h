@@ -122,6 +122,10 @@ TEV_MAC_ENV_KEY(WelcomeViewport, std::optional<QSizeF>, std::nullopt)
 TEV_MAC_ENV_KEY(ReduceMotion, std::optional<bool>, std::nullopt)
 // The leading gutter a page keeps beside a docked rail.
 TEV_MAC_ENV_KEY(PageLeadingGutter, double, 0.0)
+// How wide a notes-to-yourself section may grow (none: the width offered), and the room
+// between its records.
+TEV_MAC_ENV_KEY(DatedNotesMeasure, std::optional<double>, std::optional<double>(460.0))
+TEV_MAC_ENV_KEY(DatedNotesRecordSpacing, double, 28.0)
 } // namespace MacEnv
 
 #undef TEV_MAC_ENV_KEY

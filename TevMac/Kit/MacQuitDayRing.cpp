@@ -1,5 +1,6 @@
 #include "TevMac/Kit/MacQuitDayRing.h"
 
+#include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
@@ -46,8 +47,21 @@ void MacQuitDayRing::setProgress(std::optional<double> progress)
 {
     if (progress == m_progress)
         return;
+    const bool moves = m_progress && progress;
     m_progress = progress;
-    update();
+    if (!moves) {
+        m_drawn.jumpTo(progress.value_or(0));
+        update();
+        return;
+    }
+    if (macReduceMotion(this)) {
+        // Under reduce motion the arc fades in at its new length instead of sweeping.
+        m_drawn.jumpTo(*progress);
+        m_fade.jumpTo(0.4);
+        m_fade.animateTo(1, MacAnimation::ease(MacAnimation::Kind::easeOut, 0.25));
+        return;
+    }
+    m_drawn.animateTo(*progress, MacAnimation::spring(0.45, 0.9));
 }
 
 void MacQuitDayRing::paintEvent(QPaintEvent*)
@@ -56,8 +70,10 @@ void MacQuitDayRing::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
     p.fillPath(MacQuitRingArc::path(box, 1, 10), macResolve(this, MacInkWashStyle {0.22}));
-    if (m_progress)
-        p.fillPath(MacQuitRingArc::path(box, std::max(*m_progress, 0.005), 10), macResolve(this, ThemeInkStyle {}));
+    if (m_progress) {
+        p.setOpacity(m_fade.value());
+        p.fillPath(MacQuitRingArc::path(box, std::max(m_drawn.value(), 0.005), 10), macResolve(this, ThemeInkStyle {}));
+    }
 }
 
 } // namespace tev

@@ -1,0 +1,1160 @@
+#include "TevMac/Habits/MacHabitsPane.h"
+
+#include "Platform/Async/SleepClock.h"
+#include "Platform/Foundation/Clock.h"
+#include "TevMac/Habits/MacHabitLibraryRow.h"
+#include "TevMac/Habits/MacHabitsTimeline.h"
+#include "TevMac/Habits/MacQuitFigures.h"
+#include "TevMac/Habits/MacQuitHabitEditor.h"
+#include "TevMac/Habits/MacQuitHabitListCard.h"
+#include "TevMac/Habits/MacQuitHabitSheet.h"
+#include "TevMac/Habits/MacQuitStartOverCard.h"
+#include "TevMac/Habits/MacQuitWritingCard.h"
+#include "TevMac/Habits/QuitHabitActions.h"
+#include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacPageHeadButtons.h"
+#include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Kit/MacPageTabs.h"
+#include "TevMac/Kit/MacSheet.h"
+#include "TevMac/Kit/MacTextView.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/TevFontMemo.h"
+#include "TevMac/Models/DayHelpers.h"
+#include "TevMac/Models/ModelText.h"
+#include "Platform/Foundation/UndoManager.h"
+#include "TevMac/Day/MacUndoTarget.h"
+#include "TevMac/Store/HabitRepository.h"
+#include "TevMac/Store/QuitHabitRecords.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tev {
+
+namespace {
+QString screenOf(const MacHabitsSheet& sheet)
+{
+    struct Screen {
+        QString operator()(const MacQuitHabitSheetRequest&) const { return QStringLiteral("habit"); }
+        QString operator()(const Habit&) const { return QStringLiteral("oldHabit"); }
+        QString operator()(const MacQuitHabitEditorRequest& r) const
+        {
+            return r.habit ? QStringLiteral("editHabit") : QStringLiteral("newHabit");
+        }
+        QString operator()(const MacQuitStartOverRequest&) const { return QStringLiteral("startOver"); }
+        QString operator()(const MacQuitWritingRequest&) const { return QStringLiteral("habitWriting"); }
+    };
+    return std::visit(Screen {}, sheet);
+}
+
+Uuid requestIdOf(const MacHabitsSheet& sheet)
+{
+    struct Id {
+        Uuid operator()(const MacQuitHabitSheetRequest& r) const { return r.id; }
+        Uuid operator()(const Habit& h) const { return h.id; }
+        Uuid operator()(const MacQuitHabitEditorRequest& r) const { return r.id; }
+        Uuid operator()(const MacQuitStartOverRequest& r) const { return r.id; }
+        Uuid operator()(const MacQuitWritingRequest& r) const { return r.id; }
+    };
+    return std::visit(Id {}, sheet);
+}
+} // namespace
+
+MacHabitsPane::MacHabitsPane(Dependencies deps, MacHabitsPaneNav nav, QWidget* parent)
+    : QWidget(parent), m_deps(std::move(deps)), m_nav(std::move(nav))
+{
+    setObjectName(QStringLiteral("mac.habits.page"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_column = new QWidget;
+    m_column->setAutoFillBackground(false);
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(36, 16, 36, 40);
+    m_columnLayout->setSpacing(12);
+    m_scroll->setWidget(m_column);
+    // The column stands on the page's paper (the scroll area fills its widget by default).
+    m_column->setAutoFillBackground(false);
+    m_layout->addWidget(m_scroll, 1);
+    m_lastArchived = inArchived();
+    m_scroll->installEventFilter(this);
+    configureHeader();
+    new MacHabitsTimeline(m_deps.sleepClock ? *m_deps.sleepClock : defaultSleepClock(), [this] { tick(); }, this);
+    rebuild();
+}
+
+MacHabitsPane::~MacHabitsPane()
+{
+    if (m_sheetWidget)
+        m_sheetWidget->disconnect(this);
+}
+
+Date MacHabitsPane::now() const
+{
+    return m_deps.now ? m_deps.now() : Clock::current().now();
+}
+
+std::vector<Habit> MacHabitsPane::habits() const
+{
+    return m_deps.habits ? m_deps.habits() : std::vector<Habit> {};
+}
+
+std::optional<Habit> MacHabitsPane::habit(const Uuid& id) const
+{
+    for (const Habit& h : habits())
+        if (h.id == id)
+            return h;
+    return std::nullopt;
+}
+
+bool MacHabitsPane::inArchived() const
+{
+    return m_nav.inArchived && m_nav.inArchived();
+}
+
+std::vector<Uuid> MacHabitsPane::rowIds() const
+{
+    const std::vector<Habit> all = habits();
+    std::vector<Uuid> ids;
+    if (inArchived()) {
+        for (const Habit& h : HabitLists::archivedQuitHabits(all))
+            ids.push_back(h.id);
+        for (const Habit& h : HabitLists::oldHabits(all))
+            ids.push_back(h.id);
+    } else {
+        for (const Habit& h : HabitLists::activeQuitHabits(all))
+            ids.push_back(h.id);
+    }
+    return ids;
+}
+
+void MacHabitsPane::track(const QString& event, const QVariantMap& properties)
+{
+    if (m_deps.track)
+        m_deps.track(event, properties);
+}
+
+// ---- Changes heard
+
+void MacHabitsPane::habitsChanged()
+{
+    refresh();
+}
+
+void MacHabitsPane::refresh()
+{
+    const std::vector<Habit> all = habits();
+    // An open pop-up or old habit's sheet follows the list, and closes when its habit is gone.
+    if (auto* popup = qobject_cast<MacQuitHabitSheet*>(m_sheetWidget.data())) {
+        popup->setHabits(all);
+        if (m_sheetWidget == popup)
+            popup->setActions(actionsFor(popup->current().id, true));
+    }
+    else if (auto* old = qobject_cast<MacOldHabitSheet*>(m_sheetWidget.data()))
+        old->setHabits(all);
+    rebuild();
+}
+
+void MacHabitsPane::navigationChanged()
+{
+    if (inArchived() != m_lastArchived) {
+        m_lastArchived = inArchived();
+        configureHeader();
+        rebuild();
+    }
+    if (!isVisible())
+        return;
+    if (m_nav.takeQuickAdd && !inArchived() && m_nav.takeQuickAdd())
+        openNewHabitEditor();
+    if (m_nav.takeSelection)
+        if (const std::optional<Uuid> id = m_nav.takeSelection())
+            openCard(*id);
+    if (m_nav.takeShowOldHabits && m_nav.takeShowOldHabits())
+        QTimer::singleShot(0, this, [self = QPointer(this)] {
+            if (self)
+                self->m_scroll->verticalScrollBar()->setValue(self->m_scroll->verticalScrollBar()->maximum());
+        });
+}
+
+void MacHabitsPane::tick()
+{
+    const Date at = now();
+    for (MacQuitHabitListCard* card : m_cards) {
+        MacQuitHabitListCard::Inputs inputs = card->inputs();
+        inputs.now = at;
+        card->setInputs(inputs);
+    }
+}
+
+void MacHabitsPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Requests made while the page was away are taken when it shows.
+    QTimer::singleShot(0, this, [self = QPointer(this)] {
+        if (self)
+            self->navigationChanged();
+    });
+}
+
+void MacHabitsPane::configureHeader()
+{
+    MacPageHeader::Config config;
+    config.title = ModelText::localized(inArchived() ? QStringLiteral("Archived habits") : QStringLiteral("Your habits"));
+    config.reservesTitles = {ModelText::localized(QStringLiteral("Your habits")),
+                             ModelText::localized(QStringLiteral("Archived habits"))};
+    config.tabs = MacTabSection::habits;
+    config.reservesActions = inArchived();
+    QPointer<MacHabitsPane> self(this);
+    const bool archived = inArchived();
+    config.actions = [self, archived]() -> QList<QWidget*> {
+        auto* action = macPageAction(ModelText::localized(QStringLiteral("New habit")),
+                                     ModelText::localized(QStringLiteral("New habit (Ctrl+N)")), MacButtonRole::primary,
+                                     true, [self] {
+                                         if (!self)
+                                             return;
+                                         if (self->m_nav.requestNewHabit)
+                                             self->m_nav.requestNewHabit();
+                                         else
+                                             self->openNewHabitEditor();
+                                     });
+        macPageHeadReserve(action, archived);
+        return {action};
+    };
+    if (m_header) {
+        m_header->reconfigure(std::move(config));
+        return;
+    }
+    m_header = new MacPageHeader(std::move(config));
+    m_layout->insertWidget(0, m_header);
+}
+
+void MacHabitsPane::rebuild()
+{
+    const std::vector<Habit> all = habits();
+    const Date at = now();
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    m_column->setUpdatesEnabled(false);
+    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_cards.clear();
+    m_oldHabitsCard = nullptr;
+    m_empty = nullptr;
+    const std::vector<Uuid> order = rowIds();
+    // The selection keeps only listed habits.
+    for (auto it = m_selection.ids.begin(); it != m_selection.ids.end();)
+        it = std::find(order.begin(), order.end(), *it) == order.end() ? m_selection.ids.erase(it) : std::next(it);
+    QPointer<MacHabitsPane> self(this);
+
+    auto addCard = [&](const Habit& h) {
+        const Uuid id = h.id;
+        MacQuitHabitListCard::Callbacks callbacks;
+        callbacks.onSelect = [self, id](MacRowClick kind) {
+            if (self)
+                self->click(kind, id);
+        };
+        callbacks.onOpen = [self, id] {
+            if (self)
+                self->openCard(id);
+        };
+        auto* card = new MacQuitHabitListCard({h, at, m_selection.contains(id), false}, std::move(callbacks));
+        card->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(card, &QWidget::customContextMenuRequested, this, [self, id, card](const QPoint& at) {
+            if (self)
+                self->showMenu(id, card->mapToGlobal(at));
+        });
+        m_columnLayout->addWidget(card);
+        m_cards.push_back(card);
+    };
+
+    if (!inArchived()) {
+        const bool dismissed = m_deps.oldHabitsCardDismissed && m_deps.oldHabitsCardDismissed();
+        if (HabitLists::showsOldHabitsCard(all, dismissed)) {
+            auto* card = new MacOldHabitsCard(
+                [self] {
+                    if (self && self->m_nav.showOldHabits)
+                        self->m_nav.showOldHabits();
+                },
+                [self] {
+                    if (!self)
+                        return;
+                    if (self->m_deps.dismissOldHabitsCard)
+                        self->m_deps.dismissOldHabitsCard();
+                    QTimer::singleShot(0, self, [self] {
+                        if (self)
+                            self->rebuild();
+                    });
+                },
+                [self](const QString& action) {
+                    if (self)
+                        self->track(QStringLiteral("old_habits_card"), {{QStringLiteral("action"), action}});
+                });
+            m_oldHabitsCard = card;
+            m_columnLayout->addWidget(card);
+        }
+        const std::vector<Habit> active = HabitLists::activeQuitHabits(all);
+        for (const Habit& h : active)
+            addCard(h);
+        if (active.empty()) {
+            const bool allArchived = !HabitLists::archivedQuitHabits(all).empty();
+            m_empty = new MacEmptyState(allArchived ? QStringLiteral("tray.full") : QStringLiteral("leaf"),
+                                        ModelText::localized(allArchived ? QStringLiteral("All habits archived")
+                                                                         : QStringLiteral("What do you want to quit?")),
+                                        std::nullopt);
+            m_columnLayout->addWidget(m_empty);
+        }
+    } else {
+        const Calendar calendar = Calendar::current();
+        auto addRow = [&](const Habit& h, std::optional<QString> caption) {
+            auto* row = new MacHabitLibraryRow(h.title, std::move(caption));
+            const Uuid id = h.id;
+            row->setSelected(m_selection.contains(id));
+            row->onSelect = [self, id](MacRowClick kind) {
+                if (self)
+                    self->click(kind, id);
+            };
+            row->onOpen = [self, id] {
+                if (self)
+                    self->openCard(id);
+            };
+            row->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(row, &QWidget::customContextMenuRequested, this, [self, id, row](const QPoint& at) {
+                if (self)
+                    self->showMenu(id, row->mapToGlobal(at));
+            });
+            m_columnLayout->addWidget(row);
+        };
+        // Archived quit habits with their archive date (the year only when not this year).
+        for (const Habit& h : HabitLists::archivedQuitHabits(all)) {
+            std::optional<QString> caption;
+            if (h.archivedAt) {
+                const bool thisYear = calendar.component(CalendarComponent::year, *h.archivedAt)
+                                      == calendar.component(CalendarComponent::year, at);
+                caption = localizedDateString(*h.archivedAt, thisYear ? QStringLiteral("MMMd") : QStringLiteral("yMMMd"));
+            }
+            addRow(h, caption);
+        }
+        const std::vector<Habit> old = HabitLists::oldHabits(all);
+        if (!old.empty()) {
+            auto* caption = new MacCaption(ModelText::localized(QStringLiteral("Your old habits")));
+            m_columnLayout->addSpacing(32);
+            m_columnLayout->addWidget(caption);
+            for (const Habit& h : old)
+                addRow(h, std::nullopt);
+        }
+        if (order.empty()) {
+            m_empty = new MacEmptyState(QStringLiteral("tray"), ModelText::localized(QStringLiteral("No archived habits")),
+                                        std::nullopt);
+            m_columnLayout->addWidget(m_empty);
+        }
+    }
+    m_columnLayout->addStretch(1);
+    m_column->setUpdatesEnabled(true);
+    QTimer::singleShot(0, m_scroll, [scroll = QPointer(m_scroll), scrolled] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(scrolled);
+    });
+}
+
+// ---- Clicks
+
+void MacHabitsPane::click(MacRowClick kind, const Uuid& id)
+{
+    MacRowSelection<Uuid> next = m_selection;
+    next.apply(kind, id, rowIds());
+    setSelection(next);
+    focusList();
+}
+
+void MacHabitsPane::openCard(const Uuid& id)
+{
+    const std::optional<Habit> found = habit(id);
+    if (!found)
+        return;
+    m_selection = MacRowSelection<Uuid>::only(id);
+    click(MacRowClick::plain, id);
+    if (found->isQuitHabit())
+        present(MacQuitHabitSheetRequest {Uuid::create(), *found});
+    else
+        present(*found);
+}
+
+void MacHabitsPane::openNewHabitEditor()
+{
+    if (inArchived())
+        return;
+    present(MacQuitHabitEditorRequest {Uuid::create(), std::nullopt, MacQuitEditFocus::name, std::nullopt, now()});
+}
+
+void MacHabitsPane::focusList()
+{
+    if (!m_sheet && m_scroll->isVisible())
+        m_scroll->setFocus(Qt::OtherFocusReason);
+}
+
+void MacHabitsPane::setSelection(const MacRowSelection<Uuid>& selection)
+{
+    m_selection = selection;
+    // The Archived tab's rows show the selection as they are made again.
+    if (inArchived()) {
+        rebuild();
+        return;
+    }
+    for (MacQuitHabitListCard* card : m_cards) {
+        MacQuitHabitListCard::Inputs inputs = card->inputs();
+        inputs.isSelected = m_selection.contains(inputs.habit.id);
+        card->setInputs(inputs);
+    }
+}
+
+bool MacHabitsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll && event->type() == QEvent::KeyPress && !m_sheet) {
+        if (handleListKey(*static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MacHabitsPane::handleListKey(const QKeyEvent& event)
+{
+    const std::vector<Uuid> rows = rowIds();
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    auto beep = [this] {
+        if (m_deps.beep)
+            m_deps.beep();
+    };
+    auto only = [this](const Uuid& id) { setSelection(MacRowSelection<Uuid>::only(id)); };
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_selection.lead)
+            return false;
+        openCard(*m_selection.lead);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = event.key() == Qt::Key_Up ? -1 : 1;
+        if (mods & (Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        if (rows.empty())
+            return false;
+        if (mods & Qt::ControlModifier) {
+            only(step > 0 ? rows.back() : rows.front());
+            return true;
+        }
+        if (mods & Qt::ShiftModifier) {
+            MacRowSelection<Uuid> next = m_selection;
+            if (next.extendLead(step, rows))
+                setSelection(next);
+            else
+                beep();
+            return true;
+        }
+        const std::optional<Uuid> cursor = m_selection.lead ? m_selection.lead : m_selection.anchor;
+        const auto at = cursor ? std::find(rows.begin(), rows.end(), *cursor) : rows.end();
+        if (at == rows.end()) {
+            only(step < 0 ? rows.back() : rows.front());
+            return true;
+        }
+        const long target = long(at - rows.begin()) + step;
+        if (target < 0 || target >= long(rows.size()))
+            return false;
+        only(rows[size_t(target)]);
+        return true;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (rows.empty())
+            return false;
+        only(event.key() == Qt::Key_End ? rows.back() : rows.front());
+        return true;
+    case Qt::Key_Escape:
+        if (m_selection.isEmpty())
+            return false;
+        setSelection({});
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace: {
+        std::vector<Uuid> chosen;
+        for (const Uuid& id : rows)
+            if (m_selection.contains(id))
+                chosen.push_back(id);
+        if (chosen.empty()) {
+            beep();
+            return true;
+        }
+        askDelete(chosen);
+        return true;
+    }
+    default: break;
+    }
+    if (event.matches(QKeySequence::SelectAll)) {
+        MacRowSelection<Uuid> all = m_selection;
+        all.selectAll(rows);
+        setSelection(all);
+        return true;
+    }
+    if (!MacTypeToSelect::takesPart(event.text(), mods))
+        return false;
+    QStringList titles;
+    for (const Uuid& id : rows)
+        titles << (habit(id) ? habit(id)->title : QString());
+    const MacTypeToSelect::Outcome outcome = MacTypeToSelect::type(m_typed, event.text(), now(), titles);
+    if (outcome.selection)
+        only(rows[size_t(*outcome.selection)]);
+    return outcome.handled;
+}
+
+// ---- Requests
+
+void MacHabitsPane::requestEdit(const Uuid& habitId, MacQuitEditFocus focus)
+{
+    const std::optional<Habit> found = habit(habitId);
+    if (!found || !found->quit)
+        return;
+    m_selection = MacRowSelection<Uuid>::only(habitId);
+    present(MacQuitHabitEditorRequest {Uuid::create(), *found, focus, std::nullopt, now()});
+}
+
+void MacHabitsPane::requestStartOver(const Uuid& habitId)
+{
+    const std::optional<Habit> found = habit(habitId);
+    if (!found || !found->isQuitHabit() || found->isArchived)
+        return;
+    present(MacQuitStartOverRequest {Uuid::create(), *found, std::nullopt});
+}
+
+void MacHabitsPane::requestWriting(const Uuid& habitId, const MacQuitWriting& writing)
+{
+    const std::optional<Habit> found = habit(habitId);
+    if (!found || !found->isQuitHabit() || found->isArchived)
+        return;
+    present(MacQuitWritingRequest {Uuid::create(), *found, writing, std::nullopt});
+}
+
+MacQuitHabitDetails::Actions MacHabitsPane::actionsFor(const Uuid& habitId, bool fromPopup)
+{
+    QPointer<MacHabitsPane> self(this);
+    // From the pop-up (itself a sheet) an action waits until the pop-up has closed, and the
+    // pop-up comes back after the card it opened.
+    auto route = [self, habitId, fromPopup](std::function<void(MacHabitsPane&)> act) {
+        return [self, habitId, fromPopup, act] {
+            if (!self)
+                return;
+            if (!fromPopup) {
+                act(*self);
+                return;
+            }
+            self->m_habitCardAfterSheet = self->habit(habitId);
+            self->m_afterSheetCloses = [self, act] {
+                if (self)
+                    act(*self);
+            };
+            self->closeSheet();
+        };
+    };
+    MacQuitHabitDetails::Actions actions;
+    actions.edit = [route, habitId](MacQuitEditFocus focus) {
+        route([habitId, focus](MacHabitsPane& pane) { pane.requestEdit(habitId, focus); })();
+    };
+    actions.startOver = route([habitId](MacHabitsPane& pane) { pane.requestStartOver(habitId); });
+    actions.writeWhy = route([habitId](MacHabitsPane& pane) { pane.requestWriting(habitId, MacQuitWriting::why()); });
+    actions.writeLesson = [route, habitId](const Uuid& slip) {
+        route([habitId, slip](MacHabitsPane& pane) { pane.requestWriting(habitId, MacQuitWriting::ofLesson(slip)); })();
+    };
+    // "Undo start over" only while the page holds the start over of this very habit.
+    if (m_pageUndo && m_pageUndo->habitId == habitId && m_pageUndo->change)
+        actions.undoStartOver = [self] {
+            if (self)
+                self->undoStartOverFromNotice();
+        };
+    return actions;
+}
+
+// ---- Sheets
+
+bool MacHabitsPane::present(const MacHabitsSheet& sheet)
+{
+    // One sheet at a time: a request made while one shows is dropped.
+    if (m_sheet)
+        return false;
+    m_sheet = sheet;
+    MacSheet* content = sheetContent(sheet);
+    m_sheetWidget = content;
+    if (m_deps.trackScreen)
+        m_deps.trackScreen(screenOf(sheet), true);
+    QPointer<MacHabitsPane> self(this);
+    QPointer<MacSheet> shown(content);
+    auto onDismiss = [self, shown] {
+        // Only the dismissal of the sheet on show counts (a replaced one has gone already).
+        if (self && (!self->m_sheetWidget || self->m_sheetWidget == shown))
+            self->sheetClosed();
+    };
+    if (m_deps.presentSheet) {
+        m_deps.presentSheet(window(), content, onDismiss);
+    } else {
+        MacSheetPresentation presentation;
+        presentation.clickAwayCloses = true;
+        presentation.onDismiss = onDismiss;
+        macPresentSheet(window(), content, std::move(presentation));
+    }
+    emit sheetChanged();
+    return true;
+}
+
+bool MacHabitsPane::sheetIs(const Uuid& requestId) const
+{
+    return m_sheet && requestIdOf(*m_sheet) == requestId;
+}
+
+MacSheet* MacHabitsPane::sheetContent(const MacHabitsSheet& sheet)
+{
+    QPointer<MacHabitsPane> self(this);
+    const std::vector<Habit> all = habits();
+    auto close = [self] {
+        if (self)
+            self->closeSheet();
+    };
+    auto beep = [self] {
+        if (self && self->m_deps.beep)
+            self->m_deps.beep();
+    };
+    auto notesFor = [this](const Habit& h) -> std::optional<MacDatedNotes::Dependencies> {
+        if (!m_deps.notes)
+            return std::nullopt;
+        return m_deps.notes(h);
+    };
+    auto current = [this](const Habit& copy) { return habit(copy.id).value_or(copy); };
+
+    if (const auto* popup = std::get_if<MacQuitHabitSheetRequest>(&sheet)) {
+        MacQuitHabitSheet::Callbacks callbacks;
+        callbacks.onClose = close;
+        const Uuid shownId = popup->habit.id;
+        // "Unarchive" acts once the pop-up has gone, as the person's act.
+        callbacks.onUnarchive = [self, shownId] {
+            if (!self)
+                return;
+            self->m_afterSheetCloses = [self, shownId] {
+                if (self)
+                    self->unarchive(shownId, true);
+            };
+            self->closeSheet();
+        };
+        callbacks.now = m_deps.now;
+        callbacks.sleepClock = m_deps.sleepClock;
+        return new MacQuitHabitSheet(popup->habit, all, actionsFor(popup->habit.id, true), notesFor(popup->habit),
+                                     std::move(callbacks));
+    }
+    if (const auto* old = std::get_if<Habit>(&sheet)) {
+        const Habit shown = *old;
+        return new MacOldHabitSheet(shown, all, m_deps.oldHabit,
+                                    [self, shown] {
+                                        if (self)
+                                            self->addToCalendar(self->habit(shown.id).value_or(shown));
+                                    },
+                                    close);
+    }
+    if (const auto* editor = std::get_if<MacQuitHabitEditorRequest>(&sheet)) {
+        const Uuid id = editor->id;
+        const Date openedAt = editor->openedAt;
+        MacQuitHabitEditor::Callbacks callbacks;
+        callbacks.onStart = [self, id, openedAt](const QuitHabitDraft& draft) {
+            if (self)
+                self->startQuitHabit(id, draft, openedAt);
+        };
+        callbacks.onSave = [self, id](const QuitHabitEdit& edit) {
+            if (self)
+                self->saveQuitHabitEdit(id, edit);
+        };
+        callbacks.onClose = close;
+        callbacks.beep = beep;
+        callbacks.now = m_deps.now;
+        if (editor->habit && !editor->habit->isArchived) {
+            const Uuid editedId = editor->habit->id;
+            callbacks.onArchive = [self, editedId] {
+                if (!self)
+                    return;
+                self->m_afterSheetCloses = [self, editedId] {
+                    if (self)
+                        self->archive(editedId, true);
+                };
+                self->closeSheet();
+            };
+        }
+        std::optional<Habit> edited = editor->habit;
+        if (edited)
+            edited = current(*edited);
+        return new MacQuitHabitEditor(edited, editor->focus, editor->kept, m_habitCardAfterSheet.has_value(),
+                                      std::move(callbacks));
+    }
+    if (const auto* startOver = std::get_if<MacQuitStartOverRequest>(&sheet)) {
+        const Uuid id = startOver->id;
+        MacQuitStartOverCard::Callbacks callbacks;
+        callbacks.onStartOver = [self, id](const QuitStartOver& choice) {
+            if (self)
+                self->startOverChosen(id, choice);
+        };
+        callbacks.onClose = close;
+        callbacks.beep = beep;
+        callbacks.now = m_deps.now;
+        callbacks.trackScreen = [self](const QString& screen) {
+            if (self && self->m_deps.trackScreen)
+                self->m_deps.trackScreen(screen, true);
+        };
+        return new MacQuitStartOverCard(current(startOver->habit), startOver->kept, std::move(callbacks));
+    }
+    const auto& writing = std::get<MacQuitWritingRequest>(sheet);
+    const Uuid id = writing.id;
+    MacQuitWritingCard::Callbacks callbacks;
+    callbacks.onSave = [self, id](const std::optional<QString>& words) {
+        if (self)
+            self->saveWriting(id, words);
+    };
+    callbacks.onClose = close;
+    return new MacQuitWritingCard(current(writing.habit), writing.writing, writing.kept, std::move(callbacks));
+}
+
+void MacHabitsPane::closeSheet()
+{
+    m_sheet.reset();
+    if (MacSheet* sheet = m_sheetWidget) {
+        for (QWidget* w = sheet; w; w = w->parentWidget())
+            if (auto* overlay = qobject_cast<MacSheetOverlay*>(w)) {
+                overlay->dismiss();
+                return;
+            }
+    }
+    // Nothing on screen: the sheet is gone already.
+    sheetClosed();
+}
+
+void MacHabitsPane::sheetClosed()
+{
+    m_sheet.reset();
+    m_sheetWidget = nullptr;
+    if (std::function<void()> after = std::exchange(m_afterSheetCloses, nullptr))
+        after();
+    if (!m_sheet && m_habitCardAfterSheet) {
+        const Habit card = *std::exchange(m_habitCardAfterSheet, std::nullopt);
+        if (const std::optional<Habit> found = habit(card.id))
+            present(MacQuitHabitSheetRequest {Uuid::create(), *found});
+    }
+    focusList();
+    emit sheetChanged();
+}
+
+// ---- Handlers
+
+void MacHabitsPane::startQuitHabit(const Uuid& requestId, const QuitHabitDraft& draft, Date openedAt)
+{
+    if (!sheetIs(requestId) || !m_deps.records)
+        return;
+    closeSheet();
+    const Date at = now();
+    const Habit created = m_deps.records->createQuitHabit(draft, at);
+    if (m_deps.habitCreated)
+        m_deps.habitCreated(std::max(0.0, at.secondsSince(openedAt)));
+    m_selection = MacRowSelection<Uuid>::only(created.id);
+    changed();
+    focusList();
+    if (m_deps.undo && m_deps.repository) {
+        QPointer<MacHabitsPane> self(this);
+        HabitRepository* repository = m_deps.repository;
+        const Uuid id = created.id;
+        registerSectionUndo(
+            *m_deps.undo, {ModelText::localized(QStringLiteral("New Habit")), MacSection::habits, {}, {}, {}},
+            [self, repository, id] {
+                repository->deleteHabit(id);
+                if (self)
+                    self->changed();
+            },
+            [self, repository, id] {
+                repository->restoreHabit(id);
+                if (self)
+                    self->changed();
+            });
+    }
+}
+
+void MacHabitsPane::saveQuitHabitEdit(const Uuid& requestId, const QuitHabitEdit& edit)
+{
+    if (!sheetIs(requestId))
+        return;
+    const std::optional<Uuid> id = macHabitsSheetHabit(*m_sheet);
+    closeSheet();
+    const std::optional<Habit> found = id ? habit(*id) : std::nullopt;
+    if (!found || !m_deps.actions)
+        return;
+    const std::optional<Habit> saved = m_deps.actions->quitHabitEdit(*found, edit);
+    if (!saved)
+        return;
+    changed();
+    if (!m_deps.undo || !found->quit || !saved->quit)
+        return;
+    // Undo puts the name, start and reason back as they were; redo makes the edit again.
+    const auto draftOf = [](const Habit& h) {
+        return QuitHabitDraft {h.title, MacQuitFigures::tryStart(h), HabitLists::whyText(h)};
+    };
+    const QuitHabitEdit back = QuitHabitEdit::between(draftOf(*saved), draftOf(*found), QuitLogic::lastBoundary(*saved->quit));
+    const QuitHabitEdit again = QuitHabitEdit::between(draftOf(*found), draftOf(*saved), QuitLogic::lastBoundary(*found->quit));
+    if (back.isEmpty())
+        return;
+    QPointer<MacHabitsPane> self(this);
+    QuitHabitActions* actions = m_deps.actions;
+    const Uuid habitId = found->id;
+    auto apply = [self, actions, habitId](const QuitHabitEdit& change) {
+        if (!self)
+            return;
+        if (const std::optional<Habit> now = self->habit(habitId); now && actions->quitHabitEdit(*now, change))
+            self->changed();
+    };
+    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Edit Habit")), MacSection::habits, {}, {}, {}},
+                        [apply, back] { apply(back); }, [apply, again] { apply(again); });
+}
+
+void MacHabitsPane::startOverChosen(const Uuid& requestId, const QuitStartOver& choice)
+{
+    // Only while this card's sheet is up: a second press finds it gone and records nothing.
+    if (!sheetIs(requestId))
+        return;
+    const std::optional<Uuid> id = macHabitsSheetHabit(*m_sheet);
+    closeSheet();
+    const std::optional<Habit> found = id ? habit(*id) : std::nullopt;
+    if (!found || !m_deps.actions)
+        return;
+    const std::optional<MacQuitStartOverUndo> record = MacQuitStartOverUndo::make(*m_deps.actions, *found, choice);
+    if (!record)
+        return;
+    m_pageUndo = *record;
+    changed();
+    if (m_deps.announce)
+        m_deps.announce(ModelText::localized(QStringLiteral("You started over.")));
+    registerStartOverUndo(*record);
+}
+
+void MacHabitsPane::registerStartOverUndo(const MacQuitStartOverUndo& record)
+{
+    if (!m_deps.undo || !m_deps.manager)
+        return;
+    QPointer<MacHabitsPane> self(this);
+    CoreDataManager* manager = m_deps.manager;
+    std::function<void()> widgets = m_deps.refreshWidgets;
+    const auto now = [self] { return self ? self->now() : Date::now(); };
+    registerReversibleUndo<MacQuitStartOverUndo>(
+        *m_deps.undo, ModelText::localized(QStringLiteral("Start Over")), MacSection::habits, record,
+        [self, manager, widgets, now](const MacQuitStartOverUndo& r) {
+            const MacQuitStartOverUndo next = r.undone(*manager, now(), widgets);
+            if (self) {
+                if (self->m_pageUndo && self->m_pageUndo->habitId == r.habitId)
+                    self->m_pageUndo.reset();
+                self->changed();
+            }
+            return next;
+        },
+        [self, manager, widgets, now](const MacQuitStartOverUndo& r) {
+            const MacQuitStartOverUndo next = r.redone(*manager, now(), widgets);
+            if (self)
+                self->changed();
+            return next;
+        });
+}
+
+void MacHabitsPane::undoStartOverFromNotice()
+{
+    if (!m_pageUndo)
+        return;
+    const MacQuitStartOverUndo record = *std::exchange(m_pageUndo, std::nullopt);
+    track(QStringLiteral("habit_start_over_undone"), {});
+    const QString name = ModelText::localized(QStringLiteral("Start Over"));
+    if (m_deps.undo && m_deps.undo->canUndo() && m_deps.undo->undoActionName() == name) {
+        m_deps.undo->undo();
+        return;
+    }
+    if (m_deps.manager)
+        record.undone(*m_deps.manager, now(), m_deps.refreshWidgets);
+    changed();
+}
+
+// ---- Archive, unarchive, delete
+
+void MacHabitsPane::archive(const Uuid& id, bool recorded, std::optional<Date> archivedAt)
+{
+    if (!m_deps.repository)
+        return;
+    const Date at = recorded || !archivedAt ? now() : *archivedAt;
+    const bool archived = m_deps.repository->archiveHabit(id, at);
+    changed();
+    if (!recorded)
+        return;
+    // Archived elsewhere already (or gone): nothing to report, nothing to undo.
+    if (!archived) {
+        if (m_deps.beep)
+            m_deps.beep();
+        return;
+    }
+    track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")},
+                                          {QStringLiteral("change"), QStringLiteral("archived")}});
+    if (!m_deps.undo)
+        return;
+    QPointer<MacHabitsPane> self(this);
+    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Archive")), MacSection::habits, {}, {}, {}},
+                        [self, id] {
+                            if (self)
+                                self->unarchive(id, false);
+                        },
+                        [self, id] {
+                            if (self)
+                                self->archive(id, false);
+                        });
+}
+
+void MacHabitsPane::unarchive(const Uuid& id, bool recorded)
+{
+    if (!m_deps.repository)
+        return;
+    const std::optional<Habit> before = habit(id);
+    const bool unarchived = m_deps.repository->unarchiveHabit(id) != nullptr;
+    changed();
+    if (!recorded)
+        return;
+    if (!unarchived) {
+        if (m_deps.beep)
+            m_deps.beep();
+        return;
+    }
+    track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")},
+                                          {QStringLiteral("change"), QStringLiteral("unarchived")}});
+    if (!m_deps.undo)
+        return;
+    QPointer<MacHabitsPane> self(this);
+    const std::optional<Date> archivedAt = before ? before->archivedAt : std::nullopt;
+    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Unarchive")), MacSection::habits, {}, {}, {}},
+                        [self, id, archivedAt] {
+                            if (self)
+                                self->archive(id, false, archivedAt);
+                        },
+                        [self, id] {
+                            if (self)
+                                self->unarchive(id, false);
+                        });
+}
+
+QString MacHabitsPane::deleteMessage(const std::vector<Habit>& habits)
+{
+    if (habits.size() >= 2)
+        return ModelText::localized(QStringLiteral("These habits and all their completion history will be permanently deleted."));
+    if (habits.size() == 1 && !habits.front().isQuitHabit())
+        return ModelText::localized(QStringLiteral("This habit and all its completion history will be permanently deleted."));
+    return QuitHabitText::deleteMessage();
+}
+
+void MacHabitsPane::askDelete(const std::vector<Uuid>& ids)
+{
+    std::vector<Habit> waiting;
+    for (const Uuid& id : ids)
+        if (const std::optional<Habit> h = habit(id))
+            waiting.push_back(*h);
+    if (waiting.empty())
+        return;
+    const QString title = waiting.size() < 2
+                              ? QuitHabitText::deleteTitle()
+                              : ModelText::localized(QStringLiteral("Delete %1 habits?")).arg(waiting.size());
+    const QString message = deleteMessage(waiting);
+    bool confirmed = false;
+    if (m_deps.confirmDelete) {
+        confirmed = m_deps.confirmDelete(title, message);
+    } else {
+        QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::Cancel, window());
+        box.setWindowModality(Qt::WindowModal);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* remove = box.addButton(ModelText::localized(QStringLiteral("Delete")), QMessageBox::DestructiveRole);
+        remove->setAutoDefault(false);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        box.exec();
+        confirmed = box.clickedButton() == remove;
+    }
+    if (confirmed)
+        confirmDelete(ids);
+}
+
+void MacHabitsPane::confirmDelete(const std::vector<Uuid>& ids)
+{
+    if (!m_deps.repository)
+        return;
+    HabitRepository* repository = m_deps.repository;
+    const bool grouped = m_deps.undo && ids.size() > 1;
+    const QString name = ModelText::localized(QStringLiteral("Delete"));
+    if (grouped)
+        m_deps.undo->beginUndoGrouping();
+    int deleted = 0;
+    QPointer<MacHabitsPane> self(this);
+    for (const Uuid& id : ids) {
+        // Only a delete that found the live row registers its undo; one purged or deleted
+        // elsewhere leaves nothing to bring back.
+        if (!repository->deleteHabit(id))
+            continue;
+        ++deleted;
+        track(QStringLiteral("item_deleted"), {{QStringLiteral("kind"), QStringLiteral("habit")}});
+        if (m_deps.undo)
+            registerSectionUndo(*m_deps.undo, {name, MacSection::habits, {}, {}, {}},
+                                [self, repository, id] {
+                                    repository->restoreHabit(id);
+                                    if (self)
+                                        self->changed();
+                                },
+                                [self, repository, id] {
+                                    repository->deleteHabit(id);
+                                    if (self)
+                                        self->changed();
+                                });
+    }
+    if (grouped) {
+        if (m_deps.undo->groupingLevel() > 0 && deleted > 0)
+            m_deps.undo->setActionName(name);
+        m_deps.undo->endUndoGrouping();
+    }
+    if (!deleted && m_deps.beep)
+        m_deps.beep();
+    changed();
+}
+
+QStringList MacHabitsPane::menuItems(const Uuid& id) const
+{
+    const std::optional<Habit> h = habit(id);
+    if (!h)
+        return {};
+    QStringList items {ModelText::localized(QStringLiteral("Show Details"))};
+    if (h->isQuitHabit())
+        items << ModelText::localized(h->isArchived ? QStringLiteral("Unarchive") : QStringLiteral("Archive"));
+    items << ModelText::localized(QStringLiteral("Delete…"));
+    return items;
+}
+
+void MacHabitsPane::runMenuItem(const Uuid& id, const QString& item)
+{
+    // Two or more selected habits with this one among them: the act is the selection's.
+    const bool inSelection = m_selection.ids.size() >= 2 && m_selection.contains(id);
+    std::vector<Uuid> targets;
+    if (inSelection) {
+        for (const Uuid& row : rowIds())
+            if (m_selection.contains(row))
+                targets.push_back(row);
+    } else {
+        targets.push_back(id);
+    }
+    if (item == ModelText::localized(QStringLiteral("Show Details"))) {
+        openCard(id);
+    } else if (item == ModelText::localized(QStringLiteral("Archive"))) {
+        if (m_deps.undo && targets.size() > 1)
+            m_deps.undo->beginUndoGrouping();
+        for (const Uuid& target : targets)
+            if (const std::optional<Habit> h = habit(target); h && h->isQuitHabit() && !h->isArchived)
+                archive(target, true);
+        if (m_deps.undo && targets.size() > 1) {
+            m_deps.undo->setActionName(ModelText::localized(QStringLiteral("Archive")));
+            m_deps.undo->endUndoGrouping();
+        }
+    } else if (item == ModelText::localized(QStringLiteral("Unarchive"))) {
+        if (m_deps.undo && targets.size() > 1)
+            m_deps.undo->beginUndoGrouping();
+        for (const Uuid& target : targets)
+            if (const std::optional<Habit> h = habit(target); h && h->isQuitHabit() && h->isArchived)
+                unarchive(target, true);
+        if (m_deps.undo && targets.size() > 1) {
+            m_deps.undo->setActionName(ModelText::localized(QStringLiteral("Unarchive")));
+            m_deps.undo->endUndoGrouping();
+        }
+    } else if (item == ModelText::localized(QStringLiteral("Delete…"))) {
+        askDelete(targets);
+    }
+}
+
+void MacHabitsPane::showMenu(const Uuid& id, const QPoint& globalPos)
+{
+    // A right-click outside the selection selects the row first.
+    if (!m_selection.contains(id))
+        click(MacRowClick::plain, id);
+    QMenu menu(this);
+    for (const QString& item : menuItems(id))
+        menu.addAction(item, this, [this, id, item] { runMenuItem(id, item); });
+    menu.exec(globalPos);
+}
+
+void MacHabitsPane::changed()
+{
+    if (m_deps.refreshWidgets)
+        m_deps.refreshWidgets();
+    if (m_deps.reload)
+        m_deps.reload();
+    refresh();
+}
+
+void MacHabitsPane::saveWriting(const Uuid& requestId, const std::optional<QString>& words)
+{
+    if (!sheetIs(requestId))
+        return;
+    const MacQuitWritingRequest request = std::get<MacQuitWritingRequest>(*m_sheet);
+    closeSheet();
+    const std::optional<Habit> found = habit(request.habit.id);
+    if (!found || !m_deps.actions)
+        return;
+    const QString stored = MacQuitCardRules::openedWords(*found, request.writing);
+    if (MacQuitCardRules::trimmedWords(stored) == words)
+        return;
+    const QString text = words.value_or(QString());
+    QuitHabitActions* actions = m_deps.actions;
+    const MacQuitWriting writing = request.writing;
+    const auto write = [actions, writing](const Habit& h, const QString& words) {
+        return writing.isWhy() ? actions->quitHabitWriteWhy(h, words)
+                               : actions->quitHabitWriteLesson(h, *writing.lesson, words);
+    };
+    if (!write(*found, text))
+        return;
+    changed();
+    if (!m_deps.undo)
+        return;
+    // Undo writes the earlier words back, redo the new ones.
+    QPointer<MacHabitsPane> self(this);
+    const Uuid id = found->id;
+    auto put = [self, write, id](const QString& words) {
+        if (!self)
+            return;
+        if (const std::optional<Habit> now = self->habit(id); now && write(*now, words))
+            self->changed();
+    };
+    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Edit Words")), MacSection::habits, {}, {}, {}},
+                        [put, stored] { put(stored); }, [put, text] { put(text); });
+}
+
+void MacHabitsPane::addToCalendar(const Habit& h)
+{
+    if (!m_deps.addToCalendar)
+        return;
+    if (m_deps.addToCalendar(h)) {
+        if (m_deps.reload)
+            m_deps.reload();
+        if (m_deps.refreshWidgets)
+            m_deps.refreshWidgets();
+        refresh();
+    }
+}
+
+} // namespace tev

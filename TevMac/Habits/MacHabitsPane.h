@@ -1,0 +1,198 @@
+#pragma once
+
+#include "Platform/Foundation/Date.h"
+#include "TevMac/Day/MacDatedNotes.h"
+#include "TevMac/Habits/MacHabitsSheet.h"
+#include "TevMac/Habits/MacOldHabitDetails.h"
+#include "TevMac/Habits/MacQuitHabitDetails.h"
+#include "TevMac/Habits/MacQuitStartOverUndo.h"
+#include "TevMac/Kit/MacListKeys.h"
+#include "TevMac/Kit/MacRowSelection.h"
+#include "TevMac/Models/QuitHabitEdit.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QKeyEvent;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tev {
+
+class CoreDataManager;
+class HabitRepository;
+class MacPageHeader;
+class MacQuitHabitListCard;
+class MacSheet;
+class QuitHabitActions;
+class QuitHabitRecords;
+class SleepClock;
+class UndoManager;
+
+// The Habits page's hooks over the navigation model.
+struct MacHabitsPaneNav {
+    std::function<bool()> inArchived;                      // the place is the Archived tab
+    std::function<bool()> takeQuickAdd;                    // the new-habit request, cleared as taken
+    std::function<std::optional<Uuid>()> takeSelection;    // a habit to open, cleared as taken
+    std::function<bool()> takeShowOldHabits;               // scroll to the old habits, cleared as taken
+    std::function<void()> showOldHabits;                   // the Archived tab, at the old habits
+    std::function<void()> requestNewHabit;                 // the head's "New habit"
+};
+
+// The page the shell shows for the habit places: the quit habits as cards (the Archived tab:
+// archived quit habits and the old habits), a habit's pop-up on a click, and over the page at
+// most one sheet (pop-up, old habit, editor, start-over card, writing card) with the pop-up
+// handed over to the card it opens and back. Its handlers carry out a new habit, an edit, a
+// start over and written words through the quit-habit actions; the views write nothing.
+class MacHabitsPane : public QWidget {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        std::function<std::vector<Habit>()> habits;
+        QuitHabitRecords* records = nullptr;
+        QuitHabitActions* actions = nullptr;
+        // The store the undo steps write through (deleting and restoring a new habit, taking
+        // a start over back); unset: no undo is registered.
+        CoreDataManager* manager = nullptr;
+        // Archive, unarchive, delete and restore (the repository keeps the check-ins deleted
+        // with a habit for its restore).
+        HabitRepository* repository = nullptr;
+        // Asks the delete question; unset: a window-modal message box.
+        std::function<bool(const QString& title, const QString& message)> confirmDelete;
+        UndoManager* undo = nullptr;
+        std::function<void(QWidget* host, MacSheet* sheet, std::function<void()> onDismiss)> presentSheet;
+        std::function<void(const QString& screen, bool opened)> trackScreen;
+        std::function<void(const QString& event, const QVariantMap& properties)> track;
+        std::function<void()> beep;
+        std::function<void(const QString&)> announce;
+        // "habit_created" of a quit habit, with the seconds since its editor opened.
+        std::function<void(double seconds)> habitCreated;
+        std::function<void()> reload;
+        std::function<void()> refreshWidgets;
+        std::function<MacDatedNotes::Dependencies(const Habit&)> notes;
+        MacOldHabitReaders oldHabit;
+        // Puts an old habit on the Calendar; the changed habit, or none when nothing was added.
+        std::function<std::optional<Habit>(const Habit&)> addToCalendar;
+        std::function<bool()> oldHabitsCardDismissed;
+        std::function<void()> dismissOldHabitsCard;
+        SleepClock* sleepClock = nullptr; // the 30-second redraw (unset: the default clock)
+        std::function<Date()> now;        // unset: the current clock
+    };
+
+    MacHabitsPane(Dependencies deps, MacHabitsPaneNav nav, QWidget* parent = nullptr);
+    ~MacHabitsPane() override;
+
+    // ---- State
+    std::vector<Habit> habits() const;
+    std::optional<Habit> habit(const Uuid& id) const;
+    bool inArchived() const;
+    const MacRowSelection<Uuid>& selection() const { return m_selection; }
+    std::vector<Uuid> rowIds() const;
+    const std::optional<MacHabitsSheet>& sheet() const { return m_sheet; }
+    MacSheet* presentedSheet() const { return m_sheetWidget; }
+    const std::optional<Habit>& habitCardAfterSheet() const { return m_habitCardAfterSheet; }
+    Date now() const;
+
+    // ---- Changes heard
+    void habitsChanged();
+    void navigationChanged();
+    // The 30-second redraw: the cards take a new `now`.
+    void tick();
+    // Reads the list again; closes a pop-up whose habit is gone.
+    void refresh();
+
+    // ---- Clicks
+    void click(MacRowClick click, const Uuid& id);
+    void openCard(const Uuid& id);
+    void openNewHabitEditor();
+
+    // ---- Keys of the list: Return opens the lead habit, arrows move (Shift extends, Ctrl goes
+    // to the end), Home and End, Escape narrows, Delete asks to delete the selection, Select All,
+    // and typing selects by title. Answers whether the key was the list's.
+    bool handleListKey(const QKeyEvent& event);
+
+    // ---- Sheets
+    // Presents `sheet` when none shows (answers whether it did); a request made while one
+    // shows is dropped.
+    bool present(const MacHabitsSheet& sheet);
+    MacSheet* sheetContent(const MacHabitsSheet& sheet);
+    void closeSheet();
+    void sheetClosed();
+    // The page's actions for a quit habit; from the pop-up each is deferred until it closes.
+    MacQuitHabitDetails::Actions actionsFor(const Uuid& habitId, bool fromPopup);
+    void requestEdit(const Uuid& habitId, MacQuitEditFocus focus);
+    void requestStartOver(const Uuid& habitId);
+    void requestWriting(const Uuid& habitId, const MacQuitWriting& writing);
+
+    // ---- Handlers of the cards (each acts only while its request's sheet is up)
+    void startQuitHabit(const Uuid& requestId, const QuitHabitDraft& draft, Date openedAt);
+    void saveQuitHabitEdit(const Uuid& requestId, const QuitHabitEdit& edit);
+    void startOverChosen(const Uuid& requestId, const QuitStartOver& choice);
+    void saveWriting(const Uuid& requestId, const std::optional<QString>& words);
+    void addToCalendar(const Habit& habit);
+    // The Undo of the start-over notice ("Undo start over"): through the undo manager while
+    // its top step is that start over, else directly.
+    void undoStartOverFromNotice();
+    // ---- Archive, unarchive, delete (each a person's act when `recorded`: analytics and an
+    // undo step, only for a change that happened; a change that found nothing beeps)
+    void archive(const Uuid& id, bool recorded, std::optional<Date> archivedAt = std::nullopt);
+    void unarchive(const Uuid& id, bool recorded);
+    void askDelete(const std::vector<Uuid>& ids);
+    void confirmDelete(const std::vector<Uuid>& ids);
+    static QString deleteMessage(const std::vector<Habit>& habits);
+    // The menu of a listed habit: "Show Details", "Archive" or "Unarchive", "Delete…".
+    QStringList menuItems(const Uuid& id) const;
+    void runMenuItem(const Uuid& id, const QString& item);
+
+    // The start over that the page can still take back, with its habit.
+    const std::optional<MacQuitStartOverUndo>& pageUndo() const { return m_pageUndo; }
+
+    // ---- Views
+    const std::vector<MacQuitHabitListCard*>& cards() const { return m_cards; }
+    QWidget* oldHabitsCard() const { return m_oldHabitsCard; }
+    QWidget* emptyState() const { return m_empty; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+
+signals:
+    void sheetChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+    void configureHeader();
+    bool sheetIs(const Uuid& requestId) const;
+    void focusList();
+    void track(const QString& event, const QVariantMap& properties);
+    void changed();
+    void setSelection(const MacRowSelection<Uuid>& selection);
+    void showMenu(const Uuid& id, const QPoint& globalPos);
+    void registerStartOverUndo(const MacQuitStartOverUndo& record);
+
+    Dependencies m_deps;
+    MacHabitsPaneNav m_nav;
+    MacRowSelection<Uuid> m_selection;
+    std::optional<MacHabitsSheet> m_sheet;
+    QPointer<MacSheet> m_sheetWidget;
+    std::function<void()> m_afterSheetCloses;
+    std::optional<Habit> m_habitCardAfterSheet;
+    std::optional<MacQuitStartOverUndo> m_pageUndo;
+    std::optional<MacTypeToSelectBuffer> m_typed;
+    bool m_lastArchived = false;
+
+    QVBoxLayout* m_layout;
+    MacPageHeader* m_header = nullptr;
+    QScrollArea* m_scroll;
+    QWidget* m_column;
+    QVBoxLayout* m_columnLayout;
+    std::vector<MacQuitHabitListCard*> m_cards;
+    QWidget* m_oldHabitsCard = nullptr;
+    QWidget* m_empty = nullptr;
+};
+
+} // namespace tev

@@ -1,0 +1,449 @@
+#include "Platform/Async/SleepClock.h"
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Locale.h"
+#include "Platform/Foundation/TimeZone.h"
+#include "TevMac/App/AppCoordinator.h"
+#include "TevMac/App/AppServices.h"
+#include "TevMac/Day/MacEditorElements.h"
+#include "TevMac/Habits/MacHabitsPane.h"
+#include "TevMac/Habits/MacOldHabitDetails.h"
+#include "TevMac/Habits/MacQuitHabitSheet.h"
+#include "TevMac/Habits/MacQuitStartOverCard.h"
+#include "TevMac/Habits/MacQuitWritingCard.h"
+#include "TevMac/Habits/QuitHabitActions.h"
+#include "TevMac/Kit/MacActionButton.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Store/HabitCompletionRepository.h"
+#include "TevMac/Store/HabitRepository.h"
+#include "TevMac/Store/OldHabitCalendar.h"
+#include "TevMac/Store/QuitHabitRecords.h"
+#include "tests/Store/StoreTestSupport.h"
+#include "tests/Store/WriteRefusingVfs.h"
+
+#include "Platform/Foundation/UndoManager.h"
+
+#include <QKeyEvent>
+#include <QShortcut>
+#include <gtest/gtest.h>
+
+// Each test file keeps its helpers to itself (the tests build in unity batches).
+namespace habitsPaneTests {
+
+using namespace tev;
+
+namespace {
+
+const bool refusingDiskInstalled = (storetest::WriteRefusingVfs::instance(), true);
+
+struct HabitsPane : ::testing::Test {
+    ScopedLocaleOverride english {Locale("en_US")};
+    ScopedTimeZoneOverride zone {TimeZone::utc()};
+    Date start = Calendar::current().date(2026, 3, 10, 12).value();
+    TestClock clock {start};
+    ScopedClockOverride pinned {clock};
+    TestSleepClock sleep;
+    storetest::StoreFixture fixture;
+    std::vector<double> created;
+    QStringList screens;
+    QStringList announced;
+    int reloads = 0;
+    QStringList events;
+    QStringList asked;
+    int beeps = 0;
+    UndoManager undo;
+    std::unique_ptr<MacHabitsPane> pane;
+
+    HabitsPane()
+    {
+        MacHabitsPane::Dependencies deps;
+        deps.habits = [this] { return fixture.services->habits().fetchHabits().valueOr({}); };
+        deps.records = &fixture.services->quitHabitRecords();
+        deps.actions = &fixture.services->quitHabitActions();
+        // Sheets are kept, not shown: closing one ends it at once.
+        deps.presentSheet = [](QWidget*, MacSheet*, std::function<void()>) {};
+        deps.trackScreen = [this](const QString& screen, bool) { screens << screen; };
+        deps.habitCreated = [this](double seconds) { created.push_back(seconds); };
+        deps.announce = [this](const QString& text) { announced << text; };
+        deps.reload = [this] { ++reloads; };
+        deps.sleepClock = &sleep;
+        deps.manager = fixture.manager;
+        deps.repository = &fixture.services->habits();
+        deps.beep = [this] { ++beeps; };
+        deps.confirmDelete = [this](const QString& title, const QString&) {
+            asked << title;
+            return true;
+        };
+        deps.undo = &undo;
+        deps.track = [this](const QString& event, const QVariantMap&) { events << event; };
+        undo.setGroupsByEvent(false);
+        pane = std::make_unique<MacHabitsPane>(std::move(deps), MacHabitsPaneNav {});
+    }
+
+    Habit quitHabit(const QString& name = QStringLiteral("Late-night snacks"))
+    {
+        const Habit h = QuitHabitRecords(*fixture.manager).createQuitHabit(QuitHabitDraft {name, clock.now(), std::nullopt},
+                                                                          clock.now());
+        pane->refresh();
+        return h;
+    }
+    Habit stored(const Uuid& id) { return *pane->habit(id); }
+    int liveSlips(const Uuid& id)
+    {
+        int n = 0;
+        const Habit habit = stored(id);
+        for (const QuitSlipEntry& entry : habit.quit->slips)
+            if (entry.slip() && !entry.slip()->deleted)
+                ++n;
+        return n;
+    }
+    template <class Sheet> Sheet* shown() { return qobject_cast<Sheet*>(pane->presentedSheet()); }
+};
+
+} // namespace
+
+TEST_F(HabitsPane, ANewHabitFromTheEditorWhileItsSheetIsUp)
+{
+    pane->openNewHabitEditor();
+    ASSERT_TRUE(pane->sheet());
+    const auto request = std::get<MacQuitHabitEditorRequest>(*pane->sheet());
+    // A second request while the editor shows is dropped.
+    const Habit other = quitHabit(QStringLiteral("Sugar"));
+    pane->openCard(other.id);
+    EXPECT_TRUE(std::holds_alternative<MacQuitHabitEditorRequest>(*pane->sheet()));
+
+    clock.advance(42);
+    const QuitHabitDraft draft {QStringLiteral("Late-night snacks"), clock.now(), std::nullopt};
+    pane->startQuitHabit(Uuid::create(), draft, request.openedAt); // not this sheet's: nothing
+    EXPECT_EQ(pane->habits().size(), 1u);
+    pane->startQuitHabit(request.id, draft, request.openedAt);
+    pane->startQuitHabit(request.id, draft, request.openedAt); // a second press finds no sheet
+    ASSERT_EQ(pane->habits().size(), 2u);
+    EXPECT_EQ(created, std::vector<double> {42});
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_EQ(pane->cards().size(), 2u);
+    EXPECT_EQ(pane->selection().ids.size(), 1u);
+    EXPECT_EQ(screens.first(), QStringLiteral("newHabit"));
+}
+
+TEST_F(HabitsPane, ThePopupHandsOverToTheWritingCardAndComesBack)
+{
+    const Habit h = quitHabit();
+    pane->openCard(h.id);
+    ASSERT_NE(shown<MacQuitHabitSheet>(), nullptr);
+    EXPECT_EQ(pane->selection().lead, h.id);
+
+    // "Add why you’re quitting" from the pop-up: the pop-up goes, the writing card comes.
+    shown<MacQuitHabitSheet>()->details()->writePanel()->click();
+    auto* writing = shown<MacQuitWritingCard>();
+    ASSERT_NE(writing, nullptr);
+    EXPECT_EQ(pane->habitCardAfterSheet()->id, h.id);
+    writing->pad()->setPlainText(QStringLiteral("Sleep better"));
+    emit writing->saveShortcut()->activated();
+
+    EXPECT_EQ(HabitLists::whyText(stored(h.id)), QStringLiteral("Sleep better"));
+    auto* popup = shown<MacQuitHabitSheet>();
+    ASSERT_NE(popup, nullptr) << "the pop-up comes back";
+    ASSERT_NE(popup->details()->reason(), nullptr);
+    EXPECT_EQ(popup->details()->reason()->accessibleName(), QStringLiteral("Sleep better"));
+    EXPECT_FALSE(pane->habitCardAfterSheet());
+}
+
+TEST_F(HabitsPane, ADoubleStartOverRecordsOneSlip)
+{
+    const Habit h = quitHabit();
+    clock.advance(3600);
+    pane->openCard(h.id);
+    shown<MacQuitHabitSheet>()->details()->startOverButton()->click();
+    auto* card = shown<MacQuitStartOverCard>();
+    ASSERT_NE(card, nullptr);
+    const Uuid requestId = std::get<MacQuitStartOverRequest>(*pane->sheet()).id;
+    card->next();
+    card->setWords(QStringLiteral("Eat dinner earlier"));
+    const QuitStartOver choice = *card->flow().choice();
+    // The hidden Ctrl+Return and the focused button in one presentation, then a late press.
+    emit card->startOverShortcut()->activated();
+    pane->startOverChosen(requestId, choice);
+    EXPECT_EQ(liveSlips(h.id), 1);
+    EXPECT_EQ(announced, QStringList {QStringLiteral("You started over.")});
+    ASSERT_NE(shown<MacQuitHabitSheet>(), nullptr) << "the pop-up comes back with the tries";
+    EXPECT_EQ(shown<MacQuitHabitSheet>()->details()->tryRecords().size(), 2u);
+}
+
+TEST_F(HabitsPane, RequestsForArchivedOrUnreadableHabitsPresentNothing)
+{
+    Habit archived = quitHabit(QStringLiteral("Sugar"));
+    fixture.services->habits().archiveHabit(archived.id, clock.now());
+    Habit unreadable;
+    unreadable.id = Uuid::create();
+    unreadable.title = QStringLiteral("Coffee");
+    unreadable.createdAt = unreadable.lastModified = clock.now();
+    unreadable.unreadableQuit = JSONValue::fromString(QStringLiteral("?"));
+    fixture.services->habits().insertHabit(unreadable);
+    pane->refresh();
+    pane->requestStartOver(archived.id);
+    pane->requestWriting(archived.id, MacQuitWriting::why());
+    pane->requestEdit(unreadable.id, MacQuitEditFocus::name);
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_EQ(pane->cards().size(), 1u) << "the unreadable habit is listed, the archived one is not";
+}
+
+TEST_F(HabitsPane, AFailedReloadKeepsThePopupOpen)
+{
+    ASSERT_TRUE(refusingDiskInstalled);
+    AppCoordinator& coordinator = fixture.services->coordinator();
+    const Habit h = quitHabit();
+    coordinator.reloadContent();
+    ASSERT_EQ(coordinator.habits().size(), 1u);
+    MacHabitsPane::Dependencies deps;
+    deps.habits = [&coordinator] { return coordinator.habits(); };
+    deps.presentSheet = [](QWidget*, MacSheet*, std::function<void()>) {};
+    deps.sleepClock = &sleep;
+    MacHabitsPane listed(std::move(deps), MacHabitsPaneNav {});
+    listed.openCard(h.id);
+    ASSERT_NE(qobject_cast<MacQuitHabitSheet*>(listed.presentedSheet()), nullptr);
+    {
+        storetest::WriteRefusingVfs::ReadScope failing;
+        coordinator.reloadContent();
+        listed.refresh();
+    }
+    EXPECT_TRUE(listed.sheet()) << "a refused read closes nothing";
+    // A real removal closes it.
+    fixture.services->habits().deleteHabit(h.id);
+    coordinator.reloadContent();
+    listed.refresh();
+    EXPECT_FALSE(listed.sheet());
+}
+
+TEST_F(HabitsPane, OldHabitPageKeepsItsFiguresOnARefusedReadAndGoesOnTheCalendar)
+{
+    ASSERT_TRUE(refusingDiskInstalled);
+    Habit piano;
+    piano.id = Uuid::create();
+    piano.title = QStringLiteral("Piano");
+    piano.createdAt = piano.lastModified = clock.now().addingSeconds(-86400 * 10);
+    fixture.services->habits().insertHabit(piano);
+    HabitCompletionRepository& completions = fixture.services->habitCompletions();
+    for (int daysAgo = 1; daysAgo <= 3; ++daysAgo)
+        completions.addHabitCompletion(piano.id, Calendar::current().startOfDay(clock.now().addingSeconds(-86400.0 * daysAgo)));
+
+    MacOldHabitReaders readers;
+    readers.checkIns = [&completions](const Uuid& id) { return completions.completionDates(id); };
+    readers.standing = [this](const Habit& h) { return OldHabitCalendar::standing(*fixture.manager, h); };
+    readers.boundaryHour = [] { return 5; };
+    CoreDataManager* manager = fixture.manager;
+    // The container hands the page the changed habit, as the coordinator's reload does.
+    MacOldHabitDetails* shownPage = nullptr;
+    MacOldHabitDetails page(piano, readers, [manager, piano, &shownPage] {
+        if (const std::optional<Habit> added = OldHabitCalendar::addToCalendar(*manager, piano))
+            shownPage->setHabit(*added);
+    });
+    shownPage = &page;
+    EXPECT_EQ(page.bestStreak()->value(), 3);
+    EXPECT_EQ(page.allTime()->value(), 3);
+    {
+        storetest::WriteRefusingVfs::ReadScope failing;
+        page.refresh();
+    }
+    EXPECT_EQ(page.bestStreak()->value(), 3) << "a refused read keeps the figures";
+    EXPECT_EQ(page.allTime()->value(), 3);
+    // While the store cannot tell, neither the button nor "On your Calendar"; the next
+    // refresh shows the button.
+    EXPECT_TRUE(page.addButton()->isHidden());
+    EXPECT_TRUE(page.onCalendarText()->isHidden());
+    page.refresh();
+
+    ASSERT_FALSE(page.addButton()->isHidden());
+    EXPECT_TRUE(page.onCalendarText()->isHidden());
+    page.addButton()->click();
+    EXPECT_TRUE(page.addButton()->isHidden());
+    EXPECT_FALSE(page.onCalendarText()->isHidden());
+    EXPECT_EQ(page.calendarButton()->accessibleName(), QStringLiteral("Calendar"));
+}
+
+TEST_F(HabitsPane, NewHabitEditAndWordsAreUndoSteps)
+{
+    pane->openNewHabitEditor();
+    const auto request = std::get<MacQuitHabitEditorRequest>(*pane->sheet());
+    pane->startQuitHabit(request.id, {QStringLiteral("Sugar"), clock.now(), std::nullopt}, request.openedAt);
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("New Habit"));
+    undo.undo();
+    EXPECT_TRUE(pane->habits().empty());
+    undo.redo();
+    ASSERT_EQ(pane->habits().size(), 1u);
+    const Uuid id = pane->habits().front().id;
+
+    // "Edit Habit": undo puts the name back; redo takes the new one again.
+    pane->requestEdit(id, MacQuitEditFocus::name);
+    QuitHabitEdit rename;
+    rename.name = QStringLiteral("Sweets");
+    pane->saveQuitHabitEdit(std::get<MacQuitHabitEditorRequest>(*pane->sheet()).id, rename);
+    EXPECT_EQ(stored(id).title, QStringLiteral("Sweets"));
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("Edit Habit"));
+    undo.undo();
+    EXPECT_EQ(stored(id).title, QStringLiteral("Sugar"));
+    undo.redo();
+    EXPECT_EQ(stored(id).title, QStringLiteral("Sweets"));
+
+    // "Edit Words": the same words register nothing; new words undo to the old.
+    pane->requestWriting(id, MacQuitWriting::why());
+    pane->saveWriting(std::get<MacQuitWritingRequest>(*pane->sheet()).id, QStringLiteral("Teeth"));
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("Edit Words"));
+    pane->requestWriting(id, MacQuitWriting::why());
+    pane->saveWriting(std::get<MacQuitWritingRequest>(*pane->sheet()).id, QStringLiteral("Teeth"));
+    undo.undo();
+    EXPECT_EQ(HabitLists::whyText(stored(id)), std::nullopt);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Habit")) << "the unchanged words registered nothing";
+}
+
+TEST_F(HabitsPane, StartOverUndoFromTheNoticeAndTheMenu)
+{
+    const Habit h = quitHabit();
+    clock.advance(3600);
+    const auto startOver = [&] {
+        pane->requestStartOver(h.id);
+        pane->startOverChosen(std::get<MacQuitStartOverRequest>(*pane->sheet()).id, {clock.now(), std::nullopt, false});
+    };
+    startOver();
+    ASSERT_TRUE(pane->pageUndo());
+    EXPECT_TRUE(pane->actionsFor(h.id, false).undoStartOver) << "\"Undo start over\" shows";
+    EXPECT_FALSE(pane->actionsFor(Uuid::create(), false).undoStartOver);
+    // The menu's Undo clears the notice; Redo leaves one live slip, a new one.
+    undo.undo();
+    EXPECT_EQ(liveSlips(h.id), 0);
+    EXPECT_FALSE(pane->pageUndo());
+    undo.redo();
+    EXPECT_EQ(liveSlips(h.id), 1);
+    EXPECT_EQ(stored(h.id).quit->slips.size(), 2u);
+    EXPECT_TRUE(events.isEmpty()) << "only the notice reports an undo";
+
+    // The notice's Undo goes through the manager while its step is on top.
+    clock.advance(60);
+    startOver();
+    EXPECT_EQ(liveSlips(h.id), 2);
+    pane->undoStartOverFromNotice();
+    EXPECT_EQ(liveSlips(h.id), 1);
+    EXPECT_EQ(events, QStringList {QStringLiteral("habit_start_over_undone")});
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Start Over"));
+
+    // With another step on top it undoes its own copy; the menu's later Undo stores nothing.
+    clock.advance(60);
+    startOver();
+    pane->requestWriting(h.id, MacQuitWriting::why());
+    pane->saveWriting(std::get<MacQuitWritingRequest>(*pane->sheet()).id, QStringLiteral("Teeth"));
+    pane->undoStartOverFromNotice();
+    EXPECT_EQ(liveSlips(h.id), 1);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Words"));
+    undo.undo();
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("Start Over"));
+    const Date modified = stored(h.id).lastModified;
+    clock.advance(5);
+    undo.undo();
+    EXPECT_EQ(liveSlips(h.id), 1);
+    EXPECT_EQ(stored(h.id).lastModified, modified) << "a slip already deleted stores nothing";
+}
+
+TEST_F(HabitsPane, ArchiveAndUnarchiveRegisterOnlyWhatChanged)
+{
+    const Habit h = quitHabit();
+    const Date ten = clock.now();
+    pane->runMenuItem(h.id, QStringLiteral("Archive"));
+    EXPECT_EQ(stored(h.id).archivedAt, ten);
+    clock.advance(3600);
+    pane->unarchive(h.id, true);
+    EXPECT_FALSE(stored(h.id).isArchived);
+    EXPECT_EQ(events, (QStringList {"item_edited", "item_edited"}));
+    // Undo of the unarchive archives it again at its old time, with no event.
+    clock.advance(60);
+    undo.undo();
+    EXPECT_EQ(stored(h.id).archivedAt, ten);
+    undo.undo(); // the archive
+    EXPECT_FALSE(stored(h.id).isArchived);
+    clock.advance(60);
+    undo.redo();
+    EXPECT_EQ(stored(h.id).archivedAt, clock.now()) << "the redo archives at its own time";
+    EXPECT_EQ(events.size(), 2);
+
+    // Archived behind the page's back: the page's Archive reports and registers nothing.
+    fixture.services->habits().unarchiveHabit(h.id);
+    pane->refresh();
+    fixture.services->habits().archiveHabit(h.id, clock.now());
+    const QString top = undo.undoActionName();
+    pane->archive(h.id, true);
+    pane->unarchive(Uuid::create(), true);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(events.size(), 2);
+    EXPECT_EQ(undo.undoActionName(), top);
+}
+
+TEST_F(HabitsPane, DeletesMakeOneStepAndAPurgedRowBeeps)
+{
+    const Habit a = quitHabit(QStringLiteral("A")), b = quitHabit(QStringLiteral("B")), c = quitHabit(QStringLiteral("C"));
+    pane->click(MacRowClick::plain, a.id);
+    pane->click(MacRowClick::toggle, b.id);
+    pane->click(MacRowClick::toggle, c.id);
+    pane->runMenuItem(b.id, QStringLiteral("Delete…"));
+    EXPECT_EQ(asked, QStringList {QStringLiteral("Delete 3 habits?")});
+    EXPECT_TRUE(pane->habits().empty());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete"));
+    undo.undo();
+    EXPECT_EQ(pane->habits().size(), 3u);
+    EXPECT_FALSE(undo.canUndo()) << "three deletes were one step";
+
+    // Deleted elsewhere: no "Delete", a beep.
+    fixture.services->habits().deleteHabit(a.id);
+    pane->confirmDelete({a.id});
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(undo.canUndo());
+
+    Habit old;
+    old.title = QStringLiteral("Piano");
+    struct Case {
+        std::vector<Habit> habits;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "Its count, its tries and what you wrote go with it."},
+        {{b}, "Its count, its tries and what you wrote go with it."},
+        {{old}, "This habit and all its completion history will be permanently deleted."},
+        {{b, old}, "These habits and all their completion history will be permanently deleted."},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(MacHabitsPane::deleteMessage(k.habits), QString::fromUtf8(k.message));
+}
+
+TEST_F(HabitsPane, ListKeys)
+{
+    const Habit a = quitHabit(QStringLiteral("Late-night snacks"));
+    clock.advance(60);
+    const Habit b = quitHabit(QStringLiteral("Rum"));
+    const auto key = [&](int k, Qt::KeyboardModifiers mods = {}, const QString& text = {}) {
+        return pane->handleListKey(QKeyEvent(QEvent::KeyPress, k, mods, text));
+    };
+    const std::vector<Uuid> rows = pane->rowIds();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(key(Qt::Key_Delete));
+    EXPECT_EQ(beeps, 1) << "Delete with nothing selected beeps";
+    EXPECT_FALSE(key(Qt::Key_Down, Qt::AltModifier)) << "Alt+Down passes";
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(pane->selection().lead, rows[0]);
+    EXPECT_TRUE(key(Qt::Key_Down, Qt::ShiftModifier));
+    EXPECT_EQ(pane->selection().ids.size(), 2u);
+    EXPECT_TRUE(key(Qt::Key_Down, Qt::ShiftModifier));
+    EXPECT_EQ(beeps, 2) << "Shift+Down at the end beeps";
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_TRUE(pane->selection().isEmpty());
+    EXPECT_FALSE(key(Qt::Key_Escape));
+    // Typing selects by title, folded ("ru" finds "Rum").
+    EXPECT_TRUE(key(Qt::Key_R, {}, QStringLiteral("R")));
+    EXPECT_TRUE(key(Qt::Key_U, {}, QStringLiteral("u")));
+    EXPECT_EQ(pane->selection().lead, b.id);
+    EXPECT_TRUE(key(Qt::Key_Home));
+    EXPECT_EQ(pane->selection().lead, rows[0]);
+    EXPECT_TRUE(key(Qt::Key_Return));
+    ASSERT_NE(shown<MacQuitHabitSheet>(), nullptr);
+    EXPECT_EQ(shown<MacQuitHabitSheet>()->current().id, rows[0]);
+    EXPECT_TRUE(rows[0] == a.id || rows[0] == b.id);
+}
+
+} // namespace habitsPaneTests

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The Habits page as a person meets it: the rail's "Habits" shows an empty list; Ctrl+N opens
+# the quit-habit editor, a name and Return start the habit, whose card reads 0 days; a click
+# opens its pop-up, where "Add why you’re quitting" hands over to the writing card and back,
+# and "Start over" to the start-over card (Return, words, Ctrl+Return) and back with the two
+# tries. Quit, the store holds the reason and one slip with its words; a relaunch shows the
+# same card and tries. With an old habit "Piano" written into the store: the card archived
+# from its menu, brought back by Ctrl+Z and archived again; the Archived tab lists it with
+# today's date over the old habits, and Piano's page puts it on the Calendar. What is on
+# screen is read through the accessibility tree (AT-SPI).
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/harness.sh"
+artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
+e2e_begin habits "$artifacts"
+e2e_start_x 1600x1000
+e2e_planner_session
+e2e_noon_zone
+home=$(e2e_home home)
+
+e2e_launch_day tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+
+# The rail's "Habits" shows the empty Habits tab.
+e2e_a11y_click tev '^[0-9]+ push button \| Habits \|' || e2e_fail "the rail has no Habits item"
+e2e_a11y_wait tev '\| What do you want to quit\? \|' >/dev/null || e2e_fail "the empty Habits tab is not shown"
+e2e_shot empty
+
+# Ctrl+N opens the editor; a name and Return start the habit.
+xdotool key ctrl+n
+e2e_a11y_wait tev '\| What are you quitting\? \|' >/dev/null || e2e_fail "Ctrl+N did not open the editor"
+e2e_shot editor
+xdotool type --delay 20 "Late-night snacks"
+xdotool key Return
+e2e_a11y_gone tev '\| What are you quitting\? \|' || e2e_fail "Return did not start the habit"
+card='^[0-9]+ push button \| Late-night snacks, 0 days'
+e2e_a11y_wait tev "$card" >/dev/null || e2e_fail "no card of Late-night snacks reading 0 days"
+e2e_shot card
+
+# A click opens the pop-up; "Add why you’re quitting" hands over to the writing card.
+e2e_a11y_click tev "$card" || e2e_fail "the card cannot be clicked"
+e2e_a11y_click tev '^[0-9]+ push button \| Add why you’re quitting \|' || e2e_fail "the pop-up has no Add why you’re quitting"
+e2e_a11y_wait tev '\| Why are you quitting\? \|' >/dev/null || e2e_fail "the writing card did not open"
+sleep 0.5
+xdotool type --delay 20 "Sleep better"
+xdotool key ctrl+Return
+e2e_a11y_wait tev '\| Sleep better \|' >/dev/null || e2e_fail "the pop-up did not come back with the reason"
+e2e_shot reason
+
+# "Start over" closes the pop-up and opens the start-over card: Return ("Just now", Next),
+# the words, Ctrl+Return; the pop-up comes back with the two tries.
+e2e_a11y_click tev '^[0-9]+ push button \| Start over \|' || e2e_fail "the pop-up has no Start over"
+e2e_a11y_wait tev '\| Start over\? \|' >/dev/null || e2e_fail "the start-over card did not open"
+sleep 0.5
+xdotool key Return
+e2e_a11y_wait tev '\| What will help next time\? \|' >/dev/null || e2e_fail "Return did not go on to the words"
+sleep 0.5
+xdotool type --delay 20 "Eat dinner earlier"
+xdotool key ctrl+Return
+tries() {
+  e2e_a11y_wait tev '\| Try 2 · 0 days so far' >/dev/null || e2e_fail "no current try 2 ($1)"
+  e2e_a11y_wait tev '\| Try 1 · 0 days.Eat dinner earlier' >/dev/null || e2e_fail "no try 1 with its words ($1)"
+}
+tries "after the start over"
+e2e_shot tries
+xdotool key Escape
+e2e_a11y_gone tev '\| Try 2 · 0 days so far' || e2e_fail "Escape did not close the pop-up"
+e2e_quit_cleanly tev "$tev"
+
+# The store holds the habit, its reason and one slip with its words.
+row=$(e2e_sql "$home" "$bundle" "SELECT title || '|' || isArchived || '|' || markedAsDeleted FROM CDHabit;")
+[ "$row" = "Late-night snacks|0|0" ] || e2e_fail "the habit is stored as [$row]"
+quit=$(e2e_sql "$home" "$bundle" "SELECT CAST(quitJSON AS TEXT) FROM CDHabit WHERE title = 'Late-night snacks';")
+grep -q 'Sleep better' <<<"$quit" || e2e_fail "the reason is not stored: [$quit]"
+[ "$(grep -o 'Eat dinner earlier' <<<"$quit" | wc -l)" = 1 ] || e2e_fail "the slip's words are not stored once: [$quit]"
+
+# A relaunch lists the card, and its pop-up shows the same tries.
+e2e_launch tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_painted relaunched
+e2e_a11y_click tev '^[0-9]+ push button \| Habits \|' || e2e_fail "the rail has no Habits item after the relaunch"
+e2e_a11y_click tev "$card" || e2e_fail "the card is not listed after the relaunch"
+tries "after the relaunch"
+e2e_shot relaunched
+xdotool key Escape
+e2e_a11y_gone tev '\| Try 2 · 0 days so far' || e2e_fail "Escape did not close the pop-up after the relaunch"
+e2e_quit_cleanly tev "$tev"
+
+# An old habit "Piano", every day, checked in on the three days before today.
+now=$(( $(date +%s) - 978307200 ))
+created=$(e2e_day_seconds -20)
+e2e_sql_write "$home" "$bundle" "
+  INSERT INTO CDHabit (id, title, createdAt, lastModified, isArchived, sortOrder, markedAsDeleted, needsSync, serverVersion)
+  VALUES (X'5A1A4E0000014000800000000000B001', 'Piano', $created, $now, 0, 5, 0, 0, 0);
+  INSERT INTO CDHabitCompletion (id, habitId, date, createdAt, needsSync, markedAsDeleted)
+  VALUES (X'5A1A4E0000024000800000000000C001', X'5A1A4E0000014000800000000000B001', $(e2e_day_seconds -1), $now, 0, 0),
+         (X'5A1A4E0000034000800000000000C002', X'5A1A4E0000014000800000000000B001', $(e2e_day_seconds -2), $now, 0, 0),
+         (X'5A1A4E0000044000800000000000C003', X'5A1A4E0000014000800000000000B001', $(e2e_day_seconds -3), $now, 0, 0);"
+e2e_launch tev "$home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_painted with-piano
+e2e_a11y_click tev '^[0-9]+ push button \| Habits \|' || e2e_fail "the rail has no Habits item (Piano)"
+e2e_a11y_wait tev "$card" >/dev/null || e2e_fail "no card of Late-night snacks (Piano)"
+e2e_a11y_wait tev '\| See your old habits \|' >/dev/null || e2e_fail "the old-habits card is not shown"
+
+# A right-click on the card, "Archive": the card leaves; Ctrl+Z brings it back; Archive again.
+archive_card() {
+  local line x y w h
+  line=$(e2e_a11y_wait tev "$card" | head -n1) || e2e_fail "no card to archive ($1)"
+  IFS=, read -r x y w h <<<"${line##*| }"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
+  sleep 0.8
+  xdotool key Down Down Return
+  e2e_a11y_gone tev "$card" || e2e_fail "Archive did not take the card away ($1)"
+}
+archive_card first
+xdotool key ctrl+z
+e2e_a11y_wait tev "$card" >/dev/null || e2e_fail "Ctrl+Z did not bring the card back"
+archive_card again
+e2e_shot archived
+
+# The Archived tab: the habit with today's date, then "Your old habits" and "Piano", whose
+# page shows its two figures (their numbers are checked in the unit tests: the tree reader
+# prints no values); "Add to Calendar" becomes "On your Calendar".
+e2e_a11y_click tev '\| Archived \|' || e2e_fail "no Archived tab"
+today_caption=$(LC_ALL=C date +'%b %-d')
+e2e_a11y_wait tev "Late-night snacks" >/dev/null || e2e_fail "the Archived tab does not list the habit"
+e2e_a11y_wait tev "$today_caption" >/dev/null || e2e_fail "the archived habit does not show today's date"
+e2e_a11y_wait tev '\| Your old habits \|' >/dev/null || e2e_fail "no caption of the old habits"
+e2e_a11y_click tev '\| Piano' || e2e_fail "Piano is not listed"
+e2e_a11y_wait tev '^[0-9]+ label \| Best.streak \|' >/dev/null || e2e_fail "Piano's page has no best streak"
+e2e_a11y_wait tev '^[0-9]+ label \| All.time \|' >/dev/null || e2e_fail "Piano's page has no all-time count"
+e2e_shot piano
+e2e_a11y_click tev '^[0-9]+ push button \| Add to Calendar \|' || e2e_fail "no Add to Calendar"
+e2e_a11y_wait tev '\| On your Calendar \|' >/dev/null || e2e_fail "Add to Calendar did not become On your Calendar"
+e2e_shot on-calendar
+e2e_a11y_click tev '^[0-9]+ push button \| Close \|' || e2e_fail "the old habit's sheet has no Close"
+e2e_quit_cleanly tev "$tev"
+
+snacks=$(e2e_sql "$home" "$bundle" "SELECT isArchived || '|' || markedAsDeleted || '|' || (archivedAt >= $(e2e_day_seconds +0)) FROM CDHabit WHERE title = 'Late-night snacks';")
+[ "$snacks" = "1|0|1" ] || e2e_fail "Late-night snacks is stored as [$snacks]"
+series=$(e2e_sql "$home" "$bundle" "SELECT count(*) FROM CDTodo t JOIN CDHabit h ON t.repeatSeries = h.calendarSeries WHERE h.title = 'Piano';")
+[ "${series:-0}" -ge 1 ] || e2e_fail "Piano has no to-do of its calendar series"
+e2e_pass
