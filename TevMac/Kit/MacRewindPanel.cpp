@@ -20,16 +20,6 @@
 
 namespace tev {
 
-MacScrollEdgeFade MacScrollEdgeFade::of(double visibleTop, double visibleBottom, double contentHeight)
-{
-    const auto edge = [](double beyond) {
-        if (!(beyond > 0))
-            return 0.0;
-        return std::round(std::min(beyond, 20.0));
-    };
-    return {edge(visibleTop), edge(contentHeight - visibleBottom)};
-}
-
 MacRewindColumnWidths MacRewindColumnWidths::of(double width)
 {
     MacRewindColumnWidths w {0, 8, 256};
@@ -173,7 +163,7 @@ void MacRewindResultsScroll::refreshFade()
 {
     const double top = verticalScrollBar()->value();
     const double contentHeight = widget() ? widget()->height() : 0;
-    const MacScrollEdgeFade fade = MacScrollEdgeFade::of(top, top + viewport()->height(), contentHeight);
+    const MacScrollEdgeFade fade = MacScrollEdgeFade::of(top, contentHeight - (top + viewport()->height()), 20);
     if (fade == m_fade)
         return;
     m_fade = fade;

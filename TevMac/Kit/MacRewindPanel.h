@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TevMac/Kit/MacScrollEdgeFade.h"
 #include "TevMac/Kit/MacRewindFindActions.h"
 #include "TevMac/Kit/MacSurfaces.h"
 
@@ -17,17 +18,6 @@ class QVBoxLayout;
 namespace tev {
 
 class MacSearchField;
-
-// How far the top and bottom edges of a scroll view fade, in points.
-struct MacScrollEdgeFade {
-    double top = 0;
-    double bottom = 0;
-    bool operator==(const MacScrollEdgeFade&) const = default;
-
-    // The fade of a view showing `visibleTop`…`visibleBottom` of content `contentHeight` tall:
-    // what lies beyond each edge, capped at 20 and rounded.
-    static MacScrollEdgeFade of(double visibleTop, double visibleBottom, double contentHeight);
-};
 
 // The two-column split of a rewind page: the main column, the gap and the side panel.
 struct MacRewindColumnWidths {

@@ -339,10 +339,10 @@ TEST(MacRewindColumnWidths, SplitsTheWidthInItsOrder)
 
 TEST(MacScrollEdgeFade, FadesOnlyWhereMoreLiesBeyond)
 {
-    EXPECT_EQ(MacScrollEdgeFade::of(0, 300, 200), (MacScrollEdgeFade {0, 0}));
-    EXPECT_EQ(MacScrollEdgeFade::of(400, 700, 2000), (MacScrollEdgeFade {20, 20}));
-    EXPECT_EQ(MacScrollEdgeFade::of(5, 305, 2000), (MacScrollEdgeFade {5, 20}));
-    EXPECT_EQ(MacScrollEdgeFade::of(1690.4, 1990.4, 2000), (MacScrollEdgeFade {20, 10}));
+    EXPECT_EQ(MacScrollEdgeFade::of(0, 200 - 300, 20), (MacScrollEdgeFade {0, 0}));
+    EXPECT_EQ(MacScrollEdgeFade::of(400, 2000 - 700, 20), (MacScrollEdgeFade {20, 20}));
+    EXPECT_EQ(MacScrollEdgeFade::of(5, 2000 - 305, 20), (MacScrollEdgeFade {5, 20}));
+    EXPECT_EQ(MacScrollEdgeFade::of(1690.4, 2000 - 1990.4, 20), (MacScrollEdgeFade {20, 10}));
 }
 
 TEST(MacRewindRuler, PictureOfNeedleMonthStartsHighlightAndHover)
