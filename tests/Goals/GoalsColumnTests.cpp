@@ -981,4 +981,19 @@ TEST_F(GoalsPageSheets, TheFootNoticeLinesUpWithTheCardsNarrowedListFrame)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->narrowedListFrame(QRectF(40, 7, 300, 50)), QRectF(50, 7, 280, 50));
     EXPECT_EQ(page->narrowedListFrame(QRectF(40, 7, 20, 50)), std::nullopt);
+
+    // Wide, with a row: the page stands beside the list, and a notice at the foot spans the
+    // list 36 points in on each side (its 10-point widening taken back by the page).
+    add(QStringLiteral("Fix the gate"), at(2026, 4, 1));
+    window.resize(1600, 800);
+    pane->goalsChanged();
+    settle();
+    ASSERT_TRUE(page->listMeasure());
+    auto* card = new QWidget;
+    auto* foot = new MacFootNoticeColumn(card, 16, &window);
+    foot->setGeometry(0, 700, 1600, 60);
+    macFootNoticeFollowPage(foot, page, foot);
+    const QPoint list = page->listColumn()->mapTo(&window, QPoint(0, 0));
+    EXPECT_EQ(card->geometry().x(), list.x() + 36);
+    EXPECT_EQ(card->geometry().width(), page->listColumn()->width() - 72);
 }
