@@ -101,9 +101,6 @@ QWidget* makeMacGoalsPage(TevMacApp& app, QWidget* parent, MacGoalsPane** paneOu
     deps.presentSheet = [](QWidget* host, MacSheet* sheet, std::function<void()> onDismiss) {
         presentMacSheet(host, sheet, true, std::move(onDismiss));
     };
-    deps.trackScreen = [trail = &services.plannerTrail()](const QString& screen, bool) {
-        trail->trackScreenViewed(screen, std::nullopt);
-    };
     deps.track = [](const QString& event, const QVariantMap& properties) { captureAnalyticsEvent(event, properties); };
     deps.beep = [] { QApplication::beep(); };
     deps.reload = [coordinator] { coordinator->reloadContent(); };

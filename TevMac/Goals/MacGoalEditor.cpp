@@ -254,6 +254,7 @@ void MacGoalEditor::refresh()
     const bool changed = titleChanged() || dayChanged();
     setHoldsUnsavedWords(MacQuitRule::holdsUnsavedWords(isNew(), {title()}, changed));
     setKeptAcrossLock(MacKeptCardWords {keptGoalWords()});
+    emit keptWordsChanged();
 }
 
 void MacGoalEditor::submit()

@@ -72,6 +72,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+
+signals:
+    // The words the editor would hand the lock changed.
+    void keptWordsChanged();
+
 private:
     std::optional<MacGoalEditorRule::Stored> stored() const;
     Date computeOpenDay() const;

@@ -10,6 +10,7 @@
 #include "TevMac/Goals/MacGoalsColumnView.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Day/MacItemActions.h"
+#include "TevMac/Day/MacLockKeptCards.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacPageHeadButtons.h"
@@ -49,10 +50,17 @@ QString screenName(const MacGoalsCardRequest& request, GoalKind kind)
         return countdown ? QStringLiteral("new_countdown") : QStringLiteral("new_goal");
     return countdown ? QStringLiteral("edit_countdown") : QStringLiteral("edit_goal");
 }
+
+// The screen the History of a column is reported as.
+QString historyScreenName(GoalKind kind)
+{
+    return kind == GoalKind::countdown ? QStringLiteral("past_countdowns") : QStringLiteral("completed_goals");
+}
 } // namespace
 
 MacGoalsPane::MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* parent)
-    : QWidget(parent), m_deps(std::move(deps)), m_nav(std::move(nav))
+    : QWidget(parent), m_deps(std::move(deps)), m_nav(std::move(nav)),
+      m_keepToken(QStringLiteral("goals.page.") + Uuid::create().uuidString())
 {
     setObjectName(QStringLiteral("mac.goals.page"));
     // The column in front is read once, when the page is built.
@@ -151,6 +159,8 @@ MacGoalsPane::MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* pare
         return holder;
     });
     m_layout->addWidget(m_page, 1);
+    // The notices at the page's foot line up with the cards, not with the column's edges.
+    m_page->setListFrameNarrowing(insetPageListFrame);
     macObserveCompanionShowing(m_listHalf, [self](bool showing) {
         if (self)
             self->setBesidePage(showing);
@@ -162,12 +172,63 @@ MacGoalsPane::MacGoalsPane(Dependencies deps, MacGoalsPaneNav nav, QWidget* pare
         m_countdownsColumn = makeColumn(GoalKind::countdown);
         connect(this, &MacGoalsPane::ordersChanged, this, &MacGoalsPane::carryOutOrders);
     }
-    if (m_deps.trail)
+    if (m_deps.trail) {
         m_tabFacts = new TabFactsReporter(this, *m_deps.trail, AnalyticsTab::goals, true);
+        m_historyScreen = new MacAnalyticsScreenReporter(m_view, *m_deps.trail, historyScreenName(m_shown), inHistory());
+    }
     // The front column memory is written once the page is drawn, and whenever it changes.
     if (m_nav.setGoalsFrontColumn)
         m_nav.setGoalsFrontColumn(m_shown);
     rebuild();
+    reportKeptWords();
+}
+
+std::optional<MacKeptCardWords> MacGoalsPane::keptWords() const
+{
+    if (!m_besidePage || !m_padHoldsWords)
+        return std::nullopt;
+    const MacGoalSelection chosen = selection(m_shown).keepingOnly(rowIds());
+    if (chosen.ids.size() != 1)
+        return std::nullopt;
+    return MacKeptCardWords {MacKeptGoalPageWords {m_shown, *chosen.ids.begin()}};
+}
+
+void MacGoalsPane::reportKeptWords()
+{
+    MacLockKeptCards::shared().standingCardChanged(m_keepToken, MacSection::goals, keptWords());
+}
+
+void MacGoalsPane::setPadHoldsWords(bool holds)
+{
+    if (m_padHoldsWords == holds)
+        return;
+    m_padHoldsWords = holds;
+    reportKeptWords();
+}
+
+void MacGoalsPane::restoreKeptCard()
+{
+    if (m_editor)
+        return;
+    MacLockKeptCards& keeper = MacLockKeptCards::shared();
+    const std::optional<MacLockKeptCard> card = keeper.take(MacSection::goals);
+    if (!card)
+        return;
+    keeper.clear();
+    if (const auto* page = std::get_if<MacKeptGoalPageWords>(&card->words)) {
+        if (!goal(page->goalId, page->kind))
+            return;
+        showColumn(page->kind);
+        setSelection(page->kind, MacGoalSelection::only(page->goalId));
+    } else if (const auto* words = std::get_if<MacKeptGoalWords>(&card->words)) {
+        std::optional<Goal> edited;
+        if (words->goalId) {
+            edited = goal(*words->goalId, words->kind);
+            if (!edited)
+                return;
+        }
+        present(MacGoalEditorRequest {Uuid::create(), edited, *words}, words->kind);
+    }
 }
 
 std::optional<TabFacts> MacGoalsPane::tabFacts() const
@@ -342,6 +403,7 @@ void MacGoalsPane::setBesidePage(bool beside)
         return;
     m_besidePage = beside;
     keepSelectionInRows();
+    reportKeptWords();
 }
 
 void MacGoalsPane::openDayChanged()
@@ -355,6 +417,8 @@ void MacGoalsPane::openDayChanged()
 void MacGoalsPane::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // The goal's page leaves with the page: the lock keeps its words if it is why.
+    MacLockKeptCards::shared().close(m_keepToken);
     // Leaving the page ends what it celebrates.
     if (m_deps.celebrationChanged)
         m_deps.celebrationChanged(false);
@@ -377,6 +441,12 @@ void MacGoalsPane::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [self] {
         if (self)
             self->navigationChanged();
+    });
+    reportKeptWords();
+    // What the lock kept comes back once the page stands.
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->restoreKeptCard();
     });
 }
 
@@ -501,6 +571,9 @@ void MacGoalsPane::rebuild()
     publishItemActions();
     if (m_tabFacts)
         m_tabFacts->setFacts(tabFacts());
+    reportKeptWords();
+    if (m_historyScreen)
+        m_historyScreen->set(historyScreenName(m_shown), history, std::nullopt);
 }
 
 std::optional<QString> MacGoalsPane::companionName() const
@@ -535,6 +608,7 @@ void MacGoalsPane::refreshCompanion()
         if (m_companionPage)
             m_companionPage->deleteLater();
         m_companionPage = nullptr;
+        m_padHoldsWords = false;
         if (items.size() == 1) {
             const Uuid id = items.front().id;
             MacGoalPage::Callbacks cb;
@@ -554,7 +628,16 @@ void MacGoalsPane::refreshCompanion()
                 if (self)
                     self->enqueue(MacGoalsSheetOrder::QuietNotice {}, kind);
             };
-            m_companionPage = new MacGoalPage(items.front(), openDay(), m_deps.views, std::move(cb));
+            auto* page = new MacGoalPage(items.front(), openDay(), m_deps.views, std::move(cb));
+            connect(page->detail(), &MacGoalDetail::holdsWordsChanged, this, [self](bool holds) {
+                if (self)
+                    self->setPadHoldsWords(holds);
+            });
+            m_companionPage = page;
+            if (m_deps.trail)
+                new MacAnalyticsScreenReporter(m_companionPage, *m_deps.trail,
+                                               kind == GoalKind::countdown ? QStringLiteral("countdown")
+                                                                           : QStringLiteral("goal"));
         } else if (items.size() > 1) {
             MacGoalsColumn* c = column(kind);
             const QString title = c ? c->completeTitle(items.front()) : QStringLiteral("Complete");
@@ -989,7 +1072,11 @@ void MacGoalsPane::present(const MacGoalsCardRequest& request, GoalKind kind)
     m_editor = request;
     MacSheet* sheet = sheetContent(request);
     m_sheet = sheet;
-    if (m_deps.trackScreen)
+    // The sheet reports its screen while it stands (a reporter also closes it on the trail
+    // when the sheet goes, however it is dismissed).
+    if (m_deps.trail)
+        new MacAnalyticsScreenReporter(sheet, *m_deps.trail, screenName(request, kind));
+    else if (m_deps.trackScreen)
         m_deps.trackScreen(screenName(request, kind), true);
     QPointer<MacGoalsPane> self(this);
     auto onDismiss = [self] {
@@ -1003,6 +1090,17 @@ void MacGoalsPane::present(const MacGoalsCardRequest& request, GoalKind kind)
         presentation.clickAwayCloses = true;
         presentation.onDismiss = onDismiss;
         macPresentSheet(window(), sheet, std::move(presentation));
+    }
+    // An editor's words stand with the lock's keeper while it holds any.
+    if (auto* editor = qobject_cast<MacGoalEditor*>(sheet)) {
+        const QString token = QStringLiteral("goals.editor.") + Uuid::create().uuidString();
+        m_editorKeepToken = token;
+        auto report = [editor, token] {
+            MacLockKeptCards::shared().standingCardChanged(token, MacSection::goals, editor->keptWords());
+        };
+        connect(editor, &MacGoalEditor::keptWordsChanged, this, report);
+        connect(editor, &MacSheet::holdsUnsavedWordsChanged, this, report);
+        report();
     }
     emit sheetChanged();
 }
@@ -1103,12 +1201,15 @@ void MacGoalsPane::closeSheet(std::function<void()> then)
 
 void MacGoalsPane::sheetClosed()
 {
+    if (!m_editorKeepToken.isEmpty())
+        MacLockKeptCards::shared().close(std::exchange(m_editorKeepToken, QString()));
     m_editor.reset();
     m_sheet = nullptr;
     if (std::function<void()> after = std::exchange(m_afterEditorCloses, nullptr))
         after();
     if (!m_editor)
         focusList();
+    reportKeptWords();
     emit sheetChanged();
 }
 

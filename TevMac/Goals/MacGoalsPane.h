@@ -5,6 +5,7 @@
 #include "TevMac/Goals/MacGoalEditorRule.h"
 #include "TevMac/Goals/MacGoalSubjectRule.h"
 #include "TevMac/Goals/MacGoalsSheetOrder.h"
+#include "TevMac/Day/MacKeptCardWords.h"
 #include "TevMac/Kit/MacListKeys.h"
 #include "TevMac/Models/Goal.h"
 
@@ -32,6 +33,7 @@ class UserDefaults;
 class MacPageHeader;
 class MacPageLayout;
 class PlannerTrail;
+class MacAnalyticsScreenReporter;
 class TabFactsReporter;
 struct TabFacts;
 class MacSheet;
@@ -72,7 +74,8 @@ public:
         // Presents a sheet over `host` through the quit guard; `onDismiss` runs once it has gone
         // (unset: the kit's presenter).
         std::function<void(QWidget* host, MacSheet* sheet, std::function<void()> onDismiss)> presentSheet;
-        // The analytics trail: a screen shown (and whether a person opened it).
+        // The analytics trail: a screen shown (and whether a person opened it); used only
+        // without a trail, which reports the sheets' screens itself.
         std::function<void(const QString& screen, bool opened)> trackScreen;
         std::function<void(const QString& event, const QVariantMap& properties)> track;
         std::function<void()> beep;
@@ -193,6 +196,15 @@ public:
     MacGoalsRoadNavigator* road() const;
     std::optional<Uuid> lifted() const { return m_lifted; }
 
+    // ---- Words kept across the app lock
+    // The page's own: the goal's page beside the list while its notes pad holds words.
+    std::optional<MacKeptCardWords> keptWords() const;
+    const QString& keepToken() const { return m_keepToken; }
+    void setPadHoldsWords(bool holds);
+    // Shows again what the lock kept of this section: the goal's page, or an editor with its
+    // words. Nothing while a sheet is up.
+    void restoreKeptCard();
+
 signals:
     void ordersChanged();
     void sheetChanged();
@@ -214,6 +226,7 @@ private:
     bool typeToSelect(const QKeyEvent& event);
     MacGoalsColumn* makeColumn(GoalKind kind);
     void configureHeader();
+    void reportKeptWords();
 
     Dependencies m_deps;
     MacGoalsPaneNav m_nav;
@@ -237,6 +250,9 @@ private:
     bool m_besidePage = false;
     std::optional<MacTypeToSelectBuffer> m_typeBuffer;
     bool m_publishedItemActions = false;
+    bool m_padHoldsWords = false;
+    QString m_keepToken;
+    QString m_editorKeepToken;
 
     QVBoxLayout* m_layout;
     MacPageHeader* m_header = nullptr;
@@ -247,6 +263,7 @@ private:
     QPointer<QWidget> m_companion;
     QPointer<QWidget> m_companionPage;
     TabFactsReporter* m_tabFacts = nullptr;
+    MacAnalyticsScreenReporter* m_historyScreen = nullptr;
     MacGoalsColumnView* m_view;
 };
 

@@ -165,7 +165,8 @@ public:
             return;
         const std::optional<double> measure = m_page->listMeasure();
         m_column->setListMeasure(measure);
-        m_column->setListFrame(macPageListFrame(m_page->listColumn(), m_column, measure.has_value()));
+        m_column->setListFrame(
+            m_page->narrowedListFrame(macPageListFrame(m_page->listColumn(), m_column, measure.has_value())));
     }
 
 protected:

@@ -148,6 +148,17 @@ std::optional<double> MacPageLayout::listMeasure() const
     return m_frames.columns ? std::optional(m_frames.columns->list) : std::nullopt;
 }
 
+void MacPageLayout::setListFrameNarrowing(std::function<std::optional<QRectF>(const std::optional<QRectF>&)> narrowing)
+{
+    m_narrowing = std::move(narrowing);
+    emit listMeasureChanged(listMeasure());
+}
+
+std::optional<QRectF> MacPageLayout::narrowedListFrame(const std::optional<QRectF>& frame) const
+{
+    return m_narrowing ? m_narrowing(frame) : frame;
+}
+
 void MacPageLayout::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);

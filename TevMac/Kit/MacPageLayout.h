@@ -3,6 +3,7 @@
 #include "TevMac/Kit/MacPageLayoutRule.h"
 
 #include <QLayout>
+#include <QRectF>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -92,6 +93,10 @@ public:
     QWidget* companionView() const { return m_companion; }
     // The list column's width while the companion shows, none while collapsed.
     std::optional<double> listMeasure() const;
+    // How the page narrows the list frame it reports to the notices at its foot (unset: as
+    // measured).
+    void setListFrameNarrowing(std::function<std::optional<QRectF>(const std::optional<QRectF>&)> narrowing);
+    std::optional<QRectF> narrowedListFrame(const std::optional<QRectF>& frame) const;
 
 signals:
     void companionShowingChanged(bool showing);
@@ -112,6 +117,7 @@ private:
     MacPageLayoutRule::Frames m_frames;
     MacFootFadeMask* m_listFade = nullptr;
     bool m_laidOut = false;
+    std::function<std::optional<QRectF>(const std::optional<QRectF>&)> m_narrowing;
 };
 
 // Calls `action` with the value of MacEnv::PageCompanionShowing (or ...Fits) that `widget`

@@ -781,3 +781,219 @@ TEST_F(GoalsPageKeys, TabFactsByColumnAndWhatItHolds)
     EXPECT_EQ(pane->tabFacts()->emptyState, QStringLiteral("first_run"));
     EXPECT_EQ(pane->tabFacts()->tip, QStringLiteral("countdowns"));
 }
+
+#include "TevMac/Day/MacEditorElements.h"
+#include "TevMac/Day/MacLockKeptCards.h"
+#include "TevMac/Goals/MacGoalEditor.h"
+#include "TevMac/Kit/MacAppMessageNotice.h"
+#include "TevMac/Kit/MacPageLayout.h"
+#include "TevMac/Kit/MacSheet.h"
+
+#include <QAbstractButton>
+
+namespace {
+// The page in a shown window, its sheets through the kit's presenter, its screens on a trail.
+struct GoalsPageSheets : GoalsColumn {
+    QTemporaryDir dir;
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
+    QStringList screens;
+    PlannerTrail trail {PlannerTrail::Hooks {[this](const QString& event, const QVariantMap& properties) {
+                                                 if (event == QStringLiteral("screen_viewed"))
+                                                     screens << properties.value(QStringLiteral("screen")).toString();
+                                             },
+                                             {}}};
+    bool history = false;
+    QWidget window;
+    MacGoalsPane* pane = nullptr;
+    // The lock's keeper answers to this fake lock.
+    bool lockEngaging = false;
+    qint64 generation = 1;
+
+    GoalsPageSheets()
+    {
+        MacLockKeptCards::shared().clear();
+        MacLockKeptCards::shared().setHooks({[this] { return lockEngaging; }, [](MacSection) { return false; },
+                                             [this] { return generation; }});
+        MacGoalsPane::Dependencies deps;
+        deps.goals = [this] { return goals(); };
+        deps.undo = &undo;
+        deps.store = &repo;
+        deps.manager = store.manager;
+        deps.views.openDay = [this] { return clock.now(); };
+        deps.now = [this] { return clock.now(); };
+        deps.defaults = defaults.get();
+        deps.trail = &trail;
+        MacGoalsPaneNav nav;
+        nav.inHistory = [this] { return history; };
+        nav.showHistory = [this](bool on) {
+            history = on;
+            pane->navigationChanged();
+        };
+        pane = new MacGoalsPane(std::move(deps), std::move(nav), &window);
+        auto* box = new QVBoxLayout(&window);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(pane);
+        window.resize(700, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        settle(); // what the page does once it stands
+    }
+    ~GoalsPageSheets() override { MacLockKeptCards::shared().setHooks({}); }
+
+    // The overlay goes on the next turn; the page hears of it then.
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    MacSheetOverlay* overlay() const { return window.findChild<MacSheetOverlay*>(); }
+    void press(QWidget* in, const QString& text)
+    {
+        for (QAbstractButton* button : in->findChildren<QAbstractButton*>())
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << text.toStdString();
+    }
+    void openEditorFor(const std::optional<Goal>& goal, GoalKind kind = GoalKind::goal)
+    {
+        pane->present(MacGoalEditorRequest {Uuid::create(), goal, std::nullopt}, kind);
+        ASSERT_TRUE(qobject_cast<MacGoalEditor*>(pane->presentedSheet()));
+    }
+};
+} // namespace
+
+TEST_F(GoalsPageSheets, TheCardsEditClosesItThenOpensTheEditorEachReportingItsScreen)
+{
+    const Goal a = add(QStringLiteral("Fix the gate"), at(2026, 4, 1));
+    pane->goalsChanged();
+    pane->present(MacGoalCardRequest {Uuid::create(), a, false}, GoalKind::goal);
+    ASSERT_TRUE(qobject_cast<MacGoalCard*>(pane->presentedSheet()));
+    press(pane->presentedSheet(), QStringLiteral("Edit goal"));
+    settle();
+    auto* editor = qobject_cast<MacGoalEditor*>(pane->presentedSheet());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(screens, (QStringList {QStringLiteral("goal"), QStringLiteral("edit_goal")}));
+
+    // A new countdown's editor, then the History of countdowns.
+    pane->closeSheet();
+    settle();
+    openEditorFor(std::nullopt, GoalKind::countdown);
+    EXPECT_EQ(screens.last(), QStringLiteral("new_countdown"));
+    pane->closeSheet();
+    settle();
+    pane->toggleHistory();
+    EXPECT_EQ(screens.last(), QStringLiteral("past_countdowns"));
+}
+
+TEST_F(GoalsPageSheets, EditorActsNoChangeBlankTitleAndClickAway)
+{
+    const Goal a = add(QStringLiteral("Fix the gate"), at(2026, 4, 1));
+    pane->goalsChanged();
+
+    // A save with neither title nor day closes the editor and queues nothing.
+    openEditorFor(a);
+    pane->saveFromEditor(a, std::nullopt, std::nullopt);
+    settle();
+    EXPECT_FALSE(pane->presented());
+    EXPECT_TRUE(pane->orders().empty());
+    EXPECT_EQ(stored(a.id)->title, QStringLiteral("Fix the gate"));
+
+    // A blank title keeps the new item's editor open and creates nothing.
+    openEditorFor(std::nullopt);
+    pane->createFromEditor(QStringLiteral(" \n\t "), at(2026, 4, 2));
+    settle();
+    EXPECT_TRUE(qobject_cast<MacGoalEditor*>(pane->presentedSheet()));
+    EXPECT_EQ(goals().size(), 1u);
+
+    // A click beside it closes it, runs nothing queued and gives the list the keyboard.
+    MacSheetOverlay* sheet = overlay();
+    ASSERT_TRUE(sheet);
+    emit sheet->scrimClicked();
+    settle();
+    EXPECT_FALSE(pane->presented());
+    EXPECT_TRUE(pane->orders().empty());
+    EXPECT_EQ(goals().size(), 1u);
+    EXPECT_TRUE(pane->view()->hasFocus());
+
+    // A request while a sheet is up is dropped.
+    openEditorFor(a);
+    QWidget* first = pane->presentedSheet();
+    pane->present(MacGoalCardRequest {Uuid::create(), a, false}, GoalKind::goal);
+    EXPECT_EQ(pane->presentedSheet(), first);
+}
+
+TEST_F(GoalsPageSheets, WordsKeptAcrossTheLockComeBack)
+{
+    const Goal a = add(QStringLiteral("Fix the gate"), at(2026, 4, 1));
+    pane->goalsChanged();
+    MacLockKeptCards& keeper = MacLockKeptCards::shared();
+
+    // The editor's changed words stand with the keeper; the lock closing it keeps them.
+    openEditorFor(a);
+    auto* editor = qobject_cast<MacGoalEditor*>(pane->presentedSheet());
+    editor->titleField()->setText(QStringLiteral("Fix the garden gate"));
+    lockEngaging = true;
+    pane->closeSheet();
+    settle();
+    lockEngaging = false;
+    ASSERT_TRUE(keeper.kept());
+    // After unlock the page opens the editor again with those words.
+    pane->restoreKeptCard();
+    auto* again = qobject_cast<MacGoalEditor*>(pane->presentedSheet());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->title(), QStringLiteral("Fix the garden gate"));
+    EXPECT_FALSE(keeper.kept());
+    pane->closeSheet();
+    settle();
+    EXPECT_FALSE(keeper.kept()) << "closed without the lock: nothing kept";
+
+    // The goal's page with words in its notes pad: after unlock the same goal is chosen.
+    pane->setSelection(GoalKind::goal, MacGoalSelection::only(a.id));
+    pane->setBesidePage(true);
+    pane->setPadHoldsWords(true);
+    ASSERT_TRUE(pane->keptWords());
+    lockEngaging = true;
+    window.hide();
+    lockEngaging = false;
+    ASSERT_TRUE(keeper.kept());
+    pane->setSelection(GoalKind::goal, {});
+    pane->restoreKeptCard();
+    EXPECT_EQ(pane->selection(GoalKind::goal), MacGoalSelection::only(a.id));
+
+    // Another store generation drops what was kept.
+    lockEngaging = true;
+    pane->setPadHoldsWords(false);
+    pane->setPadHoldsWords(true);
+    window.show();
+    window.hide();
+    lockEngaging = false;
+    ASSERT_TRUE(keeper.kept());
+    generation = 2;
+    EXPECT_FALSE(keeper.take(MacSection::goals));
+    EXPECT_FALSE(keeper.kept());
+}
+
+TEST_F(GoalsPageSheets, TheFootNoticeLinesUpWithTheCardsNarrowedListFrame)
+{
+    MacPageLayout* page = pane->pageLayout();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->narrowedListFrame(QRectF(40, 7, 300, 50)), QRectF(50, 7, 280, 50));
+    EXPECT_EQ(page->narrowedListFrame(QRectF(40, 7, 20, 50)), std::nullopt);
+
+    // Wide, with a row: the page stands beside the list, and a notice at the foot spans the
+    // list 36 points in on each side (its 10-point widening taken back by the page).
+    add(QStringLiteral("Fix the gate"), at(2026, 4, 1));
+    window.resize(1600, 800);
+    pane->goalsChanged();
+    settle();
+    ASSERT_TRUE(page->listMeasure());
+    auto* card = new QWidget;
+    auto* foot = new MacFootNoticeColumn(card, 16, &window);
+    foot->setGeometry(0, 700, 1600, 60);
+    macFootNoticeFollowPage(foot, page, foot);
+    const QPoint list = page->listColumn()->mapTo(&window, QPoint(0, 0));
+    EXPECT_EQ(card->geometry().x(), list.x() + 36);
+    EXPECT_EQ(card->geometry().width(), page->listColumn()->width() - 72);
+}
