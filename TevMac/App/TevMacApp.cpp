@@ -26,6 +26,7 @@
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacObservability.h"
 #include "TevMac/App/MacPostAuthGate.h"
+#include "TevMac/App/MacQuickEntryChord.h"
 #include "TevMac/App/MacQuitSheets.h"
 #include "TevMac/App/MacRailUpdateChip.h"
 #include "TevMac/App/MacShell.h"
@@ -317,6 +318,7 @@ bool TevMacApp::startServices()
     *m_didStartServices = true;
     m_lifecycle->start();
     afterFirstPaint([this] {
+        m_services->navigation().quickEntryChord().refreshTakenBySystem();
         if (installQuickEntryHotKey)
             installQuickEntryHotKey([this] { quickEntryHotKeyPressed(); });
     });
