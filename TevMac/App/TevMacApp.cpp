@@ -118,7 +118,9 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     m_network = std::make_unique<NetworkMonitor>();
     NetworkMonitor::setShared(m_network.get());
 
-    if (!m_options.systemEvents)
+    // The system and session buses (sleep, power-off, lock) are joined once the launch has
+    // painted its first page (`startServices`); unit tests join at once.
+    if (!m_options.systemEvents && m_underUnitTests)
         m_options.systemEvents = makeLogindSystemEventSource();
     if (!m_options.clockWatcher)
         m_options.clockWatcher = std::make_unique<ClockChangeWatcher>();
@@ -318,6 +320,10 @@ bool TevMacApp::startServices()
     *m_didStartServices = true;
     m_lifecycle->start();
     afterFirstPaint([this] {
+        if (!m_options.systemEvents) {
+            m_options.systemEvents = makeLogindSystemEventSource();
+            m_lifecycle->attachSystemEvents(m_options.systemEvents.get());
+        }
         m_services->navigation().quickEntryChord().refreshTakenBySystem();
         if (installQuickEntryHotKey)
             installQuickEntryHotKey([this] { quickEntryHotKeyPressed(); });
