@@ -59,6 +59,7 @@ void BM_MenuBar_ReevaluateAfterFocusChange(benchmark::State& state)
     for (auto _ : state) {
         // The bar follows the focus change by itself.
         (toggle = !toggle) ? w.first->setFocus() : w.second->setFocus();
+        QCoreApplication::sendPostedEvents(w.bar);
     }
     if (w.bar->refreshCount() == before && state.iterations() > 0)
         state.SkipWithError("the focus change did not reach the menu bar");

@@ -3,6 +3,7 @@
 #include "Platform/Store/StoreConnection.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace tev {
@@ -66,6 +67,7 @@ StoreContext::~StoreContext()
 
 void StoreContext::attachConnection(std::unique_ptr<StoreConnection> connection)
 {
+    forgetIdMemo();
     if (m_connection)
         m_connection->rollback();
     m_connection = std::move(connection);
@@ -77,6 +79,7 @@ void StoreContext::attachConnection(std::unique_ptr<StoreConnection> connection)
 
 std::unique_ptr<StoreConnection> StoreContext::detachConnection()
 {
+    forgetIdMemo();
     if (!m_connection)
         return nullptr;
     m_connection->rollback();
@@ -152,6 +155,8 @@ void StoreContext::track(StoreObject* object)
 
 void StoreContext::objectDidChange(StoreObject* object, int index)
 {
+    if (!m_idMemo.empty())
+        idMemoNoteChange(*object, index);
     track(object);
     object->m_unflushed |= bit(index);
     if (!object->m_pendingInsertNotice) {
@@ -185,6 +190,8 @@ void StoreContext::refresh(const std::shared_ptr<StoreObject>& object, bool merg
     if (!object || object->m_context != this)
         return;
     if (!merge && !object->m_inserted) {
+        // The saved values may bring back an id or a row the memo counts as gone.
+        forgetIdMemo();
         if (object->m_committed) {
             for (int i = 0; i < object->entity().attributeCount(); ++i) {
                 if (!((*object->m_committed)[size_t(i)] == object->m_values[size_t(i)]))
@@ -631,6 +638,83 @@ StoreOutcome<std::vector<StoreObjectRef>> StoreContext::batchDelete(const QStrin
     return refs;
 }
 
+// ---- The id memo ------------------------------------------------------------------------
+
+StoreOutcome<void> StoreContext::memoizeRowsWithIds(const QString& entityName, const std::vector<Uuid>& ids)
+{
+    StoreError error;
+    auto entity = entityFor(entityName, &error);
+    if (!entity)
+        return error;
+    const int idIndex = entity->attributeIndex(u"id");
+    if (idIndex < 0)
+        return StoreError::make(StoreError::storeDomain, StoreError::invalidRequest,
+                                QStringLiteral("%1 has no attribute \"id\"").arg(entityName));
+    if (ids.empty())
+        return {};
+    auto rows = fetch(FetchRequest(entityName).where(Predicate::in(QStringLiteral("id"), ids)));
+    if (!rows)
+        return rows.error();
+    auto& memo = m_idMemo[entity->modelIndex()];
+    for (const auto& id : ids)
+        memo.insert(id, {});
+    for (auto& row : rows.value()) {
+        if (const auto id = row->m_values[size_t(idIndex)].toUuid())
+            memo[*id].push_back(std::move(row));
+    }
+    return {};
+}
+
+const std::vector<std::shared_ptr<StoreObject>>* StoreContext::memoizedRowsWithId(const QString& entityName, const Uuid& id)
+{
+    if (m_idMemo.empty())
+        return nullptr;
+    auto entity = m_model->entity(entityName);
+    if (!entity)
+        return nullptr;
+    const auto kind = m_idMemo.find(entity->modelIndex());
+    if (kind == m_idMemo.end())
+        return nullptr;
+    const auto entry = kind->second.find(id);
+    if (entry == kind->second.end())
+        return nullptr;
+    const int idIndex = entity->attributeIndex(u"id");
+    for (const auto& row : entry.value()) {
+        if (row->m_context != this || row->m_deleted || row->m_values[size_t(idIndex)].toUuid() != id) {
+            kind->second.erase(entry);
+            return nullptr;
+        }
+    }
+    return &entry.value();
+}
+
+void StoreContext::forgetIdMemo()
+{
+    m_idMemo.clear();
+}
+
+void StoreContext::idMemoNoteChange(StoreObject& object, int index)
+{
+    const auto kind = m_idMemo.find(object.entity().modelIndex());
+    if (kind == m_idMemo.end() || index != object.entity().attributeIndex(u"id"))
+        return;
+    const auto id = object.m_values[size_t(index)].toUuid();
+    if (!id)
+        return;
+    const auto entry = kind->second.find(*id);
+    if (entry == kind->second.end())
+        return;
+    auto& rows = entry.value();
+    if (std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.get() == &object; }) != rows.end())
+        return;
+    // A new row comes after every saved one, as a query would list it; a saved row that takes
+    // the id has a place among them only a query knows.
+    if (object.m_inserted && object.m_rowId == 0)
+        rows.push_back(object.shared_from_this());
+    else
+        kind->second.erase(entry);
+}
+
 // ---- Unsaved work ----------------------------------------------------------------------
 
 bool StoreContext::hasChanges() const
@@ -787,6 +871,7 @@ StoreOutcome<void> StoreContext::save(const std::vector<std::shared_ptr<StoreObj
 
 void StoreContext::rollback()
 {
+    forgetIdMemo();
     if (m_connection)
         m_connection->rollback();
     for (auto& [raw, object] : m_pending) {
@@ -811,6 +896,7 @@ void StoreContext::rollback()
 
 void StoreContext::reset()
 {
+    forgetIdMemo();
     if (m_connection)
         m_connection->rollback();
     for (auto& [raw, object] : m_pending)

@@ -5,6 +5,7 @@
 #include "Platform/Store/StoreError.h"
 #include "Platform/Store/StoreObject.h"
 
+#include <QHash>
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -101,6 +102,19 @@ public:
     // exactly like pending row changes.
     StoreOutcome<std::vector<StoreObjectRef>> batchDelete(const QString& entityName, const Predicate& predicate);
 
+    // A memo of rows by their "id" attribute, for work that looks the same ids up again and
+    // again (the rows of a pulled page). `memoizeRowsWithIds` reads every row of those ids,
+    // deleted or not, with one query; `memoizedRowsWithId` then answers from memory: the rows
+    // with the id in the order a query gives them (empty when there is none), or null when the
+    // memo cannot answer and the caller must query. The memo stays true while it is held: an
+    // inserted object that takes a memoized id joins its entry; an entry whose row was marked
+    // for deletion, left the context or took another id stops answering; anything else that
+    // gives a row an id, a refresh that drops changes, a rollback or a reset forgets the
+    // entry or the whole memo. `forgetIdMemo` drops it.
+    StoreOutcome<void> memoizeRowsWithIds(const QString& entityName, const std::vector<Uuid>& ids);
+    const std::vector<std::shared_ptr<StoreObject>>* memoizedRowsWithId(const QString& entityName, const Uuid& id);
+    void forgetIdMemo();
+
     // Unsaved work.
     bool hasChanges() const;
     std::vector<std::shared_ptr<StoreObject>> insertedObjects() const;
@@ -171,6 +185,9 @@ private:
     bool m_noticeScheduled = false;
     std::vector<QString> m_insertSql;
     std::vector<QString> m_insertWithKeySql;
+    // The id memo, by entity index.
+    void idMemoNoteChange(StoreObject& object, int index);
+    std::unordered_map<int, QHash<Uuid, std::vector<std::shared_ptr<StoreObject>>>> m_idMemo;
 };
 
 } // namespace tev

@@ -106,20 +106,34 @@ void MacAppLifecycle::start()
     m_target.startWatches();
 }
 
+void MacAppLifecycle::attachSystemEvents(SystemEventSource* system)
+{
+    if (!system || m_sources.system)
+        return;
+    m_sources.system = system;
+    if (m_started)
+        observeSystem(*system);
+}
+
 void MacAppLifecycle::registerSystemObservers()
 {
     if (m_sources.application)
         connect(m_sources.application, &MacApplicationEvents::didFinishLaunching, this, &MacAppLifecycle::didFinishLaunching);
-    if (SystemEventSource* system = m_sources.system) {
-        connect(system, &SystemEventSource::willSleep, this, &MacAppLifecycle::willSleep);
-        connect(system, &SystemEventSource::willPowerOff, this, &MacAppLifecycle::willPowerOff);
-        connect(system, &SystemEventSource::didWake, this, [this] { lifecycleLater(this, [this] { didWake(); }); });
-        const auto lockLater = [this] { lifecycleLater(this, [this] { screenDidLock(); }); };
-        connect(system, &SystemEventSource::screensaverDidStart, this, lockLater);
-        connect(system, &SystemEventSource::screenDidLock, this, lockLater);
-        connect(system, &SystemEventSource::screenDidUnlock, this,
-                [this] { lifecycleLater(this, [this] { screenDidUnlock(); }); });
-    }
+    if (m_sources.system)
+        observeSystem(*m_sources.system);
+}
+
+void MacAppLifecycle::observeSystem(SystemEventSource& source)
+{
+    SystemEventSource* system = &source;
+    connect(system, &SystemEventSource::willSleep, this, &MacAppLifecycle::willSleep);
+    connect(system, &SystemEventSource::willPowerOff, this, &MacAppLifecycle::willPowerOff);
+    connect(system, &SystemEventSource::didWake, this, [this] { lifecycleLater(this, [this] { didWake(); }); });
+    const auto lockLater = [this] { lifecycleLater(this, [this] { screenDidLock(); }); };
+    connect(system, &SystemEventSource::screensaverDidStart, this, lockLater);
+    connect(system, &SystemEventSource::screenDidLock, this, lockLater);
+    connect(system, &SystemEventSource::screenDidUnlock, this,
+            [this] { lifecycleLater(this, [this] { screenDidUnlock(); }); });
 }
 
 void MacAppLifecycle::registerNotificationObservers()

@@ -50,6 +50,9 @@ public:
 
     // Installs everything once; later calls do nothing.
     void start();
+    // Sleep, power-off and lock events from a source made after the lifecycle (the launch
+    // connects to the system buses once its first page is painted). Only the first counts.
+    void attachSystemEvents(SystemEventSource* system);
     bool isStarted() const { return m_started; }
     // (Re)starts the day-boundary task.
     void scheduleDayBoundary();
@@ -77,6 +80,7 @@ signals:
 
 private:
     void registerSystemObservers();
+    void observeSystem(SystemEventSource& system);
     void registerNotificationObservers();
     MacPlannerWatch currentPlanner() const;
 

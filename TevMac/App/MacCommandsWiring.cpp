@@ -121,6 +121,8 @@ void macConnectCommands(MacCommands& commands, TevMacApp& app)
     MacNavigation& navigation = app.services().navigation();
     QObject::connect(&navigation.model(), &MacNavModel::changed, &commands, &MacCommands::invalidate);
     QObject::connect(&navigation.quickEntryChord(), &MacQuickEntryChord::chordChanged, &commands, &MacCommands::invalidate);
+    QObject::connect(&navigation.quickEntryChord(), &MacQuickEntryChord::isTakenBySystemChanged, &commands,
+                     &MacCommands::invalidate);
     QObject::connect(&navigation.keyGuard().keyboard(), &MacNoteTextKeyboard::keyboardInChanged, &commands,
                      &MacCommands::invalidate);
 }

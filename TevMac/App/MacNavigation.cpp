@@ -39,7 +39,9 @@ MacNavigation::MacNavigation(Options options, QObject* parent) : QObject(parent)
     m_askWatch = std::make_unique<MacMainWindowAskWatch>(*m_mainWindow);
     m_columns = std::make_unique<MacWindowColumns>(QStringLiteral("main"), defaults);
     m_model->setWindowColumns(m_columns.get());
-    m_quickEntryChord = std::make_unique<MacQuickEntryChord>(defaults);
+    // The desktop's shortcuts are read once the launch painted its window (TevMacApp).
+    m_quickEntryChord = std::make_unique<MacQuickEntryChord>(defaults, systemSymbolicHotKeys, nullptr,
+                                                             MacQuickEntryChord::SystemRead::whenAsked);
     m_hotKey = std::make_unique<MacQuickEntryHotKey>(*m_quickEntryChord, std::move(options.grab));
     m_keyGuard = std::make_unique<MacMenuKeyGuard>(*m_mainWindow, m_quickEntryChord.get());
     m_band = std::make_unique<MacBand>(theme, appearance);

@@ -143,17 +143,23 @@ QByteArray MacQuickEntryChord::encoded(const MacChord& chord)
 }
 
 MacQuickEntryChord::MacQuickEntryChord(UserDefaults& defaults, std::function<QVariantMap()> systemHotKeys,
-                                       QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_systemHotKeys(std::move(systemHotKeys))
+                                       QObject* parent, SystemRead firstRead)
+    : QObject(parent), m_defaults(defaults), m_systemHotKeys(std::move(systemHotKeys)),
+      m_systemReadHeld(firstRead == SystemRead::whenAsked)
 {
     const QVariant enabled = m_defaults.object(enabledKey);
     m_isEnabled = enabled.typeId() == QMetaType::Bool ? enabled.toBool() : true;
-    setChord(storedChord(m_defaults.object(chordKey)));
-    refreshTakenBySystem();
+    if (m_systemReadHeld) {
+        m_chord = storedChord(m_defaults.object(chordKey));
+        m_defaults.set(chordKey, m_chord ? encoded(*m_chord) : QByteArray());
+    } else {
+        setChord(storedChord(m_defaults.object(chordKey)));
+        refreshTakenBySystem();
+    }
     // The person may have changed the desktop's shortcuts while away.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
+            if (state == Qt::ApplicationActive && !m_systemReadHeld)
                 refreshTakenBySystem();
         });
 }
@@ -224,6 +230,7 @@ std::optional<MacKeyEquivalent> MacQuickEntryChord::menuKeyEquivalent() const
 
 void MacQuickEntryChord::refreshTakenBySystem()
 {
+    m_systemReadHeld = false;
     if (!m_isEnabled || !m_chord || !m_systemHotKeys) {
         setTakenBySystem(false);
         return;

@@ -39,10 +39,15 @@ public:
     static std::optional<MacChord> storedChord(const QVariant& stored);
     static QByteArray encoded(const MacChord& chord);
 
+    // When the desktop's shortcuts are first read: at once, or at the first
+    // `refreshTakenBySystem` (the launch asks after its first paint; until then the chord
+    // counts as free).
+    enum class SystemRead { atOnce, whenAsked };
+
     // `defaults` must outlive the store. `systemHotKeys` reads the desktop's shortcuts.
     explicit MacQuickEntryChord(UserDefaults& defaults,
                                 std::function<QVariantMap()> systemHotKeys = systemSymbolicHotKeys,
-                                QObject* parent = nullptr);
+                                QObject* parent = nullptr, SystemRead firstRead = SystemRead::atOnce);
     ~MacQuickEntryChord() override;
 
     bool isEnabled() const { return m_isEnabled; }
@@ -74,6 +79,7 @@ private:
 
     UserDefaults& m_defaults;
     std::function<QVariantMap()> m_systemHotKeys;
+    bool m_systemReadHeld = false; // the first read of the desktop's shortcuts waits to be asked
     bool m_isEnabled = false;
     std::optional<MacChord> m_chord;
     bool m_registrationFailed = false;

@@ -31,6 +31,7 @@
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacObservability.h"
 #include "TevMac/App/MacPostAuthGate.h"
+#include "TevMac/App/MacQuickEntryChord.h"
 #include "TevMac/App/MacQuitSheets.h"
 #include "TevMac/App/MacRailUpdateChip.h"
 #include "TevMac/App/MacShell.h"
@@ -125,7 +126,9 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     m_network = std::make_unique<NetworkMonitor>();
     NetworkMonitor::setShared(m_network.get());
 
-    if (!m_options.systemEvents)
+    // The system and session buses (sleep, power-off, lock) are joined once the launch has
+    // painted its first page (`startServices`); unit tests join at once.
+    if (!m_options.systemEvents && m_underUnitTests)
         m_options.systemEvents = makeLogindSystemEventSource();
     if (!m_options.clockWatcher)
         m_options.clockWatcher = std::make_unique<ClockChangeWatcher>();
@@ -351,6 +354,11 @@ bool TevMacApp::startServices()
     *m_didStartServices = true;
     m_lifecycle->start();
     afterFirstPaint([this] {
+        if (!m_options.systemEvents) {
+            m_options.systemEvents = makeLogindSystemEventSource();
+            m_lifecycle->attachSystemEvents(m_options.systemEvents.get());
+        }
+        m_services->navigation().quickEntryChord().refreshTakenBySystem();
         if (installQuickEntryHotKey)
             installQuickEntryHotKey([this] { quickEntryHotKeyPressed(); });
     });

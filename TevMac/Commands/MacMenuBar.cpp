@@ -82,12 +82,34 @@ MacMenuBar::MacMenuBar(MacCommands& commands, QWidget* parent) : QMenuBar(parent
         action->setObjectName(e.id);
         m_actions.insert(e.id, action);
     }
-    connect(m_commands, &MacCommands::invalidated, this, &MacMenuBar::refresh);
+    // One focus change tells several of these at once: they are answered once, when the
+    // event loop turns, or sooner when a key arrives or a menu opens.
+    connect(m_commands, &MacCommands::invalidated, this, &MacMenuBar::refreshSoon);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        connect(app, &QApplication::focusChanged, this, &MacMenuBar::refresh);
-        connect(app, &QGuiApplication::focusWindowChanged, this, &MacMenuBar::refresh);
+        connect(app, &QApplication::focusChanged, this, &MacMenuBar::refreshSoon);
+        connect(app, &QGuiApplication::focusWindowChanged, this, &MacMenuBar::refreshSoon);
+        app->installEventFilter(this);
     }
     refresh();
+}
+
+void MacMenuBar::refreshSoon()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_refreshPending)
+            refresh();
+    }, Qt::QueuedConnection);
+}
+
+bool MacMenuBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key is matched against the actions' current keys and states.
+    if (m_refreshPending && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress))
+        refresh();
+    return QMenuBar::eventFilter(watched, event);
 }
 
 void MacMenuBar::paintEvent(QPaintEvent* event)
@@ -115,7 +137,7 @@ void MacMenuBar::followActiveWindow()
         disconnect(m_valuesConnection);
         m_followedValues = values;
         if (auto* focused = qobject_cast<MacFocusedValues*>(values))
-            m_valuesConnection = connect(focused, &MacFocusedValues::changed, this, &MacMenuBar::refresh);
+            m_valuesConnection = connect(focused, &MacFocusedValues::changed, this, &MacMenuBar::refreshSoon);
     }
     // The focused editor's caret and note facts change without a new publication.
     auto* focused = qobject_cast<MacFocusedValues*>(m_followedValues.data());
@@ -125,11 +147,12 @@ void MacMenuBar::followActiveWindow()
     disconnect(m_editorConnection);
     m_followedEditor = editor;
     if (editor)
-        m_editorConnection = connect(editor, &MacEditorCommandTarget::menuStateChanged, this, &MacMenuBar::refresh);
+        m_editorConnection = connect(editor, &MacEditorCommandTarget::menuStateChanged, this, &MacMenuBar::refreshSoon);
 }
 
 void MacMenuBar::refresh()
 {
+    m_refreshPending = false;
     if (!m_commands || m_refreshing)
         return;
     m_refreshing = true;

@@ -15,8 +15,9 @@ class MacCommands;
 
 // The menu bar of a document window, built from the command table: one QAction per entry, with
 // the Part's key bound in the window (`Qt::WindowShortcut`) unless the focused widget answers
-// it. It re-evaluates the command state whenever an input may have changed and applies only
-// what changed, so a shortcut always fires against its action's current key and enabled state.
+// it. It re-evaluates the command state once after inputs changed (before the next key or menu
+// at the latest) and applies only what changed, so a shortcut always fires against its
+// action's current key and enabled state.
 class MacMenuBar : public QMenuBar {
     Q_OBJECT
 public:
@@ -27,12 +28,16 @@ public:
 
     QAction* action(const QString& id) const { return m_actions.value(id); }
     QMenu* menu(MacMenu menu) const { return m_menus.value(int(menu)); }
-    // Re-reads the state now (also run on every input change and menu opening).
+    // Re-reads the state now (also run on every menu opening, and once per event-loop turn
+    // after input changes, or before a key when one is still pending).
     void refresh();
+    // Asks for one refresh on the next turn of the event loop; further asks join it.
+    void refreshSoon();
     // How many evaluations ran (for benchmarks and tests).
     int refreshCount() const { return m_refreshes; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The items on the window's paper: the bar draws no ground of its own.
     void paintEvent(QPaintEvent* event) override;
 
@@ -50,6 +55,7 @@ private:
     QMetaObject::Connection m_editorConnection;
     int m_refreshes = 0;
     bool m_refreshing = false;
+    bool m_refreshPending = false;
 };
 
 } // namespace tev

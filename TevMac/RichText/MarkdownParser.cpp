@@ -226,6 +226,7 @@ QList<InlineSpan> MarkdownParser::inlineSpans(const QString& s)
     const QList<MarkdownInlineReader::Run> runs = MarkdownInlineReader::read(s);
     int u = 0, m = 0;
     QList<InlineSpan> out;
+    out.reserve(runs.size());
     for (const MarkdownInlineReader::Run& run : runs) {
         if (run.text.isEmpty())
             continue;
@@ -273,7 +274,7 @@ QList<InlineSpan> MarkdownParser::inlineSpans(const QString& s)
             && out.back().highlightColor == span.highlightColor) {
             out.back().text += span.text;
         } else {
-            out.append(span);
+            out.append(std::move(span));
         }
     }
     if (out.isEmpty())
@@ -285,6 +286,7 @@ QList<Block> MarkdownParser::parse(const QString& text, bool literal)
 {
     const QStringList lines = splitLines(text);
     QList<Block> result;
+    result.reserve(lines.size() + 1); // a line makes at most one block
     QList<int> stack;
     bool codeMode = false;
     int fenceLength = 0;

@@ -869,7 +869,7 @@ QString CoreDataManager::entityForSyncKind(const QString& kind)
     return map.value(kind);
 }
 
-LocalSyncMetadataMaps CoreDataManager::localSyncMetadata(const QString& kind, const std::vector<Uuid>& ids)
+LocalSyncMetadataMaps CoreDataManager::localSyncMetadata(const QString& kind, const std::vector<Uuid>& ids, bool memoizeRows)
 {
     LocalSyncMetadataMaps maps;
     const QString entity = entityForSyncKind(kind);
@@ -877,6 +877,35 @@ LocalSyncMetadataMaps CoreDataManager::localSyncMetadata(const QString& kind, co
         return maps;
     persistentContainer();
     const bool isTodo = entity == CDTodo::entityName();
+    const auto take = [&](const auto& value) {
+        const auto id = value(u"id").toUuid();
+        const auto lastModified = value(u"lastModified").toDate();
+        const auto version = value(u"serverVersion").toInteger();
+        if (!id || !lastModified || !version || *version < std::numeric_limits<qint32>::min()
+            || *version > std::numeric_limits<qint32>::max())
+            return;
+        LocalSyncMetadata meta;
+        meta.lastModified = *lastModified;
+        meta.serverVersion = qint32(*version);
+        meta.needsSync = value(u"needsSync").toBool().value_or(false);
+        meta.isInRepeatSeries = isTodo && value(u"repeatSeries").toUuid().has_value();
+        if (value(u"markedAsDeleted").toBool().value_or(false))
+            maps.softDeleted.insert(*id, meta);
+        else
+            maps.live.insert(*id, meta);
+    };
+    if (memoizeRows) {
+        StoreContext& context = viewContext();
+        if (!context.memoizeRowsWithIds(entity, ids))
+            return maps;
+        for (const auto& id : ids) {
+            if (const auto* rows = context.memoizedRowsWithId(entity, id)) {
+                for (const auto& row : *rows)
+                    take([&row](QStringView key) { return row->value(key); });
+            }
+        }
+        return maps;
+    }
     QStringList keys{QStringLiteral("id"), QStringLiteral("lastModified"), QStringLiteral("serverVersion"),
                      QStringLiteral("needsSync"), QStringLiteral("markedAsDeleted")};
     if (isTodo)
@@ -884,33 +913,24 @@ LocalSyncMetadataMaps CoreDataManager::localSyncMetadata(const QString& kind, co
     auto rows = viewContext().fetchValues(FetchRequest(entity).where(Predicate::in(QStringLiteral("id"), ids)).properties(keys));
     if (!rows)
         return maps;
-    for (const auto& row : rows.value()) {
-        const auto id = row.value(u"id").toUuid();
-        const auto lastModified = row.value(u"lastModified").toDate();
-        const auto version = row.value(u"serverVersion").toInteger();
-        if (!id || !lastModified || !version || *version < std::numeric_limits<qint32>::min()
-            || *version > std::numeric_limits<qint32>::max())
-            continue;
-        LocalSyncMetadata meta;
-        meta.lastModified = *lastModified;
-        meta.serverVersion = qint32(*version);
-        meta.needsSync = row.value(u"needsSync").toBool().value_or(false);
-        meta.isInRepeatSeries = isTodo && row.value(u"repeatSeries").toUuid().has_value();
-        if (row.value(u"markedAsDeleted").toBool().value_or(false))
-            maps.softDeleted.insert(*id, meta);
-        else
-            maps.live.insert(*id, meta);
-    }
+    for (const auto& row : rows.value())
+        take([&row](QStringView key) { return row.value(key); });
     return maps;
 }
 
 void CoreDataManager::setServerVersion(qint32 version, const Uuid& rowId, const QString& entityName, bool deferSave)
 {
     persistentContainer();
-    auto rows = viewContext().fetch(FetchRequest(entityName).where(Predicate::equals(QStringLiteral("id"), rowId)).limit(1));
-    if (!rows || rows.value().empty())
-        return;
-    rows.value().front()->setValue(u"serverVersion", StoreValue(qint64(version)));
+    if (const auto* memo = viewContext().memoizedRowsWithId(entityName, rowId)) {
+        if (memo->empty())
+            return;
+        memo->front()->setValue(u"serverVersion", StoreValue(qint64(version)));
+    } else {
+        auto rows = viewContext().fetch(FetchRequest(entityName).where(Predicate::equals(QStringLiteral("id"), rowId)).limit(1));
+        if (!rows || rows.value().empty())
+            return;
+        rows.value().front()->setValue(u"serverVersion", StoreValue(qint64(version)));
+    }
     if (!deferSave)
         (void)save(SaveOrigin::local);
 }

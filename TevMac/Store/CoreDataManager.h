@@ -226,7 +226,9 @@ public:
     qint64 unsyncedChangeCount(StoreContext& context);
     bool anyRow(const Predicate& predicate, bool countsErrorAsMatch);
     // `kind` is the sync kind text: "note", "journalEntry", "goal", "todo", "habit", "noteFolder".
-    LocalSyncMetadataMaps localSyncMetadata(const QString& kind, const std::vector<Uuid>& ids);
+    // With `memoizeRows` the rows themselves are read, still with one query, and stay in the
+    // view context's id memo (`StoreContext::memoizeRowsWithIds`) for the lookups that follow.
+    LocalSyncMetadataMaps localSyncMetadata(const QString& kind, const std::vector<Uuid>& ids, bool memoizeRows = false);
     static QString entityForSyncKind(const QString& kind);
     void setServerVersion(qint32 version, const Uuid& rowId, const QString& entityName, bool deferSave);
     // A live to-do of the series exists and the series' rule in force repeats. The rule

@@ -69,7 +69,13 @@ std::vector<MacCalendarChoiceRule::Group> MacCalendarChoiceRule::groups(const st
 MacCalendarList::MacCalendarList(EventKitManager& door, UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_door(door), m_defaults(defaults)
 {
-    reload();
+}
+
+const MacCalendarList& MacCalendarList::readOnce() const
+{
+    if (!m_read)
+        const_cast<MacCalendarList*>(this)->read(false);
+    return *this;
 }
 
 MacCalendarList::~MacCalendarList()
@@ -85,6 +91,7 @@ void MacCalendarList::setShared(MacCalendarList* list) { g_sharedList = list; }
 std::vector<MacCalendarChoice> MacCalendarList::writable() const
 {
     std::vector<MacCalendarChoice> out;
+    readOnce();
     std::copy_if(m_calendars.begin(), m_calendars.end(), std::back_inserter(out),
                  [](const MacCalendarChoice& c) { return c.takesNewEvents; });
     return out;
@@ -108,6 +115,12 @@ std::optional<QString> MacCalendarList::homeAmong(const std::vector<MacCalendarC
 
 void MacCalendarList::reload()
 {
+    read(true);
+}
+
+void MacCalendarList::read(bool tell)
+{
+    m_read = true;
     std::vector<MacCalendarChoice> calendars;
     for (const CalendarInfo& info : m_door.eventCalendars())
         calendars.push_back(MacCalendarChoice::of(info));
@@ -120,6 +133,12 @@ void MacCalendarList::reload()
             hidden.insert(calendar.id);
     const std::optional<QString> home = homeAmong(calendars);
 
+    if (!tell) {
+        m_calendars = std::move(calendars);
+        m_hidden = std::move(hidden);
+        m_home = home;
+        return;
+    }
     if (calendars != m_calendars) {
         m_calendars = std::move(calendars);
         emit calendarsChanged();
@@ -131,10 +150,11 @@ void MacCalendarList::reload()
     setHome(home);
 }
 
-void MacCalendarList::refreshHome() { setHome(homeAmong(m_calendars)); }
+void MacCalendarList::refreshHome() { setHome(homeAmong(calendars())); }
 
 void MacCalendarList::setHome(const std::optional<QString>& home)
 {
+    readOnce();
     if (home == m_home)
         return;
     m_home = home;
@@ -143,6 +163,7 @@ void MacCalendarList::setHome(const std::optional<QString>& home)
 
 void MacCalendarList::setVisible(bool visible, const QString& id)
 {
+    readOnce();
     m_door.setCalendar(id, visible);
     if (visible)
         m_hidden.remove(id);

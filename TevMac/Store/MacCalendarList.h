@@ -51,7 +51,7 @@ struct MacCalendarChoiceRule {
 class MacCalendarList final : public QObject {
     Q_OBJECT
 public:
-    // Reads at once.
+    // Reads the calendars when first asked for them (the launch does not wait for the folder).
     MacCalendarList(EventKitManager& door, UserDefaults& defaults, QObject* parent = nullptr);
     ~MacCalendarList() override;
 
@@ -59,15 +59,15 @@ public:
     static MacCalendarList* shared();
     static void setShared(MacCalendarList* list);
 
-    const std::vector<MacCalendarChoice>& calendars() const { return m_calendars; }
-    const QSet<QString>& hidden() const { return m_hidden; }
-    const std::optional<QString>& home() const { return m_home; }
+    const std::vector<MacCalendarChoice>& calendars() const { return readOnce().m_calendars; }
+    const QSet<QString>& hidden() const { return readOnce().m_hidden; }
+    const std::optional<QString>& home() const { return readOnce().m_home; }
     // The page marks the default it just set; nothing is written.
     void setHome(const std::optional<QString>& home);
     // The calendars that may take new events, in the order of `calendars`.
     std::vector<MacCalendarChoice> writable() const;
     // `calendars` grouped by account, in display order.
-    std::vector<MacCalendarChoiceRule::Group> groups() const { return MacCalendarChoiceRule::groups(m_calendars); }
+    std::vector<MacCalendarChoiceRule::Group> groups() const { return MacCalendarChoiceRule::groups(calendars()); }
 
     // Reads the calendars, the hidden ones and the home again.
     void reload();
@@ -83,12 +83,16 @@ signals:
 
 private:
     std::optional<QString> homeAmong(const std::vector<MacCalendarChoice>& calendars) const;
+    // The first read is quiet: nobody saw the list before it.
+    const MacCalendarList& readOnce() const;
+    void read(bool tell);
 
     EventKitManager& m_door;
     UserDefaults& m_defaults;
     std::vector<MacCalendarChoice> m_calendars;
     QSet<QString> m_hidden;
     std::optional<QString> m_home;
+    bool m_read = false;
 };
 
 } // namespace tev

@@ -59,6 +59,14 @@ inline Result<qint64> countOf(StoreContext& context, const FetchRequest& request
 template <class T>
 Result<Row<T>> documentRow(StoreContext& context, const Uuid& id, bool includingDeleted)
 {
+    // Rows a running pull read for its page are answered from memory.
+    if (const auto* memo = context.memoizedRowsWithId(T::entityName(), id)) {
+        for (const auto& row : *memo) {
+            if (includingDeleted || row->value(u"markedAsDeleted").toBool() == std::optional<bool>(false))
+                return Row<T>(std::static_pointer_cast<T>(row));
+        }
+        return Row<T>();
+    }
     Predicate match = Predicate::equals(QStringLiteral("id"), id);
     if (!includingDeleted)
         match = match && Predicate::equals(QStringLiteral("markedAsDeleted"), false);

@@ -43,7 +43,7 @@ void PullLocalLookups::loadForPage(const QList<SyncEntityRow>& rows)
     }
     for (auto it = gathered.begin(); it != gathered.end(); ++it) {
         ++m_queries;
-        const LocalSyncMetadataMaps found = m_manager.localSyncMetadata(it.key(), it.value());
+        const LocalSyncMetadataMaps found = m_manager.localSyncMetadata(it.key(), it.value(), m_memoizeRows);
         KindMaps& maps = m_kinds[it.key()];
         for (auto f = found.live.begin(); f != found.live.end(); ++f)
             maps.maps.live.insert(f.key(), f.value());

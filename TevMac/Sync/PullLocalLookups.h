@@ -19,7 +19,10 @@ public:
         std::optional<LocalSyncMetadata> tombstone;
     };
 
-    explicit PullLocalLookups(CoreDataManager& manager) : m_manager(manager) { }
+    // With `memoizeRows`, the page's query reads the rows themselves into the view context's
+    // id memo, where the apply steps' row lookups find them (the caller forgets the memo).
+    explicit PullLocalLookups(CoreDataManager& manager, bool memoizeRows = false)
+        : m_manager(manager), m_memoizeRows(memoizeRows) { }
 
     void loadForPage(const QList<SyncEntityRow>& rows);
     Facts metadata(const SyncEntityRow& row) const;
@@ -42,6 +45,7 @@ private:
     CoreDataManager& m_manager;
     QHash<QString, KindMaps> m_kinds;
     int m_queries = 0;
+    bool m_memoizeRows = false;
 };
 
 } // namespace tev

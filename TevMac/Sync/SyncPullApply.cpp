@@ -312,14 +312,13 @@ std::optional<Error> SyncPullService::applyNote(const SyncEntityRow& row, const 
 
 int SyncPullService::applyTombstones(const QList<SyncEntityRow>& tombstones, PullLocalLookups& lookups)
 {
+    // Saved with the rest of the page.
     int count = 0;
     for (const auto& row : tombstones) {
         if (applyTombstone(row))
             ++count;
         lookups.forget(row);
     }
-    if (count > 0)
-        saveStore();
     return count;
 }
 

@@ -65,6 +65,22 @@ private:
     std::deque<std::pair<qint64, std::shared_ptr<detail::WakeState>>> m_waiting;
 };
 
+// Holds the rows a page's lookups read in the view context's id memo until the page is done.
+class PageRowsHold {
+public:
+    explicit PageRowsHold(StoreContext& context) : m_context(&context) { }
+    ~PageRowsHold()
+    {
+        if (m_context)
+            m_context->forgetIdMemo();
+    }
+    PageRowsHold(const PageRowsHold&) = delete;
+    PageRowsHold& operator=(const PageRowsHold&) = delete;
+
+private:
+    QPointer<StoreContext> m_context;
+};
+
 } // namespace pull_service
 
 SyncPullService::SyncPullService(Dependencies dependencies, QObject* parent)
@@ -188,7 +204,7 @@ QCoro::Task<std::optional<Error>> SyncPullService::walk(CancellationToken token,
 {
     CoreDataManager& manager = m_deps.stores.manager;
     const PullQuarantineLedger::Entries ledgerAtStart = ledger().load();
-    PullLocalLookups lookups(manager);
+    PullLocalLookups lookups(manager, true);
     qint64 cursor = manager.userProfile() ? manager.userProfile()->syncCursor() : 0;
     int stalledPages = 0;
     int pagesThisPull = 0;
@@ -246,6 +262,10 @@ QCoro::Task<std::optional<Error>> SyncPullService::walk(CancellationToken token,
         if (!m_deps.progress->total() && page->total && *page->total > 0)
             m_deps.progress->setTotal(int(std::min<qint64>(*page->total, std::numeric_limits<int>::max())));
         const Partition parts = partitionPage(page->entities);
+        // The page's local rows are read once and kept while the page is applied; the whole
+        // page is saved once, with the cursor past it. The pull does not save a page that
+        // fails: the cursor stays before it and the next pull takes the page again.
+        const pull_service::PageRowsHold pageRows(manager.viewContext());
         lookups.loadForPage(parts.live);
         m_counters.liveRows += int(parts.live.size());
         m_counters.tombstoneRows += int(parts.tombstones.size());
@@ -268,10 +288,9 @@ QCoro::Task<std::optional<Error>> SyncPullService::walk(CancellationToken token,
                         {QStringLiteral("sequence"), row.sequence}});
         m_deps.progress->advance(int(parts.unknownKinds.size()));
         cursor = *greatest;
-        if (auto profile = manager.userProfile()) {
+        if (auto profile = manager.userProfile())
             profile->setSyncCursor(cursor);
-            saveStore();
-        }
+        saveStore();
         if (!page->hasMore)
             break;
     }
@@ -314,7 +333,6 @@ QCoro::Task<std::optional<Error>> SyncPullService::processLiveRows(const QList<S
             lookups.recordApplied(row);
             quarantine.release(row.entityId);
         }
-        saveStore();
         ++m_appliedGeneration;
         m_deps.progress->advance(int(acknowledge.size()));
     }
@@ -362,7 +380,6 @@ QCoro::Task<std::optional<Error>> SyncPullService::processLiveRows(const QList<S
             co_await std::move(task);
         if (token.isCancelled())
             co_return pull_service::pullCancelledError();
-        saveStore();
         m_counters.applied += int(chunk.size());
         if (qsizetype(failures.size()) < chunk.size())
             ++m_appliedGeneration;

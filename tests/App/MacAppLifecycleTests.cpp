@@ -150,6 +150,23 @@ TEST_F(LifecycleTest, StartsOnceWithOneBoundaryTask)
     EXPECT_EQ(target.calls, (QStringList {"widgetUpdate", "applyProfileTheme"}));
 }
 
+// The launch joins the system buses after its first paint: a source attached to a running
+// lifecycle is heard like one it started with, and only the first source counts.
+TEST_F(LifecycleTest, ASystemSourceAttachedAfterStartIsHeard)
+{
+    MacAppLifecycle late(target, MacAppLifecycle::Sources {nullptr, &clockWatcher, &application, &sleepClock});
+    late.start();
+    settle();
+    SystemEventSource other;
+    late.attachSystemEvents(&system);
+    late.attachSystemEvents(&other);
+    target.calls.clear();
+    emit other.willSleep();
+    EXPECT_TRUE(target.calls.isEmpty());
+    emit system.willSleep();
+    EXPECT_EQ(target.calls, (QStringList {"save", "disarm", "relockForSleep", "suspendPush", "pauseSync"}));
+}
+
 TEST_F(LifecycleTest, SleepFlushesSavesLocksAndPausesThenWakeResumesAndSyncsTwoSecondsLater)
 {
     startClean();

@@ -255,4 +255,32 @@ TEST_F(MenuBarFixture, TheBarsKeysAreTheChordRecordersMenuChords)
     EXPECT_TRUE(MacChordRecorderRule::clashesWithMenu({QStringLiteral("t")}, MacModifierBits::command, chords));
 }
 
+// One focus change tells the bar several times over: it evaluates once, when the event loop
+// turns, and at once when a key arrives first, so the key meets its action's current state.
+TEST_F(MenuBarFixture, ChangesAreEvaluatedOncePerTurnAndBeforeAKey)
+{
+    QCoreApplication::sendPostedEvents(bar);
+    const int before = bar->refreshCount();
+    field->setFocus();
+    MacFocusedValues& values = MacFocusedValues::of(&window);
+    values.publish();
+    commands->invalidate();
+    EXPECT_EQ(bar->refreshCount(), before);
+    QCoreApplication::sendPostedEvents(bar);
+    EXPECT_EQ(bar->refreshCount(), before + 1);
+    QCoreApplication::sendPostedEvents(bar);
+    EXPECT_EQ(bar->refreshCount(), before + 1) << "nothing changed since";
+
+    list->setFocus();
+    const auto items = values.itemActions;
+    values.itemActions.reset();
+    values.publish();
+    QCoreApplication::sendPostedEvents(bar);
+    EXPECT_EQ(press(list, Qt::CTRL | Qt::SHIFT | Qt::Key_C), QStringList());
+    values.itemActions = items;
+    values.publish();
+    EXPECT_EQ(press(list, Qt::CTRL | Qt::SHIFT | Qt::Key_C), QStringList{QStringLiteral("complete")});
+}
+
 } // namespace MenuBarTests
+

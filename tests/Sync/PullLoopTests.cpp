@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include <map>
+#include <set>
 
 namespace PullLoopTests {
 using namespace tev;
@@ -213,6 +214,49 @@ TEST_F(PullLoop, AnEmptyPageThatPromisesMoreDoesNotHoldThePullOnOneCursor)
     EXPECT_EQ(result.error().code, QStringLiteral("feed_stalled"));
     EXPECT_EQ(server->requestCount(QStringLiteral("/sync/pull")), 2);
     EXPECT_TRUE(pullOf(*b).walkIsPartial());
+}
+
+// A page is one save: its rows and the cursor past it land together. A page with a row that
+// fails is not saved by the pull and keeps the cursor before it; the next pull saves it whole.
+TEST_F(PullLoop, APulledPageIsSavedWholeOrNotAtAll)
+{
+    auto a = device(QStringLiteral("a"));
+    auto b = device(QStringLiteral("b"));
+    std::vector<Uuid> ids;
+    for (const char* title : {"one", "two", "three"})
+        ids.push_back(*addTodo(*a, QString::fromLatin1(title))->id());
+    ASSERT_TRUE(a->cycle().ok());
+
+    std::vector<StoreChangeSet> saves;
+    QObject::connect(&b->context(), &StoreContext::didSave, &b->context(),
+                     [&](const StoreChangeSet& saved) { saves.push_back(saved); });
+    const auto savedTodos = [&] {
+        std::set<Uuid> landed;
+        for (const auto& saved : saves)
+            for (const auto& ref : saved.inserted)
+                if (ref.entityName == CDTodo::entityName() && ref.id)
+                    landed.insert(*ref.id);
+        return landed;
+    };
+    const qint64 before = cursorOf(*b);
+    auto fault = testbackend::Fault::respond(QStringLiteral("/sync/download/") + ids[1].uuidString().toLower(), 404,
+                                             R"({"error":{"code":"not_found","message":"gone"}})");
+    fault.remaining = 1;
+    server->injectFault(fault);
+    ASSERT_FALSE(runPull(*b).ok());
+    EXPECT_TRUE(savedTodos().empty()) << "nothing of the failed page was saved";
+    EXPECT_EQ(b->store().userProfile()->committedValue(u"syncCursor").toInteger(), before);
+
+    ASSERT_TRUE(runPull(*b).ok());
+    EXPECT_EQ(savedTodos(), std::set<Uuid>(ids.begin(), ids.end()));
+    const auto withTodos = std::count_if(saves.begin(), saves.end(), [](const StoreChangeSet& saved) {
+        return std::any_of(saved.inserted.begin(), saved.inserted.end(),
+                           [](const StoreObjectRef& ref) { return ref.entityName == CDTodo::entityName(); });
+    });
+    EXPECT_EQ(withTodos, 1) << "the page and its cursor in one save";
+    EXPECT_EQ(b->store().userProfile()->committedValue(u"syncCursor").toInteger(), server->cursor(account.userId));
+    for (const auto& id : ids)
+        EXPECT_TRUE(b->services->todos().todoRowIncludingDeleted(id).value());
 }
 
 } // namespace PullLoopTests

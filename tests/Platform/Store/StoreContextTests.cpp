@@ -425,3 +425,63 @@ TEST(StoreContext, HeldBackAndRefreshedRowsPutTheirSavedValuesBack)
     EXPECT_EQ(f.count(), 3);
     EXPECT_EQ(f.count(Predicate::equals(QStringLiteral("count"), 5)), 1);
 }
+
+// The id memo answers a lookup as a query would, or not at all, through every change that
+// could make a remembered answer wrong.
+TEST(StoreContext, TheIdMemoAnswersAsAQueryWouldOrNotAtAll)
+{
+    Fixture f;
+    auto a = f.add(QStringLiteral("a"));
+    auto b = f.add(QStringLiteral("b"));
+    ASSERT_TRUE(f.context().save().ok());
+    const Uuid idA = *a->value(u"id").toUuid();
+    const Uuid idB = *b->value(u"id").toUuid();
+    const Uuid missing = Uuid::create();
+    const QString item = QStringLiteral("Item");
+    const auto queried = [&](const Uuid& id) {
+        return f.context().fetch(FetchRequest(item).where(Predicate::equals(QStringLiteral("id"), id))).value();
+    };
+    // Where the memo answers, its answer is the query's.
+    const auto agrees = [&](const Uuid& id) {
+        const auto* memo = f.context().memoizedRowsWithId(item, id);
+        return !memo || *memo == queried(id);
+    };
+
+    ASSERT_TRUE(f.context().memoizeRowsWithIds(item, {idA, idB, missing}).ok());
+    ASSERT_TRUE(f.context().memoizedRowsWithId(item, idA));
+    EXPECT_EQ(*f.context().memoizedRowsWithId(item, idA), std::vector<std::shared_ptr<StoreObject>>{a});
+    ASSERT_TRUE(f.context().memoizedRowsWithId(item, missing));
+    EXPECT_TRUE(f.context().memoizedRowsWithId(item, missing)->empty());
+    EXPECT_FALSE(f.context().memoizedRowsWithId(item, Uuid::create())) << "an id never read is not known";
+    EXPECT_FALSE(f.context().memoizedRowsWithId(QStringLiteral("Tag"), idA));
+
+    // A new row that takes a remembered id joins its entry.
+    auto fresh = f.add(QStringLiteral("fresh"));
+    fresh->setValue(u"id", missing);
+    ASSERT_TRUE(f.context().memoizedRowsWithId(item, missing));
+    EXPECT_EQ(f.context().memoizedRowsWithId(item, missing)->size(), 1u);
+    EXPECT_TRUE(agrees(missing));
+
+    // A deleted row, or one that took another id, is not answered from memory.
+    f.context().deleteObject(b);
+    EXPECT_FALSE(f.context().memoizedRowsWithId(item, idB));
+    a->setValue(u"id", Uuid::create());
+    EXPECT_FALSE(f.context().memoizedRowsWithId(item, idA));
+    EXPECT_TRUE(queried(idA).empty());
+
+    // A saved row that takes a remembered id: only a query knows its place among the others.
+    ASSERT_TRUE(f.context().save().ok());
+    ASSERT_TRUE(f.context().memoizeRowsWithIds(item, {idA}).ok());
+    EXPECT_TRUE(f.context().memoizedRowsWithId(item, idA)->empty());
+    a->setValue(u"id", idA);
+    EXPECT_TRUE(agrees(idA));
+    EXPECT_EQ(queried(idA).size(), 1u);
+
+    // Discarded changes may bring rows back: the memo is forgotten.
+    ASSERT_TRUE(f.context().memoizeRowsWithIds(item, {idA, missing}).ok());
+    f.context().rollback();
+    EXPECT_FALSE(f.context().memoizedRowsWithId(item, missing));
+    ASSERT_TRUE(f.context().memoizeRowsWithIds(item, {missing}).ok());
+    f.context().forgetIdMemo();
+    EXPECT_FALSE(f.context().memoizedRowsWithId(item, missing));
+}
