@@ -318,8 +318,9 @@ void MacCalendarWeekPane::previewsChanged()
 {
     if (!m_carousel)
         return;
-    for (WeekStillGrid* still : m_carousel->findChildren<WeekStillGrid*>(QString(), Qt::FindDirectChildrenOnly))
-        fillStillWeek(still, still->page);
+    for (QWidget* child : m_carousel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* still = dynamic_cast<WeekStillGrid*>(child))
+            fillStillWeek(still, still->page);
 }
 
 // ---- Weeks ---------------------------------------------------------------------------------
