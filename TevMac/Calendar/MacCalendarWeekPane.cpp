@@ -184,6 +184,12 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
         const auto resolved = guard->m_model->resolvedWeek();
         return resolved && toQDate(*resolved, guard->m_model->calendar()) == page;
     };
+    carousel.isOneDrawing = [guard](QDate page) {
+        if (!guard)
+            return false;
+        const auto day = fromQDate(page, guard->m_model->calendar());
+        return day && guard->weekIsOneDrawing(*day);
+    };
     carousel.still = [guard](QDate page, int) { return guard ? guard->makeStillWeek(page) : nullptr; };
     if (m_deps.scrollPaging)
         carousel.installScrollPaging = macScrollPagingInstaller(*m_deps.scrollPaging);
@@ -312,6 +318,45 @@ void MacCalendarWeekPane::fillStillWeek(QWidget* still, QDate page)
     for (size_t r = 0; r < cards.size(); ++r)
         for (MacWeekStillCard* card : cards[r])
             card->setMinimumHeight(minimums[r]);
+}
+
+bool MacCalendarWeekPane::weekIsOneDrawing(Date page) const
+{
+    if (!m_deps.dayPreview)
+        return false;
+    const Calendar& calendar = m_model->calendar();
+    for (const Date day : weekDays(page, m_model->firstWeekday(), calendar)) {
+        const MacWeekDay* live = m_model->resolvedDay(day);
+        if (!live)
+            return false;
+        const MacTimelineDayPreview preview = m_deps.dayPreview(day);
+        if (!preview.eventsKnown)
+            return false;
+        std::vector<const MacTimelinePreviewRow*> rows;
+        for (const auto* list : {&preview.pinned, &preview.plan, &preview.record})
+            for (const MacTimelinePreviewRow& row : *list)
+                rows.push_back(&row);
+        std::vector<const DayItem*> items;
+        for (const auto* list : {&live->pinned, &live->plan, &live->record})
+            for (const DayItem& item : *list)
+                items.push_back(&item);
+        if (rows.size() != items.size() || preview.allDay.size() != live->allDay.size())
+            return false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i]->id != items[i]->id())
+                return false;
+            std::optional<std::int64_t> run;
+            if (const Todo* todo = items[i]->asTodo(); todo && m_deps.run)
+                if (const auto count = m_deps.run(*todo, day))
+                    run = *count;
+            if (rows[i]->run != run)
+                return false;
+        }
+        for (size_t i = 0; i < live->allDay.size(); ++i)
+            if (!(preview.allDay[i].occurrence == EventOccurrenceRef::of(live->allDay[i])))
+                return false;
+    }
+    return true;
 }
 
 void MacCalendarWeekPane::previewsChanged()

@@ -118,6 +118,9 @@ public:
     MacPageCarousel* carousel() const { return m_carousel; }
     // The week a step of `step` weeks from the week starting `page`; none for no step.
     std::optional<Date> neighbourWeek(Date page, int step) const;
+    // Whether the still of the week starting `page` would look as the live grid does: every
+    // day loaded, its events known to the store, and the same rows, all-day events and runs.
+    bool weekIsOneDrawing(Date page) const;
     // The timeline store's previews changed: the still weeks draw again.
     void previewsChanged();
 

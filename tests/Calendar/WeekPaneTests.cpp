@@ -443,6 +443,61 @@ TEST_F(WeekPane, DraggingTheStripShowsStillNeighbourWeeksFromThePreviewsAndTurns
         EXPECT_EQ(pane->neighbourWeek(c.page, c.step), c.expected) << c.step;
 }
 
+TEST_F(WeekPane, AWeekIsOneDrawingOnlyWhenEveryDayAgreesWithItsPreview)
+{
+    addTodo("Alpha", at(2025, 3, 5, 9), 0);
+    addTodo("Bravo", at(2025, 3, 5, 9), 1);
+    std::function<void(Date, MacTimelineDayPreview&)> spoil = [](Date, MacTimelineDayPreview&) {};
+    // The live days as the store would draw them, then spoiled case by case.
+    previews = [&](Date day) {
+        MacTimelineDayPreview preview = stillPreview(day);
+        preview.eventsKnown = true;
+        if (const MacWeekDay* live = pane->model().resolvedDay(day))
+            for (const DayItem& item : live->plan) {
+                MacTimelinePreviewRow row = previewRow(planItemTitle(item), live->numbers.value(item.id()));
+                row.id = item.id();
+                preview.plan.push_back(row);
+            }
+        spoil(day, preview);
+        return preview;
+    };
+    makePane();
+    const Date week = at(2025, 3, 2);
+    const Date wednesday = at(2025, 3, 5);
+    EXPECT_TRUE(pane->weekIsOneDrawing(week));
+
+    struct Case {
+        const char* name;
+        std::function<void(Date, MacTimelineDayPreview&)> spoil;
+    };
+    const Case cases[] = {
+        {"events not known", [&](Date day, MacTimelineDayPreview& p) { p.eventsKnown = day != wednesday; }},
+        {"order differs", [&](Date day, MacTimelineDayPreview& p) {
+             if (day == wednesday)
+                 std::swap(p.plan[0], p.plan[1]);
+         }},
+        {"a row more", [&](Date day, MacTimelineDayPreview& p) {
+             if (day == at(2025, 3, 8))
+                 p.plan.push_back(previewRow("Ghost", 1));
+         }},
+        {"a run differs", [&](Date day, MacTimelineDayPreview& p) {
+             if (day == wednesday)
+                 p.plan[0].run = 3;
+         }},
+        {"an all-day event more", [&](Date day, MacTimelineDayPreview& p) {
+             if (day == wednesday)
+                 p.allDay.push_back(MacTimelinePreviewChip{});
+         }},
+    };
+    for (const Case& c : cases) {
+        spoil = c.spoil;
+        EXPECT_FALSE(pane->weekIsOneDrawing(week)) << c.name;
+    }
+    spoil = [](Date, MacTimelineDayPreview&) {};
+    EXPECT_TRUE(pane->weekIsOneDrawing(week));
+    EXPECT_FALSE(pane->weekIsOneDrawing(at(2025, 3, 9))); // the next week is not loaded
+}
+
 TEST_F(WeekPane, GridGeometry)
 {
     EXPECT_EQ(MacCalendarWeekPane::cardsPerRow(880), 7);
