@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Calendar/MacCalendarWeekPane.h"
+#include "TevMac/Calendar/MacTimelineStore.h"
 #include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Day/MacEventEditor.h"
 #include "TevMac/Day/MacPlanEditorHost.h"
@@ -62,6 +63,8 @@ QWidget* makeMacWeekPage(TevMacApp& app, QWidget* parent)
     };
     deps.scrollPaging = &app.scrollPaging();
     deps.timelineStore = app.timelineStoreHooks();
+    MacTimelineStore* timeline = &app.timelineStore();
+    deps.dayPreview = [timeline](Date day) { return timeline->dayPreview(day); };
     deps.todosRevision = [coordinator] { return coordinator->todosRevision(); };
     deps.trail = &services.plannerTrail();
     deps.hasLoadedInitialData = [coordinator] { return coordinator->hasLoadedInitialData(); };
@@ -74,6 +77,7 @@ QWidget* makeMacWeekPage(TevMacApp& app, QWidget* parent)
     QObject::connect(coordinator, &AppCoordinator::todosChanged, pane, [pane] { pane->model().resolveWeek(); });
     QObject::connect(coordinator, &AppCoordinator::todosRevisionChanged, pane,
                      [pane, coordinator] { pane->setTodosRevision(coordinator->todosRevision()); });
+    QObject::connect(timeline, &MacTimelineStore::generationChanged, pane, [pane] { pane->previewsChanged(); });
     QObject::connect(coordinator, &AppCoordinator::repeatRunsChanged, pane, [pane] { pane->model().resolveWeek(); });
 
     // New To-Do, New Event and Go to Date reach the page while it shows; requests raised before

@@ -6,6 +6,7 @@
 #include "TevMac/Calendar/MacWeekCard.h"
 #include "TevMac/Calendar/MacWeekRangeText.h"
 #include "TevMac/Calendar/MacWeekRow.h"
+#include "TevMac/Calendar/MacWeekStillCard.h"
 #include "TevMac/Day/DayPageTitle.h"
 #include "TevMac/Day/EntryLines.h"
 #include "TevMac/Day/MacAllDayChips.h"
@@ -19,6 +20,7 @@
 #include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitText.h"
+#include "TevMac/Kit/MacPageCarousel.h"
 #include "TevMac/Kit/MacPageDateLine.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacRowSurface.h"
@@ -62,6 +64,31 @@ constexpr int rowSpacing = 4;
 constexpr int cardSpacing = 4;
 constexpr int gridBottom = 36;
 constexpr int gridSide = 36;
+
+// Holds the week carousel over its whole rectangle: the carousel's page area is its own
+// rectangle less the overhang on every side.
+class WeekCarouselHost final : public QWidget {
+public:
+    explicit WeekCarouselHost(QWidget* parent) : QWidget(parent) {}
+    QPointer<MacPageCarousel> carousel;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (carousel) {
+            const int o = int(MacPageCarousel::overhang);
+            carousel->setGeometry(rect().adjusted(-o, -o, o, o));
+        }
+    }
+};
+
+// A still week: its grid of still cards, drawn again when the store's previews change.
+class WeekStillGrid final : public QWidget {
+public:
+    explicit WeekStillGrid(QDate page) : page(page) { setAutoFillBackground(false); }
+    const QDate page;
+};
 
 } // namespace
 
@@ -117,7 +144,6 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QString());
     m_scroll->viewport()->installEventFilter(this);
-    layout->addWidget(m_scroll, 1);
     m_grid = new QWidget;
     m_grid->setAutoFillBackground(false);
     m_gridLayout = new QVBoxLayout(m_grid);
@@ -128,20 +154,52 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
     // window's paper (its gradient too), so the grid stays see-through.
     m_grid->setAutoFillBackground(false);
 
-    if (m_deps.scrollPaging) {
-        m_paging = std::make_unique<MacScrollPagingTarget>(m_scroll, MacScrollPagingAxis::horizontal);
-        m_paging->rule.tracks = false; // the strip turns by whole weeks
-        QPointer<MacCalendarWeekPane> self(this);
-        m_paging->onTurn = [self](int step) {
-            if (self)
-                self->stepWeek(step);
-        };
-        m_paging->onRelease = [self](int step) {
-            if (self && step != 0)
-                self->stepWeek(step);
-        };
-        m_deps.scrollPaging->registerTarget(m_paging.get());
-    }
+    // The week carousel: the scroll area with the live grid is its live page; the weeks beside
+    // it are still grids while the strip is dragged or turns.
+    auto* host = new WeekCarouselHost(this);
+    MacPageCarousel::Config carousel;
+    carousel.axis = MacPageCarouselAxis::horizontal;
+    carousel.gap = 4;
+    carousel.bleed = 36;
+    carousel.reachesPageEdges = false;
+    carousel.fillsPlace = false;
+    QPointer<MacCalendarWeekPane> guard(this);
+    carousel.neighbour = [guard](QDate page, int step) -> std::optional<QDate> {
+        if (!guard)
+            return std::nullopt;
+        const Calendar& calendar = guard->m_model->calendar();
+        const auto day = fromQDate(page, calendar);
+        if (!day)
+            return std::nullopt;
+        const auto next = guard->neighbourWeek(*day, step);
+        return next ? std::optional<QDate>(toQDate(*next, calendar)) : std::nullopt;
+    };
+    carousel.onTurn = [guard](int step) {
+        if (guard)
+            guard->stepWeek(step);
+    };
+    carousel.hasDrawn = [guard](QDate page) {
+        if (!guard)
+            return true;
+        const auto resolved = guard->m_model->resolvedWeek();
+        return resolved && toQDate(*resolved, guard->m_model->calendar()) == page;
+    };
+    carousel.isOneDrawing = [guard](QDate page) {
+        if (!guard)
+            return false;
+        const auto day = fromQDate(page, guard->m_model->calendar());
+        return day && guard->weekIsOneDrawing(*day);
+    };
+    carousel.still = [guard](QDate page, int) { return guard ? guard->makeStillWeek(page) : nullptr; };
+    if (m_deps.scrollPaging)
+        carousel.installScrollPaging = macScrollPagingInstaller(*m_deps.scrollPaging);
+    m_carousel = new MacPageCarousel(carousel, m_scroll, toQDate(m_model->weekStart(), calendar), host);
+    host->carousel = m_carousel;
+    connect(m_carousel, &MacPageCarousel::shownChanged, this, [this](QDate shown) {
+        if (const auto day = fromQDate(shown, m_model->calendar()))
+            m_model->setLiveWeekStart(*day);
+    });
+    layout->addWidget(host, 1);
 
     if (m_deps.timelineStore)
         m_hold = new MacTimelineStoreHold(this, *m_deps.timelineStore, {}, {}, m_deps.todosRevision());
@@ -164,8 +222,8 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
     connect(m_model, &MacCalendarWeekModel::weekStartChanged, this, [this] {
         rebuildHeader();
         refreshHold();
-        // The loaded week follows the shown one (the carousel's turn settles at once).
-        m_model->setLiveWeekStart(m_model->weekStart());
+        // The strip turns to the shown week; the loaded week follows when it lands.
+        m_carousel->setPage(toQDate(m_model->weekStart(), m_model->calendar()));
         publishFocusedValues();
     });
     connect(m_model, &MacCalendarWeekModel::liveWeekStartChanged, this, [this] {
@@ -188,12 +246,126 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
 
 MacCalendarWeekPane::~MacCalendarWeekPane()
 {
-    if (m_deps.scrollPaging && m_paging)
-        m_deps.scrollPaging->unregisterTarget(m_paging.get());
     withdrawFocusedValues();
     // Rows unregister from the lift as they go: they go first.
-    delete m_scroll;
+    delete m_carousel;
+    m_carousel = nullptr;
     m_scroll = nullptr;
+}
+
+std::optional<Date> MacCalendarWeekPane::neighbourWeek(Date page, int step) const
+{
+    if (step == 0)
+        return std::nullopt;
+    const Calendar& calendar = m_model->calendar();
+    const auto next = calendar.date(CalendarComponent::day, 7 * step, page);
+    return next ? std::optional<Date>(calendar.startOfDay(*next)) : std::nullopt;
+}
+
+QWidget* MacCalendarWeekPane::makeStillWeek(QDate page)
+{
+    auto* still = new WeekStillGrid(page);
+    still->setObjectName(QStringLiteral("weekStillGrid"));
+    fillStillWeek(still, page);
+    return still;
+}
+
+void MacCalendarWeekPane::fillStillWeek(QWidget* still, QDate page)
+{
+    // Built again from nothing: a still grid is light and drawn only while the strip moves.
+    for (QWidget* child : still->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    delete still->layout();
+    auto* grid = new QVBoxLayout(still);
+    grid->setContentsMargins(gridSide, 0, gridSide, gridBottom);
+    grid->setSpacing(rowSpacing);
+    const Calendar& calendar = m_model->calendar();
+    const auto start = fromQDate(page, calendar);
+    if (!start)
+        return;
+    const Date open = calendar.startOfDay(m_deps.openDay());
+    const std::vector<std::vector<Date>> rows = weekRows(weekDays(*start, m_model->firstWeekday(), calendar), m_perRow);
+    std::vector<std::vector<MacWeekStillCard*>> cards;
+    for (const auto& days : rows) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(cardSpacing);
+        line->setContentsMargins(0, 0, 0, 0);
+        cards.emplace_back();
+        for (const Date day : days) {
+            MacTimelineDayPreview preview;
+            if (m_deps.dayPreview)
+                preview = m_deps.dayPreview(day);
+            preview.day = day;
+            auto* card = new MacWeekStillCard(preview, calendar.isDate(day, open), 0, calendar, still);
+            line->addWidget(card, 1, Qt::AlignTop);
+            cards.back().push_back(card);
+        }
+        for (int i = int(days.size()); i < m_perRow; ++i)
+            line->addStretch(1);
+        grid->addLayout(line);
+    }
+    grid->addStretch(1);
+    // The live grid's row rule: the last row reaches the page's foot.
+    const int pageHeight = std::max((m_scroll ? m_scroll->viewport()->height() : height()) - gridBottom, 0);
+    std::vector<int> measured;
+    for (const auto& row : cards) {
+        int tallest = 0;
+        for (MacWeekStillCard* card : row)
+            tallest = std::max(tallest, card->layout()->minimumSize().height());
+        measured.push_back(tallest);
+    }
+    const std::vector<int> minimums = rowMinimumHeights(int(cards.size()), pageHeight, measured);
+    for (size_t r = 0; r < cards.size(); ++r)
+        for (MacWeekStillCard* card : cards[r])
+            card->setMinimumHeight(minimums[r]);
+}
+
+bool MacCalendarWeekPane::weekIsOneDrawing(Date page) const
+{
+    if (!m_deps.dayPreview)
+        return false;
+    const Calendar& calendar = m_model->calendar();
+    for (const Date day : weekDays(page, m_model->firstWeekday(), calendar)) {
+        const MacWeekDay* live = m_model->resolvedDay(day);
+        if (!live)
+            return false;
+        const MacTimelineDayPreview preview = m_deps.dayPreview(day);
+        if (!preview.eventsKnown)
+            return false;
+        std::vector<const MacTimelinePreviewRow*> rows;
+        for (const auto* list : {&preview.pinned, &preview.plan, &preview.record})
+            for (const MacTimelinePreviewRow& row : *list)
+                rows.push_back(&row);
+        std::vector<const DayItem*> items;
+        for (const auto* list : {&live->pinned, &live->plan, &live->record})
+            for (const DayItem& item : *list)
+                items.push_back(&item);
+        if (rows.size() != items.size() || preview.allDay.size() != live->allDay.size())
+            return false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i]->id != items[i]->id())
+                return false;
+            std::optional<std::int64_t> run;
+            if (const Todo* todo = items[i]->asTodo(); todo && m_deps.run)
+                if (const auto count = m_deps.run(*todo, day))
+                    run = *count;
+            if (rows[i]->run != run)
+                return false;
+        }
+        for (size_t i = 0; i < live->allDay.size(); ++i)
+            if (!(preview.allDay[i].occurrence == EventOccurrenceRef::of(live->allDay[i])))
+                return false;
+    }
+    return true;
+}
+
+void MacCalendarWeekPane::previewsChanged()
+{
+    if (!m_carousel)
+        return;
+    for (QWidget* child : m_carousel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* still = dynamic_cast<WeekStillGrid*>(child))
+            fillStillWeek(still, still->page);
 }
 
 // ---- Weeks ---------------------------------------------------------------------------------

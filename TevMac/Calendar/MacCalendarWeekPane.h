@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Date.h"
 #include "TevMac/Calendar/MacCalendarWeekModel.h"
 #include "TevMac/Calendar/MacPlanCardDrop.h"
+#include "TevMac/Calendar/MacTimelineDayPreview.h"
 #include "TevMac/Day/MacPlanActions.h"
 #include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacTimelineStoreHold.h"
@@ -21,9 +22,9 @@ class QScrollArea;
 
 namespace tev {
 
+class MacPageCarousel;
 class MacPageHeader;
 class MacScrollPagingMonitor;
-class MacScrollPagingTarget;
 class MacWeekCard;
 class MacWeekRow;
 struct MacItemActions;
@@ -54,6 +55,9 @@ public:
         // The timeline store, held warm over the shown week and the ones beside it while the
         // page shows; none: no hold.
         std::optional<MacTimelineStoreHold::Store> timelineStore;
+        // The timeline store's still picture of a day, drawn on the neighbouring weeks while
+        // the page turns; none: the still cards show their heads only.
+        std::function<MacTimelineDayPreview(Date)> dayPreview;
         std::function<int()> todosRevision = [] { return 0; };
         // What the page shows, for the analytics trail; facts wait for the planner's first load.
         PlannerTrail* trail = nullptr;
@@ -109,6 +113,17 @@ public:
     std::optional<Date> dropDay() const { return m_dropDay; }
     MacRowDragLift& dragLift() const { return *m_lift; }
 
+    // The strip the weeks turn through: its live page is the card grid, its neighbours still
+    // grids of the weeks beside it.
+    MacPageCarousel* carousel() const { return m_carousel; }
+    // The week a step of `step` weeks from the week starting `page`; none for no step.
+    std::optional<Date> neighbourWeek(Date page, int step) const;
+    // Whether the still of the week starting `page` would look as the live grid does: every
+    // day loaded, its events known to the store, and the same rows, all-day events and runs.
+    bool weekIsOneDrawing(Date page) const;
+    // The timeline store's previews changed: the still weeks draw again.
+    void previewsChanged();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -129,6 +144,8 @@ private:
     void withdrawFocusedValues();
     void selectAndFocus(const MacPlanOccurrence& occurrence);
     void scrollToOpenDay();
+    QWidget* makeStillWeek(QDate page);
+    void fillStillWeek(QWidget* still, QDate page);
     MacWeekRow* makeRow(const MacWeekDay& day, const DayItem& item, const std::optional<QString>& icon);
 
     // The keys.
@@ -145,10 +162,10 @@ private:
     MacCalendarWeekModel* m_model = nullptr;
     MacPageHeader* m_header = nullptr;
     QScrollArea* m_scroll = nullptr;
+    MacPageCarousel* m_carousel = nullptr;
     QWidget* m_grid = nullptr;
     QVBoxLayout* m_gridLayout = nullptr;
     std::unique_ptr<MacRowDragLift> m_lift;
-    std::unique_ptr<MacScrollPagingTarget> m_paging;
     MacTimelineStoreHold* m_hold = nullptr;
     class TabFactsReporter* m_facts = nullptr;
     std::map<Date, QPointer<MacWeekCard>> m_cards;

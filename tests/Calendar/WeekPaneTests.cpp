@@ -1,6 +1,9 @@
 #include "TevMac/Calendar/MacCalendarWeekPane.h"
 #include "TevMac/Calendar/MacWeekCard.h"
 #include "TevMac/Calendar/MacWeekRow.h"
+#include "TevMac/Calendar/MacWeekStillCard.h"
+#include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacPageCarousel.h"
 #include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Kit/MacDoneSweep.h"
 #include "TevMac/Kit/MacRowDragging.h"
@@ -10,6 +13,7 @@
 #include "tests/Day/DayPlanTestSupport.h"
 
 #include <QDir>
+#include <QScrollArea>
 #include <QPainter>
 
 #include <QDrag>
@@ -20,6 +24,14 @@ namespace WeekPaneTests {
 using namespace tev;
 using tev::plantest::DayPlanTest;
 
+static MacTimelineDayPreview stillPreview(Date day)
+{
+    MacTimelineDayPreview preview;
+    preview.day = day;
+    return preview;
+}
+
+
 // The Week page's pane offscreen over the plan fixture (Wednesday 2025-03-05 in Berlin; the
 // week from Sunday 2 March).
 class WeekPane : public DayPlanTest {
@@ -28,6 +40,7 @@ protected:
 
     bool loaded = true;
     int firstWeekday = 1;
+    std::function<MacTimelineDayPreview(Date)> previews;
 
     void makePane(int width = 1200)
     {
@@ -43,6 +56,7 @@ protected:
         deps.model.firstWeekday = [this] { return firstWeekday; };
         deps.openDay = [] { return at(2025, 3, 5); };
         deps.hasLoadedInitialData = [this] { return loaded; };
+        deps.dayPreview = [this](Date day) { return previews ? previews(day) : stillPreview(day); };
         pane = std::make_unique<MacCalendarWeekPane>(deps);
         pane->actions().setUndoManager(&undo);
         pane->resize(width, 700);
@@ -300,6 +314,188 @@ TEST_F(WeekPane, ANewFirstWeekdayKeepsTheOpenDayOrTheShownWeeksMiddleInView)
     pane->realignWeekStart();
     // Three weeks back (Monday 10 February): the week holding its fourth day, Thursday the 13th.
     EXPECT_EQ(pane->model().weekStart(), at(2025, 2, 9));
+}
+
+static MacTimelinePreviewRow previewRow(const QString& title, std::optional<int> number, bool event = false)
+{
+    MacTimelinePreviewRow row;
+    row.id = title;
+    if (event)
+        row.kind = EventOccurrenceRef{title, Calendar::current().date(2025, 3, 4, 9).value(), false};
+    else
+        row.kind = Uuid::create();
+    row.title = title;
+    row.number = number;
+    if (event)
+        row.timeLabel = QStringLiteral("09:00");
+    return row;
+}
+
+TEST_F(WeekPane, StillCardsDrawThePreviewsPillsAndRowsInOrderAndTakeNoInput)
+{
+    MacTimelineDayPreview preview = stillPreview(at(2025, 3, 4));
+    preview.pinned = {previewRow("Standup", 1, true)};
+    preview.plan = {previewRow("Alpha", 2)};
+    preview.plan.front().isCompleted = true;
+    preview.record = {previewRow("Log", 3)};
+    MacTimelinePreviewChip holiday;
+    holiday.title = QStringLiteral("Holiday");
+    preview.allDay = {holiday};
+
+    MacWeekStillCard card(preview, false, 120, Calendar::current());
+    card.resize(160, 300);
+    card.show();
+    settle();
+    EXPECT_FALSE(card.head()->isToday());
+    EXPECT_EQ(card.head()->numberText(), "4");
+    EXPECT_GE(card.minimumHeight(), 120);
+    ASSERT_NE(card.chips(), nullptr);
+    ASSERT_EQ(card.lines().size(), 3u);
+    QStringList titles;
+    for (QWidget* line : card.lines())
+        titles.append(line->accessibleName());
+    EXPECT_EQ(titles, QStringList({"Standup", "Alpha", "Log"}));
+    EXPECT_EQ(card.lines()[0]->findChild<MacNumberTile*>()->face(), "clock"); // pinned events wear the clock
+    EXPECT_EQ(card.lines()[2]->findChild<MacNumberTile*>()->face(), "3");
+    EXPECT_TRUE(card.lines()[1]->findChild<MacDoneSweep*>()->isDone());
+    EXPECT_GT(card.lines()[0]->y(), card.chips()->geometry().bottom());
+    EXPECT_TRUE(card.testAttribute(Qt::WA_TransparentForMouseEvents));
+    for (QWidget* child : card.findChildren<QWidget*>())
+        EXPECT_TRUE(child->testAttribute(Qt::WA_TransparentForMouseEvents)) << child->metaObject()->className();
+
+    // No all-day event: no pill strip; the open day's number stands on its tile.
+    MacTimelineDayPreview bare = stillPreview(at(2025, 3, 5));
+    bare.plan = {previewRow("Bravo", 1)};
+    MacWeekStillCard today(bare, true, 0, Calendar::current());
+    EXPECT_EQ(today.chips(), nullptr);
+    EXPECT_TRUE(today.head()->isToday());
+}
+
+TEST_F(WeekPane, DraggingTheStripShowsStillNeighbourWeeksFromThePreviewsAndTurnsOnRelease)
+{
+    std::vector<Date> asked;
+    QString word = QStringLiteral("Still");
+    previews = [&](Date day) {
+        asked.push_back(day);
+        MacTimelineDayPreview preview = stillPreview(day);
+        preview.plan = {previewRow(word + ' ' + QString::number(Calendar::current().component(CalendarComponent::day, day)), 1)};
+        return preview;
+    };
+    makePane();
+    MacPageCarousel* carousel = pane->carousel();
+    ASSERT_NE(carousel, nullptr);
+    EXPECT_EQ(pane->scrollArea()->parentWidget(), carousel); // the live page is the card grid's scroll area
+
+    // Two fingers to the left bring the next week in beside the live one.
+    carousel->handDrag(-100);
+    settle();
+    QWidget* still = carousel->stillWidget(QDate(2025, 3, 9));
+    ASSERT_NE(still, nullptr);
+    auto cardsOf = [](QWidget* grid) {
+        const QList<MacWeekStillCard*> found = grid->findChildren<MacWeekStillCard*>();
+        std::vector<MacWeekStillCard*> cards(found.begin(), found.end());
+        std::sort(cards.begin(), cards.end(), [](auto* a, auto* b) { return a->preview().day < b->preview().day; });
+        return cards;
+    };
+    std::vector<MacWeekStillCard*> cards = cardsOf(still);
+    ASSERT_EQ(cards.size(), 7u);
+    EXPECT_EQ(cards.front()->preview().day, at(2025, 3, 9));
+    EXPECT_EQ(cards.back()->preview().day, at(2025, 3, 15));
+    ASSERT_EQ(cards.front()->lines().size(), 1u);
+    EXPECT_EQ(cards.front()->lines().front()->accessibleName(), "Still 9");
+    EXPECT_NE(std::find(asked.begin(), asked.end(), at(2025, 3, 12)), asked.end());
+    EXPECT_TRUE(still->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    // New previews from the store: the still week draws again.
+    word = QStringLiteral("Fresh");
+    pane->previewsChanged();
+    settle();
+    cards = cardsOf(still);
+    ASSERT_EQ(cards.size(), 7u);
+    EXPECT_EQ(cards.front()->lines().front()->accessibleName(), "Fresh 9");
+
+    // Letting go past the threshold turns the page by a week.
+    carousel->handRelease(1);
+    settle();
+    EXPECT_EQ(pane->model().weekStart(), at(2025, 3, 9));
+
+    // Under reduce motion a turn lands at once, and the live grid loads the week.
+    MacEnvironment::set<MacEnv::ReduceMotion>(pane.get(), std::optional<bool>(true));
+    pane->stepWeek(-1);
+    settle();
+    EXPECT_EQ(pane->model().weekStart(), at(2025, 3, 2));
+    EXPECT_EQ(pane->model().liveWeekStart(), at(2025, 3, 2));
+    EXPECT_EQ(carousel->shown(), QDate(2025, 3, 2));
+
+    struct Case {
+        Date page;
+        int step;
+        std::optional<Date> expected;
+    };
+    const Case cases[] = {
+        {at(2025, 3, 2), 0, std::nullopt},
+        {at(2025, 3, 2), 1, at(2025, 3, 9)},
+        {at(2025, 4, 6), -1, at(2025, 3, 30)}, // across the change to summer time
+        {at(2025, 3, 30), 1, at(2025, 4, 6)},
+        {at(2024, 12, 29), 1, at(2025, 1, 5)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pane->neighbourWeek(c.page, c.step), c.expected) << c.step;
+}
+
+TEST_F(WeekPane, AWeekIsOneDrawingOnlyWhenEveryDayAgreesWithItsPreview)
+{
+    addTodo("Alpha", at(2025, 3, 5, 9), 0);
+    addTodo("Bravo", at(2025, 3, 5, 9), 1);
+    std::function<void(Date, MacTimelineDayPreview&)> spoil = [](Date, MacTimelineDayPreview&) {};
+    // The live days as the store would draw them, then spoiled case by case.
+    previews = [&](Date day) {
+        MacTimelineDayPreview preview = stillPreview(day);
+        preview.eventsKnown = true;
+        if (const MacWeekDay* live = pane->model().resolvedDay(day))
+            for (const DayItem& item : live->plan) {
+                MacTimelinePreviewRow row = previewRow(planItemTitle(item), live->numbers.value(item.id()));
+                row.id = item.id();
+                preview.plan.push_back(row);
+            }
+        spoil(day, preview);
+        return preview;
+    };
+    makePane();
+    const Date week = at(2025, 3, 2);
+    const Date wednesday = at(2025, 3, 5);
+    EXPECT_TRUE(pane->weekIsOneDrawing(week));
+
+    struct Case {
+        const char* name;
+        std::function<void(Date, MacTimelineDayPreview&)> spoil;
+    };
+    const Case cases[] = {
+        {"events not known", [&](Date day, MacTimelineDayPreview& p) { p.eventsKnown = day != wednesday; }},
+        {"order differs", [&](Date day, MacTimelineDayPreview& p) {
+             if (day == wednesday)
+                 std::swap(p.plan[0], p.plan[1]);
+         }},
+        {"a row more", [&](Date day, MacTimelineDayPreview& p) {
+             if (day == at(2025, 3, 8))
+                 p.plan.push_back(previewRow("Ghost", 1));
+         }},
+        {"a run differs", [&](Date day, MacTimelineDayPreview& p) {
+             if (day == wednesday)
+                 p.plan[0].run = 3;
+         }},
+        {"an all-day event more", [&](Date day, MacTimelineDayPreview& p) {
+             if (day == wednesday)
+                 p.allDay.push_back(MacTimelinePreviewChip{});
+         }},
+    };
+    for (const Case& c : cases) {
+        spoil = c.spoil;
+        EXPECT_FALSE(pane->weekIsOneDrawing(week)) << c.name;
+    }
+    spoil = [](Date, MacTimelineDayPreview&) {};
+    EXPECT_TRUE(pane->weekIsOneDrawing(week));
+    EXPECT_FALSE(pane->weekIsOneDrawing(at(2025, 3, 9))); // the next week is not loaded
 }
 
 TEST_F(WeekPane, GridGeometry)
