@@ -29,6 +29,7 @@
 #include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Day/MacPlanActions.h"
 #include "TevMac/Day/MacPopupPicker.h"
+#include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Store/EventStateRepository.h"
@@ -59,6 +60,8 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         m_actions = new MacPlanActions(std::move(actionDeps), this);
         m_state = new MacMonthCellState(this);
+        // Lines are lifted into drags by the page's one lift.
+        m_lift = new MacRowDragLift(MacRowWindowFacts{}, this);
 
         MacMonthPaneModel::Dependencies deps;
         deps.calendar = m_eventKit;
@@ -174,6 +177,7 @@ protected:
         const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
         const bool command = mods & Qt::ControlModifier;
         const bool optionOrControl = mods & (Qt::AltModifier | Qt::MetaModifier);
+        const QPointer<MacCalendarMonthPane> self(this);
         bool handled = false;
         switch (event->key()) {
         case Qt::Key_Left:
@@ -220,7 +224,9 @@ protected:
         }
         if (handled) {
             event->accept();
-            publishFocusedValues();
+            // Opening a day leaves the page, which the shell may close at once.
+            if (self)
+                publishFocusedValues();
         } else {
             event->ignore();
         }
@@ -292,14 +298,24 @@ private:
         }
         if (!item || done)
             return false;
+        const Date target = calendar.startOfDay(day);
+        QPointer<MacPlanActions> actions(m_actions);
+        // The move rebuilds the cells, the dropped-on one among them: it runs once the drop
+        // has returned.
         if (const Todo* todo = item->asTodo()) {
-            m_actions->moveTodo(*todo, calendar.startOfDay(day));
+            QTimer::singleShot(0, this, [actions, todo = *todo, target] {
+                if (actions)
+                    actions->moveTodo(todo, target);
+            });
             return true;
         }
-        const CalendarEvent& event = item->asEvent()->event;
+        const CalendarEvent event = item->asEvent()->event;
         if (!event.allowsModifications)
             return false;
-        m_actions->moveEvent(event, occurrence->day, calendar.startOfDay(day));
+        QTimer::singleShot(0, this, [actions, event, from = occurrence->day, target] {
+            if (actions)
+                actions->moveEvent(event, from, target);
+        });
         return true;
     }
 
@@ -308,7 +324,11 @@ private:
         const QStringList lines = splitEntryLines(text);
         if (lines.isEmpty())
             return false;
-        m_actions->addTodos(lines, calendarOf().startOfDay(day));
+        QPointer<MacPlanActions> actions(m_actions);
+        QTimer::singleShot(0, this, [actions, lines, target = calendarOf().startOfDay(day)] {
+            if (actions)
+                actions->addTodos(lines, target);
+        });
         return true;
     }
 
@@ -420,6 +440,7 @@ private:
         MacMonthCellHost host;
         host.actions = m_actions;
         host.state = m_state;
+        host.lift = m_lift;
         host.item = [self](const MacPlanOccurrence& occurrence) -> std::optional<DayItem> {
             if (!self)
                 return std::nullopt;
@@ -532,6 +553,7 @@ private:
     EventStateRepository* m_eventStates = nullptr;
     MacPlanActions* m_actions = nullptr;
     MacMonthCellState* m_state = nullptr;
+    MacRowDragLift* m_lift = nullptr;
     MacMonthPaneModel* m_model = nullptr;
     MacPageHeader* m_header = nullptr;
     MacCalendarAskCard* m_ask = nullptr;
