@@ -224,16 +224,21 @@ std::vector<MacMonthDayRow> makeDayListRows(Date day, const std::vector<MacMonth
         planSlots.push_back(MacPlanSlot{line.id, line.isCompleted, line.isPinned});
     const QHash<QString, int> numbers = MacPlanSettle::rowNumbers(planSlots, std::nullopt, true);
 
+    // The first to-do of each key.
+    QHash<QString, const Todo*> todoByKey;
+    todoByKey.reserve(qsizetype(todos.size()));
+    for (const Todo& todo : todos) {
+        const QString key = QStringLiteral("todo-") + todo.id.uuidString();
+        if (!todoByKey.contains(key))
+            todoByKey.insert(key, &todo);
+    }
     std::vector<MacMonthDayRow> rows;
     rows.reserve(ordered.size());
     for (const MacMonthEntry& line : ordered) {
         std::optional<DayItem> item;
         if (!line.event) {
-            for (const Todo& todo : todos)
-                if (QStringLiteral("todo-") + todo.id.uuidString() == line.id) {
-                    item = DayItem::todo(todo);
-                    break;
-                }
+            if (const auto found = todoByKey.constFind(line.id); found != todoByKey.constEnd())
+                item = DayItem::todo(**found);
         }
         if (!item) {
             for (const CalendarEvent& event : events)
@@ -356,11 +361,19 @@ std::optional<std::map<Date, std::vector<Todo>>> MacMonthPaneModel::indexTodos()
     const auto range = liveMonthRange();
     if (!range)
         return std::nullopt;
+    // The grid's day starts, found once; each due date is placed among them by search, not
+    // by a calendar computation per to-do.
+    std::vector<Date> starts;
+    for (std::optional<Date> day = range->first; day && *day < range->second;
+         day = m_calendar.date(CalendarComponent::day, 1, *day))
+        starts.push_back(m_calendar.startOfDay(*day));
     std::map<Date, std::vector<Todo>> byDay;
     for (const Todo& todo : m_deps.todos()) {
-        const Date day = m_calendar.startOfDay(todo.dueDate);
-        if (!(day < range->first) && day < range->second)
-            byDay[day].push_back(todo);
+        if (todo.dueDate < range->first || !(todo.dueDate < range->second))
+            continue;
+        const auto after = std::upper_bound(starts.begin(), starts.end(), todo.dueDate);
+        if (after != starts.begin())
+            byDay[*(after - 1)].push_back(todo);
     }
     for (auto& entry : byDay)
         std::stable_sort(entry.second.begin(), entry.second.end(),
