@@ -103,11 +103,17 @@ wait_card_lists "$other_card" '\| [0-9]\. Alpha \|' yes || e2e_fail "Ctrl+Shift+
 # A right click on Bravo selects it and opens its menu; Escape closes the menu; Space
 # completes the row.
 read -r bx by bw bh <<<"$(place '^[0-9]+ [a-z ]+ \| [0-9]\. Bravo \|')"
+windows=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 3
 e2e_a11y_wait tev '^[0-9]+ (menu item|check menu item) \| ' >/dev/null || e2e_fail "the right click opened no menu"
+# The menu's items are in the tree before its window is mapped and takes the keys: wait for it.
+e2e_wait_for 15 bash -c "[ \$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l) -gt $windows ]" \
+  || e2e_fail "the menu's window did not show"
 e2e_shot bravo-menu
 xdotool key Escape
-e2e_a11y_gone tev '^[0-9]+ (menu item|check menu item) \| ' || e2e_fail "Escape did not close the menu"
+# The tree may keep a closed menu's items for a while; its window is what shows it closed.
+e2e_wait_for 15 bash -c "[ \$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l) -le $windows ]" \
+  || e2e_fail "Escape did not close the menu"
 xdotool key space
 e2e_a11y_wait tev '\| Mark Bravo not done \|' >/dev/null || e2e_fail "Space did not complete Bravo"
 e2e_shot bravo-done
