@@ -20,7 +20,9 @@
 #include "TevMac/Day/MacEventEditor.h"
 #include "TevMac/Day/MacPlanEditorHost.h"
 #include "TevMac/Day/MacPlanEventEditor.h"
+#include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Day/MacTodoEditor.h"
+#include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/EventKitManager.h"
 
