@@ -12,6 +12,8 @@
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/Kit/MacWindowColumns.h"
 #include "TevMac/App/TevMacApp.h"
+#include "TevMac/Calendar/MacTimelinePlanPreview.h"
+#include "TevMac/Calendar/MacTimelineStore.h"
 #include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Day/MacEventEditor.h"
@@ -133,6 +135,24 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
             days.push_back(todo.dueDate);
         return days;
     };
+    // The neighbouring days' stills are the timeline's pictures of those days, read from the
+    // shared timeline store the page holds while it is on screen.
+    if (MacTimelineStore* timeline = MacTimelineStore::shared()) {
+        MacTimelinePlanPreview::Config still;
+        still.calendar = &app.calendar();
+        still.defaults = &appDefaults();
+        still.boundaryHour = [clock = &services.openDayClock()] { return clock->boundaryHour(); };
+        deps.still = [still, timeline = QPointer<MacTimelineStore>(timeline)](Date day, QSize size) -> QWidget* {
+            if (!timeline)
+                return nullptr;
+            auto* preview = new MacTimelinePlanPreview(still);
+            preview->resize(size);
+            preview->follow(MacTimelinePreviewSource::of(*timeline), day);
+            return preview;
+        };
+        deps.timelineStore = app.timelineStoreHooks();
+        deps.todosRevision = [coordinator] { return coordinator->todosRevision(); };
+    }
     deps.nav = todayPageNav(model);
     deps.openDayClock = &services.openDayClock();
     // Trackpad swipes and wheel bursts over the day turn its pages; the monitor watches the
@@ -164,6 +184,7 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
     // The planner content is loaded with the launch and changed by others (Quick Entry, sync):
     // the list reads it again whenever it changes.
     QObject::connect(coordinator, &AppCoordinator::todosChanged, pane, [pane] {
+        pane->todosChanged();
         pane->list().driver().reload();
         pane->companion().refreshTodoDays();
     });

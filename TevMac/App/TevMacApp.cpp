@@ -34,6 +34,7 @@
 #include "TevMac/App/MacStoreSaveNotice.h"
 #include "TevMac/App/MacStoreUnavailableView.h"
 #include "TevMac/App/MacTodayPage.h"
+#include "TevMac/App/MacTimelinePage.h"
 #include "TevMac/App/MacWeekPage.h"
 #include "TevMac/App/MacServicesLifecycleTarget.h"
 #include "TevMac/App/MacWindowBand.h"
@@ -180,6 +181,8 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     // One page for every journal place.
     m_shellPages.registerPage({MacPlace::journalToday, MacPlace::journalTimeline, MacPlace::journalMonth},
                               [this](QWidget* parent) { return makeMacJournalPage(*this, parent); });
+    m_shellPages.registerPage({MacPlace::calendarTimeline},
+                              [this](QWidget* parent) { return makeMacTimelinePage(*this, parent); });
     m_shellPages.registerPostAuthGate([this](QWidget* parent) -> QWidget* {
         AppCoordinator& coordinator = m_services->coordinator();
         QPointer<AppCoordinator> owner(&coordinator);
@@ -214,6 +217,8 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     m_timeline = std::make_unique<MacTimelineStore>(std::move(timeline));
     MacTimelineStore::setShared(m_timeline.get());
     m_timeline->watchAccount();
+    // The store reads ahead once the planner's content has loaded, before the Timeline shows.
+    macWarmTimelineStore(*this);
 }
 
 MacTimelineStoreHold::Store TevMacApp::timelineStoreHooks() const

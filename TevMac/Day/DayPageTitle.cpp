@@ -3,8 +3,11 @@
 #include "TevMac/Models/CapitalizingFirstLetter.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Kit/MacKitText.h"
+#include "TevMac/Kit/TevFontMemo.h"
+#include "TevMac/Models/CalendarRewind.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 
 namespace tev {
 
@@ -173,6 +176,51 @@ QStringList macDayTitle(Date day, const Calendar& calendar)
         titles.append(dayTitleText("Happy birthday!", "Calendar day title on the person's birthday, in place of the weekday"));
     memo = DayTitleMemo{key, titles};
     return titles;
+}
+
+} // namespace tev
+
+namespace tev {
+
+QStringList timelineDistancePhrases()
+{
+    using Ahead = CalendarRewind::Ahead;
+    QStringList phrases;
+    const auto ahead = [&phrases](Ahead::Kind kind, std::int64_t count) {
+        phrases.append(CalendarRewind::title(CalendarRewind::Relation::aheadBy(Ahead {kind, count})));
+    };
+    ahead(Ahead::Kind::tomorrow, 0);
+    for (int n = 2; n <= 6; ++n)
+        ahead(Ahead::Kind::days, n);
+    for (int n = 1; n <= 4; ++n)
+        ahead(Ahead::Kind::weeks, n);
+    for (int n = 1; n <= 11; ++n)
+        ahead(Ahead::Kind::months, n);
+    for (int n = 1; n <= 10; ++n)
+        ahead(Ahead::Kind::years, n);
+    phrases.append(JournalRewind::Distance::yesterday().title());
+    for (int n = 1; n <= 20; ++n)
+        phrases.append(JournalRewind::Distance::years(n).title());
+    return phrases;
+}
+
+std::optional<QString> widestPhrase(const QStringList& phrases)
+{
+    if (phrases.isEmpty())
+        return std::nullopt;
+    QFont font = TevFontMemo::serif(32, TevFontMemo::Weight::bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
+    const QFontMetricsF metrics(font);
+    std::optional<QString> widest;
+    double widestWidth = -1;
+    for (const QString& phrase : phrases) {
+        const double width = metrics.horizontalAdvance(phrase);
+        if (width > widestWidth) {
+            widest = phrase;
+            widestWidth = width;
+        }
+    }
+    return widest;
 }
 
 } // namespace tev

@@ -42,4 +42,11 @@ void setMacDayTitleHooks(MacDayTitleHooks hooks);
 // list is kept for its year, locale, zone and birthday match.
 QStringList macDayTitle(Date day, const Calendar& calendar);
 
+// Every distance phrase the Timeline's title may show: tomorrow, days, weeks, months and years
+// ahead, then yesterday and the years back, in the current locale.
+QStringList timelineDistancePhrases();
+// The phrase that sets widest in the calendar title's face (serif 32 bold, kern −0.6); the first
+// of equally wide ones; none for an empty list.
+std::optional<QString> widestPhrase(const QStringList& phrases);
+
 } // namespace tev

@@ -18,6 +18,8 @@ namespace {
 
 constexpr double chipSpacing = 8;
 
+QFont allDayChipFont() { return TevFontMemo::serif(13.5, TevFontMemo::Weight::regular); }
+
 class MacAllDayChip final : public QAbstractButton, public MacPlanAccessibleHost {
 public:
     MacAllDayChip(MacAllDayChips* owner, CalendarEvent event, std::function<void(const CalendarEvent&)> onOpen)
@@ -44,25 +46,14 @@ public:
     EventOccurrenceRef occurrence() const { return EventOccurrenceRef::of(m_event); }
     QSize sizeHint() const override
     {
-        const QFontMetricsF metrics(chipFont());
-        return QSizeF(std::ceil(metrics.horizontalAdvance(m_event.title)) + 22, std::ceil(metrics.height()) + 11).toSize();
+        return MacAllDayChips::Face::sizeFor(m_event.title);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const auto env = ThemeEnvironmentValues::of(this);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(m_owner->hovered() == occurrence() ? 0.86 : 1.0);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 9, 9);
-        painter.fillPath(shape, ThemeTileStyle{0, false}.resolve(env).toQColor());
-        painter.setFont(chipFont());
-        painter.setPen(ThemeOnTileStyle{}.resolve(env).toQColor());
-        const QRectF text = QRectF(rect()).adjusted(11, 5.5, -11, -5.5);
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
-                         QFontMetricsF(chipFont()).elidedText(m_event.title, Qt::ElideRight, text.width()));
+        MacAllDayChips::Face::paint(painter, this, m_event.title, m_owner->hovered() == occurrence() ? 0.86 : 1.0);
     }
     void enterEvent(QEnterEvent* event) override
     {
@@ -92,13 +83,48 @@ protected:
     }
 
 private:
-    static QFont chipFont() { return TevFontMemo::serif(13.5, TevFontMemo::Weight::regular); }
     MacAllDayChips* m_owner;
     CalendarEvent m_event;
     std::function<void(const CalendarEvent&)> m_onOpen;
 };
 
 } // namespace
+
+MacAllDayChips::Face::Face(const QString& title, QWidget* parent) : QWidget(parent), m_title(title)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize MacAllDayChips::Face::sizeFor(const QString& title)
+{
+    const QFontMetricsF metrics(allDayChipFont());
+    return QSizeF(std::ceil(metrics.horizontalAdvance(title)) + 22, std::ceil(metrics.height()) + 11).toSize();
+}
+
+void MacAllDayChips::Face::paint(QPainter& painter, const QWidget* widget, const QString& title, double opacity)
+{
+    const auto env = ThemeEnvironmentValues::of(widget);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(widget->rect()), 9, 9);
+    painter.fillPath(shape, ThemeTileStyle{0, false}.resolve(env).toQColor());
+    painter.setFont(allDayChipFont());
+    painter.setPen(ThemeOnTileStyle{}.resolve(env).toQColor());
+    const QRectF text = QRectF(widget->rect()).adjusted(11, 5.5, -11, -5.5);
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
+                     QFontMetricsF(allDayChipFont()).elidedText(title, Qt::ElideRight, text.width()));
+    painter.restore();
+}
+
+void MacAllDayChips::Face::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, this, m_title, 1.0);
+}
 
 MacAllDayChips::MacAllDayChips(std::vector<CalendarEvent> events, std::function<void(const CalendarEvent&)> onOpen,
                                QWidget* parent)

@@ -4,6 +4,7 @@
 #include "TevMac/Models/CalendarEvent.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -29,6 +30,25 @@ public:
     void chipLeft(const EventOccurrenceRef& occurrence);
     // "Title\nCalendar" for an all-day event, "Title\n<time range> · Calendar" otherwise.
     static QString helpText(const CalendarEvent& event);
+
+    // A chip's look without its input: the title on the tile-coloured rounded ground. Drawn by
+    // every chip, and alone where a day is only pictured (a still of the day), where it takes
+    // no clicks, hover or focus and is hidden from assistive technology.
+    class Face : public QWidget {
+    public:
+        explicit Face(const QString& title, QWidget* parent = nullptr);
+        const QString& title() const { return m_title; }
+        QSize sizeHint() const override { return sizeFor(m_title); }
+
+        static QSize sizeFor(const QString& title);
+        static void paint(QPainter& painter, const QWidget* widget, const QString& title, double opacity);
+
+    protected:
+        void paintEvent(QPaintEvent* event) override;
+
+    private:
+        QString m_title;
+    };
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Day/MacDayNavigationActions.h"
 #include "TevMac/Day/MacEditorCommandTarget.h"
+#include "TevMac/Kit/MacRewindFindActions.h"
 #include "TevMac/Kit/MacWindowColumns.h"
 
 #include <QPointer>
@@ -70,13 +71,6 @@ struct MacTimelineJumpActions {
 struct MacJournalQuestionActions {
     std::function<void()> previous;
     std::function<void()> next;
-};
-
-// The Rewind search of the timeline or the journal: its field, and its hits when there are some.
-struct MacRewindFindActions {
-    std::function<void()> focusSearch;
-    std::function<void()> next;
-    std::function<void()> previous;
 };
 
 // The values a focused page publishes for its top-level window; the menu bar reads those of the

@@ -40,175 +40,18 @@ QDate planRowQDate(Date day)
     return QDate(parts.year.value_or(1), parts.month.value_or(1), parts.day.value_or(1));
 }
 
-// The trailing ink is read when painting, so the row takes the paper of wherever it is shown
-// (it is made before it joins its list).
-QColor planRowTrailingInk(const QWidget* widget, bool struck)
-{
-    const auto env = ThemeEnvironmentValues::of(widget);
-    return struck ? MacStruckInkStyle{}.resolve(env).toQColor() : ThemeInkMetaStyle{}.resolve(env).toQColor();
-}
-
-// An event's time or a run's number: a done event's time reads struck, like its title.
-class MacPlanRowTrailingText final : public QLabel {
-public:
-    using QLabel::QLabel;
-    bool struck = false;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setFont(font());
-        painter.setPen(planRowTrailingInk(this, struck));
-        painter.drawText(contentsRect(), int(alignment()), text());
-    }
-};
-
 } // namespace
-
-// ---- Tile ----------------------------------------------------------------------------------
-
-MacNumberTile::MacNumberTile(QWidget* parent) : QAbstractButton(parent)
-{
-    setFocusPolicy(Qt::NoFocus);
-    setFixedSize(32, 32);
-    setCursor(Qt::ArrowCursor);
-}
-
-void MacNumberTile::setNumber(std::optional<int> number)
-{
-    m_number = number;
-    update();
-}
-
-void MacNumberTile::setIcon(std::optional<QString> icon)
-{
-    m_icon = std::move(icon);
-    update();
-}
-
-void MacNumberTile::setCompleted(bool completed)
-{
-    m_completed = completed;
-    setToolTip(completed ? ModelText::localized(QStringLiteral("Uncomplete")) : ModelText::localized(QStringLiteral("Complete")));
-    update();
-}
-
-QString MacNumberTile::face() const { return faceFor(m_hovered); }
-
-QString MacNumberTile::faceFor(bool hovered) const
-{
-    if (hovered)
-        return m_completed ? QStringLiteral("arrow.uturn.backward") : QStringLiteral("checkmark");
-    if (m_completed)
-        return QStringLiteral("checkmark");
-    if (m_icon)
-        return *m_icon;
-    if (m_number)
-        return QLocale().toString(*m_number);
-    return {};
-}
-
-void MacNumberTile::paintFace(QPainter& painter, const QString& shown, bool isNumber, const QColor& ink, double opacity)
-{
-    if (shown.isEmpty() || opacity <= 0)
-        return;
-    painter.save();
-    painter.setOpacity(opacity);
-    if (isNumber) {
-        painter.setFont(TevFontMemo::serif(14, TevFontMemo::Weight::medium));
-        painter.setPen(ink);
-        painter.drawText(rect(), Qt::AlignCenter, shown);
-    } else {
-        const double side = macSymbolSide(12);
-        macPaintSymbol(painter, shown, QRectF((width() - side) / 2, (height() - side) / 2, side, side), ink);
-    }
-    painter.restore();
-}
-
-void MacNumberTile::paintEvent(QPaintEvent*)
-{
-    const auto env = ThemeEnvironmentValues::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(rect()), 8, 8);
-    // The dimmed fill of a done tile brightens as the hover comes in; the rest face fades out
-    // while the hover face fades in.
-    const double hover = std::clamp(m_hoverMotion.value(), 0.0, 1.0);
-    QColor fill = ThemeTileStyle{0, false}.resolve(env).toQColor();
-    if (m_completed) {
-        const double dimmed = ThemeTileStyle{0, true}.resolve(env).toQColor().alphaF();
-        fill.setAlphaF(dimmed + (fill.alphaF() - dimmed) * hover);
-    }
-    painter.fillPath(tile, fill);
-    const QColor onTile = ThemeOnTileStyle{}.resolve(env).toQColor();
-    const bool restIsNumber = !m_completed && !m_icon && m_number;
-    paintFace(painter, faceFor(false), restIsNumber, onTile, 1 - hover);
-    paintFace(painter, faceFor(true), false, onTile, hover);
-}
-
-void MacNumberTile::setHovered(bool hovered)
-{
-    m_hovered = hovered;
-    m_hoverMotion.animateTo(hovered ? 1 : 0, MacMotion::orReduced(this, MacMotion::hover()));
-    update();
-}
-
-void MacNumberTile::enterEvent(QEnterEvent* event)
-{
-    QAbstractButton::enterEvent(event);
-    setHovered(true);
-}
-
-void MacNumberTile::leaveEvent(QEvent* event)
-{
-    QAbstractButton::leaveEvent(event);
-    setHovered(false);
-}
 
 // ---- Row -----------------------------------------------------------------------------------
 
 MacPlanRow::MacPlanRow(MacPlanActions& actions, DayItem item, Date day, QWidget* parent)
     : QWidget(parent), m_actions(actions), m_item(std::move(item)), m_day(day)
 {
-    auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    m_tile = new MacNumberTile(content);
-    m_title = new MacDoneSweep(planItemTitle(m_item), false, content);
-    m_title->setFont(TevFontMemo::serif(15, TevFontMemo::Weight::regular));
-    m_title->setLineSpacing(3);
-    m_title->setWraps(true);
-    m_title->setMaxLines(m_item.isEvent() ? 0 : 6);
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    macSetAccessible(m_title, MacAccessibleDescription::hidden());
-    auto* trailing = new QWidget(content);
-    auto* trailingLine = new QHBoxLayout(trailing);
-    trailingLine->setContentsMargins(0, 0, 0, 0);
-    trailingLine->setSpacing(0);
-    m_trailing = new MacPlanRowTrailingText(trailing);
-    m_trailing->setFont(TevFontMemo::font(TevFontMemo::Design::monospacedDigits, 13, TevFontMemo::Weight::regular));
-    // A to-do's run: the kit's run mark in the meta ink, read when painting.
-    m_runMark = new MacHabitRunMark(0, trailing);
-    m_runMark->setInk([](const QWidget* mark) { return planRowTrailingInk(mark, false); });
-    m_runMark->hide();
-    trailingLine->addWidget(m_trailing, 0, Qt::AlignVCenter);
-    trailingLine->addWidget(m_runMark, 0, Qt::AlignVCenter);
-    trailing->setAttribute(Qt::WA_TransparentForMouseEvents);
-    macSetAccessible(trailing, MacAccessibleDescription::hidden());
-    // The tile and the trailing text sit centred on the title's first line: the title comes
-    // down by what its first line's middle lacks of the tile's, the trailing text to the same
-    // middle.
-    const double lineMiddle = QFontMetricsF(m_title->textFont()).height() / 2;
-    const double middle = m_tile->height() / 2.0;
-    m_title->setVerticalInsets(std::max(0.0, middle - lineMiddle), 0);
-    trailingLine->setContentsMargins(0, std::max(0, int(std::lround(middle - trailing->sizeHint().height() / 2.0))), 0, 0);
-    row->addWidget(m_tile, 0, Qt::AlignTop);
-    row->addWidget(m_title, 1);
-    row->addWidget(trailing, 0, Qt::AlignTop);
-    m_surface = new MacRowSurface(content, 7, this);
+    m_face = new MacPlanRowFace(planItemTitle(m_item), m_item.isEvent());
+    m_tile = m_face->tile();
+    m_title = m_face->title();
+    m_runMark = m_face->runMark();
+    m_surface = new MacRowSurface(m_face, 7, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_surface);
@@ -245,8 +88,7 @@ void MacPlanRow::setItem(DayItem item, Date day, bool completed)
         m_title->setDoneAtOnce(completed);
         m_burst->setKey(burstKey());
     }
-    m_title->setText(planItemTitle(m_item));
-    m_title->setMaxLines(m_item.isEvent() ? 0 : 6);
+    m_face->setTitle(planItemTitle(m_item), m_item.isEvent());
     moveRequestChanged();
     refresh();
 }
@@ -310,14 +152,10 @@ void MacPlanRow::refresh()
     m_tile->setCompleted(m_completed);
     m_title->setDone(m_completed);
     m_surface->setState(m_state);
-    static_cast<MacPlanRowTrailingText*>(m_trailing)->struck = m_completed && m_item.isEvent();
-    m_trailing->setText(trailingText());
-    m_trailing->setVisible(m_item.isEvent());
-    m_trailing->update();
+    m_face->setTrailingText(m_item.isEvent() ? std::optional<QString>(trailingText()) : std::nullopt,
+                            m_completed && m_item.isEvent());
     // A mark that was hidden takes its run at once (it only rolls while shown).
-    if (m_run)
-        m_runMark->setRun(*m_run);
-    m_runMark->setVisible(m_run.has_value());
+    m_face->setRun(m_run);
     const QString title = planItemTitle(m_item);
     setAccessibleName(accessibilityLabel(m_number, title));
     if (QAccessible::isActive()) {

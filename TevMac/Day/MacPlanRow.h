@@ -2,6 +2,7 @@
 
 #include "TevMac/Day/MacPlanAccessible.h"
 #include "TevMac/Day/MacPlanActions.h"
+#include "TevMac/Day/MacPlanRowFace.h"
 #include "TevMac/Kit/MacAnimatedValue.h"
 #include "TevMac/Kit/MacRowDragging.h"
 #include "TevMac/Kit/MacRowSelection.h"
@@ -25,40 +26,6 @@ class MacDoneSweep;
 class MacRowDragLift;
 class MacTileBurstSource;
 struct MacTileBurstKey;
-
-// The square tile at the leading edge of a plan row: the row's place in the day (or a
-// symbol), a check mark when done, and on hover the step the click takes.
-class MacNumberTile : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit MacNumberTile(QWidget* parent = nullptr);
-    void setNumber(std::optional<int> number);
-    void setIcon(std::optional<QString> icon);
-    void setCompleted(bool completed);
-    bool hovered() const { return m_hovered; }
-    // How far the hover look has come in (0 rest → 1 hovered); it follows `hovered` with the
-    // kit's hover motion.
-    double hoverProgress() const { return m_hoverMotion.value(); }
-    // What the tile shows now: a symbol name, the number's text, or nothing.
-    QString face() const;
-    QSize sizeHint() const override { return {32, 32}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    void setHovered(bool hovered);
-    QString faceFor(bool hovered) const;
-    void paintFace(QPainter& painter, const QString& shown, bool isNumber, const QColor& ink, double opacity);
-
-    std::optional<int> m_number;
-    std::optional<QString> m_icon;
-    bool m_completed = false;
-    bool m_hovered = false;
-    MacAnimatedValue m_hoverMotion{this, 0};
-};
 
 // One row of a day's numbered plan: the tile (a click completes or reopens), the title, and
 // an event's time or a repeating to-do's run. The row routes clicks to its list, hosts the
@@ -100,6 +67,7 @@ public:
     // The burst key of this row's tile: the item's key on the start of the row's day.
     MacTileBurstKey burstKey() const;
     MacRowSurface* surface() const { return m_surface; }
+    MacPlanRowFace* face() const { return m_face; }
     QWidget* picker() const { return m_picker; }
     // The event's time; empty for a to-do.
     QString trailingText() const;
@@ -139,7 +107,7 @@ private:
     MacRowSurface* m_surface = nullptr;
     MacNumberTile* m_tile = nullptr;
     MacDoneSweep* m_title = nullptr;
-    QLabel* m_trailing = nullptr;
+    MacPlanRowFace* m_face = nullptr;
     MacHabitRunMark* m_runMark = nullptr;
     QPointer<QWidget> m_picker;
     MacTileBurstSource* m_burst = nullptr;

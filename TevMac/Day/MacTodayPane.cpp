@@ -46,6 +46,13 @@ std::optional<Date> todayPaneDate(QDate date)
     return Calendar::current().date(date.year(), date.month(), date.day());
 }
 
+// The days a still may show around the shown day: the one before through the one after.
+std::pair<QDate, QDate> todayPaneHeldDays(Date day)
+{
+    const QDate shown = todayPaneQDate(day);
+    return {shown.addDays(-1), shown.addDays(1)};
+}
+
 // The months column reads the Day list's model through this face.
 class TodayPaneCompanionPlan final : public MacDayCompanionPlan {
 public:
@@ -179,6 +186,11 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
     configureHeader();
     m_layout->addWidget(m_page, 1);
 
+    // The stills of yesterday and tomorrow draw from the timeline store, held while shown.
+    if (m_deps.timelineStore)
+        m_timelineHold = new MacTimelineStoreHold(this, *m_deps.timelineStore, todayPaneHeldDays(m_selectedDate),
+                                                  todayPaneQDate(m_selectedDate), m_deps.todosRevision());
+
     m_observer = new MacOpenDayObserver([this] { reconcileOpenDay(); }, this, m_deps.openDayClock, m_deps.sleepClock);
 }
 
@@ -232,6 +244,10 @@ void MacTodayPane::setSelectedDate(Date day)
     m_selectedDate = start;
     m_companion->setDay(start, Calendar::current().startOfDay(openDayNow()));
     m_carousel->setPage(todayPaneQDate(start));
+    if (m_timelineHold) {
+        m_timelineHold->setAnchor(todayPaneQDate(start));
+        m_timelineHold->setDays(todayPaneHeldDays(start));
+    }
     configureHeader();
     publishLensDay();
     passEntries();
@@ -476,8 +492,22 @@ void MacTodayPane::configureHeader()
     m_header = header;
 }
 
+void MacTodayPane::todosChanged()
+{
+    if (m_timelineHold)
+        m_timelineHold->setTodosRevision(m_deps.todosRevision());
+}
+
 QWidget* MacTodayPane::makeStill(QDate page)
 {
+    if (const std::optional<Date> day = todayPaneDate(page); day && m_deps.still) {
+        if (QWidget* still = m_deps.still(*day, m_list->viewport()->size())) {
+            still->setObjectName(QStringLiteral("mac.calendar.today.still"));
+            still->setAttribute(Qt::WA_TransparentForMouseEvents);
+            still->setFocusPolicy(Qt::NoFocus);
+            return still;
+        }
+    }
     // A still of a neighbouring day: its to-dos as numbered rows in the stored order, or its
     // empty-day line; drawn like the live list, taking no input.
     auto* still = new QWidget;

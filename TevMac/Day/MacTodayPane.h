@@ -8,6 +8,7 @@
 #include "TevMac/Day/MacDayPlanModel.h"
 #include "TevMac/Day/MacDayNavigationActions.h"
 #include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Kit/MacTimelineStoreHold.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -66,6 +67,14 @@ public:
         std::function<Date()> openDay;
         // Deferred steps (list focus); default: the next turn of the event loop.
         std::function<void(std::function<void()>)> post;
+        // Makes the still of a neighbouring day the carousel slides past, at the list's size;
+        // none (or none made): the day's to-dos as read-only rows.
+        std::function<QWidget*(Date day, QSize size)> still;
+        // Holds the calendar timeline store over the days around the shown one while the page
+        // is on screen, for the stills; none: no hold.
+        std::optional<MacTimelineStoreHold::Store> timelineStore;
+        // The coordinator's to-do revision the hold hands on.
+        std::function<int()> todosRevision = [] { return 0; };
     };
 
     explicit MacTodayPane(Dependencies deps, QWidget* parent = nullptr);
@@ -103,6 +112,9 @@ public:
     bool dropRowOnHead(const QString& key);
     // The carousel settled on `day`.
     void setLiveDay(Date day);
+    // The planner's to-dos changed: the timeline store the page holds reads them again.
+    void todosChanged();
+    MacTimelineStoreHold* timelineHold() const { return m_timelineHold; }
 
 signals:
     void selectedDateChanged();
@@ -143,6 +155,7 @@ private:
     MacPageCarousel* m_carousel = nullptr;
     MacPageLayout* m_page = nullptr;
     MacOpenDayObserver* m_observer = nullptr;
+    MacTimelineStoreHold* m_timelineHold = nullptr;
 };
 
 } // namespace tev

@@ -50,6 +50,7 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   tev_e2e_scenario(e2e_plan_todos plan-todos.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_calendar_day calendar-day.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_calendar_week calendar-week.sh ${tev_e2e_common})
+  tev_e2e_scenario(e2e_calendar_timeline calendar-timeline.sh ${tev_e2e_common})
   # Needs root to mount a small file system over the store's folder; skipped otherwise.
   tev_e2e_scenario(e2e_disk_full disk-full.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_quick_entry quick-entry-hotkey.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_x>)
