@@ -498,6 +498,7 @@ void MacJournalPane::showDayContent()
         scroll->viewport()->setAutoFillBackground(false);
         auto* holder = new QWidget;
         holder->setAutoFillBackground(false);
+        holder->setMinimumWidth(1); // the cards wrap to the column beside the Rewind
         auto* padding = new QVBoxLayout(holder);
         padding->setContentsMargins(36, 4, 36, 28);
         padding->addWidget(record);

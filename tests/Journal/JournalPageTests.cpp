@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -640,4 +641,17 @@ TEST_F(JournalPageTest, AnEmptyJournalShowsNoFigures)
     show();
     EXPECT_TRUE(pane->figures()->figures().empty());
     EXPECT_FALSE(pane->figures()->isVisible());
+}
+
+// In a narrow window the Rewind takes its share: tonight's list fits the column left to it.
+TEST_F(JournalPageTest, TonightsListFitsTheColumnBesideTheRewind)
+{
+    window.resize(720, 560);
+    show();
+    settlePage();
+    auto* scroll = pane->list()->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll && scroll->widget());
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_LE(pane->list()->mapTo(pane, QPoint(pane->list()->width(), 0)).x(),
+              pane->rewindPanel()->mapTo(pane, QPoint(0, 0)).x());
 }
