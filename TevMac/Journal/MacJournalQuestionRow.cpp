@@ -102,7 +102,10 @@ MacJournalQuestionFace::MacJournalQuestionFace(std::optional<int> number, const 
     m_question->setMaxLines(2);
     m_question->setLineSpacing(3);
     m_question->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_question->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Keeps the wrapping text's height for width: a narrow column gives the question its lines.
+    QSizePolicy questionPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    questionPolicy.setHeightForWidth(true);
+    m_question->setSizePolicy(questionPolicy);
 
     // The tile's centre sits on the middle of the question's first line.
     const double firstLineCenter = macRowFirstLineCenterOffset();

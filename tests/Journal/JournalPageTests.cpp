@@ -17,6 +17,7 @@
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacRewindPanel.h"
 #include "TevMac/Kit/MacRewindWheel.h"
+#include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Store/JournalEntryRepository.h"
 #include "tests/Store/StoreTestSupport.h"
