@@ -151,6 +151,8 @@ MacJournalQuestionRow::MacJournalQuestionRow(MacJournalField& field, MacJournalF
     m_face->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_surface = new MacRowSurface(m_face, 7, this);
     m_surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A button's height is fixed at its hint by default; a wrapped question needs its lines.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_surface);

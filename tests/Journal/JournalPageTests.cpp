@@ -655,4 +655,12 @@ TEST_F(JournalPageTest, TonightsListFitsTheColumnBesideTheRewind)
     EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
     EXPECT_LE(pane->list()->mapTo(pane, QPoint(pane->list()->width(), 0)).x(),
               pane->rewindPanel()->mapTo(pane, QPoint(0, 0)).x());
+    // A question wrapped to two lines gets a row tall enough for both.
+    int wrapped = 0;
+    for (auto* row : pane->list()->findChildren<MacJournalQuestionRow*>()) {
+        const int needed = row->heightForWidth(row->width());
+        EXPECT_GE(row->height(), needed) << row->objectName().toStdString();
+        wrapped += needed > row->sizeHint().height() ? 1 : 0;
+    }
+    EXPECT_GT(wrapped, 0); // the window is narrow enough to wrap some
 }
