@@ -49,6 +49,7 @@ struct JournalPageTest : ::testing::Test {
     QStringList announced;
     int beeps = 0;
     bool writeRequested = false;
+    std::optional<Date> dayRequest;
     bool tipDismissed = true;
     UndoManager undo;
     QStringList asked;              // the confirmation's messages, as it opened
@@ -84,6 +85,8 @@ struct JournalPageTest : ::testing::Test {
         MacJournalPaneNav nav;
         nav.writeJournalEntryRequested = [this] { return writeRequested; };
         nav.clearWriteRequest = [this] { writeRequested = false; };
+        nav.journalDayRequest = [this] { return dayRequest; };
+        nav.clearDayRequest = [this] { dayRequest.reset(); };
         pane = new MacJournalPane(std::move(deps), nav, &window);
         pane->resize(window.size());
         pane->show();
@@ -663,4 +666,24 @@ TEST_F(JournalPageTest, TonightsListFitsTheColumnBesideTheRewind)
         wrapped += needed > row->sizeHint().height() ? 1 : 0;
     }
     EXPECT_GT(wrapped, 0); // the window is narrow enough to wrap some
+}
+
+// A request to show a day (the palette, a link) lands on it and hands the wheel the keyboard.
+TEST_F(JournalPageTest, ADayRequestShowsTheDayWithTheWheelKeyed)
+{
+    const Date yesterday = Calendar::current().startOfDay(clock.now()).addingSeconds(-86400);
+    dayRequest = yesterday.addingSeconds(3600);
+    show();
+    settlePage();
+    EXPECT_FALSE(dayRequest);
+    EXPECT_EQ(pane->selectedDay(), yesterday);
+    EXPECT_EQ(pane->wheel()->selectedDay(), yesterday);
+    EXPECT_EQ(QApplication::focusWidget(), pane->wheel());
+    // Return on a past day is not the wheel's; on tonight it gives the list the keyboard.
+    QTest::keyClick(pane->wheel(), Qt::Key_Escape);
+    settlePage();
+    EXPECT_TRUE(pane->isOnTonight());
+    pane->wheel()->setFocus();
+    QTest::keyClick(pane->wheel(), Qt::Key_Return);
+    EXPECT_TRUE(pane->listHasKeys());
 }
