@@ -14,9 +14,13 @@
 #include "TevMac/Journal/MacJournalForm.h"
 #include "TevMac/Journal/MacJournalFormModel.h"
 #include "TevMac/Journal/MacJournalQuestionList.h"
+#include "TevMac/Journal/MacJournalRewindRule.h"
 #include "TevMac/Journal/MacJournalTextView.h"
 #include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Kit/MacRewindPanel.h"
+#include "TevMac/Kit/MacRewindWheel.h"
+#include "TevMac/Kit/MacSearchField.h"
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Models/CapitalizingFirstLetter.h"
@@ -25,6 +29,8 @@
 #include "TevMac/Store/OpenDay.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QShowEvent>
 #include <QTimer>
@@ -32,6 +38,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <QFontMetricsF>
 
 namespace tev {
 
@@ -73,10 +81,10 @@ MacJournalPane::MacJournalPane(Dependencies deps, MacJournalPaneNav nav, QWidget
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     configureHeader();
-    m_dayColumn = new QWidget(this);
+    m_dayColumn = new QWidget;
     m_dayLayout = new QVBoxLayout(m_dayColumn);
     m_dayLayout->setContentsMargins(0, 0, 0, 0);
-    m_layout->addWidget(m_dayColumn, 1);
+    buildRewind();
 
     connect(m_deps.store, &JournalStore::generationChanged, this, [this] {
         if (m_appeared)
@@ -182,6 +190,7 @@ void MacJournalPane::configureHeader()
         return {new MacDayPagingControls(self->dayNavigation(), options)};
     };
     // The head is built once; a new day only changes its words.
+    refreshRewind();
     if (m_header) {
         m_header->reconfigure(std::move(config));
         return;
@@ -489,6 +498,7 @@ void MacJournalPane::showDayContent()
         scroll->viewport()->setAutoFillBackground(false);
         auto* holder = new QWidget;
         holder->setAutoFillBackground(false);
+        holder->setMinimumWidth(1); // the cards wrap to the column beside the Rewind
         auto* padding = new QVBoxLayout(holder);
         padding->setContentsMargins(36, 4, 36, 28);
         padding->addWidget(record);
@@ -545,7 +555,7 @@ void MacJournalPane::handleDayRequest()
     if (m_nav.clearDayRequest)
         m_nav.clearDayRequest();
     goToDay(*day);
-    later([this] { giveDayKeys(); });
+    later([this] { focusWheel(); });
 }
 
 // ---- Appearing, the store and the open day
@@ -800,7 +810,7 @@ void MacJournalPane::confirmDelete(const JournalEntryListItem& item)
     if (pastDay) {
         refreshDays();
         showDayContent();
-        later([this] { giveDayKeys(); });
+        later([this] { focusWheel(); });
     } else {
         // The list takes the keyboard once the confirmation has given the window back.
         giveListKeys();
@@ -992,6 +1002,157 @@ void MacJournalPane::announce(const QString& text)
 {
     if (m_deps.announce)
         m_deps.announce(text);
+}
+
+// ---- The Rewind
+
+void MacJournalPane::buildRewind()
+{
+    m_figures = new MacRewindFigures;
+    m_figures->setObjectName(QStringLiteral("mac.journal.figures"));
+    auto* results = new MacRewindResultsScroll;
+    results->setObjectName(QStringLiteral("mac.journal.results"));
+
+    // The pill row keeps its height whether or not the pill shows, so the wheel never moves.
+    auto* wheelColumn = new QWidget;
+    auto* wheelLayout = new QVBoxLayout(wheelColumn);
+    wheelLayout->setContentsMargins(0, 0, 0, 0);
+    wheelLayout->setSpacing(8);
+    auto* pillRow = new QWidget;
+    auto* pillLayout = new QHBoxLayout(pillRow);
+    pillLayout->setContentsMargins(0, 0, 0, 0);
+    pillLayout->addStretch(1);
+    m_todayPill = new MacGoToTodayPill(pillRow);
+    pillLayout->addWidget(m_todayPill);
+    QFont pillFont = font();
+    pillFont.setPointSizeF(12.5);
+    pillFont.setWeight(QFont::DemiBold);
+    pillRow->setFixedHeight(std::max(m_todayPill->sizeHint().height(),
+                                     int(std::ceil(QFontMetricsF(pillFont).height() + 10))));
+    connect(m_todayPill, &MacPlainButton::clicked, this, [this] { backToTonight(); });
+
+    m_wheel = new MacRewindWheel(nullptr, m_deps.sleepClock);
+    m_wheel->setObjectName(QStringLiteral("mac.journal.wheel"));
+    m_wheel->setNeedleFraction(0.8);
+    m_wheel->setShiftJumpsToMarkedDays(true);
+    m_wheel->setDayWeights(std::nullopt);
+    m_wheel->onSelect = [this](Date day) { wheelSelected(day); };
+    m_wheel->onEscape = [this] { escapeFromWheel(); };
+    m_wheel->onUnhandledKey = [this](QKeyEvent* event) {
+        if (event->type() != QEvent::KeyPress || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter))
+            return false;
+        if (!isOnTonight())
+            return false;
+        giveListKeys();
+        return true;
+    };
+    wheelLayout->addWidget(pillRow);
+    wheelLayout->addWidget(m_wheel, 1);
+
+    MacRewindPanel::Options options;
+    options.prompt = paneText("Search entries");
+    m_panel = new MacRewindPanel(std::move(options), m_figures, results, wheelColumn);
+    m_panel->setObjectName(QStringLiteral("mac.journal.rewind"));
+    // Past answers are not searched here yet: the field stays out of sight rather than find nothing.
+    m_panel->searchField().hide();
+    auto* panelSlot = new QWidget;
+    auto* panelLayout = new QVBoxLayout(panelSlot);
+    panelLayout->setContentsMargins(0, 0, 36, 28);
+    panelLayout->addWidget(m_panel);
+
+    auto* columns = new QWidget(this);
+    auto* split = new MacRewindColumnsLayout(columns);
+    split->addWidget(m_dayColumn);
+    split->addWidget(panelSlot);
+    m_layout->addWidget(columns, 1);
+    refreshRewind();
+}
+
+std::set<Date> MacJournalPane::markedDays() const
+{
+    std::set<Date> marked = m_writtenDays;
+    const Calendar calendar = Calendar::current();
+    const Date open = calendar.startOfDay(m_openDay);
+    const auto tonight = m_deps.store->entries(open);
+    if (std::any_of(tonight.begin(), tonight.end(),
+                    [](const JournalEntryListItem& item) { return !item.plainText.trimmed().isEmpty(); }))
+        marked.insert(open);
+    return marked;
+}
+
+QString MacJournalPane::wheelAccessibilityDay() const
+{
+    const Calendar calendar = Calendar::current();
+    const Date day = isOnTonight() ? tonightDay() : selectedDay();
+    const bool thisYear = calendar.isDate(day, m_openDay, CalendarComponent::year);
+    const QString date = capitalizingFirstLetter(
+        localizedDateString(day, thisYear ? QStringLiteral("EEEEMMMMd") : QStringLiteral("EEEEMMMMdyyyy")), Locale::current());
+    return paneText("%1, %2").arg(journalDayTitle(day, m_openDay, calendar), date);
+}
+
+void MacJournalPane::refreshRewind()
+{
+    if (!m_wheel)
+        return;
+    const Calendar calendar = Calendar::current();
+    const Date open = calendar.startOfDay(m_openDay);
+    MacRewindDays days;
+    days.dates = m_days;
+    m_wheel->setCalendar(calendar);
+    m_wheel->setOpenDay(m_openDay);
+    m_wheel->setHighlightDay(open);
+    m_wheel->setMarkedDays(markedDays());
+    m_wheel->setAnchor(days, isOnTonight() && !m_days.empty() ? m_days.back() : selectedDay());
+    m_wheel->setAccessibleDay(paneText("Rewind"), wheelAccessibilityDay());
+    m_todayPill->setVisible(!isOnTonight());
+
+    // The figures rebuild their labels: never inside the focus change that wrote an answer.
+    if (!m_figuresPending) {
+        m_figuresPending = true;
+        later([this] {
+            m_figuresPending = false;
+            refreshFigures();
+        });
+    }
+}
+
+void MacJournalPane::refreshFigures()
+{
+    const Calendar calendar = Calendar::current();
+    const MacJournalRewindRule::Figures counts = MacJournalRewindRule::figures(m_deps.store->entries(), m_openDay, calendar);
+    std::vector<MacRewindFigures::Figure> figures;
+    if (counts.entries > 0) {
+        figures.push_back({QStringLiteral("entries"), counts.entries,
+                           counts.entries == 1 ? paneText("Entry") : paneText("Entries")});
+        figures.push_back({QStringLiteral("daysWritten"), counts.daysWritten,
+                           counts.daysWritten == 1 ? paneText("Day written") : paneText("Days written")});
+        figures.push_back({QStringLiteral("thisMonth"), counts.thisMonth, paneText("This month")});
+    }
+    m_figures->setFigures(std::move(figures));
+    m_figures->setVisible(counts.entries > 0);
+}
+
+void MacJournalPane::wheelSelected(Date day)
+{
+    if (m_days.empty())
+        return;
+    MacRewindDays days;
+    days.dates = m_days;
+    setSelection(MacRewindWheelRules::clampedIndex(day, days, Calendar::current()));
+}
+
+void MacJournalPane::escapeFromWheel()
+{
+    if (isOnTonight())
+        giveListKeys();
+    else
+        backToTonight();
+}
+
+void MacJournalPane::focusWheel()
+{
+    if (m_wheel && m_wheel->isVisible())
+        m_wheel->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tev

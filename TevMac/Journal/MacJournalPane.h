@@ -27,7 +27,11 @@ class JournalStore;
 class MacJournalAnswerEditor;
 class MacJournalFormModel;
 class MacJournalQuestionList;
+class MacGoToTodayPill;
 class MacOpenDayClock;
+class MacRewindFigures;
+class MacRewindPanel;
+class MacRewindWheel;
 class MacPageHeader;
 class MacSheet;
 class SleepClock;
@@ -124,6 +128,14 @@ public:
     MacJournalQuestionList* list() const { return m_list; }
     MacJournalAnswerEditor* card() const { return m_card; }
     MacPageHeader* header() const { return m_header; }
+    MacRewindWheel* wheel() const { return m_wheel; }
+    MacRewindFigures* figures() const { return m_figures; }
+    MacRewindPanel* rewindPanel() const { return m_panel; }
+    MacGoToTodayPill* todayPill() const { return m_todayPill; }
+    // The days the wheel marks: the written closed days, and the open day once tonight has words.
+    std::set<Date> markedDays() const;
+    // What the wheel speaks: the day's title, then its date.
+    QString wheelAccessibilityDay() const;
     QString headTitle() const;
     QString headLine() const;
     std::optional<QString> headLineNote() const;
@@ -141,6 +153,8 @@ public:
     void previousDay();
     void nextDay();
     void backToTonight();
+    // The wheel takes the keyboard.
+    void focusWheel();
     MacDayNavigationActions dayNavigation();
     void selectFirstOpenQuestion(bool focusList);
     std::optional<QString> openDaySentence() const;
@@ -181,6 +195,11 @@ private:
     void showDayContent();
     void giveDayKeys();
     void announce(const QString& text);
+    void buildRewind();
+    void refreshRewind();
+    void refreshFigures();
+    void wheelSelected(Date day);
+    void escapeFromWheel();
 
     Dependencies m_deps;
     MacJournalPaneNav m_nav;
@@ -207,6 +226,11 @@ private:
     QVBoxLayout* m_dayLayout = nullptr;
     QPointer<MacJournalQuestionList> m_list;
     QPointer<MacJournalAnswerEditor> m_card;
+    MacRewindPanel* m_panel = nullptr;
+    MacRewindFigures* m_figures = nullptr;
+    MacRewindWheel* m_wheel = nullptr;
+    MacGoToTodayPill* m_todayPill = nullptr;
+    bool m_figuresPending = false;
     QList<QMetaObject::Connection> m_formConnections;
     NotificationCenter::Token m_syncObserver {};
 };

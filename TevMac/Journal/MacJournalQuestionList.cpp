@@ -105,6 +105,9 @@ MacJournalQuestionList::MacJournalQuestionList(MacJournalFormModel& model, Hooks
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(column);
     column->setAutoFillBackground(false);
+    // The column follows the viewport's width: its questions wrap rather than run under
+    // whatever stands beside the list.
+    column->setMinimumWidth(1);
     m_scroll->viewport()->installEventFilter(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

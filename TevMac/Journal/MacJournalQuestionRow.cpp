@@ -102,7 +102,10 @@ MacJournalQuestionFace::MacJournalQuestionFace(std::optional<int> number, const 
     m_question->setMaxLines(2);
     m_question->setLineSpacing(3);
     m_question->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_question->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Keeps the wrapping text's height for width: a narrow column gives the question its lines.
+    QSizePolicy questionPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    questionPolicy.setHeightForWidth(true);
+    m_question->setSizePolicy(questionPolicy);
 
     // The tile's centre sits on the middle of the question's first line.
     const double firstLineCenter = macRowFirstLineCenterOffset();
@@ -148,6 +151,8 @@ MacJournalQuestionRow::MacJournalQuestionRow(MacJournalField& field, MacJournalF
     m_face->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_surface = new MacRowSurface(m_face, 7, this);
     m_surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A button's height is fixed at its hint by default; a wrapped question needs its lines.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_surface);

@@ -15,12 +15,16 @@
 #include "TevMac/Journal/MacJournalTextView.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacRewindPanel.h"
+#include "TevMac/Kit/MacRewindWheel.h"
+#include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Store/JournalEntryRepository.h"
 #include "tests/Store/StoreTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -45,6 +49,7 @@ struct JournalPageTest : ::testing::Test {
     QStringList announced;
     int beeps = 0;
     bool writeRequested = false;
+    std::optional<Date> dayRequest;
     bool tipDismissed = true;
     UndoManager undo;
     QStringList asked;              // the confirmation's messages, as it opened
@@ -80,6 +85,8 @@ struct JournalPageTest : ::testing::Test {
         MacJournalPaneNav nav;
         nav.writeJournalEntryRequested = [this] { return writeRequested; };
         nav.clearWriteRequest = [this] { writeRequested = false; };
+        nav.journalDayRequest = [this] { return dayRequest; };
+        nav.clearDayRequest = [this] { dayRequest.reset(); };
         pane = new MacJournalPane(std::move(deps), nav, &window);
         pane->resize(window.size());
         pane->show();
@@ -563,4 +570,120 @@ TEST_F(JournalPageTest, BeforeAnythingIsWrittenAPastDayInvitesTonight)
     EXPECT_TRUE(pane->findChild<QWidget*>("tev.journal.firstRun"));
     pane->backToTonight();
     EXPECT_EQ(pane->dayContent(), MacJournalPane::DayContent::tonight);
+}
+
+// The wheel beside the day: it marks written days (tonight once it has words), follows the
+// head's paging and pages the day itself; figures count every entry; the pill and Escape go
+// back to tonight.
+TEST_F(JournalPageTest, TheRewindWheelAndTheDayMoveTogether)
+{
+    const Calendar calendar = Calendar::current();
+    const Date today = calendar.startOfDay(clock.now());
+    const Date yesterday = today.addingSeconds(-86400);
+    const Date lastYear = calendar.startOfDay(Date::fromQDateTime(QDateTime(QDate(2025, 3, 4), QTime(12, 0), Qt::UTC)));
+    const auto insert = [&](Date day, const QString& kind, const QString& words) {
+        JournalEntry e;
+        e.id = Uuid::create();
+        e.date = day;
+        e.createdAt = e.lastModified = day.addingSeconds(20 * 3600);
+        e.document = answerDocument(words);
+        e.promptKind = kind;
+        e.completedAt = e.createdAt;
+        EXPECT_TRUE(fixture.services->journalEntries().insertJournalEntry(e, false));
+    };
+    insert(yesterday, "hardest", "Missed the late train");
+    insert(yesterday, "best", "Dinner with Ana");
+    insert(lastYear, "best", "A walk");
+    show();
+    MacRewindWheel* wheel = pane->wheel();
+    ASSERT_TRUE(wheel);
+    EXPECT_TRUE(wheel->isVisible());
+    EXPECT_EQ(wheel->accessibleName(), "Rewind");
+    EXPECT_EQ(wheel->days().dates, pane->days());
+    EXPECT_EQ(wheel->selectedDay(), today);
+    EXPECT_EQ(pane->markedDays(), (std::set<Date>{lastYear, yesterday}));
+    EXPECT_FALSE(pane->todayPill()->isVisible());
+    std::vector<std::pair<int, QString>> figures;
+    for (const auto& f : pane->figures()->figures())
+        figures.emplace_back(f.value, f.caption);
+    EXPECT_EQ(figures, (std::vector<std::pair<int, QString>>{{3, "Entries"}, {2, "Days written"}, {1, "This month"}}));
+
+    // The head's paging moves the wheel.
+    pane->previousDay();
+    EXPECT_EQ(wheel->selectedDay(), yesterday);
+    EXPECT_TRUE(pane->todayPill()->isVisible());
+    EXPECT_EQ(pane->wheelAccessibilityDay(), "Yesterday, Monday, March 9");
+    // The wheel moves the day: Shift+Up jumps to the previous written day, which names its year.
+    wheel->setFocus();
+    settlePage();
+    QTest::keyClick(wheel, Qt::Key_Up, Qt::ShiftModifier);
+    settlePage();
+    EXPECT_EQ(pane->selectedDay(), lastYear);
+    EXPECT_EQ(pane->dayContent(), MacJournalPane::DayContent::answers);
+    EXPECT_TRUE(pane->wheelAccessibilityDay().endsWith(", Tuesday, March 4, 2025")) << pane->wheelAccessibilityDay().toStdString();
+    // Escape on a past day goes back to tonight.
+    QTest::keyClick(wheel, Qt::Key_Escape);
+    settlePage();
+    EXPECT_TRUE(pane->isOnTonight());
+    EXPECT_EQ(wheel->selectedDay(), today);
+    EXPECT_FALSE(pane->todayPill()->isVisible());
+
+    // Words tonight mark the open day.
+    answer("hardest", "Late bus", true);
+    settlePage();
+    EXPECT_TRUE(pane->markedDays().contains(today));
+    // The pill brings a past day back to tonight.
+    pane->previousDay();
+    QTest::mouseClick(pane->todayPill(), Qt::LeftButton);
+    settlePage();
+    EXPECT_TRUE(pane->isOnTonight());
+}
+
+// With nothing written there is no figure strip.
+TEST_F(JournalPageTest, AnEmptyJournalShowsNoFigures)
+{
+    show();
+    EXPECT_TRUE(pane->figures()->figures().empty());
+    EXPECT_FALSE(pane->figures()->isVisible());
+}
+
+// In a narrow window the Rewind takes its share: tonight's list fits the column left to it.
+TEST_F(JournalPageTest, TonightsListFitsTheColumnBesideTheRewind)
+{
+    window.resize(720, 560);
+    show();
+    settlePage();
+    auto* scroll = pane->list()->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll && scroll->widget());
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_LE(pane->list()->mapTo(pane, QPoint(pane->list()->width(), 0)).x(),
+              pane->rewindPanel()->mapTo(pane, QPoint(0, 0)).x());
+    // A question wrapped to two lines gets a row tall enough for both.
+    int wrapped = 0;
+    for (auto* row : pane->list()->findChildren<MacJournalQuestionRow*>()) {
+        const int needed = row->heightForWidth(row->width());
+        EXPECT_GE(row->height(), needed) << row->objectName().toStdString();
+        wrapped += needed > row->sizeHint().height() ? 1 : 0;
+    }
+    EXPECT_GT(wrapped, 0); // the window is narrow enough to wrap some
+}
+
+// A request to show a day (the palette, a link) lands on it and hands the wheel the keyboard.
+TEST_F(JournalPageTest, ADayRequestShowsTheDayWithTheWheelKeyed)
+{
+    const Date yesterday = Calendar::current().startOfDay(clock.now()).addingSeconds(-86400);
+    dayRequest = yesterday.addingSeconds(3600);
+    show();
+    settlePage();
+    EXPECT_FALSE(dayRequest);
+    EXPECT_EQ(pane->selectedDay(), yesterday);
+    EXPECT_EQ(pane->wheel()->selectedDay(), yesterday);
+    EXPECT_EQ(QApplication::focusWidget(), pane->wheel());
+    // Return on a past day is not the wheel's; on tonight it gives the list the keyboard.
+    QTest::keyClick(pane->wheel(), Qt::Key_Escape);
+    settlePage();
+    EXPECT_TRUE(pane->isOnTonight());
+    pane->wheel()->setFocus();
+    QTest::keyClick(pane->wheel(), Qt::Key_Return);
+    EXPECT_TRUE(pane->listHasKeys());
 }

@@ -135,6 +135,11 @@ tev=$e2e_pid
 e2e_painted relaunched
 e2e_a11y_click tev '^[0-9]+ push button \| Journal \|' || e2e_fail "the rail has no Journal item after the relaunch"
 e2e_a11y_wait tev '\| 1 of 5 done \|' >/dev/null || e2e_fail "the relaunch does not read 1 of 5 done"
+# The Rewind beside tonight: the wheel on today, the figures of the two answers of one day.
+e2e_a11y_wait tev '^[0-9]+ slider \| Rewind \| Today, ' >/dev/null || e2e_fail "no Rewind wheel on today beside tonight"
+e2e_a11y_wait tev '\| Entries \| 2( |$)' >/dev/null || e2e_fail "the figures do not count 2 entries"
+e2e_a11y_wait tev '\| Day written \| 1( |$)' >/dev/null || e2e_fail "the figures do not count 1 day written"
+e2e_a11y_gone tev '\| Go to Today \|' || e2e_fail "Go to Today shows on tonight"
 e2e_expect_focus tev '\| Questions \|' "the list holds the keyboard after the relaunch"
 xdotool key Return
 e2e_a11y_wait tev "^[0-9]+ heading \\| $best_q \\|" >/dev/null || e2e_fail "Return did not open the best part after the relaunch"
@@ -154,9 +159,25 @@ e2e_a11y_gone tev "^[0-9]+ heading \\| $best_q \\|" || e2e_fail "Escape did not 
 e2e_a11y_click tev '^[0-9]+ push button \| Previous day \|' || e2e_fail "the head has no Previous day"
 e2e_a11y_wait tev '\| Yesterday \|' >/dev/null || e2e_fail "the head does not read Yesterday"
 e2e_a11y_wait tev '\| Your Rewind fills in as you write\. \|' >/dev/null || e2e_fail "yesterday does not show the first run"
+e2e_a11y_wait tev '^[0-9]+ slider \| Rewind \| Yesterday, ' >/dev/null || e2e_fail "the wheel did not follow the head to yesterday"
+e2e_a11y_wait tev '\| Go to Today \|' >/dev/null || e2e_fail "no Go to Today on yesterday"
 e2e_shot yesterday
 e2e_a11y_click tev '^[0-9]+ push button \| Next day \|' || e2e_fail "the head has no Next day"
 e2e_a11y_wait tev '\| 1 of 5 done \|' >/dev/null || e2e_fail "Next day did not come back to tonight"
+# The wheel pages too: Up turns it a day back, Escape brings tonight back.
+wheel=$(e2e_a11y_wait tev '^[0-9]+ slider \| Rewind \|' | head -n1) || e2e_fail "no wheel"
+IFS=, read -r wx wy ww wh <<<"${wheel##*| }"
+xdotool mousemove $((wx + ww / 2)) $((wy + wh * 8 / 10)) click 1 # on the needle: today stays
+e2e_a11y_wait tev '^[0-9]+ slider \| Rewind \| Today, ' >/dev/null || e2e_fail "a click on the needle moved the wheel"
+e2e_expect_focus tev '^[0-9]+ slider \| Rewind \|' "the wheel takes the keyboard"
+xdotool key Up
+e2e_a11y_wait tev '^[0-9]+ slider \| Rewind \| Yesterday, ' >/dev/null || e2e_fail "Up on the wheel did not turn to yesterday"
+e2e_a11y_wait tev '\| Yesterday \|' >/dev/null || e2e_fail "the head did not follow the wheel"
+xdotool key Escape
+e2e_a11y_wait tev '\| 1 of 5 done \|' >/dev/null || e2e_fail "Escape on the wheel did not come back to tonight"
+e2e_a11y_click tev '^[0-9]+ push button \| Previous day \|' || e2e_fail "the head has no Previous day"
+e2e_a11y_click tev '^[0-9]+ push button \| Go to Today \|' || e2e_fail "no Go to Today to click"
+e2e_a11y_wait tev '\| 1 of 5 done \|' >/dev/null || e2e_fail "Go to Today did not come back to tonight"
 
 # A right click on the hardest part's row: "Delete Entry…" asks "Delete entry?", Delete takes
 # the answer away; Ctrl+Z brings it back, Ctrl+Shift+Z takes it again, Ctrl+Z brings it back.
