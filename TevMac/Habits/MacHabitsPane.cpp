@@ -14,6 +14,9 @@
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacPageHeadButtons.h"
 #include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Kit/MacPageLayout.h"
+#include "TevMac/Kit/MacPageListColumn.h"
+#include "TevMac/Habits/MacHabitSetPage.h"
 #include "TevMac/Kit/MacPageTabs.h"
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacTextView.h"
@@ -84,10 +87,34 @@ MacHabitsPane::MacHabitsPane(Dependencies deps, MacHabitsPaneNav nav, QWidget* p
     m_columnLayout = new QVBoxLayout(m_column);
     m_columnLayout->setContentsMargins(36, 16, 36, 40);
     m_columnLayout->setSpacing(12);
-    m_scroll->setWidget(m_column);
+    // The list at the page's reading measure: centred while alone, to the leading edge while
+    // the habit's page stands beside it.
+    m_listColumn = new MacPageListColumn(m_column, true);
+    m_scroll->setWidget(m_listColumn);
     // The column stands on the page's paper (the scroll area fills its widget by default).
+    m_listColumn->setAutoFillBackground(false);
     m_column->setAutoFillBackground(false);
-    m_layout->addWidget(m_scroll, 1);
+    MacPageLayout::Options page;
+    page.hasCompanion = true;
+    page.showsCompanion = true;
+    page.proportion = MacPageLayoutRule::Proportion::halves;
+    m_page = new MacPageLayout(page, m_scroll, [this]() -> QWidget* {
+        auto* host = new QWidget;
+        host->setObjectName(QStringLiteral("mac.habits.beside"));
+        auto* layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_besideHost = host;
+        m_besideId = QStringLiteral("\x1f");
+        QTimer::singleShot(0, this, [self = QPointer(this)] {
+            if (self)
+                self->updatePageColumn();
+        });
+        return host;
+    });
+    connect(m_page, &MacPageLayout::companionFitsChanged, this, [this](bool fits) { companionFitChanged(fits); });
+    connect(m_page, &MacPageLayout::companionShowingChanged, this,
+            [this](bool showing) { m_listColumn->setCentred(!showing); });
+    m_layout->addWidget(m_page, 1);
     m_lastArchived = inArchived();
     m_scroll->installEventFilter(this);
     configureHeader();
@@ -165,6 +192,7 @@ void MacHabitsPane::refresh()
     else if (auto* old = qobject_cast<MacOldHabitSheet*>(m_sheetWidget.data()))
         old->setHabits(all);
     rebuild();
+    reconcileSelection();
 }
 
 void MacHabitsPane::navigationChanged()
@@ -173,6 +201,7 @@ void MacHabitsPane::navigationChanged()
         m_lastArchived = inArchived();
         configureHeader();
         rebuild();
+        reconcileSelection();
     }
     if (!isVisible())
         return;
@@ -180,7 +209,7 @@ void MacHabitsPane::navigationChanged()
         openNewHabitEditor();
     if (m_nav.takeSelection)
         if (const std::optional<Uuid> id = m_nav.takeSelection())
-            openCard(*id);
+            showDetails(*id);
     if (m_nav.takeShowOldHabits && m_nav.takeShowOldHabits())
         QTimer::singleShot(0, this, [self = QPointer(this)] {
             if (self)
@@ -195,7 +224,177 @@ void MacHabitsPane::tick()
         MacQuitHabitListCard::Inputs inputs = card->inputs();
         inputs.now = at;
         card->setInputs(inputs);
+    }    if (m_besideContent)
+        if (auto* details = m_besideContent->findChild<MacQuitHabitDetails*>())
+            details->setNow(at);
+}
+
+// ---- The page beside the list
+
+void MacHabitsPane::companionFitChanged(bool fits)
+{
+    if (m_companionFits == fits)
+        return;
+    m_companionFits = fits;
+    reconcileSelection();
+}
+
+void MacHabitsPane::reconcileSelection()
+{
+    const std::vector<Uuid> rows = rowIds();
+    MacRowSelection<Uuid> kept = m_selection;
+    for (auto it = kept.ids.begin(); it != kept.ids.end();)
+        it = std::find(rows.begin(), rows.end(), *it) == rows.end() ? kept.ids.erase(it) : std::next(it);
+    if (kept.lead && !kept.contains(*kept.lead))
+        kept.lead = kept.ids.empty() ? std::nullopt : std::optional<Uuid>(*kept.ids.begin());
+    if (m_companionFits && !rows.empty() && kept.isEmpty()) {
+        const bool subjectListed =
+            m_subjectId && std::find(rows.begin(), rows.end(), *m_subjectId) != rows.end();
+        kept = MacRowSelection<Uuid>::only(subjectListed ? *m_subjectId : rows.front());
     }
+    if (!(kept == m_selection))
+        setSelection(kept);
+    else
+        updatePageColumn();
+}
+
+void MacHabitsPane::pickSubject(const Uuid& id)
+{
+    m_subjectId = id;
+    m_subjectPicked = true;
+    const std::vector<Uuid> rows = rowIds();
+    if (std::find(rows.begin(), rows.end(), id) != rows.end())
+        setSelection(MacRowSelection<Uuid>::only(id));
+}
+
+void MacHabitsPane::showDetails(const Uuid& id)
+{
+    if (m_companionFits && !rowIds().empty())
+        pickSubject(id);
+    else
+        openCard(id);
+}
+
+std::optional<Habit> MacHabitsPane::subjectHabit() const
+{
+    if (m_selection.ids.size() > 1)
+        return std::nullopt;
+    const std::vector<Uuid> rows = rowIds();
+    auto listed = [&rows](const Uuid& id) { return std::find(rows.begin(), rows.end(), id) != rows.end(); };
+    if (m_selection.ids.size() == 1 && listed(*m_selection.ids.begin()))
+        return habit(*m_selection.ids.begin());
+    if (m_subjectId && listed(*m_subjectId))
+        return habit(*m_subjectId);
+    if (!rows.empty())
+        return habit(rows.front());
+    return std::nullopt;
+}
+
+QString MacHabitsPane::pageColumnId() const
+{
+    if (m_selection.ids.size() > 1)
+        return QStringLiteral("set");
+    const std::optional<Habit> subject = subjectHabit();
+    return subject ? subject->id.uuidString() : QString();
+}
+
+void MacHabitsPane::updatePageColumn()
+{
+    if (!m_besideHost)
+        return;
+    const QString id = pageColumnId();
+    if (id == m_besideId && m_besideContent) {
+        // The same habit: its page takes the newest copy, the time and the actions.
+        if (auto* details = m_besideContent->findChild<MacQuitHabitDetails*>()) {
+            if (const std::optional<Habit> h = habit(details->habit().id)) {
+                details->setHabit(*h);
+                details->setNow(now());
+                details->setActions(actionsFor(h->id, false));
+            }
+        } else if (auto* old = m_besideContent->findChild<MacOldHabitDetails*>()) {
+            if (const std::optional<Uuid> oldId = Uuid::fromString(id))
+                if (const std::optional<Habit> h = habit(*oldId))
+                    old->setHabit(*h);
+        }
+        if (id != QStringLiteral("set"))
+            return;
+    }
+    if (m_besideContent) {
+        m_besideContent->hide();
+        m_besideContent->deleteLater();
+    }
+    m_besideId = id;
+    m_besideContent = makePageColumn(id);
+    if (m_besideContent)
+        m_besideHost->layout()->addWidget(m_besideContent);
+}
+
+QWidget* MacHabitsPane::makePageColumn(const QString& id)
+{
+    if (id.isEmpty())
+        return nullptr;
+    QPointer<MacHabitsPane> self(this);
+    if (id == QStringLiteral("set")) {
+        std::vector<Habit> chosen;
+        std::vector<Uuid> chosenIds;
+        for (const Uuid& row : rowIds())
+            if (m_selection.contains(row))
+                if (const std::optional<Habit> h = habit(row)) {
+                    chosen.push_back(*h);
+                    chosenIds.push_back(row);
+                }
+        if (chosen.empty())
+            return nullptr;
+        const Uuid lead = m_selection.lead && m_selection.contains(*m_selection.lead) ? *m_selection.lead : chosenIds.front();
+        MacHabitSetPage::Actions actions;
+        const bool allArchivedQuit = std::all_of(chosen.begin(), chosen.end(), [](const Habit& h) {
+            return h.isQuitHabit() && h.isArchived;
+        });
+        if (!inArchived())
+            actions.archive = [self, lead] {
+                if (self)
+                    self->runMenuItem(lead, ModelText::localized(QStringLiteral("Archive")));
+            };
+        else if (allArchivedQuit)
+            actions.unarchive = [self, lead] {
+                if (self)
+                    self->runMenuItem(lead, ModelText::localized(QStringLiteral("Unarchive")));
+            };
+        actions.remove = [self, chosenIds] {
+            if (self)
+                self->askDelete(chosenIds);
+        };
+        return new MacHabitSetPage(std::move(chosen), std::move(actions));
+    }
+    const std::optional<Habit> h = subjectHabit();
+    if (!h)
+        return nullptr;
+    // The habit's page scrolls on its own, reaching the column's edges.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("mac.habits.habitPage"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    QWidget* content = nullptr;
+    if (h->isQuitHabit()) {
+        std::optional<MacDatedNotes::Dependencies> notes;
+        if (m_deps.notes)
+            notes = m_deps.notes(*h);
+        content = new MacQuitHabitDetails(*h, now(), actionsFor(h->id, false), std::move(notes));
+    } else {
+        const Habit old = *h;
+        content = new MacOldHabitDetails(*h, m_deps.oldHabit, [self, old] {
+            if (self)
+                self->addToCalendar(old);
+        });
+    }
+    content->setContentsMargins(18, 4, 18, 40);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    if (m_deps.trackScreen)
+        m_deps.trackScreen(QStringLiteral("habit"), m_subjectPicked && m_subjectId == h->id);
+    return scroll;
 }
 
 void MacHabitsPane::showEvent(QShowEvent* event)
@@ -270,7 +469,8 @@ void MacHabitsPane::rebuild()
                 self->click(kind, id);
         };
         callbacks.onOpen = [self, id] {
-            if (self)
+            // With the page beside the list the click has selected the habit; else its pop-up.
+            if (self && !self->m_companionFits)
                 self->openCard(id);
         };
         auto* card = new MacQuitHabitListCard({h, at, m_selection.contains(id), false}, std::move(callbacks));
@@ -331,7 +531,7 @@ void MacHabitsPane::rebuild()
             };
             row->onOpen = [self, id] {
                 if (self)
-                    self->openCard(id);
+                    self->showDetails(id);
             };
             row->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(row, &QWidget::customContextMenuRequested, this, [self, id, row](const QPoint& at) {
@@ -414,13 +614,14 @@ void MacHabitsPane::setSelection(const MacRowSelection<Uuid>& selection)
     // The Archived tab's rows show the selection as they are made again.
     if (inArchived()) {
         rebuild();
+        updatePageColumn();
         return;
     }
     for (MacQuitHabitListCard* card : m_cards) {
         MacQuitHabitListCard::Inputs inputs = card->inputs();
         inputs.isSelected = m_selection.contains(inputs.habit.id);
         card->setInputs(inputs);
-    }
+    }    updatePageColumn();
 }
 
 bool MacHabitsPane::eventFilter(QObject* watched, QEvent* event)
@@ -1061,7 +1262,7 @@ void MacHabitsPane::runMenuItem(const Uuid& id, const QString& item)
         targets.push_back(id);
     }
     if (item == ModelText::localized(QStringLiteral("Show Details"))) {
-        openCard(id);
+        showDetails(id);
     } else if (item == ModelText::localized(QStringLiteral("Archive"))) {
         if (m_deps.undo && targets.size() > 1)
             m_deps.undo->beginUndoGrouping();

@@ -25,6 +25,8 @@ namespace tev {
 class CoreDataManager;
 class HabitRepository;
 class MacPageHeader;
+class MacPageLayout;
+class MacPageListColumn;
 class MacQuitHabitListCard;
 class MacSheet;
 class QuitHabitActions;
@@ -109,6 +111,25 @@ public:
     void openCard(const Uuid& id);
     void openNewHabitEditor();
 
+    // ---- The page beside the list (when the window is wide enough): the page of the one
+    // selected habit (else the picked subject, else the first listed habit), or the page of
+    // several selected habits.
+    bool companionFits() const { return m_companionFits; }
+    void companionFitChanged(bool fits);
+    // Keeps the selection to listed habits and, while the page beside fits, one selected.
+    void reconcileSelection();
+    // Beside the list when it fits, else the habit's pop-up or sheet.
+    void showDetails(const Uuid& id);
+    void pickSubject(const Uuid& id);
+    const std::optional<Uuid>& subjectId() const { return m_subjectId; }
+    bool subjectPicked() const { return m_subjectPicked; }
+    std::optional<Habit> subjectHabit() const;
+    // "set" for several selected habits, the subject's id, or "" for an empty column.
+    QString pageColumnId() const;
+    QWidget* pageColumn() const { return m_besideContent; }
+    MacPageLayout* pageLayout() const { return m_page; }
+    MacPageListColumn* listColumn() const { return m_listColumn; }
+
     // ---- Keys of the list: Return opens the lead habit, arrows move (Shift extends, Ctrl goes
     // to the end), Home and End, Escape narrows, Delete asks to delete the selection, Select All,
     // and typing selects by title. Answers whether the key was the list's.
@@ -173,6 +194,8 @@ private:
     void setSelection(const MacRowSelection<Uuid>& selection);
     void showMenu(const Uuid& id, const QPoint& globalPos);
     void registerStartOverUndo(const MacQuitStartOverUndo& record);
+    void updatePageColumn();
+    QWidget* makePageColumn(const QString& id);
 
     Dependencies m_deps;
     MacHabitsPaneNav m_nav;
@@ -190,6 +213,14 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_column;
     QVBoxLayout* m_columnLayout;
+    MacPageListColumn* m_listColumn;
+    MacPageLayout* m_page;
+    QPointer<QWidget> m_besideHost;
+    QPointer<QWidget> m_besideContent;
+    QString m_besideId;
+    bool m_companionFits = false;
+    std::optional<Uuid> m_subjectId;
+    bool m_subjectPicked = false;
     std::vector<MacQuitHabitListCard*> m_cards;
     QWidget* m_oldHabitsCard = nullptr;
     QWidget* m_empty = nullptr;

@@ -6,7 +6,10 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Day/MacEditorElements.h"
+#include "TevMac/Habits/MacHabitSetPage.h"
 #include "TevMac/Habits/MacHabitsPane.h"
+#include "TevMac/Habits/MacQuitHabitDetails.h"
+#include "TevMac/Habits/MacQuitHabitListCard.h"
 #include "TevMac/Habits/MacOldHabitDetails.h"
 #include "TevMac/Habits/MacQuitHabitSheet.h"
 #include "TevMac/Habits/MacQuitStartOverCard.h"
@@ -25,6 +28,7 @@
 
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Each test file keeps its helpers to itself (the tests build in unity batches).
@@ -410,6 +414,86 @@ TEST_F(HabitsPane, DeletesMakeOneStepAndAPurgedRowBeeps)
     };
     for (const Case& k : cases)
         EXPECT_EQ(MacHabitsPane::deleteMessage(k.habits), QString::fromUtf8(k.message));
+}
+
+// The habit's page beside the list: only while the window is wide enough, where a click selects
+// in place of opening the pop-up and the page keeps one habit selected.
+TEST_F(HabitsPane, ThePageBesideTheListFollowsTheSelection)
+{
+    quitHabit(QStringLiteral("Late-night snacks"));
+    clock.advance(60);
+    quitHabit(QStringLiteral("Rum"));
+    clock.advance(60);
+    quitHabit(QStringLiteral("Sugar"));
+    const std::vector<Uuid> rows = pane->rowIds();
+    ASSERT_EQ(rows.size(), 3u);
+    auto details = [&]() -> MacQuitHabitDetails* {
+        QCoreApplication::processEvents();
+        return pane->pageColumn() ? pane->pageColumn()->findChild<MacQuitHabitDetails*>() : nullptr;
+    };
+
+    // Narrow: nothing is chosen for the person, and a click opens the pop-up.
+    pane->resize(800, 700);
+    pane->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pane->companionFits());
+    EXPECT_TRUE(pane->selection().isEmpty());
+    QTest::mouseClick(pane->cards()[1], Qt::LeftButton);
+    ASSERT_NE(shown<MacQuitHabitSheet>(), nullptr);
+    pane->closeSheet();
+    pane->sheetClosed();
+    ASSERT_FALSE(pane->sheet());
+
+    // Wide: the selected habit's page stands beside the list; a click selects, opens nothing.
+    pane->resize(1500, 900);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pane->companionFits());
+    EXPECT_EQ(pane->selection().ids.size(), 1u);
+    ASSERT_NE(details(), nullptr);
+    EXPECT_EQ(details()->habit().id, *pane->selection().lead);
+    QTest::mouseClick(pane->cards()[2], Qt::LeftButton);
+    EXPECT_FALSE(pane->sheet());
+    ASSERT_NE(details(), nullptr);
+    EXPECT_EQ(details()->habit().id, rows[2]);
+    EXPECT_EQ(pane->pageColumnId(), rows[2].uuidString());
+
+    // Show Details picks the subject; Escape leaves no selection, a refresh takes the subject again.
+    pane->runMenuItem(rows[0], QStringLiteral("Show Details"));
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_EQ(pane->subjectId(), rows[0]);
+    EXPECT_TRUE(pane->subjectPicked());
+    EXPECT_TRUE(pane->handleListKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {})));
+    pane->refresh();
+    EXPECT_EQ(pane->selection().lead, rows[0]);
+
+    // Several selected: the set page on the Habits tab offers Archive and Delete…, and its
+    // Archive is one undo step for all of them.
+    pane->click(MacRowClick::extend, rows[1]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->pageColumnId(), QStringLiteral("set"));
+    auto* set = qobject_cast<MacHabitSetPage*>(pane->pageColumn());
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->buttons().size(), 2u);
+    set->buttons()[0]->click();
+    EXPECT_TRUE(stored(rows[0]).isArchived);
+    EXPECT_TRUE(stored(rows[1]).isArchived);
+    // The leaving rows hand the selection to the habit that is left.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->rowIds(), std::vector<Uuid> {rows[2]});
+    EXPECT_EQ(pane->selection().lead, rows[2]);
+    ASSERT_NE(details(), nullptr);
+    EXPECT_EQ(details()->habit().id, rows[2]);
+    undo.undo();
+    EXPECT_FALSE(stored(rows[0]).isArchived);
+    EXPECT_FALSE(stored(rows[1]).isArchived);
+
+    // A habit gone from the list leaves the column to the next; an empty list leaves it empty.
+    for (const Uuid& id : rows)
+        fixture.services->habits().archiveHabit(id, clock.now());
+    pane->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->pageColumnId(), QString());
+    EXPECT_EQ(pane->pageColumn(), nullptr);
 }
 
 TEST_F(HabitsPane, ListKeys)
