@@ -21,6 +21,8 @@
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/MacTrailReporters.h"
+#include "TevMac/Kit/PlannerTrail.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/ModelText.h"
@@ -119,6 +121,8 @@ MacHabitsPane::MacHabitsPane(Dependencies deps, MacHabitsPaneNav nav, QWidget* p
     m_scroll->installEventFilter(this);
     configureHeader();
     new MacHabitsTimeline(m_deps.sleepClock ? *m_deps.sleepClock : defaultSleepClock(), [this] { tick(); }, this);
+    if (m_deps.trail)
+        m_facts = new TabFactsReporter(this, *m_deps.trail, AnalyticsTab::habits);
     rebuild();
 }
 
@@ -227,6 +231,62 @@ void MacHabitsPane::tick()
     }    if (m_besideContent)
         if (auto* details = m_besideContent->findChild<MacQuitHabitDetails*>())
             details->setNow(at);
+}
+
+// ---- Tip card and tab facts
+
+QString MacHabitsPane::tipText()
+{
+    return ModelText::localized(QStringLiteral(
+        "Each habit you\u2019re quitting counts the days since you stopped. If you slip, you can start over whenever you\u2019re ready."));
+}
+
+bool MacHabitsPane::tipHidden() const
+{
+    const bool dismissed = m_deps.tipDismissed && m_deps.tipDismissed();
+    const bool page = !m_deps.frontDoorIsPage || m_deps.frontDoorIsPage();
+    return macTipIsHidden(dismissed, MacTipKind::habits, page ? QStringLiteral("page") : QStringLiteral("tour"));
+}
+
+bool MacHabitsPane::showsTip() const
+{
+    if (inArchived() || tipHidden())
+        return false;
+    const std::vector<Habit> all = habits();
+    // The tip stays away only while every quit habit is archived.
+    return !HabitLists::activeQuitHabits(all).empty() || HabitLists::archivedQuitHabits(all).empty();
+}
+
+bool MacHabitsPane::showsOldHabitsCard() const
+{
+    if (inArchived())
+        return false;
+    const bool dismissed = m_deps.oldHabitsCardDismissed && m_deps.oldHabitsCardDismissed();
+    return HabitLists::showsOldHabitsCard(habits(), dismissed);
+}
+
+std::optional<TabFacts> MacHabitsPane::tabFacts() const
+{
+    if (inArchived() || (m_deps.hasLoadedInitialData && !m_deps.hasLoadedInitialData()))
+        return std::nullopt;
+    const std::vector<Habit> all = habits();
+    TabFacts facts;
+    facts.view = QStringLiteral("list");
+    facts.isEmpty = HabitLists::activeQuitHabits(all).empty();
+    if (facts.isEmpty)
+        facts.emptyState = HabitLists::archivedQuitHabits(all).empty() ? QStringLiteral("first_run")
+                                                                       : QStringLiteral("all_archived");
+    if (showsTip())
+        facts.tip = QStringLiteral("habits");
+    facts.showsOldHabitsCard = showsOldHabitsCard();
+    return facts;
+}
+
+void MacHabitsPane::dismissTip()
+{
+    if (m_deps.dismissTip)
+        m_deps.dismissTip();
+    rebuild();
 }
 
 // ---- The page beside the list
@@ -455,6 +515,7 @@ void MacHabitsPane::rebuild()
     m_cards.clear();
     m_oldHabitsCard = nullptr;
     m_empty = nullptr;
+    m_tip = nullptr;
     const std::vector<Uuid> order = rowIds();
     // The selection keeps only listed habits.
     for (auto it = m_selection.ids.begin(); it != m_selection.ids.end();)
@@ -509,14 +570,30 @@ void MacHabitsPane::rebuild()
             m_columnLayout->addWidget(card);
         }
         const std::vector<Habit> active = HabitLists::activeQuitHabits(all);
+        if (showsTip()) {
+            const bool rows = !active.empty();
+            m_tip = new MacTipCard(tipText(), rows ? 10 : 0, rows ? 0 : 20, rows ? 14 : 20, [self] {
+                if (self)
+                    QTimer::singleShot(0, self, [self] {
+                        if (self)
+                            self->dismissTip();
+                    });
+            });
+            m_columnLayout->addWidget(m_tip);
+        }
         for (const Habit& h : active)
             addCard(h);
         if (active.empty()) {
             const bool allArchived = !HabitLists::archivedQuitHabits(all).empty();
+            std::optional<QString> line;
+            if (allArchived)
+                line = ModelText::localized(QStringLiteral("Click Archived to view them, or New habit to start a new one."));
+            else if (tipHidden())
+                line = tipText();
             m_empty = new MacEmptyState(allArchived ? QStringLiteral("tray.full") : QStringLiteral("leaf"),
                                         ModelText::localized(allArchived ? QStringLiteral("All habits archived")
                                                                          : QStringLiteral("What do you want to quit?")),
-                                        std::nullopt);
+                                        line);
             m_columnLayout->addWidget(m_empty);
         }
     } else {
@@ -559,13 +636,16 @@ void MacHabitsPane::rebuild()
                 addRow(h, std::nullopt);
         }
         if (order.empty()) {
-            m_empty = new MacEmptyState(QStringLiteral("tray"), ModelText::localized(QStringLiteral("No archived habits")),
-                                        std::nullopt);
+            m_empty = new MacEmptyState(
+                QStringLiteral("tray"), ModelText::localized(QStringLiteral("Nothing archived yet")),
+                ModelText::localized(QStringLiteral("Right-click a habit and choose Archive to move it here.")));
             m_columnLayout->addWidget(m_empty);
         }
     }
     m_columnLayout->addStretch(1);
     m_column->setUpdatesEnabled(true);
+    if (m_facts)
+        m_facts->setFacts(tabFacts());
     QTimer::singleShot(0, m_scroll, [scroll = QPointer(m_scroll), scrolled] {
         if (scroll)
             scroll->verticalScrollBar()->setValue(scrolled);

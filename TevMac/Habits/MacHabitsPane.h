@@ -27,6 +27,10 @@ class HabitRepository;
 class MacPageHeader;
 class MacPageLayout;
 class MacPageListColumn;
+class MacTipCard;
+class PlannerTrail;
+class TabFactsReporter;
+struct TabFacts;
 class MacQuitHabitListCard;
 class MacSheet;
 class QuitHabitActions;
@@ -80,6 +84,15 @@ public:
         std::function<std::optional<Habit>(const Habit&)> addToCalendar;
         std::function<bool()> oldHabitsCardDismissed;
         std::function<void()> dismissOldHabitsCard;
+        // The Habits tip card's dismissal (unset: never dismissed, dismissing keeps nothing).
+        std::function<bool()> tipDismissed;
+        std::function<void()> dismissTip;
+        // Whether this install came in through the page rather than the tour (no tip card then).
+        std::function<bool()> frontDoorIsPage = [] { return true; };
+        // Whether the coordinator has loaded its first content (unset: loaded).
+        std::function<bool()> hasLoadedInitialData;
+        // Where the tab's facts are reported while the page shows (unset: nowhere).
+        PlannerTrail* trail = nullptr;
         SleepClock* sleepClock = nullptr; // the 30-second redraw (unset: the default clock)
         std::function<Date()> now;        // unset: the current clock
     };
@@ -129,6 +142,16 @@ public:
     QWidget* pageColumn() const { return m_besideContent; }
     MacPageLayout* pageLayout() const { return m_page; }
     MacPageListColumn* listColumn() const { return m_listColumn; }
+
+    // ---- Tip card and tab facts
+    static QString tipText();
+    bool tipHidden() const;
+    bool showsTip() const;
+    bool showsOldHabitsCard() const;
+    // What the Habits tab shows, for the trail: none on the Archived tab or before the first load.
+    std::optional<TabFacts> tabFacts() const;
+    void dismissTip();
+    MacTipCard* tipCard() const { return m_tip; }
 
     // ---- Keys of the list: Return opens the lead habit, arrows move (Shift extends, Ctrl goes
     // to the end), Home and End, Escape narrows, Delete asks to delete the selection, Select All,
@@ -224,6 +247,8 @@ private:
     std::vector<MacQuitHabitListCard*> m_cards;
     QWidget* m_oldHabitsCard = nullptr;
     QWidget* m_empty = nullptr;
+    MacTipCard* m_tip = nullptr;
+    TabFactsReporter* m_facts = nullptr;
 };
 
 } // namespace tev

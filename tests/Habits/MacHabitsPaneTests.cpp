@@ -17,6 +17,7 @@
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/PlannerTrail.h"
 #include "TevMac/Store/HabitCompletionRepository.h"
 #include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/OldHabitCalendar.h"
@@ -56,6 +57,9 @@ struct HabitsPane : ::testing::Test {
     QStringList asked;
     int beeps = 0;
     UndoManager undo;
+    bool tipGone = false;
+    bool viaTour = false;
+    bool oldCardGone = false;
     std::unique_ptr<MacHabitsPane> pane;
 
     HabitsPane()
@@ -80,6 +84,10 @@ struct HabitsPane : ::testing::Test {
         };
         deps.undo = &undo;
         deps.track = [this](const QString& event, const QVariantMap&) { events << event; };
+        deps.tipDismissed = [this] { return tipGone; };
+        deps.dismissTip = [this] { tipGone = true; };
+        deps.frontDoorIsPage = [this] { return !viaTour; };
+        deps.oldHabitsCardDismissed = [this] { return oldCardGone; };
         undo.setGroupsByEvent(false);
         pane = std::make_unique<MacHabitsPane>(std::move(deps), MacHabitsPaneNav {});
     }
@@ -494,6 +502,71 @@ TEST_F(HabitsPane, ThePageBesideTheListFollowsTheSelection)
     QCoreApplication::processEvents();
     EXPECT_EQ(pane->pageColumnId(), QString());
     EXPECT_EQ(pane->pageColumn(), nullptr);
+}
+
+// The tip card, the empty state's line and the facts the Habits tab reports, as the habits and
+// the two settings change.
+TEST_F(HabitsPane, TipCardEmptyStatesAndTabFacts)
+{
+    struct Expect {
+        const char* when;
+        bool empty;
+        std::optional<QString> emptyState;
+        bool tip;
+        std::optional<QString> emptyLine;
+        bool oldCard;
+    };
+    const QString archivedLine = QStringLiteral("Click Archived to view them, or New habit to start a new one.");
+    auto check = [&](const Expect& e) {
+        SCOPED_TRACE(e.when);
+        pane->refresh();
+        const std::optional<TabFacts> facts = pane->tabFacts();
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->view, QStringLiteral("list"));
+        EXPECT_EQ(facts->isEmpty, e.empty);
+        EXPECT_EQ(facts->emptyState, e.emptyState);
+        EXPECT_EQ(facts->tip, e.tip ? std::optional<QString>(QStringLiteral("habits")) : std::nullopt);
+        EXPECT_EQ(facts->card, std::nullopt);
+        EXPECT_EQ(facts->showsOldHabitsCard, e.oldCard);
+        EXPECT_EQ(pane->tipCard() != nullptr, e.tip);
+        EXPECT_EQ(pane->oldHabitsCard() != nullptr, e.oldCard);
+        auto* empty = qobject_cast<MacEmptyState*>(pane->emptyState());
+        ASSERT_EQ(empty != nullptr, e.empty);
+        if (empty) {
+            EXPECT_EQ(empty->subtitle() != nullptr && !empty->subtitle()->isHidden(), e.emptyLine.has_value());
+            if (e.emptyLine && empty->subtitle())
+                EXPECT_EQ(empty->subtitle()->text(), *e.emptyLine);
+        }
+    };
+
+    check({"first run", true, "first_run", true, std::nullopt, false});
+    tipGone = true;
+    check({"tip dismissed: its words under the question", true, "first_run", false, MacHabitsPane::tipText(), false});
+    tipGone = false;
+    viaTour = true;
+    check({"came in through the tour", true, "first_run", false, MacHabitsPane::tipText(), false});
+    viaTour = false;
+    const Habit h = quitHabit();
+    check({"one habit", false, std::nullopt, true, std::nullopt, false});
+    fixture.services->habits().archiveHabit(h.id, clock.now());
+    check({"every habit archived", true, "all_archived", false, archivedLine, false});
+    Habit piano;
+    piano.id = Uuid::create();
+    piano.title = QStringLiteral("Piano");
+    piano.createdAt = piano.lastModified = clock.now();
+    fixture.services->habits().insertHabit(piano);
+    check({"an old habit beside the archived one", true, "all_archived", false, archivedLine, true});
+    oldCardGone = true;
+    check({"the old-habits card dismissed", true, "all_archived", false, archivedLine, false});
+
+    // A dismissal from the card keeps the setting and takes the card away.
+    fixture.services->habits().unarchiveHabit(h.id);
+    pane->refresh();
+    ASSERT_NE(pane->tipCard(), nullptr);
+    pane->tipCard()->dismissButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tipGone);
+    EXPECT_EQ(pane->tipCard(), nullptr);
 }
 
 TEST_F(HabitsPane, ListKeys)
