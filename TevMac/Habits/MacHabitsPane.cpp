@@ -27,6 +27,7 @@
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/ModelText.h"
 #include "Platform/Foundation/UndoManager.h"
+#include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Day/MacUndoTarget.h"
 #include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/QuitHabitRecords.h"
@@ -228,7 +229,8 @@ void MacHabitsPane::tick()
         MacQuitHabitListCard::Inputs inputs = card->inputs();
         inputs.now = at;
         card->setInputs(inputs);
-    }    if (m_besideContent)
+    }
+    if (m_besideContent)
         if (auto* details = m_besideContent->findChild<MacQuitHabitDetails*>())
             details->setNow(at);
 }
@@ -462,9 +464,63 @@ void MacHabitsPane::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Requests made while the page was away are taken when it shows.
     QTimer::singleShot(0, this, [self = QPointer(this)] {
-        if (self)
-            self->navigationChanged();
+        if (!self)
+            return;
+        self->navigationChanged();
+        self->publishItemActions();
     });
+}
+
+void MacHabitsPane::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The Item menu no longer acts on this page's habits.
+    if (m_publishedItemActions && window() && window() != this) {
+        MacFocusedValues& values = MacFocusedValues::of(window());
+        values.itemActions.reset();
+        values.publish();
+        m_publishedItemActions = false;
+    }
+}
+
+std::optional<MacItemActions> MacHabitsPane::itemActions() const
+{
+    if (!m_selection.lead || !m_selection.contains(*m_selection.lead))
+        return std::nullopt;
+    const Uuid id = *m_selection.lead;
+    const QStringList items = menuItems(id);
+    if (items.isEmpty())
+        return std::nullopt;
+    QPointer<MacHabitsPane> self(const_cast<MacHabitsPane*>(this));
+    auto run = [self, id](const QString& item) {
+        return [self, id, item] {
+            if (self)
+                self->runMenuItem(id, item);
+        };
+    };
+    MacItemActions actions;
+    actions.edit = run(items.first());
+    actions.editTitle = items.first();
+    const QString archive = ModelText::localized(QStringLiteral("Archive"));
+    const QString unarchive = ModelText::localized(QStringLiteral("Unarchive"));
+    if (items.contains(archive))
+        actions.archive = run(archive);
+    if (items.contains(unarchive))
+        actions.unarchive = run(unarchive);
+    actions.deleteSelection = run(items.last());
+    actions.deleteTitle = items.last();
+    return actions;
+}
+
+void MacHabitsPane::publishItemActions()
+{
+    QWidget* top = window();
+    if (!top || top == this || !isVisible())
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(top);
+    values.itemActions = itemActions();
+    values.publish();
+    m_publishedItemActions = true;
 }
 
 void MacHabitsPane::configureHeader()
@@ -646,6 +702,7 @@ void MacHabitsPane::rebuild()
     m_column->setUpdatesEnabled(true);
     if (m_facts)
         m_facts->setFacts(tabFacts());
+    publishItemActions();
     QTimer::singleShot(0, m_scroll, [scroll = QPointer(m_scroll), scrolled] {
         if (scroll)
             scroll->verticalScrollBar()->setValue(scrolled);
@@ -695,13 +752,16 @@ void MacHabitsPane::setSelection(const MacRowSelection<Uuid>& selection)
     if (inArchived()) {
         rebuild();
         updatePageColumn();
+        publishItemActions();
         return;
     }
     for (MacQuitHabitListCard* card : m_cards) {
         MacQuitHabitListCard::Inputs inputs = card->inputs();
         inputs.isSelected = m_selection.contains(inputs.habit.id);
         card->setInputs(inputs);
-    }    updatePageColumn();
+    }
+    updatePageColumn();
+    publishItemActions();
 }
 
 bool MacHabitsPane::eventFilter(QObject* watched, QEvent* event)

@@ -29,6 +29,7 @@ class MacPageLayout;
 class MacPageListColumn;
 class MacTipCard;
 class PlannerTrail;
+struct MacItemActions;
 class TabFactsReporter;
 struct TabFacts;
 class MacQuitHabitListCard;
@@ -191,6 +192,10 @@ public:
     QStringList menuItems(const Uuid& id) const;
     void runMenuItem(const Uuid& id, const QString& item);
 
+    // The Item menu's acts on the focused habit (the selection's lead), the same as its row
+    // menu's: Show Details, Archive or Unarchive (quit habits only), Delete…; none without one.
+    std::optional<MacItemActions> itemActions() const;
+
     // The start over that the page can still take back, with its habit.
     const std::optional<MacQuitStartOverUndo>& pageUndo() const { return m_pageUndo; }
 
@@ -205,6 +210,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -218,6 +224,7 @@ private:
     void showMenu(const Uuid& id, const QPoint& globalPos);
     void registerStartOverUndo(const MacQuitStartOverUndo& record);
     void updatePageColumn();
+    void publishItemActions();
     QWidget* makePageColumn(const QString& id);
 
     Dependencies m_deps;
@@ -244,6 +251,7 @@ private:
     bool m_companionFits = false;
     std::optional<Uuid> m_subjectId;
     bool m_subjectPicked = false;
+    bool m_publishedItemActions = false;
     std::vector<MacQuitHabitListCard*> m_cards;
     QWidget* m_oldHabitsCard = nullptr;
     QWidget* m_empty = nullptr;

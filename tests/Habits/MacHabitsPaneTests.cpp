@@ -6,6 +6,7 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Day/MacEditorElements.h"
+#include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Habits/MacHabitSetPage.h"
 #include "TevMac/Habits/MacHabitsPane.h"
 #include "TevMac/Habits/MacQuitHabitDetails.h"
@@ -567,6 +568,53 @@ TEST_F(HabitsPane, TipCardEmptyStatesAndTabFacts)
     QCoreApplication::processEvents();
     EXPECT_TRUE(tipGone);
     EXPECT_EQ(pane->tipCard(), nullptr);
+}
+
+// The Item menu's bundle for the focused habit: the row menu's acts, by kind of habit.
+TEST_F(HabitsPane, ItemMenuActsOnTheFocusedHabit)
+{
+    EXPECT_FALSE(pane->itemActions()) << "nothing focused";
+    const Habit h = quitHabit();
+    Habit piano;
+    piano.id = Uuid::create();
+    piano.title = QStringLiteral("Piano");
+    piano.createdAt = piano.lastModified = clock.now();
+    fixture.services->habits().insertHabit(piano);
+    pane->refresh();
+
+    pane->click(MacRowClick::plain, h.id);
+    std::optional<MacItemActions> actions = pane->itemActions();
+    ASSERT_TRUE(actions);
+    EXPECT_EQ(actions->editTitle, QStringLiteral("Show Details"));
+    EXPECT_EQ(actions->deleteTitle, QStringLiteral("Delete…"));
+    ASSERT_TRUE(actions->archive);
+    EXPECT_FALSE(actions->unarchive);
+    actions->archive();
+    EXPECT_TRUE(stored(h.id).isArchived);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Archive"));
+
+    // The Archived tab: the archived quit habit offers Unarchive; the old habit neither.
+    bool archivedTab = true;
+    MacHabitsPaneNav nav;
+    nav.inArchived = [&archivedTab] { return archivedTab; };
+    MacHabitsPane::Dependencies deps;
+    deps.habits = [this] { return fixture.services->habits().fetchHabits().valueOr({}); };
+    deps.repository = &fixture.services->habits();
+    deps.undo = &undo;
+    deps.presentSheet = [](QWidget*, MacSheet*, std::function<void()>) {};
+    MacHabitsPane archived(std::move(deps), std::move(nav));
+    archived.click(MacRowClick::plain, h.id);
+    actions = archived.itemActions();
+    ASSERT_TRUE(actions);
+    EXPECT_FALSE(actions->archive);
+    ASSERT_TRUE(actions->unarchive);
+    archived.click(MacRowClick::plain, piano.id);
+    actions = archived.itemActions();
+    ASSERT_TRUE(actions);
+    EXPECT_FALSE(actions->archive);
+    EXPECT_FALSE(actions->unarchive);
+    EXPECT_TRUE(actions->edit);
+    EXPECT_TRUE(actions->deleteSelection);
 }
 
 TEST_F(HabitsPane, ListKeys)
