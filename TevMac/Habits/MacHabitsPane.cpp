@@ -28,6 +28,7 @@
 #include "TevMac/Models/ModelText.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "TevMac/Day/MacItemActions.h"
+#include "TevMac/Day/MacLockKeptCards.h"
 #include "TevMac/Day/MacUndoTarget.h"
 #include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/QuitHabitRecords.h"
@@ -468,7 +469,46 @@ void MacHabitsPane::showEvent(QShowEvent* event)
             return;
         self->navigationChanged();
         self->publishItemActions();
+        self->restoreKeptWords();
     });
+}
+
+void MacHabitsPane::restoreKeptWords()
+{
+    if (m_sheet)
+        return;
+    MacLockKeptCards& keeper = MacLockKeptCards::shared();
+    const std::optional<MacLockKeptCard> card = keeper.take(MacSection::habits);
+    if (!card)
+        return;
+    const bool picks = m_companionFits && !rowIds().empty();
+    if (const auto* words = std::get_if<MacKeptHabitWords>(&card->words)) {
+        keeper.clear();
+        std::optional<Habit> edited;
+        if (words->habitId) {
+            edited = habit(*words->habitId);
+            if (!edited)
+                return;
+            if (picks)
+                pickSubject(edited->id);
+            else if (words->returnsToCard)
+                m_habitCardAfterSheet = edited;
+        }
+        present(MacQuitHabitEditorRequest {Uuid::create(), edited, MacQuitEditFocus::name, *words, now()});
+    } else if (const auto* cardWords = std::get_if<MacKeptHabitCardWords>(&card->words)) {
+        keeper.clear();
+        const std::optional<Habit> h = habit(cardWords->habitId);
+        if (!h || !h->isQuitHabit() || h->isArchived)
+            return;
+        if (picks)
+            pickSubject(h->id);
+        if (const auto* lesson = std::get_if<MacKeptHabitCardWords::Lesson>(&cardWords->card))
+            present(MacQuitWritingRequest {Uuid::create(), *h, MacQuitWriting::ofLesson(lesson->slip), *cardWords});
+        else if (std::holds_alternative<MacKeptHabitCardWords::StartOver>(cardWords->card))
+            present(MacQuitStartOverRequest {Uuid::create(), *h, *cardWords});
+        else
+            present(MacQuitWritingRequest {Uuid::create(), *h, MacQuitWriting::why(), *cardWords});
+    }
 }
 
 void MacHabitsPane::hideEvent(QHideEvent* event)

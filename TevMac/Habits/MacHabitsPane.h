@@ -163,6 +163,9 @@ public:
     // Presents `sheet` when none shows (answers whether it did); a request made while one
     // shows is dropped.
     bool present(const MacHabitsSheet& sheet);
+    // Reopens the editor, start-over or writing card whose words the app lock kept for the
+    // habits section (once; other sections' words stay where they are).
+    void restoreKeptWords();
     MacSheet* sheetContent(const MacHabitsSheet& sheet);
     void closeSheet();
     void sheetClosed();

@@ -7,6 +7,7 @@
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Day/MacEditorElements.h"
 #include "TevMac/Day/MacItemActions.h"
+#include "TevMac/Day/MacLockKeptCards.h"
 #include "TevMac/Habits/MacHabitSetPage.h"
 #include "TevMac/Habits/MacHabitsPane.h"
 #include "TevMac/Habits/MacQuitHabitDetails.h"
@@ -615,6 +616,64 @@ TEST_F(HabitsPane, ItemMenuActsOnTheFocusedHabit)
     EXPECT_FALSE(actions->unarchive);
     EXPECT_TRUE(actions->edit);
     EXPECT_TRUE(actions->deleteSelection);
+}
+
+// Words kept across the app lock reopen their card once; another section's words stay kept.
+TEST_F(HabitsPane, KeptWordsReopenTheirCardOnce)
+{
+    const Habit h = quitHabit();
+    MacLockKeptCards& keeper = MacLockKeptCards::shared();
+    bool engaging = true;
+    MacLockKeptCards::Hooks hooks;
+    hooks.lockEngaging = [&engaging] { return engaging; };
+    keeper.setHooks(hooks);
+    keeper.clear();
+    const auto keep = [&](MacSection section, MacKeptCardWords words) {
+        keeper.standingCardChanged(QStringLiteral("card"), section, std::move(words));
+        keeper.close(QStringLiteral("card"));
+    };
+    const MacKeptHabitCardWords startOver {h.id, MacKeptHabitCardWords::StartOver {true, clock.now()}, QStringLiteral("Tired")};
+    const MacKeptHabitCardWords why {h.id, MacKeptHabitCardWords::Why {}, QStringLiteral("Sleep")};
+    struct Case {
+        const char* name;
+        MacKeptCardWords words;
+        int sheetIndex; // the MacHabitsSheet alternative reopened, -1 for none
+    };
+    const std::vector<Case> cases {
+        {"a new habit's draft", MacKeptHabitWords {std::nullopt, QStringLiteral("Sugar"), std::nullopt, std::nullopt, false}, 2},
+        {"an edit of a habit gone", MacKeptHabitWords {Uuid::create(), QStringLiteral("X"), std::nullopt, std::nullopt, false}, -1},
+        {"a start over", startOver, 3},
+        {"the reason", why, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keep(MacSection::habits, c.words);
+        pane->restoreKeptWords();
+        EXPECT_EQ(pane->sheet() ? int(pane->sheet()->index()) : -1, c.sheetIndex);
+        EXPECT_FALSE(keeper.kept()) << "taken once";
+        if (const auto* request = pane->sheet() ? std::get_if<MacQuitStartOverRequest>(&*pane->sheet()) : nullptr)
+            EXPECT_EQ(request->kept, startOver);
+        if (pane->sheet()) {
+            pane->closeSheet();
+            pane->sheetClosed();
+        }
+        pane->restoreKeptWords();
+        EXPECT_FALSE(pane->sheet());
+    }
+    // Another section's words are left alone; a habit archived meanwhile drops its card's words.
+    keep(MacSection::goals, MacKeptGoalWords {GoalKind::goal, std::nullopt, QStringLiteral("Run"), std::nullopt});
+    pane->restoreKeptWords();
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_TRUE(keeper.kept());
+    keeper.clear();
+    fixture.services->habits().archiveHabit(h.id, clock.now());
+    pane->refresh();
+    keep(MacSection::habits, why);
+    pane->restoreKeptWords();
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_FALSE(keeper.kept());
+    engaging = false;
+    keeper.setHooks({});
 }
 
 TEST_F(HabitsPane, ListKeys)
