@@ -27,6 +27,7 @@
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/ModelText.h"
 #include "Platform/Foundation/UndoManager.h"
+#include "TevMac/Day/MacEditorSheet.h"
 #include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Day/MacLockKeptCards.h"
 #include "TevMac/Day/MacUndoTarget.h"
@@ -1128,6 +1129,13 @@ void MacHabitsPane::closeSheet()
 
 void MacHabitsPane::sheetClosed()
 {
+    // A card closed by the engaging app lock leaves its unsaved words with the keeper.
+    if (auto* card = qobject_cast<MacEditorSheet*>(m_sheetWidget.data())) {
+        MacLockKeptCards& keeper = MacLockKeptCards::shared();
+        const QString token = QStringLiteral("mac.habits.sheet");
+        keeper.standingCardChanged(token, MacSection::habits, card->keptWords());
+        keeper.close(token);
+    }
     m_sheet.reset();
     m_sheetWidget = nullptr;
     if (std::function<void()> after = std::exchange(m_afterSheetCloses, nullptr))

@@ -654,12 +654,25 @@ TEST_F(HabitsPane, KeptWordsReopenTheirCardOnce)
         if (const auto* request = pane->sheet() ? std::get_if<MacQuitStartOverRequest>(&*pane->sheet()) : nullptr)
             EXPECT_EQ(request->kept, startOver);
         if (pane->sheet()) {
+            engaging = false; // a person's close, not the lock's
             pane->closeSheet();
-            pane->sheetClosed();
+            engaging = true;
         }
         pane->restoreKeptWords();
         EXPECT_FALSE(pane->sheet());
     }
+    // An editor with unsaved words closed by the engaging lock leaves them with the keeper; a
+    // close while no lock engages keeps nothing.
+    const MacKeptHabitWords draft {std::nullopt, QStringLiteral("Sugar"), std::nullopt, std::nullopt, false};
+    for (const bool locking : {false, true}) {
+        engaging = locking;
+        ASSERT_TRUE(pane->present(MacQuitHabitEditorRequest {Uuid::create(), std::nullopt, MacQuitEditFocus::name, draft, clock.now()}));
+        pane->closeSheet();
+        ASSERT_EQ(keeper.kept().has_value(), locking);
+    }
+    EXPECT_EQ(std::get<MacKeptHabitWords>(keeper.kept()->words).title, QStringLiteral("Sugar"));
+    keeper.clear();
+    engaging = true;
     // Another section's words are left alone; a habit archived meanwhile drops its card's words.
     keep(MacSection::goals, MacKeptGoalWords {GoalKind::goal, std::nullopt, QStringLiteral("Run"), std::nullopt});
     pane->restoreKeptWords();
