@@ -1289,7 +1289,10 @@ void MacHabitsPane::archive(const Uuid& id, bool recorded, std::optional<Date> a
         return;
     const Date at = recorded || !archivedAt ? now() : *archivedAt;
     const bool archived = m_deps.repository->archiveHabit(id, at);
-    changed();
+    if (recorded)
+        changed();
+    else
+        changedSoon();
     if (!recorded)
         return;
     // Archived elsewhere already (or gone): nothing to report, nothing to undo.
@@ -1320,7 +1323,10 @@ void MacHabitsPane::unarchive(const Uuid& id, bool recorded)
         return;
     const std::optional<Habit> before = habit(id);
     const bool unarchived = m_deps.repository->unarchiveHabit(id) != nullptr;
-    changed();
+    if (recorded)
+        changed();
+    else
+        changedSoon();
     if (!recorded)
         return;
     if (!unarchived) {
@@ -1454,9 +1460,17 @@ void MacHabitsPane::runMenuItem(const Uuid& id, const QString& item)
     } else if (item == ModelText::localized(QStringLiteral("Archive"))) {
         if (m_deps.undo && targets.size() > 1)
             m_deps.undo->beginUndoGrouping();
-        for (const Uuid& target : targets)
-            if (const std::optional<Habit> h = habit(target); h && h->isQuitHabit() && !h->isArchived)
+        // Each habit is written on its own; the list is read back once for all of them.
+        const std::vector<Habit> all = habits();
+        ++m_batch;
+        for (const Uuid& target : targets) {
+            const auto h = std::find_if(all.begin(), all.end(), [&target](const Habit& x) { return x.id == target; });
+            if (h != all.end() && h->isQuitHabit() && !h->isArchived)
                 archive(target, true);
+        }
+        --m_batch;
+        if (std::exchange(m_batchChanged, false))
+            changed();
         if (m_deps.undo && targets.size() > 1) {
             m_deps.undo->setActionName(ModelText::localized(QStringLiteral("Archive")));
             m_deps.undo->endUndoGrouping();
@@ -1464,9 +1478,17 @@ void MacHabitsPane::runMenuItem(const Uuid& id, const QString& item)
     } else if (item == ModelText::localized(QStringLiteral("Unarchive"))) {
         if (m_deps.undo && targets.size() > 1)
             m_deps.undo->beginUndoGrouping();
-        for (const Uuid& target : targets)
-            if (const std::optional<Habit> h = habit(target); h && h->isQuitHabit() && h->isArchived)
+        // Each habit is written on its own; the list is read back once for all of them.
+        const std::vector<Habit> all = habits();
+        ++m_batch;
+        for (const Uuid& target : targets) {
+            const auto h = std::find_if(all.begin(), all.end(), [&target](const Habit& x) { return x.id == target; });
+            if (h != all.end() && h->isQuitHabit() && h->isArchived)
                 unarchive(target, true);
+        }
+        --m_batch;
+        if (std::exchange(m_batchChanged, false))
+            changed();
         if (m_deps.undo && targets.size() > 1) {
             m_deps.undo->setActionName(ModelText::localized(QStringLiteral("Unarchive")));
             m_deps.undo->endUndoGrouping();
@@ -1487,8 +1509,22 @@ void MacHabitsPane::showMenu(const Uuid& id, const QPoint& globalPos)
     menu.exec(globalPos);
 }
 
+void MacHabitsPane::changedSoon()
+{
+    if (std::exchange(m_changeSoon, true))
+        return;
+    QTimer::singleShot(0, this, [self = QPointer(this)] {
+        if (self && std::exchange(self->m_changeSoon, false))
+            self->changed();
+    });
+}
+
 void MacHabitsPane::changed()
 {
+    if (m_batch > 0) {
+        m_batchChanged = true;
+        return;
+    }
     if (m_deps.refreshWidgets)
         m_deps.refreshWidgets();
     if (m_deps.reload)

@@ -228,6 +228,7 @@ private:
     void registerStartOverUndo(const MacQuitStartOverUndo& record);
     void updatePageColumn();
     void publishItemActions();
+    void changedSoon();
     QWidget* makePageColumn(const QString& id);
 
     Dependencies m_deps;
@@ -255,6 +256,12 @@ private:
     std::optional<Uuid> m_subjectId;
     bool m_subjectPicked = false;
     bool m_publishedItemActions = false;
+    // While acts on a selection run, their changes are read back once at the end.
+    int m_batch = 0;
+    bool m_batchChanged = false;
+    // Undo and redo steps (a group of them for a selection) read the list back once, on the
+    // next turn.
+    bool m_changeSoon = false;
     std::vector<MacQuitHabitListCard*> m_cards;
     QWidget* m_oldHabitsCard = nullptr;
     QWidget* m_empty = nullptr;

@@ -689,6 +689,30 @@ TEST_F(HabitsPane, KeptWordsReopenTheirCardOnce)
     keeper.setHooks({});
 }
 
+// Archiving a selection writes each habit and reads the list back once; its Undo too.
+TEST_F(HabitsPane, ASelectionIsArchivedAndTakenBackWithOneReload)
+{
+    for (const char* name : {"Late-night snacks", "Rum", "Sugar"}) {
+        quitHabit(QString::fromUtf8(name));
+        clock.advance(60);
+    }
+    ASSERT_TRUE(pane->handleListKey(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"))));
+    const std::vector<Uuid> rows = pane->rowIds();
+    ASSERT_EQ(pane->selection().ids.size(), 3u);
+    const int before = reloads;
+    pane->runMenuItem(rows[1], QStringLiteral("Archive"));
+    EXPECT_EQ(reloads, before + 1);
+    EXPECT_TRUE(pane->rowIds().empty());
+    EXPECT_EQ(events.count(QStringLiteral("item_edited")), 3);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Archive"));
+    undo.undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reloads, before + 2);
+    EXPECT_EQ(pane->rowIds(), rows);
+    for (const Uuid& id : rows)
+        EXPECT_FALSE(stored(id).isArchived);
+}
+
 TEST_F(HabitsPane, ListKeys)
 {
     const Habit a = quitHabit(QStringLiteral("Late-night snacks"));
