@@ -600,6 +600,33 @@ void MacHabitsPane::rebuild()
 {
     const std::vector<Habit> all = habits();
     const Date at = now();
+    QStringList madeOf;
+    if (!inArchived()) {
+        const bool oldCardGone = m_deps.oldHabitsCardDismissed && m_deps.oldHabitsCardDismissed();
+        madeOf << (showsTip() ? QStringLiteral("tip") : QString())
+               << (HabitLists::showsOldHabitsCard(all, oldCardGone) ? QStringLiteral("old") : QString());
+        for (const Habit& h : HabitLists::activeQuitHabits(all))
+            madeOf << h.id.uuidString();
+    }
+    if (!madeOf.isEmpty() && madeOf == m_madeOf && m_madeOf.size() > 2) {
+        // The same cards in the same order: each takes its habit's newest copy.
+        std::unordered_map<Uuid, const Habit*> byId;
+        for (const Habit& h : all)
+            byId.emplace(h.id, &h);
+        for (MacQuitHabitListCard* card : m_cards) {
+            MacQuitHabitListCard::Inputs inputs = card->inputs();
+            if (const auto found = byId.find(inputs.habit.id); found != byId.end())
+                inputs.habit = *found->second;
+            inputs.now = at;
+            inputs.isSelected = m_selection.contains(inputs.habit.id);
+            card->setInputs(inputs);
+        }
+        if (m_facts)
+            m_facts->setFacts(tabFacts());
+        publishItemActions();
+        return;
+    }
+    m_madeOf = madeOf;
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_column->setUpdatesEnabled(false);
     while (QLayoutItem* item = m_columnLayout->takeAt(0)) {

@@ -262,6 +262,9 @@ private:
     // Undo and redo steps (a group of them for a selection) read the list back once, on the
     // next turn.
     bool m_changeSoon = false;
+    // What the Habits tab's column was last made of (tip, old-habits card, the cards' habits in
+    // order): a refresh that keeps it hands the cards their new habits in place.
+    QStringList m_madeOf;
     std::vector<MacQuitHabitListCard*> m_cards;
     QWidget* m_oldHabitsCard = nullptr;
     QWidget* m_empty = nullptr;

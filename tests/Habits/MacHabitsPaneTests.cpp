@@ -713,6 +713,21 @@ TEST_F(HabitsPane, ASelectionIsArchivedAndTakenBackWithOneReload)
         EXPECT_FALSE(stored(id).isArchived);
 }
 
+// A refresh that keeps the same habits in the same order hands the cards their newest copies in
+// place; a new habit makes the cards again.
+TEST_F(HabitsPane, ARefreshKeepsTheCardsOfTheSameHabits)
+{
+    const Habit h = quitHabit();
+    const MacQuitHabitListCard* card = pane->cards().at(0);
+    QuitHabitRecords(*fixture.manager).editQuitHabit(h.id, QuitHabitEdit {QStringLiteral("Sweets"), std::nullopt, std::nullopt}, clock.now());
+    pane->refresh();
+    ASSERT_EQ(pane->cards().size(), 1u);
+    EXPECT_EQ(pane->cards()[0], card);
+    EXPECT_EQ(pane->cards()[0]->inputs().habit.title, QStringLiteral("Sweets"));
+    quitHabit(QStringLiteral("Rum"));
+    EXPECT_EQ(pane->cards().size(), 2u);
+}
+
 TEST_F(HabitsPane, ListKeys)
 {
     const Habit a = quitHabit(QStringLiteral("Late-night snacks"));
