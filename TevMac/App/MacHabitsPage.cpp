@@ -26,6 +26,7 @@ namespace tev {
 namespace {
 
 const QString oldHabitsCardKey = QStringLiteral("TevOldHabitsCard.dismissed");
+const QString tipKey = QStringLiteral("TevTipCard.dismissed.habits.v4");
 
 MacHabitsPaneNav habitsPageNav(MacNavModel& model)
 {
@@ -129,6 +130,10 @@ QWidget* makeMacHabitsPage(TevMacApp& app, QWidget* parent, MacHabitsPane** pane
     deps.addToCalendar = [manager](const Habit& habit) { return OldHabitCalendar::addToCalendar(*manager, habit); };
     deps.oldHabitsCardDismissed = [] { return appDefaults().boolValue(oldHabitsCardKey); };
     deps.dismissOldHabitsCard = [] { appDefaults().set(oldHabitsCardKey, true); };
+    deps.tipDismissed = [] { return appDefaults().boolValue(tipKey); };
+    deps.dismissTip = [] { appDefaults().set(tipKey, true); };
+    deps.hasLoadedInitialData = [coordinator = &services.coordinator()] { return coordinator->hasLoadedInitialData(); };
+    deps.trail = &services.plannerTrail();
 
     auto holder = std::make_shared<QPointer<MacHabitsPane>>();
     deps.announce = [holder](const QString& text) {

@@ -14,14 +14,22 @@
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacPageHeadButtons.h"
 #include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Kit/MacPageLayout.h"
+#include "TevMac/Kit/MacPageListColumn.h"
+#include "TevMac/Habits/MacHabitSetPage.h"
 #include "TevMac/Kit/MacPageTabs.h"
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/MacTrailReporters.h"
+#include "TevMac/Kit/PlannerTrail.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/DayHelpers.h"
 #include "TevMac/Models/ModelText.h"
 #include "Platform/Foundation/UndoManager.h"
+#include "TevMac/Day/MacEditorSheet.h"
+#include "TevMac/Day/MacItemActions.h"
+#include "TevMac/Day/MacLockKeptCards.h"
 #include "TevMac/Day/MacUndoTarget.h"
 #include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/QuitHabitRecords.h"
@@ -84,14 +92,40 @@ MacHabitsPane::MacHabitsPane(Dependencies deps, MacHabitsPaneNav nav, QWidget* p
     m_columnLayout = new QVBoxLayout(m_column);
     m_columnLayout->setContentsMargins(36, 16, 36, 40);
     m_columnLayout->setSpacing(12);
-    m_scroll->setWidget(m_column);
+    // The list at the page's reading measure: centred while alone, to the leading edge while
+    // the habit's page stands beside it.
+    m_listColumn = new MacPageListColumn(m_column, true);
+    m_scroll->setWidget(m_listColumn);
     // The column stands on the page's paper (the scroll area fills its widget by default).
+    m_listColumn->setAutoFillBackground(false);
     m_column->setAutoFillBackground(false);
-    m_layout->addWidget(m_scroll, 1);
+    MacPageLayout::Options page;
+    page.hasCompanion = true;
+    page.showsCompanion = true;
+    page.proportion = MacPageLayoutRule::Proportion::halves;
+    m_page = new MacPageLayout(page, m_scroll, [this]() -> QWidget* {
+        auto* host = new QWidget;
+        host->setObjectName(QStringLiteral("mac.habits.beside"));
+        auto* layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_besideHost = host;
+        m_besideId = QStringLiteral("\x1f");
+        QTimer::singleShot(0, this, [self = QPointer(this)] {
+            if (self)
+                self->updatePageColumn();
+        });
+        return host;
+    });
+    connect(m_page, &MacPageLayout::companionFitsChanged, this, [this](bool fits) { companionFitChanged(fits); });
+    connect(m_page, &MacPageLayout::companionShowingChanged, this,
+            [this](bool showing) { m_listColumn->setCentred(!showing); });
+    m_layout->addWidget(m_page, 1);
     m_lastArchived = inArchived();
     m_scroll->installEventFilter(this);
     configureHeader();
     new MacHabitsTimeline(m_deps.sleepClock ? *m_deps.sleepClock : defaultSleepClock(), [this] { tick(); }, this);
+    if (m_deps.trail)
+        m_facts = new TabFactsReporter(this, *m_deps.trail, AnalyticsTab::habits);
     rebuild();
 }
 
@@ -165,6 +199,7 @@ void MacHabitsPane::refresh()
     else if (auto* old = qobject_cast<MacOldHabitSheet*>(m_sheetWidget.data()))
         old->setHabits(all);
     rebuild();
+    reconcileSelection();
 }
 
 void MacHabitsPane::navigationChanged()
@@ -173,6 +208,7 @@ void MacHabitsPane::navigationChanged()
         m_lastArchived = inArchived();
         configureHeader();
         rebuild();
+        reconcileSelection();
     }
     if (!isVisible())
         return;
@@ -180,7 +216,7 @@ void MacHabitsPane::navigationChanged()
         openNewHabitEditor();
     if (m_nav.takeSelection)
         if (const std::optional<Uuid> id = m_nav.takeSelection())
-            openCard(*id);
+            showDetails(*id);
     if (m_nav.takeShowOldHabits && m_nav.takeShowOldHabits())
         QTimer::singleShot(0, this, [self = QPointer(this)] {
             if (self)
@@ -196,6 +232,233 @@ void MacHabitsPane::tick()
         inputs.now = at;
         card->setInputs(inputs);
     }
+    if (m_besideContent)
+        if (auto* details = m_besideContent->findChild<MacQuitHabitDetails*>())
+            details->setNow(at);
+}
+
+// ---- Tip card and tab facts
+
+QString MacHabitsPane::tipText()
+{
+    return ModelText::localized(QStringLiteral(
+        "Each habit you\u2019re quitting counts the days since you stopped. If you slip, you can start over whenever you\u2019re ready."));
+}
+
+bool MacHabitsPane::tipHidden() const
+{
+    const bool dismissed = m_deps.tipDismissed && m_deps.tipDismissed();
+    const bool page = !m_deps.frontDoorIsPage || m_deps.frontDoorIsPage();
+    return macTipIsHidden(dismissed, MacTipKind::habits, page ? QStringLiteral("page") : QStringLiteral("tour"));
+}
+
+bool MacHabitsPane::showsTip() const
+{
+    if (inArchived() || tipHidden())
+        return false;
+    const std::vector<Habit> all = habits();
+    // The tip stays away only while every quit habit is archived.
+    return !HabitLists::activeQuitHabits(all).empty() || HabitLists::archivedQuitHabits(all).empty();
+}
+
+bool MacHabitsPane::showsOldHabitsCard() const
+{
+    if (inArchived())
+        return false;
+    const bool dismissed = m_deps.oldHabitsCardDismissed && m_deps.oldHabitsCardDismissed();
+    return HabitLists::showsOldHabitsCard(habits(), dismissed);
+}
+
+std::optional<TabFacts> MacHabitsPane::tabFacts() const
+{
+    if (inArchived() || (m_deps.hasLoadedInitialData && !m_deps.hasLoadedInitialData()))
+        return std::nullopt;
+    const std::vector<Habit> all = habits();
+    TabFacts facts;
+    facts.view = QStringLiteral("list");
+    facts.isEmpty = HabitLists::activeQuitHabits(all).empty();
+    if (facts.isEmpty)
+        facts.emptyState = HabitLists::archivedQuitHabits(all).empty() ? QStringLiteral("first_run")
+                                                                       : QStringLiteral("all_archived");
+    if (showsTip())
+        facts.tip = QStringLiteral("habits");
+    facts.showsOldHabitsCard = showsOldHabitsCard();
+    return facts;
+}
+
+void MacHabitsPane::dismissTip()
+{
+    if (m_deps.dismissTip)
+        m_deps.dismissTip();
+    rebuild();
+}
+
+// ---- The page beside the list
+
+void MacHabitsPane::companionFitChanged(bool fits)
+{
+    if (m_companionFits == fits)
+        return;
+    m_companionFits = fits;
+    reconcileSelection();
+}
+
+void MacHabitsPane::reconcileSelection()
+{
+    const std::vector<Uuid> rows = rowIds();
+    MacRowSelection<Uuid> kept = m_selection;
+    for (auto it = kept.ids.begin(); it != kept.ids.end();)
+        it = std::find(rows.begin(), rows.end(), *it) == rows.end() ? kept.ids.erase(it) : std::next(it);
+    if (kept.lead && !kept.contains(*kept.lead))
+        kept.lead = kept.ids.empty() ? std::nullopt : std::optional<Uuid>(*kept.ids.begin());
+    if (m_companionFits && !rows.empty() && kept.isEmpty()) {
+        const bool subjectListed =
+            m_subjectId && std::find(rows.begin(), rows.end(), *m_subjectId) != rows.end();
+        kept = MacRowSelection<Uuid>::only(subjectListed ? *m_subjectId : rows.front());
+    }
+    if (!(kept == m_selection))
+        setSelection(kept);
+    else
+        updatePageColumn();
+}
+
+void MacHabitsPane::pickSubject(const Uuid& id)
+{
+    m_subjectId = id;
+    m_subjectPicked = true;
+    const std::vector<Uuid> rows = rowIds();
+    if (std::find(rows.begin(), rows.end(), id) != rows.end())
+        setSelection(MacRowSelection<Uuid>::only(id));
+}
+
+void MacHabitsPane::showDetails(const Uuid& id)
+{
+    if (m_companionFits && !rowIds().empty())
+        pickSubject(id);
+    else
+        openCard(id);
+}
+
+std::optional<Habit> MacHabitsPane::subjectHabit() const
+{
+    if (m_selection.ids.size() > 1)
+        return std::nullopt;
+    const std::vector<Uuid> rows = rowIds();
+    auto listed = [&rows](const Uuid& id) { return std::find(rows.begin(), rows.end(), id) != rows.end(); };
+    if (m_selection.ids.size() == 1 && listed(*m_selection.ids.begin()))
+        return habit(*m_selection.ids.begin());
+    if (m_subjectId && listed(*m_subjectId))
+        return habit(*m_subjectId);
+    if (!rows.empty())
+        return habit(rows.front());
+    return std::nullopt;
+}
+
+QString MacHabitsPane::pageColumnId() const
+{
+    if (m_selection.ids.size() > 1)
+        return QStringLiteral("set");
+    const std::optional<Habit> subject = subjectHabit();
+    return subject ? subject->id.uuidString() : QString();
+}
+
+void MacHabitsPane::updatePageColumn()
+{
+    if (!m_besideHost)
+        return;
+    const QString id = pageColumnId();
+    if (id == m_besideId && m_besideContent) {
+        // The same habit: its page takes the newest copy, the time and the actions.
+        if (auto* details = m_besideContent->findChild<MacQuitHabitDetails*>()) {
+            if (const std::optional<Habit> h = habit(details->habit().id)) {
+                details->setHabit(*h);
+                details->setNow(now());
+                details->setActions(actionsFor(h->id, false));
+            }
+        } else if (auto* old = m_besideContent->findChild<MacOldHabitDetails*>()) {
+            if (const std::optional<Uuid> oldId = Uuid::fromString(id))
+                if (const std::optional<Habit> h = habit(*oldId))
+                    old->setHabit(*h);
+        }
+        if (id != QStringLiteral("set"))
+            return;
+    }
+    if (m_besideContent) {
+        m_besideContent->hide();
+        m_besideContent->deleteLater();
+    }
+    m_besideId = id;
+    m_besideContent = makePageColumn(id);
+    if (m_besideContent)
+        m_besideHost->layout()->addWidget(m_besideContent);
+}
+
+QWidget* MacHabitsPane::makePageColumn(const QString& id)
+{
+    if (id.isEmpty())
+        return nullptr;
+    QPointer<MacHabitsPane> self(this);
+    if (id == QStringLiteral("set")) {
+        std::vector<Habit> chosen;
+        std::vector<Uuid> chosenIds;
+        for (const Uuid& row : rowIds())
+            if (m_selection.contains(row))
+                if (const std::optional<Habit> h = habit(row)) {
+                    chosen.push_back(*h);
+                    chosenIds.push_back(row);
+                }
+        if (chosen.empty())
+            return nullptr;
+        const Uuid lead = m_selection.lead && m_selection.contains(*m_selection.lead) ? *m_selection.lead : chosenIds.front();
+        MacHabitSetPage::Actions actions;
+        const bool allArchivedQuit = std::all_of(chosen.begin(), chosen.end(), [](const Habit& h) {
+            return h.isQuitHabit() && h.isArchived;
+        });
+        if (!inArchived())
+            actions.archive = [self, lead] {
+                if (self)
+                    self->runMenuItem(lead, ModelText::localized(QStringLiteral("Archive")));
+            };
+        else if (allArchivedQuit)
+            actions.unarchive = [self, lead] {
+                if (self)
+                    self->runMenuItem(lead, ModelText::localized(QStringLiteral("Unarchive")));
+            };
+        actions.remove = [self, chosenIds] {
+            if (self)
+                self->askDelete(chosenIds);
+        };
+        return new MacHabitSetPage(std::move(chosen), std::move(actions));
+    }
+    const std::optional<Habit> h = subjectHabit();
+    if (!h)
+        return nullptr;
+    // The habit's page scrolls on its own, reaching the column's edges.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("mac.habits.habitPage"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    QWidget* content = nullptr;
+    if (h->isQuitHabit()) {
+        std::optional<MacDatedNotes::Dependencies> notes;
+        if (m_deps.notes)
+            notes = m_deps.notes(*h);
+        content = new MacQuitHabitDetails(*h, now(), actionsFor(h->id, false), std::move(notes));
+    } else {
+        const Habit old = *h;
+        content = new MacOldHabitDetails(*h, m_deps.oldHabit, [self, old] {
+            if (self)
+                self->addToCalendar(old);
+        });
+    }
+    content->setContentsMargins(18, 4, 18, 40);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    if (m_deps.trackScreen)
+        m_deps.trackScreen(QStringLiteral("habit"), m_subjectPicked && m_subjectId == h->id);
+    return scroll;
 }
 
 void MacHabitsPane::showEvent(QShowEvent* event)
@@ -203,9 +466,102 @@ void MacHabitsPane::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Requests made while the page was away are taken when it shows.
     QTimer::singleShot(0, this, [self = QPointer(this)] {
-        if (self)
-            self->navigationChanged();
+        if (!self)
+            return;
+        self->navigationChanged();
+        self->publishItemActions();
+        self->restoreKeptWords();
     });
+}
+
+void MacHabitsPane::restoreKeptWords()
+{
+    if (m_sheet)
+        return;
+    MacLockKeptCards& keeper = MacLockKeptCards::shared();
+    const std::optional<MacLockKeptCard> card = keeper.take(MacSection::habits);
+    if (!card)
+        return;
+    const bool picks = m_companionFits && !rowIds().empty();
+    if (const auto* words = std::get_if<MacKeptHabitWords>(&card->words)) {
+        keeper.clear();
+        std::optional<Habit> edited;
+        if (words->habitId) {
+            edited = habit(*words->habitId);
+            if (!edited)
+                return;
+            if (picks)
+                pickSubject(edited->id);
+            else if (words->returnsToCard)
+                m_habitCardAfterSheet = edited;
+        }
+        present(MacQuitHabitEditorRequest {Uuid::create(), edited, MacQuitEditFocus::name, *words, now()});
+    } else if (const auto* cardWords = std::get_if<MacKeptHabitCardWords>(&card->words)) {
+        keeper.clear();
+        const std::optional<Habit> h = habit(cardWords->habitId);
+        if (!h || !h->isQuitHabit() || h->isArchived)
+            return;
+        if (picks)
+            pickSubject(h->id);
+        if (const auto* lesson = std::get_if<MacKeptHabitCardWords::Lesson>(&cardWords->card))
+            present(MacQuitWritingRequest {Uuid::create(), *h, MacQuitWriting::ofLesson(lesson->slip), *cardWords});
+        else if (std::holds_alternative<MacKeptHabitCardWords::StartOver>(cardWords->card))
+            present(MacQuitStartOverRequest {Uuid::create(), *h, *cardWords});
+        else
+            present(MacQuitWritingRequest {Uuid::create(), *h, MacQuitWriting::why(), *cardWords});
+    }
+}
+
+void MacHabitsPane::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The Item menu no longer acts on this page's habits.
+    if (m_publishedItemActions && window() && window() != this) {
+        MacFocusedValues& values = MacFocusedValues::of(window());
+        values.itemActions.reset();
+        values.publish();
+        m_publishedItemActions = false;
+    }
+}
+
+std::optional<MacItemActions> MacHabitsPane::itemActions() const
+{
+    if (!m_selection.lead || !m_selection.contains(*m_selection.lead))
+        return std::nullopt;
+    const Uuid id = *m_selection.lead;
+    const QStringList items = menuItems(id);
+    if (items.isEmpty())
+        return std::nullopt;
+    QPointer<MacHabitsPane> self(const_cast<MacHabitsPane*>(this));
+    auto run = [self, id](const QString& item) {
+        return [self, id, item] {
+            if (self)
+                self->runMenuItem(id, item);
+        };
+    };
+    MacItemActions actions;
+    actions.edit = run(items.first());
+    actions.editTitle = items.first();
+    const QString archive = ModelText::localized(QStringLiteral("Archive"));
+    const QString unarchive = ModelText::localized(QStringLiteral("Unarchive"));
+    if (items.contains(archive))
+        actions.archive = run(archive);
+    if (items.contains(unarchive))
+        actions.unarchive = run(unarchive);
+    actions.deleteSelection = run(items.last());
+    actions.deleteTitle = items.last();
+    return actions;
+}
+
+void MacHabitsPane::publishItemActions()
+{
+    QWidget* top = window();
+    if (!top || top == this || !isVisible())
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(top);
+    values.itemActions = itemActions();
+    values.publish();
+    m_publishedItemActions = true;
 }
 
 void MacHabitsPane::configureHeader()
@@ -244,6 +600,33 @@ void MacHabitsPane::rebuild()
 {
     const std::vector<Habit> all = habits();
     const Date at = now();
+    QStringList madeOf;
+    if (!inArchived()) {
+        const bool oldCardGone = m_deps.oldHabitsCardDismissed && m_deps.oldHabitsCardDismissed();
+        madeOf << (showsTip() ? QStringLiteral("tip") : QString())
+               << (HabitLists::showsOldHabitsCard(all, oldCardGone) ? QStringLiteral("old") : QString());
+        for (const Habit& h : HabitLists::activeQuitHabits(all))
+            madeOf << h.id.uuidString();
+    }
+    if (!madeOf.isEmpty() && madeOf == m_madeOf && m_madeOf.size() > 2) {
+        // The same cards in the same order: each takes its habit's newest copy.
+        std::unordered_map<Uuid, const Habit*> byId;
+        for (const Habit& h : all)
+            byId.emplace(h.id, &h);
+        for (MacQuitHabitListCard* card : m_cards) {
+            MacQuitHabitListCard::Inputs inputs = card->inputs();
+            if (const auto found = byId.find(inputs.habit.id); found != byId.end())
+                inputs.habit = *found->second;
+            inputs.now = at;
+            inputs.isSelected = m_selection.contains(inputs.habit.id);
+            card->setInputs(inputs);
+        }
+        if (m_facts)
+            m_facts->setFacts(tabFacts());
+        publishItemActions();
+        return;
+    }
+    m_madeOf = madeOf;
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_column->setUpdatesEnabled(false);
     while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
@@ -256,6 +639,7 @@ void MacHabitsPane::rebuild()
     m_cards.clear();
     m_oldHabitsCard = nullptr;
     m_empty = nullptr;
+    m_tip = nullptr;
     const std::vector<Uuid> order = rowIds();
     // The selection keeps only listed habits.
     for (auto it = m_selection.ids.begin(); it != m_selection.ids.end();)
@@ -270,7 +654,8 @@ void MacHabitsPane::rebuild()
                 self->click(kind, id);
         };
         callbacks.onOpen = [self, id] {
-            if (self)
+            // With the page beside the list the click has selected the habit; else its pop-up.
+            if (self && !self->m_companionFits)
                 self->openCard(id);
         };
         auto* card = new MacQuitHabitListCard({h, at, m_selection.contains(id), false}, std::move(callbacks));
@@ -309,14 +694,30 @@ void MacHabitsPane::rebuild()
             m_columnLayout->addWidget(card);
         }
         const std::vector<Habit> active = HabitLists::activeQuitHabits(all);
+        if (showsTip()) {
+            const bool rows = !active.empty();
+            m_tip = new MacTipCard(tipText(), rows ? 10 : 0, rows ? 0 : 20, rows ? 14 : 20, [self] {
+                if (self)
+                    QTimer::singleShot(0, self, [self] {
+                        if (self)
+                            self->dismissTip();
+                    });
+            });
+            m_columnLayout->addWidget(m_tip);
+        }
         for (const Habit& h : active)
             addCard(h);
         if (active.empty()) {
             const bool allArchived = !HabitLists::archivedQuitHabits(all).empty();
+            std::optional<QString> line;
+            if (allArchived)
+                line = ModelText::localized(QStringLiteral("Click Archived to view them, or New habit to start a new one."));
+            else if (tipHidden())
+                line = tipText();
             m_empty = new MacEmptyState(allArchived ? QStringLiteral("tray.full") : QStringLiteral("leaf"),
                                         ModelText::localized(allArchived ? QStringLiteral("All habits archived")
                                                                          : QStringLiteral("What do you want to quit?")),
-                                        std::nullopt);
+                                        line);
             m_columnLayout->addWidget(m_empty);
         }
     } else {
@@ -331,7 +732,7 @@ void MacHabitsPane::rebuild()
             };
             row->onOpen = [self, id] {
                 if (self)
-                    self->openCard(id);
+                    self->showDetails(id);
             };
             row->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(row, &QWidget::customContextMenuRequested, this, [self, id, row](const QPoint& at) {
@@ -359,13 +760,17 @@ void MacHabitsPane::rebuild()
                 addRow(h, std::nullopt);
         }
         if (order.empty()) {
-            m_empty = new MacEmptyState(QStringLiteral("tray"), ModelText::localized(QStringLiteral("No archived habits")),
-                                        std::nullopt);
+            m_empty = new MacEmptyState(
+                QStringLiteral("tray"), ModelText::localized(QStringLiteral("Nothing archived yet")),
+                ModelText::localized(QStringLiteral("Right-click a habit and choose Archive to move it here.")));
             m_columnLayout->addWidget(m_empty);
         }
     }
     m_columnLayout->addStretch(1);
     m_column->setUpdatesEnabled(true);
+    if (m_facts)
+        m_facts->setFacts(tabFacts());
+    publishItemActions();
     QTimer::singleShot(0, m_scroll, [scroll = QPointer(m_scroll), scrolled] {
         if (scroll)
             scroll->verticalScrollBar()->setValue(scrolled);
@@ -414,6 +819,8 @@ void MacHabitsPane::setSelection(const MacRowSelection<Uuid>& selection)
     // The Archived tab's rows show the selection as they are made again.
     if (inArchived()) {
         rebuild();
+        updatePageColumn();
+        publishItemActions();
         return;
     }
     for (MacQuitHabitListCard* card : m_cards) {
@@ -421,6 +828,8 @@ void MacHabitsPane::setSelection(const MacRowSelection<Uuid>& selection)
         inputs.isSelected = m_selection.contains(inputs.habit.id);
         card->setInputs(inputs);
     }
+    updatePageColumn();
+    publishItemActions();
 }
 
 bool MacHabitsPane::eventFilter(QObject* watched, QEvent* event)
@@ -747,6 +1156,13 @@ void MacHabitsPane::closeSheet()
 
 void MacHabitsPane::sheetClosed()
 {
+    // A card closed by the engaging app lock leaves its unsaved words with the keeper.
+    if (auto* card = qobject_cast<MacEditorSheet*>(m_sheetWidget.data())) {
+        MacLockKeptCards& keeper = MacLockKeptCards::shared();
+        const QString token = QStringLiteral("mac.habits.sheet");
+        keeper.standingCardChanged(token, MacSection::habits, card->keptWords());
+        keeper.close(token);
+    }
     m_sheet.reset();
     m_sheetWidget = nullptr;
     if (std::function<void()> after = std::exchange(m_afterSheetCloses, nullptr))
@@ -900,7 +1316,10 @@ void MacHabitsPane::archive(const Uuid& id, bool recorded, std::optional<Date> a
         return;
     const Date at = recorded || !archivedAt ? now() : *archivedAt;
     const bool archived = m_deps.repository->archiveHabit(id, at);
-    changed();
+    if (recorded)
+        changed();
+    else
+        changedSoon();
     if (!recorded)
         return;
     // Archived elsewhere already (or gone): nothing to report, nothing to undo.
@@ -931,7 +1350,10 @@ void MacHabitsPane::unarchive(const Uuid& id, bool recorded)
         return;
     const std::optional<Habit> before = habit(id);
     const bool unarchived = m_deps.repository->unarchiveHabit(id) != nullptr;
-    changed();
+    if (recorded)
+        changed();
+    else
+        changedSoon();
     if (!recorded)
         return;
     if (!unarchived) {
@@ -1061,13 +1483,21 @@ void MacHabitsPane::runMenuItem(const Uuid& id, const QString& item)
         targets.push_back(id);
     }
     if (item == ModelText::localized(QStringLiteral("Show Details"))) {
-        openCard(id);
+        showDetails(id);
     } else if (item == ModelText::localized(QStringLiteral("Archive"))) {
         if (m_deps.undo && targets.size() > 1)
             m_deps.undo->beginUndoGrouping();
-        for (const Uuid& target : targets)
-            if (const std::optional<Habit> h = habit(target); h && h->isQuitHabit() && !h->isArchived)
+        // Each habit is written on its own; the list is read back once for all of them.
+        const std::vector<Habit> all = habits();
+        ++m_batch;
+        for (const Uuid& target : targets) {
+            const auto h = std::find_if(all.begin(), all.end(), [&target](const Habit& x) { return x.id == target; });
+            if (h != all.end() && h->isQuitHabit() && !h->isArchived)
                 archive(target, true);
+        }
+        --m_batch;
+        if (std::exchange(m_batchChanged, false))
+            changed();
         if (m_deps.undo && targets.size() > 1) {
             m_deps.undo->setActionName(ModelText::localized(QStringLiteral("Archive")));
             m_deps.undo->endUndoGrouping();
@@ -1075,9 +1505,17 @@ void MacHabitsPane::runMenuItem(const Uuid& id, const QString& item)
     } else if (item == ModelText::localized(QStringLiteral("Unarchive"))) {
         if (m_deps.undo && targets.size() > 1)
             m_deps.undo->beginUndoGrouping();
-        for (const Uuid& target : targets)
-            if (const std::optional<Habit> h = habit(target); h && h->isQuitHabit() && h->isArchived)
+        // Each habit is written on its own; the list is read back once for all of them.
+        const std::vector<Habit> all = habits();
+        ++m_batch;
+        for (const Uuid& target : targets) {
+            const auto h = std::find_if(all.begin(), all.end(), [&target](const Habit& x) { return x.id == target; });
+            if (h != all.end() && h->isQuitHabit() && h->isArchived)
                 unarchive(target, true);
+        }
+        --m_batch;
+        if (std::exchange(m_batchChanged, false))
+            changed();
         if (m_deps.undo && targets.size() > 1) {
             m_deps.undo->setActionName(ModelText::localized(QStringLiteral("Unarchive")));
             m_deps.undo->endUndoGrouping();
@@ -1098,8 +1536,22 @@ void MacHabitsPane::showMenu(const Uuid& id, const QPoint& globalPos)
     menu.exec(globalPos);
 }
 
+void MacHabitsPane::changedSoon()
+{
+    if (std::exchange(m_changeSoon, true))
+        return;
+    QTimer::singleShot(0, this, [self = QPointer(this)] {
+        if (self && std::exchange(self->m_changeSoon, false))
+            self->changed();
+    });
+}
+
 void MacHabitsPane::changed()
 {
+    if (m_batch > 0) {
+        m_batchChanged = true;
+        return;
+    }
     if (m_deps.refreshWidgets)
         m_deps.refreshWidgets();
     if (m_deps.reload)

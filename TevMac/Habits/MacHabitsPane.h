@@ -25,6 +25,13 @@ namespace tev {
 class CoreDataManager;
 class HabitRepository;
 class MacPageHeader;
+class MacPageLayout;
+class MacPageListColumn;
+class MacTipCard;
+class PlannerTrail;
+struct MacItemActions;
+class TabFactsReporter;
+struct TabFacts;
 class MacQuitHabitListCard;
 class MacSheet;
 class QuitHabitActions;
@@ -78,6 +85,15 @@ public:
         std::function<std::optional<Habit>(const Habit&)> addToCalendar;
         std::function<bool()> oldHabitsCardDismissed;
         std::function<void()> dismissOldHabitsCard;
+        // The Habits tip card's dismissal (unset: never dismissed, dismissing keeps nothing).
+        std::function<bool()> tipDismissed;
+        std::function<void()> dismissTip;
+        // Whether this install came in through the page rather than the tour (no tip card then).
+        std::function<bool()> frontDoorIsPage = [] { return true; };
+        // Whether the coordinator has loaded its first content (unset: loaded).
+        std::function<bool()> hasLoadedInitialData;
+        // Where the tab's facts are reported while the page shows (unset: nowhere).
+        PlannerTrail* trail = nullptr;
         SleepClock* sleepClock = nullptr; // the 30-second redraw (unset: the default clock)
         std::function<Date()> now;        // unset: the current clock
     };
@@ -109,6 +125,35 @@ public:
     void openCard(const Uuid& id);
     void openNewHabitEditor();
 
+    // ---- The page beside the list (when the window is wide enough): the page of the one
+    // selected habit (else the picked subject, else the first listed habit), or the page of
+    // several selected habits.
+    bool companionFits() const { return m_companionFits; }
+    void companionFitChanged(bool fits);
+    // Keeps the selection to listed habits and, while the page beside fits, one selected.
+    void reconcileSelection();
+    // Beside the list when it fits, else the habit's pop-up or sheet.
+    void showDetails(const Uuid& id);
+    void pickSubject(const Uuid& id);
+    const std::optional<Uuid>& subjectId() const { return m_subjectId; }
+    bool subjectPicked() const { return m_subjectPicked; }
+    std::optional<Habit> subjectHabit() const;
+    // "set" for several selected habits, the subject's id, or "" for an empty column.
+    QString pageColumnId() const;
+    QWidget* pageColumn() const { return m_besideContent; }
+    MacPageLayout* pageLayout() const { return m_page; }
+    MacPageListColumn* listColumn() const { return m_listColumn; }
+
+    // ---- Tip card and tab facts
+    static QString tipText();
+    bool tipHidden() const;
+    bool showsTip() const;
+    bool showsOldHabitsCard() const;
+    // What the Habits tab shows, for the trail: none on the Archived tab or before the first load.
+    std::optional<TabFacts> tabFacts() const;
+    void dismissTip();
+    MacTipCard* tipCard() const { return m_tip; }
+
     // ---- Keys of the list: Return opens the lead habit, arrows move (Shift extends, Ctrl goes
     // to the end), Home and End, Escape narrows, Delete asks to delete the selection, Select All,
     // and typing selects by title. Answers whether the key was the list's.
@@ -118,6 +163,9 @@ public:
     // Presents `sheet` when none shows (answers whether it did); a request made while one
     // shows is dropped.
     bool present(const MacHabitsSheet& sheet);
+    // Reopens the editor, start-over or writing card whose words the app lock kept for the
+    // habits section (once; other sections' words stay where they are).
+    void restoreKeptWords();
     MacSheet* sheetContent(const MacHabitsSheet& sheet);
     void closeSheet();
     void sheetClosed();
@@ -147,6 +195,10 @@ public:
     QStringList menuItems(const Uuid& id) const;
     void runMenuItem(const Uuid& id, const QString& item);
 
+    // The Item menu's acts on the focused habit (the selection's lead), the same as its row
+    // menu's: Show Details, Archive or Unarchive (quit habits only), Delete…; none without one.
+    std::optional<MacItemActions> itemActions() const;
+
     // The start over that the page can still take back, with its habit.
     const std::optional<MacQuitStartOverUndo>& pageUndo() const { return m_pageUndo; }
 
@@ -161,6 +213,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -173,6 +226,10 @@ private:
     void setSelection(const MacRowSelection<Uuid>& selection);
     void showMenu(const Uuid& id, const QPoint& globalPos);
     void registerStartOverUndo(const MacQuitStartOverUndo& record);
+    void updatePageColumn();
+    void publishItemActions();
+    void changedSoon();
+    QWidget* makePageColumn(const QString& id);
 
     Dependencies m_deps;
     MacHabitsPaneNav m_nav;
@@ -190,9 +247,29 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_column;
     QVBoxLayout* m_columnLayout;
+    MacPageListColumn* m_listColumn;
+    MacPageLayout* m_page;
+    QPointer<QWidget> m_besideHost;
+    QPointer<QWidget> m_besideContent;
+    QString m_besideId;
+    bool m_companionFits = false;
+    std::optional<Uuid> m_subjectId;
+    bool m_subjectPicked = false;
+    bool m_publishedItemActions = false;
+    // While acts on a selection run, their changes are read back once at the end.
+    int m_batch = 0;
+    bool m_batchChanged = false;
+    // Undo and redo steps (a group of them for a selection) read the list back once, on the
+    // next turn.
+    bool m_changeSoon = false;
+    // What the Habits tab's column was last made of (tip, old-habits card, the cards' habits in
+    // order): a refresh that keeps it hands the cards their new habits in place.
+    QStringList m_madeOf;
     std::vector<MacQuitHabitListCard*> m_cards;
     QWidget* m_oldHabitsCard = nullptr;
     QWidget* m_empty = nullptr;
+    MacTipCard* m_tip = nullptr;
+    TabFactsReporter* m_facts = nullptr;
 };
 
 } // namespace tev

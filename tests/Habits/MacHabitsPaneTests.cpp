@@ -6,7 +6,12 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Day/MacEditorElements.h"
+#include "TevMac/Day/MacItemActions.h"
+#include "TevMac/Day/MacLockKeptCards.h"
+#include "TevMac/Habits/MacHabitSetPage.h"
 #include "TevMac/Habits/MacHabitsPane.h"
+#include "TevMac/Habits/MacQuitHabitDetails.h"
+#include "TevMac/Habits/MacQuitHabitListCard.h"
 #include "TevMac/Habits/MacOldHabitDetails.h"
 #include "TevMac/Habits/MacQuitHabitSheet.h"
 #include "TevMac/Habits/MacQuitStartOverCard.h"
@@ -14,6 +19,7 @@
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Kit/PlannerTrail.h"
 #include "TevMac/Store/HabitCompletionRepository.h"
 #include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/OldHabitCalendar.h"
@@ -25,6 +31,7 @@
 
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Each test file keeps its helpers to itself (the tests build in unity batches).
@@ -52,6 +59,9 @@ struct HabitsPane : ::testing::Test {
     QStringList asked;
     int beeps = 0;
     UndoManager undo;
+    bool tipGone = false;
+    bool viaTour = false;
+    bool oldCardGone = false;
     std::unique_ptr<MacHabitsPane> pane;
 
     HabitsPane()
@@ -76,6 +86,10 @@ struct HabitsPane : ::testing::Test {
         };
         deps.undo = &undo;
         deps.track = [this](const QString& event, const QVariantMap&) { events << event; };
+        deps.tipDismissed = [this] { return tipGone; };
+        deps.dismissTip = [this] { tipGone = true; };
+        deps.frontDoorIsPage = [this] { return !viaTour; };
+        deps.oldHabitsCardDismissed = [this] { return oldCardGone; };
         undo.setGroupsByEvent(false);
         pane = std::make_unique<MacHabitsPane>(std::move(deps), MacHabitsPaneNav {});
     }
@@ -410,6 +424,308 @@ TEST_F(HabitsPane, DeletesMakeOneStepAndAPurgedRowBeeps)
     };
     for (const Case& k : cases)
         EXPECT_EQ(MacHabitsPane::deleteMessage(k.habits), QString::fromUtf8(k.message));
+}
+
+// The habit's page beside the list: only while the window is wide enough, where a click selects
+// in place of opening the pop-up and the page keeps one habit selected.
+TEST_F(HabitsPane, ThePageBesideTheListFollowsTheSelection)
+{
+    quitHabit(QStringLiteral("Late-night snacks"));
+    clock.advance(60);
+    quitHabit(QStringLiteral("Rum"));
+    clock.advance(60);
+    quitHabit(QStringLiteral("Sugar"));
+    const std::vector<Uuid> rows = pane->rowIds();
+    ASSERT_EQ(rows.size(), 3u);
+    auto details = [&]() -> MacQuitHabitDetails* {
+        QCoreApplication::processEvents();
+        return pane->pageColumn() ? pane->pageColumn()->findChild<MacQuitHabitDetails*>() : nullptr;
+    };
+
+    // Narrow: nothing is chosen for the person, and a click opens the pop-up.
+    pane->resize(800, 700);
+    pane->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pane->companionFits());
+    EXPECT_TRUE(pane->selection().isEmpty());
+    QTest::mouseClick(pane->cards()[1], Qt::LeftButton);
+    ASSERT_NE(shown<MacQuitHabitSheet>(), nullptr);
+    pane->closeSheet();
+    pane->sheetClosed();
+    ASSERT_FALSE(pane->sheet());
+
+    // Wide: the selected habit's page stands beside the list; a click selects, opens nothing.
+    pane->resize(1500, 900);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pane->companionFits());
+    EXPECT_EQ(pane->selection().ids.size(), 1u);
+    ASSERT_NE(details(), nullptr);
+    EXPECT_EQ(details()->habit().id, *pane->selection().lead);
+    QTest::mouseClick(pane->cards()[2], Qt::LeftButton);
+    EXPECT_FALSE(pane->sheet());
+    ASSERT_NE(details(), nullptr);
+    EXPECT_EQ(details()->habit().id, rows[2]);
+    EXPECT_EQ(pane->pageColumnId(), rows[2].uuidString());
+
+    // Show Details picks the subject; Escape leaves no selection, a refresh takes the subject again.
+    pane->runMenuItem(rows[0], QStringLiteral("Show Details"));
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_EQ(pane->subjectId(), rows[0]);
+    EXPECT_TRUE(pane->subjectPicked());
+    EXPECT_TRUE(pane->handleListKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {})));
+    pane->refresh();
+    EXPECT_EQ(pane->selection().lead, rows[0]);
+
+    // Several selected: the set page on the Habits tab offers Archive and Delete…, and its
+    // Archive is one undo step for all of them.
+    pane->click(MacRowClick::extend, rows[1]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->pageColumnId(), QStringLiteral("set"));
+    auto* set = qobject_cast<MacHabitSetPage*>(pane->pageColumn());
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->buttons().size(), 2u);
+    set->buttons()[0]->click();
+    EXPECT_TRUE(stored(rows[0]).isArchived);
+    EXPECT_TRUE(stored(rows[1]).isArchived);
+    // The leaving rows hand the selection to the habit that is left.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->rowIds(), std::vector<Uuid> {rows[2]});
+    EXPECT_EQ(pane->selection().lead, rows[2]);
+    ASSERT_NE(details(), nullptr);
+    EXPECT_EQ(details()->habit().id, rows[2]);
+    undo.undo();
+    EXPECT_FALSE(stored(rows[0]).isArchived);
+    EXPECT_FALSE(stored(rows[1]).isArchived);
+
+    // A habit gone from the list leaves the column to the next; an empty list leaves it empty.
+    for (const Uuid& id : rows)
+        fixture.services->habits().archiveHabit(id, clock.now());
+    pane->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->pageColumnId(), QString());
+    EXPECT_EQ(pane->pageColumn(), nullptr);
+}
+
+// The tip card, the empty state's line and the facts the Habits tab reports, as the habits and
+// the two settings change.
+TEST_F(HabitsPane, TipCardEmptyStatesAndTabFacts)
+{
+    struct Expect {
+        const char* when;
+        bool empty;
+        std::optional<QString> emptyState;
+        bool tip;
+        std::optional<QString> emptyLine;
+        bool oldCard;
+    };
+    const QString archivedLine = QStringLiteral("Click Archived to view them, or New habit to start a new one.");
+    auto check = [&](const Expect& e) {
+        SCOPED_TRACE(e.when);
+        pane->refresh();
+        const std::optional<TabFacts> facts = pane->tabFacts();
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->view, QStringLiteral("list"));
+        EXPECT_EQ(facts->isEmpty, e.empty);
+        EXPECT_EQ(facts->emptyState, e.emptyState);
+        EXPECT_EQ(facts->tip, e.tip ? std::optional<QString>(QStringLiteral("habits")) : std::nullopt);
+        EXPECT_EQ(facts->card, std::nullopt);
+        EXPECT_EQ(facts->showsOldHabitsCard, e.oldCard);
+        EXPECT_EQ(pane->tipCard() != nullptr, e.tip);
+        EXPECT_EQ(pane->oldHabitsCard() != nullptr, e.oldCard);
+        auto* empty = qobject_cast<MacEmptyState*>(pane->emptyState());
+        ASSERT_EQ(empty != nullptr, e.empty);
+        if (empty) {
+            EXPECT_EQ(empty->subtitle() != nullptr && !empty->subtitle()->isHidden(), e.emptyLine.has_value());
+            if (e.emptyLine && empty->subtitle())
+                EXPECT_EQ(empty->subtitle()->text(), *e.emptyLine);
+        }
+    };
+
+    check({"first run", true, "first_run", true, std::nullopt, false});
+    tipGone = true;
+    check({"tip dismissed: its words under the question", true, "first_run", false, MacHabitsPane::tipText(), false});
+    tipGone = false;
+    viaTour = true;
+    check({"came in through the tour", true, "first_run", false, MacHabitsPane::tipText(), false});
+    viaTour = false;
+    const Habit h = quitHabit();
+    check({"one habit", false, std::nullopt, true, std::nullopt, false});
+    fixture.services->habits().archiveHabit(h.id, clock.now());
+    check({"every habit archived", true, "all_archived", false, archivedLine, false});
+    Habit piano;
+    piano.id = Uuid::create();
+    piano.title = QStringLiteral("Piano");
+    piano.createdAt = piano.lastModified = clock.now();
+    fixture.services->habits().insertHabit(piano);
+    check({"an old habit beside the archived one", true, "all_archived", false, archivedLine, true});
+    oldCardGone = true;
+    check({"the old-habits card dismissed", true, "all_archived", false, archivedLine, false});
+
+    // A dismissal from the card keeps the setting and takes the card away.
+    fixture.services->habits().unarchiveHabit(h.id);
+    pane->refresh();
+    ASSERT_NE(pane->tipCard(), nullptr);
+    pane->tipCard()->dismissButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tipGone);
+    EXPECT_EQ(pane->tipCard(), nullptr);
+}
+
+// The Item menu's bundle for the focused habit: the row menu's acts, by kind of habit.
+TEST_F(HabitsPane, ItemMenuActsOnTheFocusedHabit)
+{
+    EXPECT_FALSE(pane->itemActions()) << "nothing focused";
+    const Habit h = quitHabit();
+    Habit piano;
+    piano.id = Uuid::create();
+    piano.title = QStringLiteral("Piano");
+    piano.createdAt = piano.lastModified = clock.now();
+    fixture.services->habits().insertHabit(piano);
+    pane->refresh();
+
+    pane->click(MacRowClick::plain, h.id);
+    std::optional<MacItemActions> actions = pane->itemActions();
+    ASSERT_TRUE(actions);
+    EXPECT_EQ(actions->editTitle, QStringLiteral("Show Details"));
+    EXPECT_EQ(actions->deleteTitle, QStringLiteral("Delete…"));
+    ASSERT_TRUE(actions->archive);
+    EXPECT_FALSE(actions->unarchive);
+    actions->archive();
+    EXPECT_TRUE(stored(h.id).isArchived);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Archive"));
+
+    // The Archived tab: the archived quit habit offers Unarchive; the old habit neither.
+    bool archivedTab = true;
+    MacHabitsPaneNav nav;
+    nav.inArchived = [&archivedTab] { return archivedTab; };
+    MacHabitsPane::Dependencies deps;
+    deps.habits = [this] { return fixture.services->habits().fetchHabits().valueOr({}); };
+    deps.repository = &fixture.services->habits();
+    deps.undo = &undo;
+    deps.presentSheet = [](QWidget*, MacSheet*, std::function<void()>) {};
+    MacHabitsPane archived(std::move(deps), std::move(nav));
+    archived.click(MacRowClick::plain, h.id);
+    actions = archived.itemActions();
+    ASSERT_TRUE(actions);
+    EXPECT_FALSE(actions->archive);
+    ASSERT_TRUE(actions->unarchive);
+    archived.click(MacRowClick::plain, piano.id);
+    actions = archived.itemActions();
+    ASSERT_TRUE(actions);
+    EXPECT_FALSE(actions->archive);
+    EXPECT_FALSE(actions->unarchive);
+    EXPECT_TRUE(actions->edit);
+    EXPECT_TRUE(actions->deleteSelection);
+}
+
+// Words kept across the app lock reopen their card once; another section's words stay kept.
+TEST_F(HabitsPane, KeptWordsReopenTheirCardOnce)
+{
+    const Habit h = quitHabit();
+    MacLockKeptCards& keeper = MacLockKeptCards::shared();
+    bool engaging = true;
+    MacLockKeptCards::Hooks hooks;
+    hooks.lockEngaging = [&engaging] { return engaging; };
+    keeper.setHooks(hooks);
+    keeper.clear();
+    const auto keep = [&](MacSection section, MacKeptCardWords words) {
+        keeper.standingCardChanged(QStringLiteral("card"), section, std::move(words));
+        keeper.close(QStringLiteral("card"));
+    };
+    const MacKeptHabitCardWords startOver {h.id, MacKeptHabitCardWords::StartOver {true, clock.now()}, QStringLiteral("Tired")};
+    const MacKeptHabitCardWords why {h.id, MacKeptHabitCardWords::Why {}, QStringLiteral("Sleep")};
+    struct Case {
+        const char* name;
+        MacKeptCardWords words;
+        int sheetIndex; // the MacHabitsSheet alternative reopened, -1 for none
+    };
+    const std::vector<Case> cases {
+        {"a new habit's draft", MacKeptHabitWords {std::nullopt, QStringLiteral("Sugar"), std::nullopt, std::nullopt, false}, 2},
+        {"an edit of a habit gone", MacKeptHabitWords {Uuid::create(), QStringLiteral("X"), std::nullopt, std::nullopt, false}, -1},
+        {"a start over", startOver, 3},
+        {"the reason", why, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keep(MacSection::habits, c.words);
+        pane->restoreKeptWords();
+        EXPECT_EQ(pane->sheet() ? int(pane->sheet()->index()) : -1, c.sheetIndex);
+        EXPECT_FALSE(keeper.kept()) << "taken once";
+        if (const auto* request = pane->sheet() ? std::get_if<MacQuitStartOverRequest>(&*pane->sheet()) : nullptr)
+            EXPECT_EQ(request->kept, startOver);
+        if (pane->sheet()) {
+            engaging = false; // a person's close, not the lock's
+            pane->closeSheet();
+            engaging = true;
+        }
+        pane->restoreKeptWords();
+        EXPECT_FALSE(pane->sheet());
+    }
+    // An editor with unsaved words closed by the engaging lock leaves them with the keeper; a
+    // close while no lock engages keeps nothing.
+    const MacKeptHabitWords draft {std::nullopt, QStringLiteral("Sugar"), std::nullopt, std::nullopt, false};
+    for (const bool locking : {false, true}) {
+        engaging = locking;
+        ASSERT_TRUE(pane->present(MacQuitHabitEditorRequest {Uuid::create(), std::nullopt, MacQuitEditFocus::name, draft, clock.now()}));
+        pane->closeSheet();
+        ASSERT_EQ(keeper.kept().has_value(), locking);
+    }
+    EXPECT_EQ(std::get<MacKeptHabitWords>(keeper.kept()->words).title, QStringLiteral("Sugar"));
+    keeper.clear();
+    engaging = true;
+    // Another section's words are left alone; a habit archived meanwhile drops its card's words.
+    keep(MacSection::goals, MacKeptGoalWords {GoalKind::goal, std::nullopt, QStringLiteral("Run"), std::nullopt});
+    pane->restoreKeptWords();
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_TRUE(keeper.kept());
+    keeper.clear();
+    fixture.services->habits().archiveHabit(h.id, clock.now());
+    pane->refresh();
+    keep(MacSection::habits, why);
+    pane->restoreKeptWords();
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_FALSE(keeper.kept());
+    engaging = false;
+    keeper.setHooks({});
+}
+
+// Archiving a selection writes each habit and reads the list back once; its Undo too.
+TEST_F(HabitsPane, ASelectionIsArchivedAndTakenBackWithOneReload)
+{
+    for (const char* name : {"Late-night snacks", "Rum", "Sugar"}) {
+        quitHabit(QString::fromUtf8(name));
+        clock.advance(60);
+    }
+    ASSERT_TRUE(pane->handleListKey(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"))));
+    const std::vector<Uuid> rows = pane->rowIds();
+    ASSERT_EQ(pane->selection().ids.size(), 3u);
+    const int before = reloads;
+    pane->runMenuItem(rows[1], QStringLiteral("Archive"));
+    EXPECT_EQ(reloads, before + 1);
+    EXPECT_TRUE(pane->rowIds().empty());
+    EXPECT_EQ(events.count(QStringLiteral("item_edited")), 3);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Archive"));
+    undo.undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reloads, before + 2);
+    EXPECT_EQ(pane->rowIds(), rows);
+    for (const Uuid& id : rows)
+        EXPECT_FALSE(stored(id).isArchived);
+}
+
+// A refresh that keeps the same habits in the same order hands the cards their newest copies in
+// place; a new habit makes the cards again.
+TEST_F(HabitsPane, ARefreshKeepsTheCardsOfTheSameHabits)
+{
+    const Habit h = quitHabit();
+    const MacQuitHabitListCard* card = pane->cards().at(0);
+    QuitHabitRecords(*fixture.manager).editQuitHabit(h.id, QuitHabitEdit {QStringLiteral("Sweets"), std::nullopt, std::nullopt}, clock.now());
+    pane->refresh();
+    ASSERT_EQ(pane->cards().size(), 1u);
+    EXPECT_EQ(pane->cards()[0], card);
+    EXPECT_EQ(pane->cards()[0]->inputs().habit.title, QStringLiteral("Sweets"));
+    quitHabit(QStringLiteral("Rum"));
+    EXPECT_EQ(pane->cards().size(), 2u);
 }
 
 TEST_F(HabitsPane, ListKeys)

@@ -17,9 +17,17 @@ e2e_start_x 1600x1000
 e2e_planner_session
 e2e_noon_zone
 home=$(e2e_home home)
+# A window too narrow for the habit's page beside the list: a click opens the habit's pop-up.
+narrow() {
+  local window
+  window=$(e2e_window Tev) || e2e_fail "no window to narrow"
+  xdotool windowsize "$window" 1000 800
+  sleep 0.5
+}
 
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
+narrow
 
 # The rail's "Habits" shows the empty Habits tab.
 e2e_a11y_click tev '^[0-9]+ push button \| Habits \|' || e2e_fail "the rail has no Habits item"
@@ -78,6 +86,7 @@ grep -q 'Sleep better' <<<"$quit" || e2e_fail "the reason is not stored: [$quit]
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted relaunched
+narrow
 e2e_a11y_click tev '^[0-9]+ push button \| Habits \|' || e2e_fail "the rail has no Habits item after the relaunch"
 e2e_a11y_click tev "$card" || e2e_fail "the card is not listed after the relaunch"
 tries "after the relaunch"
@@ -102,6 +111,10 @@ e2e_painted with-piano
 e2e_a11y_click tev '^[0-9]+ push button \| Habits \|' || e2e_fail "the rail has no Habits item (Piano)"
 e2e_a11y_wait tev "$card" >/dev/null || e2e_fail "no card of Late-night snacks (Piano)"
 e2e_a11y_wait tev '\| See your old habits \|' >/dev/null || e2e_fail "the old-habits card is not shown"
+# The window is wide: the habit's page stands beside the list, with its tries, no click needed.
+tries "beside the list"
+e2e_a11y_wait tev '^[0-9]+ push button \| Start over \|' >/dev/null || e2e_fail "the habit's page is not beside the list"
+e2e_shot beside
 
 # A right-click on the card, "Archive": the card leaves; Ctrl+Z brings it back; Archive again.
 archive_card() {
@@ -120,7 +133,7 @@ archive_card again
 e2e_shot archived
 
 # The Archived tab: the habit with today's date, then "Your old habits" and "Piano", whose
-# page shows its two figures (their numbers are checked in the unit tests: the tree reader
+# page (beside the list) shows its two figures (their numbers are checked in the unit tests: the tree reader
 # prints no values); "Add to Calendar" becomes "On your Calendar".
 e2e_a11y_click tev '\| Archived \|' || e2e_fail "no Archived tab"
 today_caption=$(LC_ALL=C date +'%b %-d')
@@ -134,7 +147,6 @@ e2e_shot piano
 e2e_a11y_click tev '^[0-9]+ push button \| Add to Calendar \|' || e2e_fail "no Add to Calendar"
 e2e_a11y_wait tev '\| On your Calendar \|' >/dev/null || e2e_fail "Add to Calendar did not become On your Calendar"
 e2e_shot on-calendar
-e2e_a11y_click tev '^[0-9]+ push button \| Close \|' || e2e_fail "the old habit's sheet has no Close"
 e2e_quit_cleanly tev "$tev"
 
 snacks=$(e2e_sql "$home" "$bundle" "SELECT isArchived || '|' || markedAsDeleted || '|' || (archivedAt >= $(e2e_day_seconds +0)) FROM CDHabit WHERE title = 'Late-night snacks';")
