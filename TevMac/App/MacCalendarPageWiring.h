@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Platform/Foundation/Uuid.h"
+#include "TevMac/App/MacNavModel.h"
 #include "TevMac/Day/MacPlanActions.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace tev {
 
@@ -36,5 +40,43 @@ private:
     TevMacApp& m_app;
     std::shared_ptr<QPointer<MacTileBurstLayer>> m_layer;
 };
+
+// Fills the request hooks a day-showing Calendar page (Day, Timeline) reads from the navigation
+// the same way: each take answers the pending request once and clears it; the one-day lens day
+// is written back. The navigation is held weakly.
+template <class PaneNav>
+void macFillCalendarRequestHooks(PaneNav& out, MacNavModel& model)
+{
+    QPointer<MacNavModel> nav(&model);
+    out.takeCalendarSelectionRequest = [nav]() -> std::optional<Uuid> {
+        if (!nav || !nav->calendarSelectionRequest())
+            return std::nullopt;
+        const QUuid id = *nav->calendarSelectionRequest();
+        nav->setCalendarSelectionRequest(std::nullopt);
+        return Uuid::fromQUuid(id);
+    };
+    out.takeQuickAddTodoRequest = [nav] {
+        if (!nav || !nav->quickAddTodoRequested())
+            return false;
+        nav->setQuickAddTodoRequested(false);
+        return true;
+    };
+    out.takeNewEventRequest = [nav] {
+        if (!nav || !nav->newEventRequested())
+            return false;
+        nav->setNewEventRequested(false);
+        return true;
+    };
+    out.takeOneDayHandoff = [nav]() -> std::optional<std::pair<Date, Date>> {
+        if (!nav || !nav->oneDayHandoff)
+            return std::nullopt;
+        const MacOneDayLensDay handoff = *std::exchange(nav->oneDayHandoff, std::nullopt);
+        return std::make_pair(handoff.day, handoff.openDay);
+    };
+    out.setOneDayLensDay = [nav](Date day, Date openDay) {
+        if (nav)
+            nav->oneDayLensDay = MacOneDayLensDay {day, openDay};
+    };
+}
 
 } // namespace tev

@@ -19,6 +19,7 @@
 #include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/EventKitManager.h"
 
+#include "TevMac/App/MacCalendarPageWiring.h"
 #include <QPointer>
 
 namespace tev {
@@ -34,35 +35,7 @@ MacTimelinePaneNav timelinePageNav(MacNavModel& model)
         if (nav)
             nav->setCalendarDayRequest(std::nullopt);
     };
-    out.takeCalendarSelectionRequest = [nav]() -> std::optional<Uuid> {
-        if (!nav || !nav->calendarSelectionRequest())
-            return std::nullopt;
-        const QUuid id = *nav->calendarSelectionRequest();
-        nav->setCalendarSelectionRequest(std::nullopt);
-        return Uuid::fromQUuid(id);
-    };
-    out.takeQuickAddTodoRequest = [nav] {
-        if (!nav || !nav->quickAddTodoRequested())
-            return false;
-        nav->setQuickAddTodoRequested(false);
-        return true;
-    };
-    out.takeNewEventRequest = [nav] {
-        if (!nav || !nav->newEventRequested())
-            return false;
-        nav->setNewEventRequested(false);
-        return true;
-    };
-    out.takeOneDayHandoff = [nav]() -> std::optional<std::pair<Date, Date>> {
-        if (!nav || !nav->oneDayHandoff)
-            return std::nullopt;
-        const MacOneDayLensDay handoff = *std::exchange(nav->oneDayHandoff, std::nullopt);
-        return std::make_pair(handoff.day, handoff.openDay);
-    };
-    out.setOneDayLensDay = [nav](Date day, Date openDay) {
-        if (nav)
-            nav->oneDayLensDay = MacOneDayLensDay {day, openDay};
-    };
+    macFillCalendarRequestHooks(out, model);
     out.openDayPage = [nav](Date day, std::optional<Uuid> todo) {
         if (!nav)
             return;

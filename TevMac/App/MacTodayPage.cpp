@@ -48,35 +48,7 @@ MacTodayPaneNav todayPageNav(MacNavModel& model)
         nav->setCalendarDayRequest(std::nullopt);
         return day;
     };
-    out.takeCalendarSelectionRequest = [nav]() -> std::optional<Uuid> {
-        if (!nav || !nav->calendarSelectionRequest())
-            return std::nullopt;
-        const QUuid id = *nav->calendarSelectionRequest();
-        nav->setCalendarSelectionRequest(std::nullopt);
-        return Uuid::fromQUuid(id);
-    };
-    out.takeQuickAddTodoRequest = [nav] {
-        if (!nav || !nav->quickAddTodoRequested())
-            return false;
-        nav->setQuickAddTodoRequested(false);
-        return true;
-    };
-    out.takeNewEventRequest = [nav] {
-        if (!nav || !nav->newEventRequested())
-            return false;
-        nav->setNewEventRequested(false);
-        return true;
-    };
-    out.takeOneDayHandoff = [nav]() -> std::optional<std::pair<Date, Date>> {
-        if (!nav || !nav->oneDayHandoff)
-            return std::nullopt;
-        const MacOneDayLensDay handoff = *std::exchange(nav->oneDayHandoff, std::nullopt);
-        return std::make_pair(handoff.day, handoff.openDay);
-    };
-    out.setOneDayLensDay = [nav](Date day, Date openDay) {
-        if (nav)
-            nav->oneDayLensDay = MacOneDayLensDay {day, openDay};
-    };
+    macFillCalendarRequestHooks(out, model);
     out.requestNewTodo = [nav] {
         if (nav)
             nav->requestNewTodo();

@@ -1,6 +1,6 @@
 #include "TevMac/Day/MacPlanRow.h"
 
-#include "TevMac/Day/MacPopupPicker.h"
+#include "TevMac/Day/MacPlanMovePicker.h"
 
 #include "TevMac/Store/OpenDay.h"
 #include "TevMac/Day/MacDatePopover.h"
@@ -308,37 +308,7 @@ void MacPlanRow::moveRequestChanged()
     }
     if (m_picker)
         return;
-    const Date selected = m_item.isTodo() ? m_item.asTodo()->dueDate : m_day;
-    QPointer<MacPlanActions> actions(&m_actions);
-    const auto pick = [actions](Date day) {
-        if (actions)
-            actions->completeMove(day);
-    };
-    QWidget* content = nullptr;
-    if (pickerFactory) {
-        content = pickerFactory(selected, pick);
-    } else {
-        MacDatePopover::Inputs inputs;
-        inputs.selected = selected;
-        inputs.surface = MacDatePopover::Surface::ink;
-        inputs.today = currentOpenDay();
-        inputs.returnPicksSelection = false;
-        inputs.onPick = pick;
-        // The month shown is the selected day's; the popover starts there.
-        content = new MacDatePopover(std::move(inputs));
-    }
-    QPointer<MacPlanRow> self(this);
-    auto* picker = new MacPopupPicker(content, [self] {
-        // Closing the picker at the row it names withdraws the request.
-        if (self && self->m_actions.isMoveTarget(self->m_item, self->m_day))
-            self->m_actions.setMoveRequest(std::nullopt);
-    });
-    m_picker = picker;
-    if (PlannerTrail* trail = m_actions.trail())
-        new MacAnalyticsScreenReporter(picker, *trail, QStringLiteral("move_day"));
-    picker->adjustSize();
-    picker->move(mapToGlobal(QPoint((width() - picker->width()) / 2, height())));
-    picker->show();
+    m_picker = macShowPlanMovePicker(this, m_actions, m_item, m_day, pickerFactory);
 }
 
 void MacPlanRow::closePicker()
