@@ -56,7 +56,7 @@ void MacMiniPlanTile::setCompleted(bool completed)
 void MacMiniPlanTile::refreshTexts()
 {
     setToolTip(ModelText::localized(m_completed ? QStringLiteral("Uncomplete") : QStringLiteral("Complete")));
-    setAccessibleName(ModelText::format(m_completed ? QStringLiteral("Mark %@ not done") : QStringLiteral("Complete %@"), {m_title}));
+    setAccessibleName(macCompletionToggleTexts(m_title, m_completed).label);
 }
 
 QRectF MacMiniPlanTile::squareRect() const

@@ -188,8 +188,7 @@ void MacGoalRow::refresh()
                                      : item.shortDateLabel(m_in.today, calendar));
     m_date->setFixedWidth(int(std::ceil(m_date->naturalWidth())) + 1);
     m_tileButton->setToolTip(m_in.completeTitle);
-    m_tileButton->setAccessibleName(ModelText::format(
-        item.isCompleted ? QStringLiteral("Mark %@ not done") : QStringLiteral("Complete %@"), {item.title}));
+    m_tileButton->setAccessibleName(macCompletionToggleTexts(item.title, item.isCompleted).label);
     macSetAccessible(m_tileButton, MacAccessibleDescription::of(QAccessible::Button,
                                                                 MacDayCountTileRule::accessibilityValue(face, item)));
     MacRowState state = m_surface->state();
