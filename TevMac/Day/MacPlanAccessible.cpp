@@ -1,8 +1,5 @@
 #include "TevMac/Day/MacPlanAccessible.h"
 
-#include <QAction>
-#include <QMenu>
-
 #include <QAccessibleWidget>
 #include <QWidget>
 
@@ -54,19 +51,6 @@ void macInstallPlanAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-void macMenuCommands(const QMenu* menu, const QString& prefix, std::vector<std::pair<QString, QAction*>>& out)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator() || !action->isEnabled() || !action->isVisible())
-            continue;
-        const QString title = prefix + QString(action->text()).remove(QLatin1Char('&'));
-        if (action->menu())
-            macMenuCommands(action->menu(), title + QStringLiteral(" › "), out);
-        else if (!title.isEmpty())
-            out.emplace_back(title, action);
-    }
 }
 
 } // namespace tev

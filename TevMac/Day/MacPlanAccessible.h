@@ -2,11 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <utility>
-#include <vector>
-
-class QAction;
-class QMenu;
 
 namespace tev {
 
@@ -20,10 +15,6 @@ public:
     virtual QStringList planActionNames() const = 0;
     virtual void planDoAction(const QString& name) = 0;
 };
-
-// The enabled commands of a menu, submenus' under "Menu › Command", mnemonics dropped: a row's
-// context menu read as its accessibility actions.
-void macMenuCommands(const QMenu* menu, const QString& prefix, std::vector<std::pair<QString, QAction*>>& out);
 
 // Installs (once) the accessibility factory that answers for MacPlanAccessibleHost widgets.
 void macInstallPlanAccessibility();

@@ -25,17 +25,6 @@ struct KitMenuActionsBox {
     std::function<void(QMenu*)> fill;
 };
 
-void menuCommands(const QMenu* menu, std::vector<std::pair<QString, QAction*>>& out)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator() || !action->isEnabled() || !action->isVisible() || action->menu())
-            continue;
-        const QString title = QString(action->text()).remove(QLatin1Char('&'));
-        if (!title.isEmpty())
-            out.emplace_back(title, action);
-    }
-}
-
 std::function<void(QMenu*)> menuFiller(const QWidget* widget)
 {
     const QVariant v = widget->property(kitMenuActionsKey);
@@ -227,7 +216,7 @@ QStringList macAccessibleMenuActionNames(const QWidget* widget)
     QMenu menu;
     fill(&menu);
     std::vector<std::pair<QString, QAction*>> commands;
-    menuCommands(&menu, commands);
+    macMenuCommands(&menu, {}, commands);
     for (const auto& [title, action] : commands)
         if (!names.contains(title))
             names << title;
@@ -242,12 +231,25 @@ void macDoAccessibleMenuAction(QWidget* widget, const QString& name)
     QMenu menu;
     fill(&menu);
     std::vector<std::pair<QString, QAction*>> commands;
-    menuCommands(&menu, commands);
+    macMenuCommands(&menu, {}, commands);
     for (const auto& [title, action] : commands)
         if (title == name) {
             action->trigger();
             return;
         }
+}
+
+void macMenuCommands(const QMenu* menu, const QString& prefix, std::vector<std::pair<QString, QAction*>>& out)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isEnabled() || !action->isVisible())
+            continue;
+        const QString title = prefix + QString(action->text()).remove(QLatin1Char('&'));
+        if (action->menu())
+            macMenuCommands(action->menu(), title + QStringLiteral(" › "), out);
+        else if (!title.isEmpty())
+            out.emplace_back(title, action);
+    }
 }
 
 } // namespace tev

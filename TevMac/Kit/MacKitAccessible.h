@@ -3,7 +3,10 @@
 #include <QAccessible>
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -64,5 +67,8 @@ void macCompletionToggleAccessibility(QWidget* toggle, const QString& title, boo
 void macSetAccessibleMenuActions(QWidget* widget, std::function<void(QMenu*)> fillMenu);
 QStringList macAccessibleMenuActionNames(const QWidget* widget);
 void macDoAccessibleMenuAction(QWidget* widget, const QString& name);
+// The enabled commands of a menu, submenus' under "Menu › Command", mnemonics dropped: a row's
+// context menu read as its accessibility actions.
+void macMenuCommands(const QMenu* menu, const QString& prefix, std::vector<std::pair<QString, QAction*>>& out);
 
 } // namespace tev

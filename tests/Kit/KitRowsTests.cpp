@@ -9,6 +9,7 @@
 #include "TevMac/Kit/TevFontMemo.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QHoverEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -181,6 +182,30 @@ TEST(MacDoorRow, ValuesHelpOnlyWhenCutInTheMiddleAndTheChevronTurns)
     MacEnvironment::set<MacEnv::ReduceMotion>(&row, true);
     row.setMark(MacDoorMark::disclosure(false));
     EXPECT_DOUBLE_EQ(row.chevronTurn(), 0) << "turns at once under reduce motion";
+}
+
+TEST(MacAccessibleMenuActions, ARowsMenuIsReadWithItsSubmenusAndSkipsWhatCannotBeChosen)
+{
+    QWidget row;
+    int moved = 0;
+    macSetAccessibleMenuActions(&row, [&moved](QMenu* menu) {
+        menu->addAction(QStringLiteral("&Complete"));
+        menu->addSeparator();
+        QAction* off = menu->addAction(QStringLiteral("Duplicate"));
+        off->setEnabled(false);
+        QAction* hidden = menu->addAction(QStringLiteral("Pin"));
+        hidden->setVisible(false);
+        QMenu* move = menu->addMenu(QStringLiteral("Move To"));
+        QObject::connect(move->addAction(QStringLiteral("Tomorrow")), &QAction::triggered, [&moved] { ++moved; });
+        move->addMenu(QStringLiteral("Later"))->addAction(QStringLiteral("Next Week"));
+    });
+    EXPECT_EQ(macAccessibleMenuActionNames(&row),
+              (QStringList {QAccessibleActionInterface::pressAction(), QStringLiteral("Complete"),
+                            QStringLiteral("Move To \u203a Tomorrow"), QStringLiteral("Move To \u203a Later \u203a Next Week")}));
+    macDoAccessibleMenuAction(&row, QStringLiteral("Move To \u203a Tomorrow"));
+    EXPECT_EQ(moved, 1);
+    macDoAccessibleMenuAction(&row, QStringLiteral("Duplicate"));
+    EXPECT_EQ(moved, 1);
 }
 
 } // namespace KitRowsTests
