@@ -70,6 +70,7 @@ QWidget* makeMacWeekPage(TevMacApp& app, QWidget* parent)
     deps.todosRevision = [coordinator] { return coordinator->todosRevision(); };
     deps.trail = &services.plannerTrail();
     deps.hasLoadedInitialData = [coordinator] { return coordinator->hasLoadedInitialData(); };
+    deps.openDayClock = &services.openDayClock();
     auto* pane = new MacCalendarWeekPane(std::move(deps));
     const auto finished = wiring.finish(pane, pane->actions(), parent, [page = QPointer<MacCalendarWeekPane>(pane)] {
         if (page && page->isVisible())

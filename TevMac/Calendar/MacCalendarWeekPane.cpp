@@ -14,6 +14,7 @@
 #include "TevMac/Day/MacCalendarAskCard.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacItemActions.h"
+#include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Day/MacPlanMenus.h"
 #include "TevMac/Day/MacScrollPaging.h"
 #include "TevMac/Kit/MacAccessibilitySettings.h"
@@ -134,6 +135,23 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
     layout->setSpacing(0);
     m_header = new MacPageHeader(MacPageHeader::Config{}, this);
     layout->addWidget(m_header);
+
+    // The connect-calendar card stands over the cards, 10 points in from the grid's sides; the
+    // grid's page is what is left under it, and regains the card's room once it goes.
+    auto* askRow = new QWidget(this);
+    askRow->setObjectName(QStringLiteral("weekAskRow"));
+    auto* askLayout = new QVBoxLayout(askRow);
+    askLayout->setContentsMargins(gridSide + 10, 0, gridSide + 10, 0);
+    askLayout->setSpacing(0);
+    QPointer<MacCalendarWeekPane> reload(this);
+    UserDefaults* defaults = m_deps.model.appDefaults ? m_deps.model.appDefaults : &appDefaults();
+    m_ask = new MacCalendarAskCard(m_deps.model.calendar, defaults, [reload] {
+        if (reload)
+            reload->m_model->reloadWeekEvents();
+    }, askRow);
+    askLayout->addWidget(m_ask);
+    layout->addWidget(askRow);
+
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -209,8 +227,7 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
 
     connect(m_model, &MacCalendarWeekModel::resolvedChanged, this, [this] {
         rebuildCards();
-        if (m_facts)
-            m_facts->setFacts(weekTabFacts());
+        refreshFacts();
         // The Item menu acts on the row as it is now (done or not).
         publishFocusedValues();
     });
@@ -239,9 +256,22 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
                 setFocus(Qt::OtherFocusReason);
         });
     });
+    // The card put away (here or on another page) changes what the page tells the trail.
+    connect(defaults, &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == QLatin1String(MacCalendarAskCard::dismissedKey))
+            refreshFacts();
+    });
+    m_openDayObserver = new MacOpenDayObserver([this] { weekOpenDayChanged(); }, this, m_deps.openDayClock,
+                                               m_deps.sleepClock);
     rebuildHeader();
     m_scrollPending = true;
     m_model->reloadWeekEvents();
+}
+
+void MacCalendarWeekPane::refreshFacts()
+{
+    if (m_facts)
+        m_facts->setFacts(weekTabFacts());
 }
 
 MacCalendarWeekPane::~MacCalendarWeekPane()
@@ -471,10 +501,8 @@ std::optional<TabFacts> MacCalendarWeekPane::weekTabFacts() const
     facts.view = QStringLiteral("week");
     facts.isEmpty = std::all_of(resolved.begin(), resolved.end(),
                                 [](const auto& entry) { return entry.second.allDay.empty() && entry.second.items.empty(); });
-    EventKitManager* eventKit = m_deps.model.calendar;
     UserDefaults& defaults = m_deps.model.appDefaults ? *m_deps.model.appDefaults : appDefaults();
-    if (eventKit && eventKit->authorizationStatus() == CalendarAccess::notDetermined
-        && !defaults.boolValue(QString::fromLatin1(MacCalendarAskCard::dismissedKey)))
+    if (MacCalendarAskCard::shows(m_deps.model.calendar, defaults))
         facts.card = QStringLiteral("connect_calendar");
     return facts;
 }
@@ -1125,21 +1153,34 @@ void MacCalendarWeekPane::resizeEvent(QResizeEvent* event)
 void MacCalendarWeekPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // A day boundary passed while the page was away: the open week moves with it.
+    // A day boundary passed unseen (the observer missed it, or a wake is still on its way):
+    // the page catches up as it would have then.
     const Calendar& calendar = m_model->calendar();
-    const Date open = calendar.startOfDay(m_deps.openDay());
-    if (!calendar.isDate(open, m_knownOpenDay)) {
-        const bool followed = calendar.isDate(m_model->weekStart(), m_model->weekStartOf(m_knownOpenDay));
-        m_knownOpenDay = open;
-        if (followed && !calendar.isDate(m_model->weekStartOf(open), m_model->weekStart())) {
-            showWeekOf(open);
-            publishFocusedValues();
-            return;
-        }
-        rebuildHeader();
+    if (!calendar.isDate(calendar.startOfDay(m_deps.openDay()), m_knownOpenDay)) {
+        weekOpenDayChanged();
+        return;
     }
     m_scrollPending = true;
     m_model->reloadWeekEvents();
+    publishFocusedValues();
+}
+
+void MacCalendarWeekPane::weekOpenDayChanged()
+{
+    const Calendar& calendar = m_model->calendar();
+    const Date open = calendar.startOfDay(m_deps.openDay());
+    // Showing the old open week: the page follows the day into its week.
+    const bool followed = calendar.isDate(m_model->weekStart(), m_model->weekStartOf(m_knownOpenDay));
+    const Date target = followed ? m_model->weekStartOf(open) : m_model->weekStart();
+    m_knownOpenDay = open;
+    // The head's title, range year and popover day, and today's card, all hang on the open day.
+    rebuildHeader();
+    if (calendar.isDate(target, m_model->weekStart())) {
+        m_scrollPending = true;
+        m_model->reloadWeekEvents();
+    } else {
+        m_model->setWeekStart(target);
+    }
     publishFocusedValues();
 }
 

@@ -22,8 +22,12 @@ class QScrollArea;
 
 namespace tev {
 
+class MacCalendarAskCard;
+class MacOpenDayClock;
+class MacOpenDayObserver;
 class MacPageCarousel;
 class MacPageHeader;
+class SleepClock;
 class MacScrollPagingMonitor;
 class MacWeekCard;
 class MacWeekRow;
@@ -62,6 +66,10 @@ public:
         // What the page shows, for the analytics trail; facts wait for the planner's first load.
         PlannerTrail* trail = nullptr;
         std::function<bool()> hasLoadedInitialData = [] { return true; };
+        // What tells the page that the open day turned (the late-checkout hour, a wake);
+        // none: the shared clock and the process's sleep clock.
+        MacOpenDayClock* openDayClock = nullptr;
+        SleepClock* sleepClock = nullptr;
     };
 
     explicit MacCalendarWeekPane(Dependencies deps, QWidget* parent = nullptr);
@@ -80,6 +88,12 @@ public:
     bool isShowingOpenWeek() const;
     // The week-start setting changed: keeps the open day (or the shown week's middle) in view.
     void realignWeekStart();
+    // The open day may have turned: a page that showed the old open week shows the new one;
+    // one on another week stays there and reads its events again. Today's card follows.
+    void weekOpenDayChanged();
+    // The connect-calendar card over the cards; it shows while calendar access was never
+    // answered and the person has not put it away.
+    MacCalendarAskCard* askCard() const { return m_ask; }
     // Opens the "Change the week" popover of the head.
     void goToDate();
     // Cards per row for a pane `width` points wide: seven when they fit, else four.
@@ -141,6 +155,7 @@ private:
     void refreshCarrying();
     void publishFocusedValues();
     void refreshHold();
+    void refreshFacts();
     void withdrawFocusedValues();
     void selectAndFocus(const MacPlanOccurrence& occurrence);
     void scrollToOpenDay();
@@ -161,6 +176,8 @@ private:
     MacPlanActions* m_actions = nullptr;
     MacCalendarWeekModel* m_model = nullptr;
     MacPageHeader* m_header = nullptr;
+    MacCalendarAskCard* m_ask = nullptr;
+    MacOpenDayObserver* m_openDayObserver = nullptr;
     QScrollArea* m_scroll = nullptr;
     MacPageCarousel* m_carousel = nullptr;
     QWidget* m_grid = nullptr;

@@ -1,4 +1,9 @@
+#include "Platform/Foundation/NotificationCenter.h"
 #include "TevMac/Calendar/MacCalendarWeekPane.h"
+#include "TevMac/Day/MacCalendarAskCard.h"
+#include "TevMac/Day/MacOpenDayClock.h"
+#include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Calendar/MacWeekCard.h"
 #include "TevMac/Calendar/MacWeekRow.h"
 #include "TevMac/Calendar/MacWeekStillCard.h"
@@ -41,6 +46,10 @@ protected:
     bool loaded = true;
     int firstWeekday = 1;
     std::function<MacTimelineDayPreview(Date)> previews;
+    std::function<Date()> openDay = [] { return at(2025, 3, 5); };
+    // The calendar the page reads and asks; none: the fixture's, with access granted.
+    EventKitManager* door = nullptr;
+    MacOpenDayClock openDayClock;
 
     void makePane(int width = 1200)
     {
@@ -49,12 +58,16 @@ protected:
         deps.actions.announce = [this](const QString& text) { announced.append(text); };
         deps.model.dayOrder = &dayOrder;
         deps.model.eventStates = &eventStateRows;
-        deps.model.calendar = calendar.get();
+        if (door)
+            deps.actions.calendar = door;
+        deps.model.calendar = door ? door : calendar.get();
         deps.model.todos = [this] { return todos.fetchTodos().valueOr({}); };
         deps.model.appDefaults = fixture.defaults.get();
         deps.model.separated = [] { return false; };
         deps.model.firstWeekday = [this] { return firstWeekday; };
-        deps.openDay = [] { return at(2025, 3, 5); };
+        deps.openDay = openDay;
+        deps.openDayClock = &openDayClock;
+        deps.sleepClock = &sleepClock;
         deps.hasLoadedInitialData = [this] { return loaded; };
         deps.dayPreview = [this](Date day) { return previews ? previews(day) : stillPreview(day); };
         pane = std::make_unique<MacCalendarWeekPane>(deps);
@@ -67,6 +80,23 @@ protected:
     {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Whether the head shows `title` as its heading.
+    bool headShows(const QString& title) const
+    {
+        const QList<QWidget*> pieces = pane->header()->shownArrangement()->findChildren<QWidget*>();
+        return std::any_of(pieces.begin(), pieces.end(),
+                           [&](QWidget* piece) { return piece->isVisible() && piece->accessibleName() == title; });
+    }
+    std::optional<Date> todaysCard() const
+    {
+        std::optional<Date> today;
+        for (MacWeekCard* card : pane->findChildren<MacWeekCard*>())
+            if (card->isVisible() && card->head()->isToday()) {
+                EXPECT_FALSE(today) << "two cards wear today's tile";
+                today = card->day();
+            }
+        return today;
     }
     MacWeekRow* row(const QString& name) const
     {
@@ -539,6 +569,163 @@ TEST_F(WeekPane, FactsWaitForTheLoadAndTellAnEmptyWeek)
     EXPECT_FALSE(pane->weekTabFacts()->isEmpty);
     // The store is held from the week before to the week after the shown one.
     EXPECT_EQ(pane->heldDays(), std::make_pair(at(2025, 2, 23), at(2025, 3, 15)));
+}
+
+// A calendar folder prompt that answers as told.
+class AnsweringPrompt final : public CalendarAccessPrompt {
+public:
+    bool grants = false;
+    int asked = 0;
+    std::optional<QString> askForCalendarFolder(const QString& folder) override
+    {
+        ++asked;
+        return grants ? std::optional<QString>(folder) : std::nullopt;
+    }
+};
+
+class WeekAsk : public WeekPane {
+protected:
+    AnsweringPrompt asking;
+    std::unique_ptr<EventKitManager> asked;
+
+    // A calendar whose access was answered with `answer` (none: never asked).
+    void makeDoor(const char* answer)
+    {
+        fixture.defaults->set(EventKitManager::accessKey, answer ? QVariant(QString::fromLatin1(answer)) : QVariant());
+        calendarStore.setAccess(answer && QByteArray(answer) == "granted" ? CalendarAccess::fullAccess
+                                                                           : CalendarAccess::notDetermined);
+        EventKitManager::Dependencies deps;
+        deps.store = &calendarStore;
+        deps.defaults = fixture.defaults.get();
+        deps.prompt = &asking;
+        deps.clock = &sleepClock;
+        deps.currentAccount = [] { return std::optional<Uuid>(); };
+        deps.configureStore = [this](const QString&, CalendarAccess access) { calendarStore.setAccess(access); };
+        pane.reset();
+        asked = std::make_unique<EventKitManager>(deps);
+        door = asked.get();
+    }
+    int pageHeight() const { return pane->scrollArea()->viewport()->height(); }
+};
+
+TEST_F(WeekAsk, TheConnectCalendarCardStandsOverTheCardsOnlyWhileAccessWasNeverAnswered)
+{
+    struct Case {
+        const char* name;
+        const char* answer;
+        bool dismissed;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"never asked", nullptr, false, true},
+        {"never asked, put away", nullptr, true, false},
+        {"granted", "granted", false, false},
+        {"refused", "denied", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture.defaults->set(QString::fromLatin1(MacCalendarAskCard::dismissedKey), c.dismissed ? QVariant(true) : QVariant());
+        makeDoor(c.answer);
+        makePane();
+        MacCalendarAskCard* card = pane->askCard();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->isVisible(), c.shows);
+        const int head = pane->header()->height();
+        const int room = c.shows ? card->height() : 0;
+        EXPECT_EQ(pane->scrollArea()->mapTo(pane.get(), QPoint(0, 0)).y(), head + room);
+        // One row of cards takes the page left under the card, less the grid's foot.
+        EXPECT_EQ(pane->card(at(2025, 3, 5))->minimumHeight(), pageHeight() - 36);
+        EXPECT_EQ(pageHeight(), pane->height() - head - room);
+        ASSERT_TRUE(pane->weekTabFacts());
+        EXPECT_EQ(pane->weekTabFacts()->card, c.shows ? std::optional<QString>("connect_calendar") : std::nullopt);
+        if (c.shows) {
+            // Ten points in from the cards' sides.
+            EXPECT_EQ(card->mapTo(pane.get(), QPoint(0, 0)).x(), pane->card(at(2025, 3, 2))->mapTo(pane.get(), QPoint(0, 0)).x() + 10);
+        }
+    }
+}
+
+TEST_F(WeekAsk, PutAwayOrAnsweredTheCardGoesAndTheCardsTakeItsRoom)
+{
+    MacSteppedAnimationClock clock;
+    event("Standup", at(2025, 3, 5, 9), 1, true);
+    for (const bool putAway : {true, false}) {
+        SCOPED_TRACE(putAway ? "put away" : "allowed");
+        fixture.defaults->removeObject(QString::fromLatin1(MacCalendarAskCard::dismissedKey));
+        makeDoor(nullptr);
+        makePane();
+        MacCalendarAskCard* card = pane->askCard();
+        ASSERT_TRUE(card->isVisible());
+        const int before = pageHeight();
+        const int room = card->height();
+        EXPECT_EQ(row("1. Standup"), nullptr) << "no events before access";
+        if (putAway) {
+            card->dismissButton()->click();
+            clock.advanceBy(400);
+        } else {
+            asking.grants = true;
+            QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(40, 20));
+        }
+        for (int turn = 0; turn < 5; ++turn) // the card hides, the page lays out again, new rows show
+            settle();
+        EXPECT_FALSE(card->isVisible());
+        EXPECT_EQ(pageHeight(), before + room);
+        EXPECT_EQ(pane->card(at(2025, 3, 5))->minimumHeight(), pageHeight() - 36);
+        ASSERT_TRUE(pane->weekTabFacts());
+        EXPECT_EQ(pane->weekTabFacts()->card, std::nullopt);
+        // Allowed: the week reads its events at once.
+        EXPECT_EQ(row("1. Standup") != nullptr, !putAway);
+    }
+    EXPECT_EQ(asking.asked, 1);
+}
+
+TEST_F(WeekPane, TodaysCardAndTheShownWeekFollowTheDayBoundaryWhileThePageShows)
+{
+    const int hour = cachedLateCheckoutHour();
+    setLateCheckoutHour(5);
+    openDay = [] { return currentOpenDay(); };
+    clock.set(at(2025, 3, 5, 23, 59).addingSeconds(30));
+    makePane();
+    MacEnvironment::set<MacEnv::ReduceMotion>(pane.get(), std::optional<bool>(true));
+    const auto turnTo = [&](Date now) {
+        clock.set(now);
+        NotificationCenter::defaultCenter().post(MacOpenDayObserver::dayChangedNotification);
+        settle();
+    };
+    EXPECT_EQ(todaysCard(), at(2025, 3, 5));
+
+    // Midnight: before the late-checkout hour Wednesday is still the open day.
+    turnTo(at(2025, 3, 6, 0, 0).addingSeconds(30));
+    EXPECT_EQ(todaysCard(), at(2025, 3, 5));
+    // At the hour the page's own sleeper wakes it: today's tile moves to Thursday's card.
+    clock.set(at(2025, 3, 6, 5, 0).addingSeconds(1));
+    sleepClock.advance(std::chrono::hours(5) + std::chrono::seconds(31));
+    settle(); // the sleeper wakes
+    settle(); // the new cards show
+    EXPECT_EQ(todaysCard(), at(2025, 3, 6));
+    EXPECT_EQ(pane->model().weekStart(), at(2025, 3, 2));
+    EXPECT_TRUE(headShows("This week"));
+
+    // Showing another week, the page stays on it as the open week moves on.
+    pane->stepWeek(-1);
+    settle();
+    EXPECT_TRUE(headShows("Last week"));
+    turnTo(at(2025, 3, 9, 5, 0).addingSeconds(1));
+    EXPECT_EQ(pane->model().weekStart(), at(2025, 2, 23));
+    EXPECT_TRUE(headShows("Week of February 23")) << "two weeks back now";
+    EXPECT_EQ(todaysCard(), std::nullopt);
+
+    // Showing the open week when the new day starts a week, the page moves into it.
+    pane->goToThisWeek();
+    settle();
+    EXPECT_EQ(pane->model().weekStart(), at(2025, 3, 9));
+    turnTo(at(2025, 3, 16, 5, 0).addingSeconds(1));
+    EXPECT_EQ(pane->model().weekStart(), at(2025, 3, 16));
+    EXPECT_EQ(pane->model().liveWeekStart(), at(2025, 3, 16));
+    EXPECT_EQ(todaysCard(), at(2025, 3, 16));
+    EXPECT_TRUE(headShows("This week"));
+    EXPECT_TRUE(pane->isShowingOpenWeek());
+    setLateCheckoutHour(hour);
 }
 
 // The window's paper under the page (the page itself is see-through).
