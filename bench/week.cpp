@@ -9,6 +9,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/Calendar/MacCalendarWeekPane.h"
+#include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Store/CalendarAccessPrompt.h"
 #include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/EventKitManager.h"
@@ -173,6 +174,8 @@ void BM_WeekPaintScrolling(benchmark::State& state)
     deps.model = bench.modelDeps();
     const Date open = bench.days[4];
     deps.openDay = [open] { return open; };
+    MacOpenDayClock dayClock;
+    deps.openDayClock = &dayClock;
     MacCalendarWeekPane pane(deps);
     pane.resize(1400, 900);
     pane.show();

@@ -342,7 +342,8 @@ void MacCalendarWeekPane::fillStillWeek(QWidget* still, QDate page)
         int tallest = 0;
         for (MacWeekStillCard* card : row)
             tallest = std::max(tallest, card->layout()->minimumSize().height());
-        measured.push_back(tallest);
+        // A row above the last stands at least 140 tall, whatever its cards hold.
+        measured.push_back(std::max(tallest, 140));
     }
     const std::vector<int> minimums = rowMinimumHeights(int(cards.size()), pageHeight, measured);
     for (size_t r = 0; r < cards.size(); ++r)
@@ -784,7 +785,8 @@ void MacCalendarWeekPane::applyRowMinimums()
         for (const auto& card : cards)
             if (card)
                 height = std::max(height, card->layout()->minimumSize().height());
-        measured.push_back(height);
+        // A row above the last stands at least 140 tall, whatever its cards hold.
+        measured.push_back(std::max(height, 140));
     }
     const std::vector<int> minimums = rowMinimumHeights(int(m_cardRows.size()), pageHeight, measured);
     for (size_t r = 0; r < m_cardRows.size(); ++r)
@@ -1156,6 +1158,14 @@ void MacCalendarWeekPane::showEvent(QShowEvent* event)
     // A day boundary passed unseen (the observer missed it, or a wake is still on its way):
     // the page catches up as it would have then.
     const Calendar& calendar = m_model->calendar();
+    // The keyboard comes along when the page shows in place of another (a tab, the rail, a
+    // menu): the arrows walk the week at once. Focus already on a showing widget stays.
+    QTimer::singleShot(0, this, [self = QPointer<MacCalendarWeekPane>(this)] {
+        const QWidget* focus = QApplication::focusWidget();
+        if (self && self->isVisible() && (!focus || !focus->isVisible()) && !self->m_actions->editor()
+            && !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
+            self->setFocus(Qt::OtherFocusReason);
+    });
     if (!calendar.isDate(calendar.startOfDay(m_deps.openDay()), m_knownOpenDay)) {
         weekOpenDayChanged();
         return;

@@ -1,5 +1,6 @@
 #include "MacDayPagingControls.h"
 
+#include "MacKeyEquivalents.h"
 #include "MacKitPainting.h"
 #include "MacKitStyles.h"
 #include "MacMotion.h"
@@ -77,12 +78,12 @@ QString MacPagingActions::nextHeaderLabel(MacPagingUnit unit)
 
 QString MacPagingActions::previousHeaderTooltip(MacPagingUnit unit)
 {
-    return previousHeaderLabel(unit) + QStringLiteral(" (⌘←)");
+    return previousHeaderLabel(unit) + QStringLiteral(" (%1)").arg(MacKeyEquivalents::shortcutText(MacKeyEquivalents::previous()));
 }
 
 QString MacPagingActions::nextHeaderTooltip(MacPagingUnit unit)
 {
-    return nextHeaderLabel(unit) + QStringLiteral(" (⌘→)");
+    return nextHeaderLabel(unit) + QStringLiteral(" (%1)").arg(MacKeyEquivalents::shortcutText(MacKeyEquivalents::next()));
 }
 
 // ---- chevron
@@ -168,7 +169,9 @@ MacDayPagingControls::MacDayPagingControls(MacPagingActions actions, Options opt
         true, options.springLoads, actions.previousDay, this);
     if (options.showsTodayWord) {
         const QString help = options.todayHelp.value_or(
-            options.advertisesShortcuts ? macPagingText("Back to today (⌘T)") : macPagingText("Go to today’s month"));
+            options.advertisesShortcuts
+                ? macPagingText("Back to today (%1)").arg(MacKeyEquivalents::shortcutText(MacKeyEquivalents::today()))
+                : macPagingText("Go to today’s month"));
         m_word = new MacPagingWord(macPagingText("Today"), help, actions.goToToday, this);
     }
     m_forward = new MacChevronButton(QStringLiteral("\u203A"), MacPagingActions::nextHeaderLabel(unit),

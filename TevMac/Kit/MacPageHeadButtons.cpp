@@ -1,5 +1,6 @@
 #include "MacPageHeadButtons.h"
 
+#include "MacKeyEquivalents.h"
 #include "MacKitAccessible.h"
 #include "MacKitPainting.h"
 #include "MacSearchField.h"
@@ -93,7 +94,7 @@ MacActionButton* macPageAction(const QString& title, const std::optional<QString
 
 QList<QWidget*> macCalendarCreators(const MacPageHeadHooks& hooks)
 {
-    return {macPageAction(macHeadText("New to-do"), macHeadText("New to-do (⌘N)"), MacButtonRole::secondary, true,
+    return {macPageAction(macHeadText("New to-do"), macHeadText("New to-do (%1)").arg(MacKeyEquivalents::shortcutText(MacKeyEquivalents::newItem())), MacButtonRole::secondary, true,
                 hooks.requestNewTodo),
         macPageAction(macHeadText("New event"), macHeadText("Add an event to your calendar"), MacButtonRole::primary, true,
             hooks.requestNewEvent)};
@@ -101,7 +102,7 @@ QList<QWidget*> macCalendarCreators(const MacPageHeadHooks& hooks)
 
 MacSearchButton* macPageHeadSearch(const MacPageHeadHooks& hooks, QWidget* parent)
 {
-    return new MacSearchButton(macHeadText("Search"), macHeadText("Search (⌘K)"), [hooks] {
+    return new MacSearchButton(macHeadText("Search"), macHeadText("Search (%1)").arg(MacKeyEquivalents::shortcutText(MacKeyEquivalents::search())), [hooks] {
         // A click that closed the palette (or the release of the press that did) opens nothing.
         if (hooks.closePaletteIfOpen())
             return;

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QPainter>
 
 #include <QDrag>
@@ -552,6 +553,11 @@ TEST_F(WeekPane, GridGeometry)
     // Four and three cards: Wednesday in the first row.
     EXPECT_EQ(pane->card(at(2025, 3, 5))->y(), pane->card(at(2025, 3, 2))->y());
     EXPECT_GT(pane->card(at(2025, 3, 6))->y(), pane->card(at(2025, 3, 2))->y());
+    // Short rows: the last one reaches the page's foot and nothing scrolls.
+    settle();
+    settle();
+    EXPECT_EQ(pane->scrollArea()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(pane->card(at(2025, 3, 6))->geometry().bottom() + 1 + 36, pane->scrollArea()->widget()->height());
 }
 
 TEST_F(WeekPane, FactsWaitForTheLoadAndTellAnEmptyWeek)

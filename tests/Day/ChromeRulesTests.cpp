@@ -37,9 +37,9 @@ TEST_F(ChromeRules, NavigationTextsFollowTheUnit)
         const char* labelBack;
         const char* tipNext;
     } cases[] = {
-        {U::day, "Previous Day", "Next Day", "Previous day", "Next day (⌘→)"},
-        {U::week, "Previous Week", "Next Week", "Previous week", "Next week (⌘→)"},
-        {U::month, "Previous Month", "Next Month", "Previous month", "Next month (⌘→)"},
+        {U::day, "Previous Day", "Next Day", "Previous day", "Next day (Ctrl+Right)"},
+        {U::week, "Previous Week", "Next Week", "Previous week", "Next week (Ctrl+Right)"},
+        {U::month, "Previous Month", "Next Month", "Previous month", "Next month (Ctrl+Right)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(macPreviousMenuTitle(c.unit), QString::fromUtf8(c.menuBack));
@@ -47,7 +47,7 @@ TEST_F(ChromeRules, NavigationTextsFollowTheUnit)
         EXPECT_EQ(A::previousHeaderLabel(c.unit), QString::fromUtf8(c.labelBack));
         EXPECT_EQ(A::nextHeaderTooltip(c.unit), QString::fromUtf8(c.tipNext));
     }
-    EXPECT_EQ(A::previousHeaderTooltip(U::week), QString::fromUtf8("Previous week (⌘←)"));
+    EXPECT_EQ(A::previousHeaderTooltip(U::week), QString::fromUtf8("Previous week (Ctrl+Left)"));
     EXPECT_EQ(A::nextHeaderLabel(U::month), "Next month");
 }
 

@@ -35,11 +35,11 @@ TEST(MacDayPagingControls, TooltipsFollowTheWordAndShortcuts)
         QString back, word, forward;
     };
     const std::vector<Case> cases{
-        {MacPagingUnit::day, {true, std::nullopt, true, false}, "Previous day (⌘←)", "Back to today (⌘T)", "Next day (⌘→)"},
+        {MacPagingUnit::day, {true, std::nullopt, true, false}, "Previous day (Ctrl+Left)", "Back to today (Ctrl+T)", "Next day (Ctrl+Right)"},
         {MacPagingUnit::week, {false, std::nullopt, true, false}, "Previous week", "", "Next week"},
         {MacPagingUnit::day, {true, std::nullopt, false, false}, "Previous day", "Go to today’s month", "Next day"},
-        {MacPagingUnit::month, {true, QString("Pick today"), true, false}, "Previous month (⌘←)", "Pick today",
-            "Next month (⌘→)"},
+        {MacPagingUnit::month, {true, QString("Pick today"), true, false}, "Previous month (Ctrl+Left)", "Pick today",
+            "Next month (Ctrl+Right)"},
     };
     for (const Case& c : cases) {
         MacPagingActions actions;
@@ -95,14 +95,14 @@ TEST(MacPageHeadButtons, SearchClosesAnOpenPaletteAndActionsCarryTheirRole)
     EXPECT_EQ(opened, 0);
     search->click();
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(search->toolTip(), "Search (⌘K)");
+    EXPECT_EQ(search->toolTip(), "Search (Ctrl+K)");
 
     std::unique_ptr<QWidget> noHelp(macPageAction("Go", QString(), MacButtonRole::secondary, true, [] {}));
     EXPECT_TRUE(noHelp->toolTip().isEmpty());
     const QList<QWidget*> creators = macCalendarCreators(hooks);
     EXPECT_FALSE(macPageActionIsPrimary(creators[0]));
     EXPECT_TRUE(macPageActionIsPrimary(creators[1]));
-    EXPECT_EQ(creators[0]->toolTip(), "New to-do (⌘N)");
+    EXPECT_EQ(creators[0]->toolTip(), "New to-do (Ctrl+N)");
     qDeleteAll(creators);
 }
 

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # The Calendar's Week page as a person reaches it: a calendar folder with a timed event today
-# and an all-day event on another day of this week, calendar access granted from the Day
-# page's "New event", two to-dos made through the Day page's pop-up. The Day page's tab
-# "Week" shows the week's name and range and today's card with the event and the to-dos as
-# numbered rows, the all-day event on its own card. Alpha dragged onto another day's card
-# moves there without opening its pop-up; Ctrl+Z puts it back and Ctrl+Shift+Z moves it again.
-# A right click on Bravo selects it and opens its menu, Escape closes the menu and Space
-# completes the row; the program quits, the store holds the move and the completion, and a
-# relaunch opens on the Week tab with Alpha on its new card.
+# and an all-day event on another day of this week, two to-dos made through the Day page's
+# pop-up. The Day page's tab "Week" shows the week's name and range and, calendar access never
+# asked, the connect-calendar card over the cards; a click on it and "Allow" put the card away
+# and bring the events: today's card lists the event and the to-dos as numbered rows, the
+# all-day event stands on its own card. Alpha dragged onto another day's card moves there
+# without opening its pop-up; Ctrl+Z puts it back and Ctrl+Shift+Z moves it again. A right
+# click on Bravo selects it and opens its menu, Escape closes the menu and Space completes the
+# row. The head and its shortcuts turn the week and back; Return opens the chosen row's pop-up
+# and Escape gives the keyboard back to the week; at three window sizes the cards stand in one
+# row or in two. The program quits with a pop-up open, the store holds the move and the
+# completion, and a relaunch opens on the Week tab with Alpha on its new card.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
 artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
 e2e_begin calendar_week "$artifacts"
-e2e_start_x
+e2e_start_x 1920x1080
 e2e_noon_zone
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 home=$(e2e_home home)
@@ -34,11 +37,7 @@ ics allday BEGIN:VEVENT UID:allday "DTSTAMP:$stamp" "DTSTART;VALUE=DATE:$other" 
 
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
-e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
-e2e_a11y_wait tev '\| Event name \|' >/dev/null || e2e_fail "the new-event pop-up did not open"
-xdotool key Escape
-e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Escape did not close the event pop-up"
+window=$(e2e_window '^Tev$') || e2e_fail "no main window"
 e2e_open_new_todo tev
 xdotool type --delay 15 "Alpha"
 xdotool key Return
@@ -49,11 +48,19 @@ e2e_a11y_wait tev '\| [0-9]\. Bravo \|' >/dev/null || e2e_fail "Bravo was not ad
 xdotool key Escape
 e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
 
-# The Day page's tab "Week".
+# The Day page's tab "Week": calendar access was never asked, so the connect-calendar card
+# stands over the cards; a click on it asks, and once allowed it goes and the events come.
 e2e_a11y_click tev '^[0-9]+ [a-z ]+ \| Week \|' || e2e_fail "no Week tab"
 e2e_a11y_wait tev '^[0-9]+ heading \| This week \|' >/dev/null || e2e_fail "the Week page is not shown"
 e2e_painted week
-e2e_a11y_wait tev '\| Dentist \|| 1\. Dentist \|' >/dev/null || e2e_fail "today's event is not on the week"
+week_focus='^[0-9]+ filler \| Week \|'
+e2e_expect_focus tev "$week_focus" "when the Week tab was clicked"
+e2e_a11y_wait tev '^[0-9]+ push button \| Connect your calendar \|' >/dev/null || e2e_fail "no connect-calendar card on the week"
+e2e_shot week-ask
+e2e_a11y_click tev '^[0-9]+ push button \| Connect your calendar \|' || e2e_fail "the connect-calendar card cannot be clicked"
+e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "the card did not ask for calendar access"
+e2e_a11y_gone tev '\| Connect your calendar \|' || e2e_fail "the connect-calendar card stayed after access was allowed"
+e2e_a11y_wait tev '\| [0-9]\. Dentist \|' >/dev/null || e2e_fail "today's event is not on the week"
 e2e_a11y_wait tev '\| [0-9]\. Alpha \|' >/dev/null || e2e_fail "Alpha is not a numbered row of the week"
 e2e_a11y_wait tev '\| [0-9]\. Bravo \|' >/dev/null || e2e_fail "Bravo is not a numbered row of the week"
 e2e_a11y_wait tev '\| Market day \|' >/dev/null || e2e_fail "the all-day event is not on the week"
@@ -138,6 +145,55 @@ sleep 0.3
 patch popover-closed
 ! differs before-popover popover-closed || e2e_fail "Escape did not close the week popover"
 
+# The head turns the week: its "›" and "Today", and the shortcuts its tooltips name.
+e2e_a11y_click tev '^[0-9]+ push button \| Next week \|' || e2e_fail "no Next week control"
+e2e_a11y_wait tev '^[0-9]+ heading \| Next week \|' >/dev/null || e2e_fail "the head's › did not turn to next week"
+e2e_a11y_click tev '^[0-9]+ push button \| Today \|' || e2e_fail "no Today control"
+e2e_a11y_wait tev '^[0-9]+ heading \| This week \|' >/dev/null || e2e_fail "Today did not lead back to this week"
+xdotool key ctrl+Right
+e2e_a11y_wait tev '^[0-9]+ heading \| Next week \|' >/dev/null || e2e_fail "Ctrl+Right did not turn to next week"
+xdotool key ctrl+t
+e2e_a11y_wait tev '^[0-9]+ heading \| This week \|' >/dev/null || e2e_fail "Ctrl+T did not lead back to this week"
+wait_card_lists "$other_card" '\| [0-9]\. Alpha \|' yes || e2e_fail "Alpha is not on its card after paging back"
+
+# A click opens Bravo's pop-up; Escape gives the keyboard back to the week, where Return opens
+# the chosen row's pop-up again with the keyboard in it, and Escape gives it back once more.
+read -r bx by bw bh <<<"$(place '^[0-9]+ [a-z ]+ \| [0-9]\. Bravo \|')"
+xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
+e2e_a11y_wait tev '\| Delete to-do \|' >/dev/null || e2e_fail "a click on Bravo did not open its pop-up"
+xdotool key Escape
+e2e_a11y_gone tev '\| Delete to-do \|' || e2e_fail "Escape did not close Bravo's pop-up"
+e2e_expect_focus tev "$week_focus" "after Bravo's pop-up closed"
+xdotool key Return
+e2e_a11y_wait tev '\| Delete to-do \|' >/dev/null || e2e_fail "Return did not open the chosen row's pop-up"
+focused=$(e2e_a11y_focused tev | head -n1)
+[ -n "$focused" ] || e2e_fail "nothing holds the keyboard in the open pop-up"
+grep -qE "$week_focus" <<<"$focused" && e2e_fail "the open pop-up left the keyboard on the week"
+xdotool key Escape
+e2e_a11y_gone tev '\| Delete to-do \|' || e2e_fail "Escape did not close the pop-up"
+e2e_expect_focus tev "$week_focus" "after the pop-up opened by Return closed"
+
+# Three window sizes: one row of seven cards when they fit, else rows of four and three.
+first_card=$(date -d "$(date +%F) - $(date +%w) days" +'%A, %B %-d')
+last_card=$(date -d "$(date +%F) + $((6 - $(date +%w))) days" +'%A, %B %-d')
+card_top() { place "^[0-9]+ [a-z ]+ \\| $1 \\|" | awk '{ print $2 }'; }
+for size in 1920x1080 1366x768 900x600; do
+  xdotool windowmove "$window" 0 0 windowsize "$window" "${size%x*}" "${size#*x}"
+  sleep 1
+  e2e_a11y_wait tev '^[0-9]+ heading \| This week \|' >/dev/null || e2e_fail "no week heading at $size"
+  e2e_a11y_wait tev "\\| $today_card \\|" >/dev/null || e2e_fail "today's card is gone at $size"
+  first_top=$(card_top "$first_card") last_top=$(card_top "$last_card")
+  if [ "$size" = 900x600 ]; then
+    [ "$last_top" -gt "$first_top" ] || e2e_fail "at $size the week's last card is not on a second row"
+  else
+    [ "$last_top" -eq "$first_top" ] || e2e_fail "at $size the week's cards are not one row"
+  fi
+  e2e_shot "week-$size"
+done
+
+# Quitting with a pop-up open quits.
+xdotool key Return
+e2e_a11y_wait tev '\| Delete to-do \|' >/dev/null || e2e_fail "Return did not open the pop-up before quitting"
 e2e_quit_cleanly tev "$tev"
 done_flag=$(e2e_sql "$home" "$bundle" "SELECT isCompleted FROM CDTodo WHERE title = 'Bravo' AND markedAsDeleted = 0")
 [ "$done_flag" = 1 ] || e2e_fail "Bravo is not completed in the store ($done_flag)"
