@@ -565,6 +565,16 @@ void MacCalendarWeekPane::rebuildHeader()
         return {new MacDayPagingControls(paging, options)};
     };
     m_header->reconfigure(config);
+    // Tab reads the page top down: the head's controls, then the connect-calendar card under
+    // them (the head builds its controls after the card exists, so they would come last).
+    QWidget* lastOfHead = nullptr;
+    for (QWidget* next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain())
+        if (m_header->isAncestorOf(next) && next->focusPolicy() & Qt::TabFocus)
+            lastOfHead = next;
+    if (lastOfHead && m_ask) {
+        QWidget::setTabOrder(lastOfHead, m_ask);
+        QWidget::setTabOrder(m_ask, m_ask->dismissButton());
+    }
 }
 
 // ---- Cards ---------------------------------------------------------------------------------

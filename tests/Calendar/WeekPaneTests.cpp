@@ -645,6 +645,9 @@ TEST_F(WeekAsk, TheConnectCalendarCardStandsOverTheCardsOnlyWhileAccessWasNeverA
         ASSERT_TRUE(pane->weekTabFacts());
         EXPECT_EQ(pane->weekTabFacts()->card, c.shows ? std::optional<QString>("connect_calendar") : std::nullopt);
         if (c.shows) {
+            // Tab comes to it after the head's controls, and to its "Not now" next.
+            EXPECT_TRUE(pane->header()->isAncestorOf(card->previousInFocusChain()));
+            EXPECT_EQ(card->nextInFocusChain(), card->dismissButton());
             // Ten points in from the cards' sides.
             EXPECT_EQ(card->mapTo(pane.get(), QPoint(0, 0)).x(), pane->card(at(2025, 3, 2))->mapTo(pane.get(), QPoint(0, 0)).x() + 10);
         }
