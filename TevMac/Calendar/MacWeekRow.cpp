@@ -505,7 +505,7 @@ void MacWeekRow::moveRequestChanged()
     }
     if (m_picker)
         return;
-    m_picker = macShowPlanMovePicker(this, m_actions, m_item, m_day, pickerFactory);
+    m_picker = macShowPlanMovePicker(this, m_actions, MacPlanOccurrence::of(m_item, m_day), pickerFactory);
 }
 
 void MacWeekRow::closePicker()

@@ -4,6 +4,7 @@
 #include "TevMac/Calendar/MacMonthDayList.h"
 #include "TevMac/Calendar/MacMonthEntryLine.h"
 #include "TevMac/Calendar/MacMonthLensGrid.h"
+#include "TevMac/Calendar/MacMonthLensRules.h"
 #include "TevMac/Calendar/MacWeekRow.h"
 #include "TevMac/Kit/MacRowDragging.h"
 #include "TevMac/Models/MacMonthTodos.h"
