@@ -170,8 +170,8 @@ void MacCalendarMonthPane::goToDate()
     });
     m_goTo = picker;
     picker->adjustSize();
-    picker->move(m_header->mapToGlobal(QPoint(m_header->width() - picker->width() - 24, m_header->height())));
-    picker->show();
+    picker->showFitted(m_header->mapToGlobal(QPoint(m_header->width() - picker->width() - 24, m_header->height())),
+                       QRect(m_header->mapToGlobal(QPoint(0, 0)), m_header->size()));
 }
 
 std::optional<TabFacts> MacCalendarMonthPane::monthTabFacts() const
@@ -229,6 +229,11 @@ void MacCalendarMonthPane::showEvent(QShowEvent* event)
     // Pending requests of the menus and the Quick Entry are served once.
     takeRequests();
     publishFocusedValues();
+    // The keys work on the grid as soon as the page shows, unless a pop-up took them.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_actions->editor() && !m_goTo && !m_state->listDay())
+            setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void MacCalendarMonthPane::hideEvent(QHideEvent* event)

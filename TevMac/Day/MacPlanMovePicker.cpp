@@ -51,8 +51,8 @@ QWidget* macShowPlanMovePicker(QWidget* row, MacPlanActions& actions, const MacP
     if (PlannerTrail* trail = actions.trail())
         new MacAnalyticsScreenReporter(picker, *trail, QStringLiteral("move_day"));
     picker->adjustSize();
-    picker->move(row->mapToGlobal(QPoint((row->width() - picker->width()) / 2, row->height())));
-    picker->show();
+    picker->showFitted(row->mapToGlobal(QPoint((row->width() - picker->width()) / 2, row->height())),
+                       QRect(row->mapToGlobal(QPoint(0, 0)), row->size()));
     return picker;
 }
 

@@ -122,6 +122,7 @@ protected:
 TEST_F(MonthPage, KeysMoveTheSelectionOpenTheListOrTheDayAndPassWhatTheyDoNotTake)
 {
     makePane();
+    EXPECT_EQ(window->focusWidget(), pane) << "the page takes the keys when it shows";
     struct Case {
         const char* name;
         int key;
