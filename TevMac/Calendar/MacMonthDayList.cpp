@@ -256,8 +256,12 @@ void MacMonthDayList::resizeViewport()
         isEvent.push_back(row.item.isEvent());
     const std::vector<double> estimates = MacMonthDayListRules::estimatedRowHeights(
         isEvent, TevFontMemo::serif(14, TevFontMemo::Weight::medium), TevFontMemo::system(11.5, TevFontMemo::Weight::regular));
+    // Rows wrap to the list's width, known before they are laid out: measured there, not at
+    // the width a row has before its first layout.
+    const QMargins margins = m_layout->contentsMargins();
+    const int rowWidth = int(listWidth) - margins.left() - margins.right();
     for (size_t i = 0; i < m_rowViews.size(); ++i) {
-        const double measured = m_rowViews[i]->sizeHint().height();
+        const double measured = m_rowViews[i]->heightForWidth(rowWidth);
         heights.push_back(measured > 0 ? measured : estimates[i]);
     }
     const double content = MacMonthDayListRules::contentHeight(heights);
