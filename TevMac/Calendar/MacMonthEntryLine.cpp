@@ -11,10 +11,8 @@
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacTileBurst.h"
-#include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/ModelText.h"
-#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QContextMenuEvent>
