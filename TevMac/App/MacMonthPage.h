@@ -6,9 +6,8 @@ namespace tev {
 
 class TevMacApp;
 
-// The Calendar's Month page in its first form: the month's name, the Calendar tabs and the
-// month paging over the month grid, its lines the timeline store's previews of the month's days
-// (read-only: a click selects a day, a double click on its number opens it on the Day page).
+// The Calendar's Month page: the Calendar area's month pane over the app's coordinator,
+// calendar, stores and navigation, its plan actions wired as every Calendar page's are.
 QWidget* makeMacMonthPage(TevMacApp& app, QWidget* parent);
 
 } // namespace tev

@@ -497,9 +497,7 @@ void MacMonthCell::listDayChanged()
             host.setListDay(std::nullopt);
     });
     m_popover = popover;
-    popover->adjustSize();
-    popover->move(mapToGlobal(QPoint(width() + 4, 0)));
-    popover->show();
+    popover->showFitted(mapToGlobal(QPoint(width() + 4, 0)), QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
 // ---- accessibility

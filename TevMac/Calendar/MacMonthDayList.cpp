@@ -98,7 +98,6 @@ MacMonthDayList::MacMonthDayList(Inputs inputs, QWidget* parent) : QWidget(paren
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_rowsHost = new QWidget;
@@ -179,8 +178,13 @@ void MacMonthDayList::setContent(MacMonthDayListContent content)
 
 void MacMonthDayList::rebuildRows()
 {
-    for (MacWeekRow* row : m_rowViews)
+    // Old rows leave the stack at once (one of them may be running the callback that brought
+    // the new rows) and are deleted later.
+    for (MacWeekRow* row : m_rowViews) {
+        m_rowsLayout->removeWidget(row);
+        row->hide();
         row->deleteLater();
+    }
     m_rowViews.clear();
     delete m_allDay;
     m_allDay = nullptr;
@@ -250,18 +254,36 @@ bool MacMonthDayList::eventFilter(QObject* watched, QEvent* event)
 void MacMonthDayList::resizeViewport()
 {
     m_rowsLayout->activate();
-    std::vector<double> heights;
     std::vector<bool> isEvent;
     for (const MacMonthDayRow& row : m_in.content.rows)
         isEvent.push_back(row.item.isEvent());
     const std::vector<double> estimates = MacMonthDayListRules::estimatedRowHeights(
         isEvent, TevFontMemo::serif(14, TevFontMemo::Weight::medium), TevFontMemo::system(11.5, TevFontMemo::Weight::regular));
-    for (size_t i = 0; i < m_rowViews.size(); ++i) {
-        const double measured = m_rowViews[i]->sizeHint().height();
-        heights.push_back(measured > 0 ? measured : estimates[i]);
-    }
+    // Rows wrap to the list's width, known before they are laid out: measured there, not at
+    // the width a row has before its first layout. The list, not the scroll area, decides
+    // whether the rows scroll: only rows taller than the limit get the scroll bar, and then
+    // they are measured again beside it.
+    const QMargins margins = m_layout->contentsMargins();
+    const int fullWidth = int(listWidth) - margins.left() - margins.right();
+    const auto measure = [&](int width) {
+        std::vector<double> heights;
+        for (size_t i = 0; i < m_rowViews.size(); ++i) {
+            const double measured = m_rowViews[i]->heightForWidth(width);
+            heights.push_back(measured > 0 ? measured : estimates[i]);
+        }
+        return heights;
+    };
+    std::vector<double> heights = measure(fullWidth);
+    const bool scrolls = MacMonthDayListRules::contentHeight(heights) > MacMonthDayListRules::heightLimit;
+    const int rowsWidth = scrolls ? fullWidth - m_scroll->verticalScrollBar()->sizeHint().width() : fullWidth;
+    if (scrolls)
+        heights = measure(rowsWidth);
+    m_scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const double content = MacMonthDayListRules::contentHeight(heights);
     const double cap = MacMonthDayListRules::viewportCap(heights);
+    // The stack is exactly as tall as its rows (a resizable scroll area would keep it as tall
+    // as the viewport it had before this height was set).
+    m_rowsHost->resize(rowsWidth, int(std::ceil(content)));
     m_scroll->setFixedHeight(int(std::ceil(std::min(cap, content))));
     m_fadeMask->setGeometry(m_scroll->viewport()->geometry());
     m_fadeMask->raise();

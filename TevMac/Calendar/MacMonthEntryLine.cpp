@@ -2,20 +2,17 @@
 
 #include "TevMac/Calendar/MacMiniPlanTile.h"
 #include "TevMac/Calendar/MacMonthLensRules.h"
-#include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacPlanActions.h"
 #include "TevMac/Day/MacPlanMenus.h"
-#include "TevMac/Day/MacPopupPicker.h"
+#include "TevMac/Day/MacPlanMovePicker.h"
 #include "TevMac/Kit/MacDoneSweep.h"
 #include "TevMac/Kit/MacDragChip.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacTileBurst.h"
-#include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/ModelText.h"
-#include "TevMac/Store/OpenDay.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QContextMenuEvent>
@@ -401,35 +398,7 @@ void MacMonthEntryLine::moveRequestChanged()
     }
     if (m_picker)
         return;
-    const Date selected = request->item.isTodo() ? request->item.asTodo()->dueDate : m_day;
-    QPointer<MacPlanActions> actions = m_host.actions;
-    const MacPlanOccurrence mine = occurrence();
-    MacDatePopover::Inputs inputs;
-    inputs.selected = selected;
-    inputs.surface = MacDatePopover::Surface::ink;
-    inputs.today = currentOpenDay();
-    inputs.returnPicksSelection = false;
-    inputs.onPick = [actions, mine](Date picked) {
-        if (!actions || !actions->moveRequest() || !(actions->moveRequest()->occurrence == mine))
-            return;
-        const MacPlanMoveRequest taken = *actions->moveRequest();
-        actions->setMoveRequest(std::nullopt);
-        if (const DayItem::Event* event = taken.item.asEvent())
-            actions->moveEvent(event->event, taken.occurrence.day, picked);
-        else if (const Todo* todo = taken.item.asTodo())
-            actions->moveTodo(*todo, picked);
-    };
-    auto* picker = new MacPopupPicker(new MacDatePopover(std::move(inputs)), [actions, mine] {
-        // Closed without a pick: the request goes, unless it names another line by now.
-        if (actions && actions->moveRequest() && actions->moveRequest()->occurrence == mine)
-            actions->setMoveRequest(std::nullopt);
-    });
-    m_picker = picker;
-    if (m_host.actions->trail())
-        new MacAnalyticsScreenReporter(picker, *m_host.actions->trail(), QStringLiteral("move_day"));
-    picker->adjustSize();
-    picker->move(mapToGlobal(QPoint((width() - picker->width()) / 2, int(height))));
-    picker->show();
+    m_picker = macShowPlanMovePicker(this, *m_host.actions, occurrence());
 }
 
 void MacMonthEntryLine::closePicker()

@@ -85,6 +85,8 @@ public:
     const Calendar& calendar() const { return m_calendar; }
     int firstWeekday() const { return m_deps.firstWeekday(); }
     Date openDay() const { return m_calendar.startOfDay(m_deps.openDay()); }
+    // The open day as the page last followed it (`openDayChanged()` moves it on).
+    Date knownOpenDay() const { return m_knownOpenDay; }
 
     Date visibleMonth() const { return m_visibleMonth; }
     Date liveMonth() const { return m_liveMonth; }

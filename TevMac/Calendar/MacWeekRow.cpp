@@ -348,8 +348,10 @@ void MacWeekRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     place(width(), true);
-    // The title's height at this width may differ from what the card measured.
-    if (heightForWidth(width()) != height())
+    // The size hints are measured at the row's width: a layout that cached them at an older
+    // width (a row is first measured before it is placed) or whose height leaves the title
+    // short asks again.
+    if (event->oldSize().width() != width() || heightForWidth(width()) != height())
         updateGeometry();
 }
 
@@ -505,7 +507,7 @@ void MacWeekRow::moveRequestChanged()
     }
     if (m_picker)
         return;
-    m_picker = macShowPlanMovePicker(this, m_actions, m_item, m_day, pickerFactory);
+    m_picker = macShowPlanMovePicker(this, m_actions, MacPlanOccurrence::of(m_item, m_day), pickerFactory);
 }
 
 void MacWeekRow::closePicker()

@@ -10,13 +10,24 @@
 
 namespace tev {
 
-QWidget* macShowPlanMovePicker(QWidget* row, MacPlanActions& actions, const DayItem& item, Date day,
+namespace {
+
+bool namesOccurrence(const MacPlanActions* actions, const MacPlanOccurrence& occurrence)
+{
+    return actions && actions->moveRequest() && actions->moveRequest()->occurrence == occurrence;
+}
+
+} // namespace
+
+QWidget* macShowPlanMovePicker(QWidget* row, MacPlanActions& actions, const MacPlanOccurrence& occurrence,
                                const MacPlanMovePickerFactory& factory)
 {
-    const Date selected = item.isTodo() ? item.asTodo()->dueDate : day;
+    const auto& request = actions.moveRequest();
+    const Todo* todo = request ? request->item.asTodo() : nullptr;
+    const Date selected = todo ? todo->dueDate : occurrence.day;
     QPointer<MacPlanActions> held(&actions);
-    const auto pick = [held](Date picked) {
-        if (held)
+    const auto pick = [held, occurrence](Date picked) {
+        if (namesOccurrence(held, occurrence))
             held->completeMove(picked);
     };
     QWidget* content = nullptr;
@@ -32,16 +43,16 @@ QWidget* macShowPlanMovePicker(QWidget* row, MacPlanActions& actions, const DayI
         // The month shown is the selected day's; the popover starts there.
         content = new MacDatePopover(std::move(inputs));
     }
-    auto* picker = new MacPopupPicker(content, [held, item, day] {
-        // Closing the picker at the row it names withdraws the request.
-        if (held && held->isMoveTarget(item, day))
+    auto* picker = new MacPopupPicker(content, [held, occurrence] {
+        // Closed without a pick: the request goes, unless it names another row by now.
+        if (namesOccurrence(held, occurrence))
             held->setMoveRequest(std::nullopt);
     });
     if (PlannerTrail* trail = actions.trail())
         new MacAnalyticsScreenReporter(picker, *trail, QStringLiteral("move_day"));
     picker->adjustSize();
-    picker->move(row->mapToGlobal(QPoint((row->width() - picker->width()) / 2, row->height())));
-    picker->show();
+    picker->showFitted(row->mapToGlobal(QPoint((row->width() - picker->width()) / 2, row->height())),
+                       QRect(row->mapToGlobal(QPoint(0, 0)), row->size()));
     return picker;
 }
 

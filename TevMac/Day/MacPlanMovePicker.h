@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
-#include "TevMac/Models/DayItem.h"
+#include "TevMac/Day/MacPlanOccurrence.h"
 
 #include <QWidget>
 #include <functional>
@@ -14,10 +14,12 @@ class MacPlanActions;
 // put a plain stand-in here; unset, the row shows the ink date popover.
 using MacPlanMovePickerFactory = std::function<QWidget*(Date selected, std::function<void(Date)> pick)>;
 
-// Shows the Move day picker under `row` for the plan item the actions' move request names: a
-// pick completes the move; closing it at this row, unpicked, withdraws the request. Reports the
-// "move_day" screen. Answers the popup, which deletes itself when it closes.
-QWidget* macShowPlanMovePicker(QWidget* row, MacPlanActions& actions, const DayItem& item, Date day,
-                               const MacPlanMovePickerFactory& factory);
+// Shows the Move day picker under `row`, the view of `occurrence` (a plan row or a month line),
+// for the actions' move request that names it. The picker starts on a to-do's due day, else on
+// the occurrence's day. A pick completes the move while the request still names `occurrence`;
+// closing the picker unpicked withdraws the request unless it names another row by then.
+// Reports the "move_day" screen. Answers the popup, which deletes itself when it closes.
+QWidget* macShowPlanMovePicker(QWidget* row, MacPlanActions& actions, const MacPlanOccurrence& occurrence,
+                               const MacPlanMovePickerFactory& factory = {});
 
 } // namespace tev

@@ -308,7 +308,7 @@ void MacPlanRow::moveRequestChanged()
     }
     if (m_picker)
         return;
-    m_picker = macShowPlanMovePicker(this, m_actions, m_item, m_day, pickerFactory);
+    m_picker = macShowPlanMovePicker(this, m_actions, MacPlanOccurrence::of(m_item, m_day), pickerFactory);
 }
 
 void MacPlanRow::closePicker()

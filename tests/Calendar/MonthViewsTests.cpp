@@ -2,8 +2,10 @@
 #include "TevMac/Calendar/MacMiniPlanTile.h"
 #include "TevMac/Calendar/MacMonthCell.h"
 #include "TevMac/Calendar/MacMonthDayList.h"
+#include "TevMac/Calendar/MacMonthDayListRules.h"
 #include "TevMac/Calendar/MacMonthEntryLine.h"
 #include "TevMac/Calendar/MacMonthLensGrid.h"
+#include "TevMac/Calendar/MacMonthLensRules.h"
 #include "TevMac/Calendar/MacWeekRow.h"
 #include "TevMac/Kit/MacRowDragging.h"
 #include "TevMac/Models/MacMonthTodos.h"
@@ -24,6 +26,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace MonthViewsTests {
@@ -552,6 +556,57 @@ TEST_F(MonthViews, PagingLandsAtOnceOnTheSameLinesElseFadesAndStillsShowTheEdgeT
         }
     }
     EXPECT_TRUE(turns.empty()) << "a turn the page made itself is not reported back";
+}
+
+// Rows are first measured before the list places them; the scroll area must not keep the
+// heights they had at that narrower width.
+TEST_F(MonthViews, DayListScrollsOnlyRowsPastItsCap)
+{
+    const QString wraps = QStringLiteral("Call the dentist about moving the check-up to a later week %1");
+    struct Case {
+        int rows;
+        QString title;
+        bool scrolls;
+    };
+    for (const Case& k : {Case{1, QStringLiteral("Call %1"), false}, Case{6, QStringLiteral("Call %1"), false},
+                          Case{6, wraps, false}, Case{30, QStringLiteral("Call %1"), true}, Case{14, wraps, true}}) {
+        SCOPED_TRACE(testing::Message() << k.rows << " x " << k.title.toStdString());
+        items.clear();
+        std::vector<MacMonthEntry> entries;
+        for (int i = 0; i < k.rows; ++i)
+            entries.push_back(todoEntry(addTodo(k.title.arg(i), tuesday(), i)));
+        auto c = cell(tuesday(), entries, 0);
+        c->show();
+        QTest::mouseClick(c->overflowLine(), Qt::LeftButton);
+        ASSERT_TRUE(c->listPopover());
+        auto* list = c->listPopover()->findChild<MacMonthDayList*>();
+        ASSERT_TRUE(list);
+        QCoreApplication::processEvents();
+        const QScrollArea* scroll = list->scrollArea();
+        const QScrollBar* bar = scroll->verticalScrollBar();
+        std::vector<double> heights;
+        for (const MacWeekRow* row : list->rowViews()) {
+            EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+            heights.push_back(row->height());
+        }
+        const double content = MacMonthDayListRules::contentHeight(heights);
+        // The stack asks for its rows' height at their width, not at the width they were made with.
+        EXPECT_EQ(scroll->widget()->minimumSizeHint().height(), int(content));
+        EXPECT_EQ(scroll->widget()->height(), int(content));
+        EXPECT_EQ(bar->isVisible(), k.scrolls);
+        if (k.scrolls) {
+            EXPECT_GT(content, MacMonthDayListRules::heightLimit);
+            EXPECT_EQ(scroll->height(), int(MacMonthDayListRules::viewportCap(heights)));
+            EXPECT_EQ(bar->maximum(), int(content) - scroll->viewport()->height());
+            EXPECT_EQ(list->fade().top, 0);
+            EXPECT_GT(list->fade().bottom, 0);
+        } else {
+            EXPECT_EQ(scroll->height(), int(content));
+            EXPECT_EQ(bar->maximum(), 0);
+            EXPECT_EQ(list->fade(), MacScrollEdgeFade{});
+        }
+        state.setListDay(std::nullopt);
+    }
 }
 
 } // namespace MonthViewsTests

@@ -3,6 +3,7 @@
 #include "TevMac/Day/MacEditorSheet.h"
 #include "TevMac/Day/MacEntryUndo.h"
 #include "TevMac/Day/MacKeyboardReturns.h"
+#include "TevMac/Day/MacPopupPicker.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
 #include "TevMac/Kit/TevFontMemo.h"
@@ -21,6 +22,30 @@
 
 namespace PopupKitTests {
 using namespace tev;
+
+TEST(PopupPicker, StaysOnTheScreenBesideOrAboveItsAnchor)
+{
+    const QRect room(0, 0, 900, 600);
+    const QSize size(300, 200);
+    struct Case {
+        const char* name;
+        QPoint wanted;
+        QRect anchor;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {"fits beside", {204, 100}, {100, 100, 100, 80}, {204, 100}},
+        {"beside, past the right edge: the left side", {804, 100}, {700, 100, 100, 80}, {396, 100}},
+        {"beside, past the bottom: pushed up", {204, 500}, {100, 500, 100, 80}, {204, 400}},
+        {"under, past the bottom: above", {100, 580}, {100, 560, 300, 20}, {100, 360}},
+        {"under, fits", {100, 200}, {100, 150, 300, 50}, {100, 200}},
+        {"too wide for the room: at its left", {50, 10}, {}, {0, 10}},
+    };
+    for (const Case& c : cases) {
+        const QSize shown = QString(c.name).startsWith("too wide") ? QSize(1000, 200) : size;
+        EXPECT_EQ(MacPopupPicker::fittedPosition(c.wanted, shown, c.anchor, room), c.placed) << c.name;
+    }
+}
 
 QWidget* popupContent(int height)
 {

@@ -3,9 +3,10 @@
 # on a day of this month other than today, access granted from the Day page's "New event",
 # "Alpha" made on the Day page. The Day page's tab "Month" shows the month with today's cell
 # selected; Right moves the selection to tomorrow; Space opens the chosen day's list, Escape
-# closes it, Return opens that day on the Day page and the tab "Month" leads back. With the to-do
-# lines on, "Alpha" is dragged onto the Dentist's day; the store keeps its new day, and after a
-# relaunch the Month tab opens with both on that day.
+# closes it, Return opens that day on the Day page and the tab "Month" leads back. A click on the
+# Dentist's line opens its pop-up, where the name becomes "Dentist (moved)": the calendar file and
+# the line take it. With the to-do lines on, "Alpha" is dragged onto the Dentist's day; the store
+# keeps its new day, and after a relaunch the Month tab opens with both on that day.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
@@ -88,6 +89,18 @@ e2e_shot day-opened
 e2e_a11y_click tev '^[0-9]+ [a-z ]+ \| Month \|' || e2e_fail "no Month tab on the Day page"
 e2e_a11y_wait tev "^[0-9]+ heading \\| $month_name( [0-9]+)? \\|" >/dev/null || e2e_fail "the Month tab did not lead back"
 
+# The Dentist's line opens its pop-up; the new name is saved with Return.
+e2e_a11y_click tev '\| Dentist \|' || e2e_fail "no line for the Dentist"
+e2e_a11y_wait tev '\| Event name \|' >/dev/null || e2e_fail "a click on the Dentist's line did not open its pop-up"
+e2e_a11y_click tev '\| Event name \|' || e2e_fail "no name field in the event pop-up"
+xdotool key ctrl+End
+xdotool type --delay 15 " (moved)"
+e2e_shot renaming
+xdotool key Return
+e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Return did not save the event"
+e2e_wait_for 30 bash -c "grep -q 'SUMMARY:Dentist (moved)' '$calendar'/*.ics" || e2e_fail "the calendar file does not hold the new name"
+e2e_a11y_wait tev '\| Dentist \(moved\) \|' 30 >/dev/null || e2e_fail "the line does not read the new name"
+
 # The to-do lines on through a cell's menu (its last item), then Alpha dragged to the Dentist's day.
 read -r x y <<<"$(cell_point "\\| $today_long \\| Today \\|")" || e2e_fail "no cell for today"
 xdotool mousemove "$x" "$y" click 3
@@ -110,7 +123,7 @@ tev=$e2e_pid
 e2e_painted relaunched
 e2e_a11y_wait tev "^[0-9]+ heading \\| $month_name \\|" >/dev/null || e2e_fail "the relaunch did not open on the Month page"
 e2e_a11y_wait tev '\| Alpha \|' 30 >/dev/null || e2e_fail "Alpha's line is gone after the relaunch"
-e2e_a11y_wait tev '\| Dentist \|' 30 >/dev/null || e2e_fail "the Dentist's line is gone after the relaunch"
+e2e_a11y_wait tev '\| Dentist \(moved\) \|' 30 >/dev/null || e2e_fail "the Dentist's line is gone after the relaunch"
 e2e_shot relaunched
 e2e_quit_cleanly tev "$tev"
 e2e_pass
