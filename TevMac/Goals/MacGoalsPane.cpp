@@ -436,11 +436,18 @@ void MacGoalsPane::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (MacGoalsColumn* front = column(m_shown); front && front->notice() && m_deps.celebrationChanged)
         m_deps.celebrationChanged(true);
-    // Requests made while the page was away are taken when it shows.
+    // Requests made while the page was away are taken when it shows. Then the keyboard goes
+    // to the list: always in History, otherwise when nothing in the window holds it (the page
+    // was reached by a key or the page that had it went away).
     QPointer<MacGoalsPane> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->navigationChanged();
+        if (!self)
+            return;
+        self->navigationChanged();
+        const QWidget* focused = QApplication::focusWidget();
+        const bool keyboardLost = !focused || !focused->isVisible() || focused->window() != self->window();
+        if (!self->m_editor && (self->inHistory() || keyboardLost))
+            self->focusList();
     });
     reportKeptWords();
     // What the lock kept comes back once the page stands.
@@ -485,6 +492,8 @@ void MacGoalsPane::configureHeader()
     }
     m_header = new MacPageHeader(std::move(config));
     m_layout->insertWidget(0, m_header);
+    // Tab follows the reading order: the head's actions, then the list and what is beside it.
+    QWidget::setTabOrder(m_header, m_page);
 
     // The column head under the page's head.
     delete m_chooser;
