@@ -444,6 +444,7 @@ void MacGoalsPane::showEvent(QShowEvent* event)
         if (!self)
             return;
         self->navigationChanged();
+        self->orderTabs();
         const QWidget* focused = QApplication::focusWidget();
         const bool keyboardLost = !focused || !focused->isVisible() || focused->window() != self->window();
         if (!self->m_editor && (self->inHistory() || keyboardLost))
@@ -492,8 +493,10 @@ void MacGoalsPane::configureHeader()
     }
     m_header = new MacPageHeader(std::move(config));
     m_layout->insertWidget(0, m_header);
-    // Tab follows the reading order: the head's actions, then the list and what is beside it.
-    QWidget::setTabOrder(m_header, m_page);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->orderTabs();
+    });
 
     // The column head under the page's head.
     delete m_chooser;
@@ -509,6 +512,22 @@ void MacGoalsPane::configureHeader()
         });
     m_chooser = macGoalsColumnMeasure(chooser);
     m_listLayout->insertWidget(0, m_chooser);
+}
+
+void MacGoalsPane::orderTabs()
+{
+    // Tab follows the reading order: the head's actions (made after the list), then the list
+    // and what stands beside it.
+    if (!m_header)
+        return;
+    QWidget* before = m_view->previousInFocusChain();
+    for (QWidget* w : m_header->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w == before)
+            continue;
+        QWidget::setTabOrder(before, w);
+        before = w;
+    }
+    QWidget::setTabOrder(before, m_view);
 }
 
 void MacGoalsPane::select(const Uuid& id, MacRowClick click)
