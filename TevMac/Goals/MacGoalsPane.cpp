@@ -520,7 +520,10 @@ void MacGoalsPane::orderTabs()
     // and what stands beside it.
     if (!m_header)
         return;
+    // Ordered already (the page shows again): start before the head, so its order stays.
     QWidget* before = m_view->previousInFocusChain();
+    while (before != m_view && (before == m_header || m_header->isAncestorOf(before)))
+        before = before->previousInFocusChain();
     for (QWidget* w : m_header->findChildren<QWidget*>()) {
         if (!(w->focusPolicy() & Qt::TabFocus) || w == before)
             continue;

@@ -43,8 +43,10 @@ e2e_expect_focus tev "$list" "after Ctrl+3"
 # Shift+Tab goes back to the head's actions, Tab forward again to the list, then on to the tip's
 # close and to the notes of the goal beside the list.
 xdotool key shift+Tab
-e2e_expect_focus tev '^[0-9]+ push button \| New (goal|countdown) \|' "Shift+Tab from the list"
-xdotool key Tab
+e2e_expect_focus tev '^[0-9]+ push button \| New goal \|' "Shift+Tab from the list"
+xdotool key shift+Tab
+e2e_expect_focus tev '^[0-9]+ push button \| New countdown \|' "Shift+Tab from New goal"
+xdotool key Tab Tab
 e2e_expect_focus tev "$list" "Tab back from the head"
 xdotool key Tab
 e2e_expect_focus tev '^[0-9]+ push button \| Dismiss tip \|' "Tab from the list"
