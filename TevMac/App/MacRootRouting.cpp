@@ -66,6 +66,17 @@ MacPlace MacRootRoutingRule::restoredPlace(const std::optional<QString>& stored,
     return MacPlaces::restored(stored, target);
 }
 
+MacPlace MacRootRoutingRule::savedPlace(MacPlace place, GoalKind frontColumn)
+{
+    if (frontColumn != GoalKind::countdown)
+        return place;
+    if (place == MacPlace::goals)
+        return MacPlace::countdowns;
+    if (place == MacPlace::goalsCompleted)
+        return MacPlace::countdownsPast;
+    return place;
+}
+
 MacRootRouting::MacRootRouting(AppCoordinator& coordinator, MacNavModel& model, UserDefaults& defaults, MacQuitSheets* quit,
                                QWidget* host, Hooks hooks, QObject* parent)
     : QObject(parent), m_coordinator(coordinator), m_model(model), m_defaults(defaults), m_quit(quit), m_host(host),
@@ -118,8 +129,8 @@ MacRootRouting::MacRootRouting(AppCoordinator& coordinator, MacNavModel& model, 
             syncStoredPlace();
     });
     connect(&m_model, &MacNavModel::changed, this, [this](MacNavModel::Field field) {
-        if (field == MacNavModel::Field::place)
-            m_defaults.set(routingPlaceKey, MacPlaces::rawValue(m_model.place()));
+        if (field == MacNavModel::Field::place || field == MacNavModel::Field::goalsFrontColumn)
+            savePlace();
     });
     watchRequests();
     mekRequested();
@@ -261,7 +272,13 @@ void MacRootRouting::syncStoredPlace()
             restoreStoredPlace();
         return;
     }
-    m_defaults.set(routingPlaceKey, MacPlaces::rawValue(m_model.place()));
+    savePlace();
+}
+
+void MacRootRouting::savePlace()
+{
+    m_defaults.set(routingPlaceKey,
+                   MacPlaces::rawValue(MacRootRoutingRule::savedPlace(m_model.place(), m_model.goalsFrontColumn())));
 }
 
 void MacRootRouting::restoreStoredPlace()

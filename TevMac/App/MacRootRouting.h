@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Uuid.h"
+#include "TevMac/Models/Goal.h"
 #include "TevMac/Models/MacPlace.h"
 #include "TevMac/Store/LockSettings.h"
 
@@ -37,6 +38,10 @@ struct WallFacts {
 std::optional<MacAccountWall> wall(const WallFacts& facts);
 // The place to restore from the stored raw value; `sectionLocked` answers for a section.
 MacPlace restoredPlace(const std::optional<QString>& stored, const std::function<bool(LockableTab)>& sectionLocked);
+// The place kept for the next launch: the Goals page's list or History under the name of the
+// column in front, so that the countdowns come back in front ("countdowns.active",
+// "countdowns.past"); every other place as it is.
+MacPlace savedPlace(MacPlace place, GoalKind frontColumn);
 } // namespace MacRootRoutingRule
 
 // What stays live whatever the root shows: the account walls (put away by a quit, back when it
@@ -79,6 +84,8 @@ public:
     void restoreStoredPlace();
 
 private:
+    // Keeps the current place (under its column in front) for the next launch.
+    void savePlace();
     void presentWall();
     bool isLocked() const { return m_hooks.isLocked && m_hooks.isLocked(); }
     bool tabLocked(LockableTab tab) const { return m_hooks.isTabLocked && m_hooks.isTabLocked(tab); }

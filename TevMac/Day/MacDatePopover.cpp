@@ -85,12 +85,21 @@ void MacDatePopoverMonthHead::arrange()
     const int w = width();
     m_oneLine = fitsOneLine(m_names, 14, controls.width(), w);
     const int lineHeight = std::max(controls.height(), m_title->sizeHint().height());
-    // The title shrinks to 80 % of its size before it is cut.
+    // The title shrinks to 80 % of its size before it is cut (the kit's sizes are points on
+    // screen, so the font's own size is scaled, not the number it was asked for).
     QFont font = TevFontMemo::system(14, TevFontMemo::Weight::semibold);
     const double room = m_oneLine ? w - 8 - controls.width() : w;
     const double natural = QFontMetricsF(font).horizontalAdvance(m_title->text());
-    if (natural > room && natural > 0)
-        font.setPointSizeF(std::max(14 * 0.8, 14 * room / natural));
+    if (natural > room && natural > 0) {
+        // Type does not scale quite evenly: step down until the words fit or the floor is met.
+        const double floor = font.pointSizeF() * 0.8;
+        double size = std::max(floor, font.pointSizeF() * room / natural);
+        font.setPointSizeF(size);
+        while (size > floor && std::ceil(QFontMetricsF(font).horizontalAdvance(m_title->text())) > std::floor(room)) {
+            size = std::max(floor, size - 0.25);
+            font.setPointSizeF(size);
+        }
+    }
     m_title->setFont(font);
     if (m_oneLine) {
         m_title->setGeometry(0, (lineHeight - m_title->sizeHint().height()) / 2, int(room), m_title->sizeHint().height());

@@ -401,6 +401,19 @@ MacEditorNotesPad::MacEditorNotesPad(const QString& prompt, QWidget* parent)
     document()->setDocumentMargin(0);
 }
 
+void MacEditorNotesPad::keyPressEvent(QKeyEvent* event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        event->accept();
+        // The text edit refuses to move on while it takes Tab itself: ask the widget chain.
+        QWidget::focusNextPrevChild(!back);
+        return;
+    }
+    MacGrowingTextEdit::keyPressEvent(event);
+}
+
 void MacEditorNotesPad::paintEvent(QPaintEvent* event)
 {
     MacGrowingTextEdit::paintEvent(event);

@@ -154,6 +154,7 @@ private:
 };
 
 // A borderless serif 15 pad that grows with its words; its prompt shows while it is empty.
+// Tab is a word of the pad; Ctrl+Tab and Ctrl+Shift+Tab move the keyboard on and back.
 class MacEditorNotesPad : public MacGrowingTextEdit {
     Q_OBJECT
 public:
@@ -162,6 +163,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString m_prompt;

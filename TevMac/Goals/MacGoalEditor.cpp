@@ -281,8 +281,10 @@ void MacGoalEditor::pick(Date day, bool byMouse)
     if (byMouse) {
         QPointer<MacGoalEditor> self(this);
         QTimer::singleShot(0, this, [self] {
+            // The keyboard stays with the editor, not on a field: Return still confirms and
+            // Escape still cancels.
             if (self && self->m_picker->grid()->hasFocus())
-                self->m_picker->grid()->clearFocus();
+                self->setFocus(Qt::OtherFocusReason);
         });
     }
 }

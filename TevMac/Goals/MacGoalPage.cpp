@@ -24,6 +24,8 @@ MacGoalPage::MacGoalPage(const Goal& item, Date today, MacGoalViewsContext conte
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own for Tab: the fields and buttons inside are.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* inset = new QWidget;

@@ -189,8 +189,12 @@ void MacGoalRow::refresh()
     m_date->setFixedWidth(int(std::ceil(m_date->naturalWidth())) + 1);
     m_tileButton->setToolTip(m_in.completeTitle);
     m_tileButton->setAccessibleName(macCompletionToggleTexts(item.title, item.isCompleted).label);
-    macSetAccessible(m_tileButton, MacAccessibleDescription::of(QAccessible::Button,
-                                                                MacDayCountTileRule::accessibilityValue(face, item)));
+    // The tile's words ("Completed December 17, 2026", "12 days left") are its value and, for
+    // readers that speak no value of a button, its description too.
+    MacAccessibleDescription tile =
+        MacAccessibleDescription::of(QAccessible::Button, MacDayCountTileRule::accessibilityValue(face, item));
+    tile.description = tile.value;
+    macSetAccessible(m_tileButton, tile);
     MacRowState state = m_surface->state();
     state.isSelected = m_in.isSelected;
     state.isKeyFocused = m_in.isKeyFocused;

@@ -10,6 +10,7 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacQuitDayBar.h"
+#include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacRowSurface.h"
 #include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Kit/TevFontMemo.h"
@@ -20,6 +21,7 @@
 #include <QFontMetricsF>
 #include <QCoroTask>
 #include <QImage>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -610,8 +612,28 @@ void MacGoalListCard::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
+    // A press only notes where it went down: the card acts on its release.
+    m_pressAt = event->position();
+    m_pressClick = macClassifyRowClick(event);
+}
+
+void MacGoalListCard::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressAt && QLineF(*m_pressAt, event->position()).length() >= MacRowDragLift::threshold)
+        m_pressAt.reset();
+    QWidget::mouseMoveEvent(event);
+}
+
+void MacGoalListCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    const auto pressAt = std::exchange(m_pressAt, std::nullopt);
+    if (!pressAt || QLineF(*pressAt, event->position()).length() >= MacRowDragLift::threshold
+        || !rect().contains(event->position().toPoint()))
+        return;
     macRouteRowClick(
-        macClassifyRowClick(event),
+        m_pressClick,
         [this](MacRowClick kind) {
             if (m_cb.onSelect)
                 m_cb.onSelect(kind);
@@ -628,6 +650,8 @@ void MacGoalListCard::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    // The second release of a double click selects nothing again.
+    m_pressAt.reset();
     macRouteRowClick(macClassifyRowClick(event), [](MacRowClick) {}, [this] {
         if (m_cb.onOpenEditor)
             m_cb.onOpenEditor();

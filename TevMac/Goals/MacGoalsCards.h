@@ -181,6 +181,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -192,6 +194,10 @@ private:
 
     Inputs m_in;
     Callbacks m_cb;
+    // Where a left press went down and what kind of click it was; forgotten once it moves
+    // into a drag.
+    std::optional<QPointF> m_pressAt;
+    MacRowClickKind m_pressClick;
     bool m_hovering = false;
     bool m_popping = false;
     int m_pops = 0;

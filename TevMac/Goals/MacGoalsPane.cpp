@@ -436,11 +436,19 @@ void MacGoalsPane::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (MacGoalsColumn* front = column(m_shown); front && front->notice() && m_deps.celebrationChanged)
         m_deps.celebrationChanged(true);
-    // Requests made while the page was away are taken when it shows.
+    // Requests made while the page was away are taken when it shows. Then the keyboard goes
+    // to the list: always in History, otherwise when nothing in the window holds it (the page
+    // was reached by a key or the page that had it went away).
     QPointer<MacGoalsPane> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->navigationChanged();
+        if (!self)
+            return;
+        self->navigationChanged();
+        self->orderTabs();
+        const QWidget* focused = QApplication::focusWidget();
+        const bool keyboardLost = !focused || !focused->isVisible() || focused->window() != self->window();
+        if (!self->m_editor && (self->inHistory() || keyboardLost))
+            self->focusList();
     });
     reportKeptWords();
     // What the lock kept comes back once the page stands.
@@ -485,6 +493,10 @@ void MacGoalsPane::configureHeader()
     }
     m_header = new MacPageHeader(std::move(config));
     m_layout->insertWidget(0, m_header);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->orderTabs();
+    });
 
     // The column head under the page's head.
     delete m_chooser;
@@ -500,6 +512,25 @@ void MacGoalsPane::configureHeader()
         });
     m_chooser = macGoalsColumnMeasure(chooser);
     m_listLayout->insertWidget(0, m_chooser);
+}
+
+void MacGoalsPane::orderTabs()
+{
+    // Tab follows the reading order: the head's actions (made after the list), then the list
+    // and what stands beside it.
+    if (!m_header)
+        return;
+    // Ordered already (the page shows again): start before the head, so its order stays.
+    QWidget* before = m_view->previousInFocusChain();
+    while (before != m_view && (before == m_header || m_header->isAncestorOf(before)))
+        before = before->previousInFocusChain();
+    for (QWidget* w : m_header->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w == before)
+            continue;
+        QWidget::setTabOrder(before, w);
+        before = w;
+    }
+    QWidget::setTabOrder(before, m_view);
 }
 
 void MacGoalsPane::select(const Uuid& id, MacRowClick click)

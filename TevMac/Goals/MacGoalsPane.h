@@ -226,6 +226,7 @@ private:
     bool typeToSelect(const QKeyEvent& event);
     MacGoalsColumn* makeColumn(GoalKind kind);
     void configureHeader();
+    void orderTabs();
     void reportKeptWords();
 
     Dependencies m_deps;

@@ -141,4 +141,28 @@ TEST_F(RoutingFixture, LinksLandOnTheRightPage)
     EXPECT_EQ(defaults->string(QStringLiteral("macSelectedPlace")), QStringLiteral("notes.active"));
 }
 
+// The Goals page is kept under the name of its column in front, so that the next launch brings
+// the same column back, in its list or its History.
+TEST_F(RoutingFixture, TheGoalsPageIsSavedWithItsColumnInFront)
+{
+    const auto saved = [&] { return defaults->string(QStringLiteral("macSelectedPlace")).value_or(QString()); };
+    model().go(MacPlace::goalsCompleted);
+    EXPECT_EQ(saved(), QStringLiteral("goals.completed"));
+    model().setGoalsFrontColumn(GoalKind::countdown);
+    EXPECT_EQ(saved(), QStringLiteral("countdowns.past"));
+    model().go(MacPlace::goals);
+    EXPECT_EQ(saved(), QStringLiteral("countdowns.active"));
+    model().setGoalsFrontColumn(GoalKind::goal);
+    EXPECT_EQ(saved(), QStringLiteral("goals.active"));
+    // Elsewhere the column in front changes nothing.
+    model().setGoalsFrontColumn(GoalKind::countdown);
+    model().go(MacPlace::notes);
+    EXPECT_EQ(saved(), QStringLiteral("notes.active"));
+    // Restored, the countdowns' History opens on the History place with the countdowns asked for.
+    EXPECT_EQ(MacRootRoutingRule::restoredPlace(QStringLiteral("countdowns.past"), {}), MacPlace::countdownsPast);
+    model().go(MacPlace::countdownsPast);
+    EXPECT_EQ(model().place(), MacPlace::goalsCompleted);
+    EXPECT_EQ(model().goalsColumnRequest(), GoalKind::countdown);
+}
+
 } // namespace RootRoutingTests

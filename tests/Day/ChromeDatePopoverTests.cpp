@@ -3,6 +3,7 @@
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacMonthGrid.h"
+#include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 
@@ -454,6 +455,36 @@ TEST_F(ChromeDatePopover, DayCellsHaloAndDimOnLightDarkAndGradientPapers)
         EXPECT_GT(std::abs(halo.lightness() - bare.lightness()), 8) << c.name;
         // Days past the last selectable one are dimmed: their numbers stand out less.
         EXPECT_LT(gridStandOut(image, cell(28), bare) * 10, gridStandOut(image, cell(21), bare) * 8) << c.name;
+    }
+}
+
+// The paging capsule's stand-in: 120 by 32 points.
+class HeadControls : public QWidget {
+public:
+    QSize sizeHint() const override { return {120, 32}; }
+};
+
+// A month title with less room than its words shrinks (to 80 % at most) and is never drawn
+// larger than the head's own size; with room it keeps that size.
+TEST_F(ChromeDatePopover, AMonthTitleShortOfRoomShrinksInsteadOfGrowing)
+{
+    const QFont natural = TevFontMemo::system(14, TevFontMemo::Weight::semibold);
+    const QString title = QStringLiteral("December 2026");
+    const double wide = QFontMetricsF(natural).horizontalAdvance(title);
+    for (const double room : {wide + 40, wide * 0.9}) {
+        SCOPED_TRACE(room);
+        auto* controls = new HeadControls;
+        MacDatePopoverMonthHead head(controls);
+        head.setTitles(title, {title});
+        head.resize(int(room) + 8 + 120, 32);
+        head.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(head.isOneLine());
+        QLabel* label = head.titleLabel();
+        EXPECT_LE(label->font().pointSizeF(), natural.pointSizeF());
+        EXPECT_GE(label->font().pointSizeF(), natural.pointSizeF() * 0.8 - 0.01);
+        EXPECT_LE(label->sizeHint().width(), label->width()) << "the title is cut";
+        EXPECT_LE(label->geometry().right(), controls->geometry().left());
     }
 }
 

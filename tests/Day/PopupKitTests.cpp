@@ -151,6 +151,30 @@ TEST(PopupFields, TitleJoinsPastedLinesUnlessItsOwnerTakesThem)
 
 // On a card the name field is opaque, laying the card's paper under its text itself, so a key
 // repaints it alone; what shows is the same as the card painting its paper beneath it.
+TEST(PopupFields, ANotesPadKeepsTabAsAWordAndLetsCtrlTabMoveOnAndBack)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    auto* pad = new MacEditorNotesPad(QStringLiteral("Write a note"));
+    auto* after = new QLineEdit;
+    layout->addWidget(before);
+    layout->addWidget(pad);
+    layout->addWidget(after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    pad->setFocus();
+    QTest::keyClick(pad, Qt::Key_Tab);
+    EXPECT_EQ(pad->toPlainText(), QStringLiteral("\t"));
+    EXPECT_TRUE(pad->hasFocus());
+    QTest::keyClick(pad, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(after->hasFocus());
+    pad->setFocus();
+    QTest::keyClick(pad, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+    EXPECT_EQ(pad->toPlainText(), QStringLiteral("\t"));
+}
+
 TEST(PopupFields, TheNameFieldOnACardLaysTheCardsPaperItself)
 {
     QWidget host;

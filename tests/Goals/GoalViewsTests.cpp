@@ -459,6 +459,15 @@ TEST_F(GoalViews, AMousePickLeavesTheGrid)
     processEvents();
     EXPECT_NE(editor.day(), before) << "the click picked a day";
     EXPECT_FALSE(grid->hasFocus()) << "a click leaves the grid";
+    // The keyboard is still the editor's: Return creates with the picked day.
+    editor.titleField()->setText(QStringLiteral("Concert tickets"));
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(editor.day()).center().toPoint());
+    processEvents();
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(editor.isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == &editor);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(log.acts, (QStringList {QStringLiteral("create Concert tickets")}));
 }
 
 TEST_F(GoalViews, TheCardFollowsItsItemAndTheOpenDay)

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -279,4 +280,42 @@ TEST(LockKeptCards, KeepsTheWordsOfACardClosedByTheLockForItsSectionAndStore)
     generation = 2;
     EXPECT_FALSE(keeper.take(MacSection::goals));
     EXPECT_FALSE(keeper.kept());
+}
+
+TEST_F(ColumnView, ACardActsOnTheReleaseOfAPressNotOnADrag)
+{
+    int opened = 0;
+    int selected = 0;
+    MacGoalsColumnView::Callbacks cb;
+    cb.onSelect = [&](const Uuid&, MacRowClick) { ++selected; };
+    cb.onOpen = [&](const Uuid&) { ++opened; };
+    auto* view = new MacGoalsColumnView(std::move(cb));
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->addWidget(view);
+    host.resize(700, 600);
+    MacGoalsColumnView::Content content;
+    content.today = today;
+    content.rows = {goal(QStringLiteral("Run"), 3)};
+    view->setContent(content);
+    host.show();
+    settle();
+    QWidget* card = view->rowWidget(content.rows.front().id);
+    ASSERT_TRUE(card);
+    const QPoint middle = card->rect().center();
+
+    // A press alone does nothing; its release opens.
+    QTest::mousePress(card, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(opened, 0);
+    QTest::mouseRelease(card, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(opened, 1);
+
+    // Pressed and dragged away (even back again): neither selects nor opens.
+    QTest::mousePress(card, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(card, middle + QPoint(30, 0));
+    QTest::mouseMove(card, middle);
+    QTest::mouseRelease(card, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(opened, 1);
 }

@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# The Goals page as a person meets it: goals and countdowns written into the store, the rail's
+# The Goals page as a person meets it. First a countdown made from nothing: the rail's "Goals",
+# the head's "New countdown" (the Countdowns column comes to the front and the editor opens), a
+# title typed and a day picked in the month three weeks ahead, Return; its page stands beside
+# the list, "Complete countdown" completes it with an Undo notice, the History switch shows it
+# with its completion day, and the store and a relaunch keep it all (History of countdowns).
+# Then goals and countdowns written into the store, the rail's
 # "Goals" item shows the goals column (the column in front by default) with its road and the
 # open goal's card; a click opens the goal's pop-up card with its big figure, "Edit goal" opens
 # the editor on the goal, Escape closes it and Close closes the card. Quit and relaunch show the
@@ -22,7 +27,70 @@ narrow() {
   sleep 0.5
 }
 
-# A first launch makes the store.
+# The objects of <label> in the selected state (a shown column's name, a chosen row).
+selected() { DBUS_SESSION_BUS_ADDRESS=$(cat "$e2e_work/$1.pid.bus") timeout 20 /usr/bin/python3 "$e2e_here/a11y-selected.py"; }
+# expect_selected <label> <fixed line part> <when>: waits up to 10 s for a selected object whose
+# line holds the words, else fails naming <when>.
+expect_selected() {
+  local deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    selected "$1" 2>/dev/null | grep -qF -- "$2" && return 0
+    sleep 0.3
+  done
+  e2e_fail "nothing selected reads [$2] ($3): [$(selected "$1" 2>/dev/null | tr '\n' ';')]"
+}
+
+# ---- "Concert tickets": a countdown made, completed and kept, by a person with the mouse.
+concert_home=$(e2e_home concert)
+e2e_launch_day tev "$concert_home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_a11y_click tev '^[0-9]+ push button \| Goals \|' || e2e_fail "the rail has no Goals item"
+e2e_a11y_click tev '^[0-9]+ push button \| New countdown \|' || e2e_fail "the Goals head has no New countdown"
+e2e_a11y_wait tev '^[0-9]+ heading \| When is it\? \|' >/dev/null || e2e_fail "New countdown did not open the editor"
+expect_selected tev '| Countdowns |' "after New countdown"
+xdotool type --delay 40 "Concert tickets"
+# Three weeks ahead; the month's forward control first when that day is in the next month.
+if [ "$(date -d '+20 days' +%m)" != "$(date +%m)" ]; then
+  e2e_a11y_click tev '^[0-9]+ push button \| Next month \|' || e2e_fail "the editor's month has no Next month"
+fi
+concert_day=$(LC_ALL=C date -d '+20 days' +'%A, %B %-d')
+e2e_a11y_click tev "^[0-9]+ push button \\| $concert_day(, [0-9]{4})? \\|" || e2e_fail "no day $concert_day in the month"
+e2e_a11y_wait tev '^[0-9]+ push button \| Create countdown \|' >/dev/null || e2e_fail "the editor's foot is not Create countdown"
+sleep 0.3
+e2e_shot concert-editor
+xdotool key Return
+e2e_a11y_gone tev 'When is it\?' || e2e_fail "Return did not create the countdown"
+e2e_a11y_wait tev '^[0-9]+ push button \| Concert tickets, 20 days, ' >/dev/null || e2e_fail "the new countdown's card is not listed"
+# The window is wide: the countdown's own page stands beside the list.
+e2e_a11y_wait tev '^[0-9]+ heading \| Concert tickets \|' >/dev/null || e2e_fail "no page of Concert tickets beside the list"
+e2e_a11y_wait tev '^[0-9]+ push button \| Edit countdown \|' >/dev/null || e2e_fail "the page beside the list has no Edit countdown"
+e2e_shot concert-created
+e2e_a11y_click tev '^[0-9]+ push button \| Complete countdown \|' || e2e_fail "the page has no Complete countdown"
+e2e_a11y_wait tev '^[0-9]+ push button \| Undo \|' >/dev/null || e2e_fail "completing gave no notice with Undo"
+e2e_shot concert-completed
+# The History switch leads to "Past countdowns": the row is there, its tile showing today, the
+# day it was completed.
+e2e_a11y_click tev '^[0-9]+ push button \| Past countdowns \|' || e2e_fail "the column head has no Past countdowns switch"
+expect_selected tev '| Past countdowns |' "in History"
+completed_on=$(LC_ALL=C date +'%B %-d, %Y')
+e2e_a11y_wait tev "^[0-9]+ push button \\| Mark Concert tickets not done \\| Completed $completed_on \\|" >/dev/null \
+  || e2e_fail "History has no Concert tickets completed on $completed_on"
+e2e_shot concert-history
+xdotool key ctrl+q
+e2e_wait_for 30 bash -c '! kill -0 "$0" 2>/dev/null' "$tev" || e2e_fail "Ctrl+Q did not quit"
+wait "$tev" || e2e_fail "the program ended with $? after Ctrl+Q"
+concert=$(e2e_sql "$concert_home" "$bundle" "SELECT kind || '|' || isCompleted || '|' || (completedAt >= $(e2e_day_seconds +0) AND completedAt < $(e2e_day_seconds +1)) || '|' || (eventDate = $(e2e_day_seconds +20)) || '|' || markedAsDeleted FROM CDGoal WHERE title = 'Concert tickets';")
+[ "$concert" = "countdown|1|1|1|0" ] || e2e_fail "Concert tickets is stored as [$concert]"
+# Relaunched, the window opens where it was left: the countdowns' History, the row still there.
+e2e_launch tev "$concert_home" "$build_dir/TevMac"
+tev=$e2e_pid
+e2e_painted concert-relaunched
+expect_selected tev '| Past countdowns |' "after the relaunch"
+e2e_a11y_wait tev '^[0-9]+ push button \| Concert tickets \|' >/dev/null || e2e_fail "Concert tickets is not in History after the relaunch"
+e2e_shot concert-relaunched-history
+e2e_quit_cleanly tev "$tev"
+
+# ---- Goals and countdowns written into the store. A first launch makes the store.
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 e2e_quit_cleanly tev "$e2e_pid"
 

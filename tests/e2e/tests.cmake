@@ -64,6 +64,11 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   tev_e2e_scenario(e2e_quit_guard quit-guard.sh ${tev_e2e_common})
   # The Goals page from the rail: the column, a goal's card and editor, kept across a relaunch.
   tev_e2e_scenario(e2e_goals goals.sh ${tev_e2e_common})
+  set_tests_properties(e2e_goals PROPERTIES TIMEOUT 300)
+  # The Goals page walked by keyboard, at three window sizes, pressed and dragged, through an
+  # appearance switch, and quit with its card open.
+  tev_e2e_scenario(e2e_goals_views goals-views.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_portal>)
+  set_tests_properties(e2e_goals_views PROPERTIES TIMEOUT 300)
   # The Habits page from the rail: a quit habit started, its reason and a start over from its
   # pop-up, kept across a relaunch.
   tev_e2e_scenario(e2e_habits habits.sh ${tev_e2e_common})
