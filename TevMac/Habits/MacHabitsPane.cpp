@@ -36,6 +36,7 @@
 #include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/QuitHabitRecords.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -119,8 +120,13 @@ MacHabitsPane::MacHabitsPane(Dependencies deps, MacHabitsPaneNav nav, QWidget* p
         return host;
     });
     connect(m_page, &MacPageLayout::companionFitsChanged, this, [this](bool fits) { companionFitChanged(fits); });
-    connect(m_page, &MacPageLayout::companionShowingChanged, this,
-            [this](bool showing) { m_listColumn->setCentred(!showing); });
+    connect(m_page, &MacPageLayout::companionShowingChanged, this, [this](bool showing) {
+        m_listColumn->setCentred(!showing);
+        // The page beside the list goes with the keyboard in it: the keyboard goes to the list.
+        QWidget* focused = QApplication::focusWidget();
+        if (!showing && m_besideHost && focused && m_besideHost->isAncestorOf(focused))
+            focusList();
+    });
     m_layout->addWidget(m_page, 1);
     m_lastArchived = inArchived();
     m_scroll->installEventFilter(this);
@@ -577,6 +583,8 @@ void MacHabitsPane::configureHeader()
     config.reservesTitles = {ModelText::localized(QStringLiteral("Your habits")),
                              ModelText::localized(QStringLiteral("Archived habits"))};
     config.tabs = MacTabSection::habits;
+    // The list reads as the page's title to assistive technology.
+    macNameRegion(m_scroll, config.title);
     config.reservesActions = inArchived();
     QPointer<MacHabitsPane> self(this);
     const bool archived = inArchived();

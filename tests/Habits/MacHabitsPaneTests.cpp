@@ -31,10 +31,12 @@
 #include "Platform/Foundation/UndoManager.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QShortcut>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 // Each test file keeps its helpers to itself (the tests build in unity batches).
@@ -909,6 +911,25 @@ TEST_F(HabitsPane, ALongListMakesCardsOnlyForThePartInView)
     clock.advance(86400 * 2);
     pane->tick();
     EXPECT_EQ(pane->cards().back()->inputs().now, clock.now());
+}
+
+// The habit's page is made again on every 30-second redraw: the control holding the keyboard
+// keeps it.
+TEST_F(HabitsPane, TheHabitPageKeepsTheKeyboardThroughItsRedraw)
+{
+    const Habit h = quitHabit();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* page = new MacQuitHabitDetails(stored(h.id), clock.now(), pane->actionsFor(h.id, false), std::nullopt);
+    layout->addWidget(page);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    page->startOverButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), page->startOverButton());
+    clock.advance(30);
+    page->setNow(clock.now());
+    ASSERT_NE(page->startOverButton(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), page->startOverButton());
 }
 
 } // namespace habitsPaneTests
