@@ -217,6 +217,8 @@ void MacHabitsPane::navigationChanged()
         configureHeader();
         rebuild();
         reconcileSelection();
+        if (isVisible())
+            focusList();
     }
     if (!isVisible())
         return;
@@ -448,6 +450,8 @@ QWidget* MacHabitsPane::makePageColumn(const QString& id)
     // The habit's page scrolls on its own, reaching the column's edges.
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("mac.habits.habitPage"));
+    // A Tab stop of its own (the keys scroll it): it reads as the habit's name.
+    scroll->setAccessibleName(h->title);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -483,6 +487,8 @@ void MacHabitsPane::showEvent(QShowEvent* event)
         self->navigationChanged();
         self->publishItemActions();
         self->restoreKeptWords();
+        // The page takes the keyboard into its list (a sheet presented meanwhile keeps it).
+        self->focusList();
     });
 }
 
@@ -1630,18 +1636,26 @@ void MacHabitsPane::askDelete(const std::vector<Uuid>& ids)
     if (m_deps.confirmDelete) {
         confirmed = m_deps.confirmDelete(title, message);
     } else {
-        QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::Cancel, window());
-        box.setWindowModality(Qt::WindowModal);
+        // The question heads the box (a window title may not be drawn), the message under it.
+        QMessageBox box(window());
+        box.setWindowTitle(title);
         box.setTextFormat(Qt::PlainText);
+        box.setText(title);
+        box.setInformativeText(message);
+        box.setWindowModality(Qt::WindowModal);
+        QPushButton* cancel = box.addButton(ModelText::localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
         QPushButton* remove = box.addButton(ModelText::localized(QStringLiteral("Delete")), QMessageBox::DestructiveRole);
         remove->setAutoDefault(false);
-        box.setDefaultButton(QMessageBox::Cancel);
-        box.setEscapeButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        cancel->setFocus();
         box.exec();
         confirmed = box.clickedButton() == remove;
     }
     if (confirmed)
         confirmDelete(ids);
+    // The keyboard comes back to the list after the question.
+    focusList();
 }
 
 void MacHabitsPane::confirmDelete(const std::vector<Uuid>& ids)
