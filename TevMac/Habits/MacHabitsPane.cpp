@@ -1010,6 +1010,9 @@ void MacHabitsPane::openRow(const Uuid& id)
 
 void MacHabitsPane::openCard(const Uuid& id)
 {
+    // With a sheet up nothing changes, not even the selection.
+    if (m_sheet)
+        return;
     const std::optional<Habit> found = habit(id);
     if (!found)
         return;

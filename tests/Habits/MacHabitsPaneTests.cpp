@@ -130,6 +130,7 @@ TEST_F(HabitsPane, ANewHabitFromTheEditorWhileItsSheetIsUp)
     const Habit other = quitHabit(QStringLiteral("Sugar"));
     pane->openCard(other.id);
     EXPECT_TRUE(std::holds_alternative<MacQuitHabitEditorRequest>(*pane->sheet()));
+    EXPECT_TRUE(pane->selection().isEmpty()) << "a pop-up asked for under a sheet selects nothing";
 
     clock.advance(42);
     const QuitHabitDraft draft {QStringLiteral("Late-night snacks"), clock.now(), std::nullopt};
