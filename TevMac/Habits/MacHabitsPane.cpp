@@ -331,7 +331,7 @@ void MacHabitsPane::reconcileSelection()
         kept = MacRowSelection<Uuid>::only(subjectListed ? *m_subjectId : rows.front());
     }
     if (!(kept == m_selection))
-        setSelection(kept);
+        setSelection(kept, true);
     else
         updatePageColumn();
 }
@@ -1037,9 +1037,17 @@ void MacHabitsPane::focusList()
         m_scroll->setFocus(Qt::OtherFocusReason);
 }
 
-void MacHabitsPane::setSelection(const MacRowSelection<Uuid>& selection)
+void MacHabitsPane::setSelection(const MacRowSelection<Uuid>& selection, bool byPage)
 {
     m_selection = selection;
+    // One habit selected becomes the subject of the page beside the list, picked when a person
+    // chose it; the start over offered on another habit's page goes.
+    if (m_selection.ids.size() == 1 && m_subjectId != *m_selection.ids.begin()) {
+        m_subjectId = *m_selection.ids.begin();
+        m_subjectPicked = !byPage;
+        if (m_pageUndo && m_pageUndo->habitId != *m_subjectId)
+            m_pageUndo.reset();
+    }
     rebindRows();
     updatePageColumn();
     publishItemActions();

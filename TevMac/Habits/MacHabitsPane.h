@@ -250,7 +250,8 @@ private:
     void focusList();
     void track(const QString& event, const QVariantMap& properties);
     void changed();
-    void setSelection(const MacRowSelection<Uuid>& selection);
+    // `byPage`: the page chose it (keeping one habit selected), not a click or a key.
+    void setSelection(const MacRowSelection<Uuid>& selection, bool byPage = false);
     void showMenu(const Uuid& id, const QPoint& globalPos);
     // Runs `act` on each habit as one undo step named `name` (a group when several; none when
     // no act changed anything) and reads the list back once; answers how many acts changed.

@@ -933,4 +933,38 @@ TEST_F(HabitsPane, TheHabitPageKeepsTheKeyboardThroughItsRedraw)
     EXPECT_EQ(QApplication::focusWidget(), page->startOverButton());
 }
 
+// The page beside the list follows the selection: a habit the page selected by itself is its
+// subject, not picked; a click picks; another habit's selection drops the start over the
+// previous page offered to take back.
+TEST_F(HabitsPane, TheSubjectFollowsTheSelection)
+{
+    const Habit a = quitHabit(QStringLiteral("Late-night snacks"));
+    clock.advance(60);
+    const Habit b = quitHabit(QStringLiteral("Rum"));
+    pane->resize(1500, 900);
+    pane->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pane->companionFits());
+    const Uuid first = pane->rowIds().front();
+    const Uuid second = first == a.id ? b.id : a.id;
+    EXPECT_EQ(pane->selection().lead, first);
+    EXPECT_EQ(pane->subjectId(), first);
+    EXPECT_FALSE(pane->subjectPicked()) << "the page chose it";
+
+    clock.advance(3600);
+    pane->requestStartOver(first);
+    pane->startOverChosen(std::get<MacQuitStartOverRequest>(*pane->sheet()).id, {clock.now(), std::nullopt, false});
+    ASSERT_TRUE(pane->pageUndo());
+    pane->click(MacRowClick::plain, first);
+    EXPECT_TRUE(pane->pageUndo()) << "the same habit keeps its Undo start over";
+    pane->click(MacRowClick::plain, second);
+    EXPECT_EQ(pane->subjectId(), second);
+    EXPECT_TRUE(pane->subjectPicked());
+    EXPECT_FALSE(pane->pageUndo()) << "another habit's page drops it";
+    // Nothing selected: a refresh selects the subject again.
+    pane->click(MacRowClick::toggle, second);
+    pane->refresh();
+    EXPECT_EQ(pane->selection().lead, second);
+}
+
 } // namespace habitsPaneTests
