@@ -15,7 +15,7 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
-artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
+artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4 portal=$5
 e2e_begin habits "$artifacts"
 e2e_start_x 1920x1080
 e2e_planner_session
@@ -202,7 +202,7 @@ series=$(e2e_sql "$home" "$bundle" "SELECT count(*) FROM CDTodo t JOIN CDHabit h
 slips=$(e2e_sql "$home" "$bundle" "SELECT CAST(quitJSON AS TEXT) FROM CDHabit WHERE title = 'Late-night snacks';")
 [ "$(grep -o 'Eat dinner earlier' <<<"$slips" | wc -l)" = 1 ] || e2e_fail "the undone start over left words: [$slips]"
 
-# A relaunch: the Archived tab the same, at three window sizes; quitting with the editor open
+# A relaunch: the Archived tab the same, at three window sizes and dark and light again; quitting with the editor open
 # and words typed asks, and "Quit Anyway" quits.
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
@@ -219,6 +219,25 @@ for size in 1920x1080 1366x768 900x600; do
   sleep 0.5
   e2e_shot "archived-$size"
 done
+# The desktop turns dark while the page shows (the portal stand-in comes up dark), then light.
+window_grey() {
+  xdotool mousemove 5 5
+  sleep 0.3
+  e2e_shot "$1"
+  convert "$e2e_work/shots/$1.png" -crop 900x600+0+0 +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+mkfifo "$e2e_work/portal.in"
+e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/tev.pid.bus")" \
+  bash -c 'exec "$0" 1 <"$1"' "$portal" "$e2e_work/portal.in"
+exec 7>"$e2e_work/portal.in"
+e2e_wait_for 10 grep -qx ready "$e2e_work/logs/portal.log" || e2e_fail "the portal stand-in did not start"
+sleep 1.5
+grey=$(window_grey archived-dark)
+awk -v g="$grey" 'BEGIN { exit !(g < 0.4) }' || e2e_fail "the Archived tab did not turn dark (grey $grey)"
+echo 2 >&7
+sleep 1.5
+grey=$(window_grey archived-light)
+awk -v g="$grey" 'BEGIN { exit !(g > 0.6) }' || e2e_fail "the Archived tab did not turn light again (grey $grey)"
 e2e_a11y_click tev '^[0-9]+ radio button \| Habits \|' || e2e_fail "no Habits tab (last)"
 xdotool key ctrl+n
 e2e_a11y_wait tev '\| What are you quitting\? \|' >/dev/null || e2e_fail "Ctrl+N did not open the editor (last)"

@@ -65,8 +65,8 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   # The Goals page from the rail: the column, a goal's card and editor, kept across a relaunch.
   tev_e2e_scenario(e2e_goals goals.sh ${tev_e2e_common})
   # The Habits page from the rail: a quit habit started, its reason and a start over from its
-  # pop-up, kept across a relaunch.
-  tev_e2e_scenario(e2e_habits habits.sh ${tev_e2e_common})
+  # pop-up, kept across a relaunch; the keyboard, three window sizes and the desktop turning dark.
+  tev_e2e_scenario(e2e_habits habits.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_portal>)
   # A repeating to-do set by the weekday picker (mouse and keys), its run mark after a check-in.
   tev_e2e_scenario(e2e_habit_run habit-run.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_day_rows_months day-rows-months.sh ${tev_e2e_common})
