@@ -36,7 +36,7 @@ narrow
 # The rail's "Habits" shows the empty Habits tab.
 e2e_a11y_click tev '^[0-9]+ push button \| Habits \|' || e2e_fail "the rail has no Habits item"
 # No tip card for an install that came in through the tour: its words stand under the question.
-e2e_a11y_wait tev '\| What do you want to quit\?, Each habit you’re quitting counts the days' >/dev/null \
+e2e_a11y_wait tev '\| What do you want to quit\?, Each habit you.re quitting counts the days' >/dev/null \
   || e2e_fail "the empty Habits tab is not shown with the tip's words"
 e2e_shot empty
 
