@@ -4,6 +4,7 @@
 #include "TevMac/App/AnalyticsCapture.h"
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/FrontDoor.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacQuitSheets.h"
@@ -109,6 +110,7 @@ QWidget* makeMacGoalsPage(TevMacApp& app, QWidget* parent, MacGoalsPane** paneOu
     deps.trail = &services.plannerTrail();
     deps.refreshWidgets = [services = &services] { services->widgetsNeedRefresh(); };
     deps.store = goals;
+    deps.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
     deps.manager = &services.store();
     deps.createdProperties = [](GoalKind kind) {
         return firstOfKindProperties(kind == GoalKind::countdown ? CreateKind::countdown : CreateKind::goal,

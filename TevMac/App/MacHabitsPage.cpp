@@ -6,6 +6,7 @@
 #include "TevMac/App/AnalyticsCapture.h"
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/FrontDoor.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacQuitSheets.h"
@@ -132,6 +133,8 @@ QWidget* makeMacHabitsPage(TevMacApp& app, QWidget* parent, MacHabitsPane** pane
     deps.dismissOldHabitsCard = [] { appDefaults().set(oldHabitsCardKey, true); };
     deps.tipDismissed = [] { return appDefaults().boolValue(tipKey); };
     deps.dismissTip = [] { appDefaults().set(tipKey, true); };
+    // Someone who came in through the tour has met the habits there: no tip card.
+    deps.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
     deps.hasLoadedInitialData = [coordinator = &services.coordinator()] { return coordinator->hasLoadedInitialData(); };
     deps.trail = &services.plannerTrail();
 

@@ -1,8 +1,8 @@
 #include "TevMac/App/MacJournalPage.h"
 
-#include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/App/AnalyticsCapture.h"
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/FrontDoor.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/MacQuitSheets.h"
@@ -61,10 +61,8 @@ QWidget* makeMacJournalPage(TevMacApp& app, QWidget* parent, MacJournalPane** pa
     deps.openDayClock = &services.openDayClock();
     // Deleting an answer goes on the main window's undo.
     deps.undo = &app.undoManager();
-    deps.frontDoor = [] {
-        const QVariant door = UserDefaults::standard().object(QStringLiteral("TevFrontDoor"));
-        return door.toString() == QLatin1String("tour") ? QStringLiteral("tour") : QStringLiteral("page");
-    };
+    // The first-run tip shows only to an install that came in straight onto the page.
+    deps.frontDoor = [] { return rawValue(currentFrontDoor()); };
 
     auto holder = std::make_shared<QPointer<MacJournalPane>>();
     deps.announce = [holder](const QString& text) {

@@ -4,6 +4,7 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppPlanActions.h"
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/FrontDoor.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/TevMacApp.h"
@@ -82,8 +83,11 @@ QWidget* makeMacTimelinePage(TevMacApp& app, QWidget* parent)
     };
     deps.list.appDefaults = &appDefaults();
     deps.listConfig.defaults = &appDefaults();
+    // First-run tips show only to an install that came in straight onto the page.
+    deps.listConfig.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
     deps.preview.calendar = &app.calendar();
     deps.preview.defaults = &appDefaults();
+    deps.preview.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
     deps.preview.boundaryHour = [clock = &services.openDayClock()] { return clock->boundaryHour(); };
     deps.nav = timelinePageNav(model);
     deps.todos = [coordinator] { return coordinator->todos(); };

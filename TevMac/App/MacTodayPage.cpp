@@ -7,6 +7,7 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppPlanActions.h"
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/FrontDoor.h"
 #include "TevMac/App/MacCalendarPageWiring.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacMainWindow.h"
@@ -85,6 +86,8 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
         return run ? std::optional<int>(int(*run)) : std::nullopt;
     };
     deps.listConfig.defaults = &appDefaults();
+    // First-run tips show only to an install that came in straight onto the page.
+    deps.listConfig.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
     deps.events = MacDayEventSource::of(app.calendar(), app.calendarStore());
     deps.todoDueDates = [coordinator] {
         std::vector<Date> days;
@@ -98,6 +101,7 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
         MacTimelinePlanPreview::Config still;
         still.calendar = &app.calendar();
         still.defaults = &appDefaults();
+        still.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
         still.boundaryHour = [clock = &services.openDayClock()] { return clock->boundaryHour(); };
         deps.still = [still, timeline = QPointer<MacTimelineStore>(timeline)](Date day, QSize size) -> QWidget* {
             if (!timeline)

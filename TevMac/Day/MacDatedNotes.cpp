@@ -67,6 +67,8 @@ MacDatedNotes::MacDatedNotes(MacDatedNoteStore store, std::optional<std::vector<
     padLine->setSpacing(8);
     m_pad = new MacEditorNotesPad(notesText("Write a note\u2026"));
     m_pad->setAccessibleName(notesText("Write a note\u2026"));
+    // Tab goes on to the next control: a keyboard alone would be held in the notes otherwise.
+    m_pad->setTabChangesFocus(true);
     m_save = new MacActionButton(notesText("Save note"), {MacButtonRole::secondary, MacButtonSize::small});
     connect(m_save, &QAbstractButton::clicked, this, [this] { addNote(); });
     connect(m_pad, &QPlainTextEdit::textChanged, this, [this] { padChanged(); });

@@ -282,7 +282,8 @@ private:
     bool moveTodoRow(const Uuid& id, Date day, const QString& actionName, bool registers);
     void recordEventCreated();
     using WritesStep = std::function<MacTodoRepeatWrites(const MacTodoRepeatWrites&)>;
-    // Registers `step` over `writes`; its run registers `opposite` over what the step wrote.
+    // Registers `step` over `writes` on the window's undo (the generic reversible undo of the
+    // today section); its run registers `opposite` over what the step wrote, and so on.
     void registerRepeatPair(const QString& name, WritesStep step, WritesStep opposite, MacTodoRepeatWrites writes);
     // The record of a repeat write; none, with a beep, when its series could not be read.
     std::optional<MacTodoRepeatWrites> repeatWritten(Result<MacTodoRepeatWrites> writes);

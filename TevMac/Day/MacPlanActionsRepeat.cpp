@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Store/Predicate.h"
 #include "TevMac/Day/MacTodoRepeatMenu.h"
+#include "TevMac/Day/MacUndoTarget.h"
 #include "TevMac/Models/ModelText.h"
 #include "TevMac/Store/RepositoryRows.h"
 #include "TevMac/Store/TodoRepeatBookkeeping.h"
@@ -32,9 +33,14 @@ std::optional<MacTodoRepeatWrites> MacPlanActions::repeatWritten(Result<MacTodoR
 void MacPlanActions::registerRepeatPair(const QString& name, WritesStep step, WritesStep opposite,
                                         MacTodoRepeatWrites writes)
 {
-    registerOneShot(name, [this, name, step, opposite, writes] {
-        registerRepeatPair(name, opposite, step, step(writes));
-    });
+    // A step that outlives these actions writes nothing and hands its record on unchanged.
+    QPointer<MacPlanActions> self(this);
+    auto guarded = [self](WritesStep run) {
+        return std::function<MacTodoRepeatWrites(MacTodoRepeatWrites)>(
+            [self, run = std::move(run)](MacTodoRepeatWrites last) { return self ? run(last) : last; });
+    };
+    registerReversibleUndo<MacTodoRepeatWrites>(m_undoManager.data(), name, MacSection::today, std::move(writes),
+                                                guarded(std::move(step)), guarded(std::move(opposite)));
 }
 
 bool MacPlanActions::repeatHolds(const TodoRepeatChoice& expected, const Uuid& id)

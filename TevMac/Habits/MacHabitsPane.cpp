@@ -12,6 +12,8 @@
 #include "TevMac/Habits/MacQuitWritingCard.h"
 #include "TevMac/Habits/QuitHabitActions.h"
 #include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacLazyRows.h"
+#include "TevMac/Kit/MacRowSurface.h"
 #include "TevMac/Kit/MacPageHeadButtons.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacPageLayout.h"
@@ -34,6 +36,7 @@
 #include "TevMac/Store/HabitRepository.h"
 #include "TevMac/Store/QuitHabitRecords.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -117,8 +120,13 @@ MacHabitsPane::MacHabitsPane(Dependencies deps, MacHabitsPaneNav nav, QWidget* p
         return host;
     });
     connect(m_page, &MacPageLayout::companionFitsChanged, this, [this](bool fits) { companionFitChanged(fits); });
-    connect(m_page, &MacPageLayout::companionShowingChanged, this,
-            [this](bool showing) { m_listColumn->setCentred(!showing); });
+    connect(m_page, &MacPageLayout::companionShowingChanged, this, [this](bool showing) {
+        m_listColumn->setCentred(!showing);
+        // The page beside the list goes with the keyboard in it: the keyboard goes to the list.
+        QWidget* focused = QApplication::focusWidget();
+        if (!showing && m_besideHost && focused && m_besideHost->isAncestorOf(focused))
+            focusList();
+    });
     m_layout->addWidget(m_page, 1);
     m_lastArchived = inArchived();
     m_scroll->installEventFilter(this);
@@ -209,6 +217,8 @@ void MacHabitsPane::navigationChanged()
         configureHeader();
         rebuild();
         reconcileSelection();
+        if (isVisible())
+            focusList();
     }
     if (!isVisible())
         return;
@@ -219,15 +229,19 @@ void MacHabitsPane::navigationChanged()
             showDetails(*id);
     if (m_nav.takeShowOldHabits && m_nav.takeShowOldHabits())
         QTimer::singleShot(0, this, [self = QPointer(this)] {
-            if (self)
-                self->m_scroll->verticalScrollBar()->setValue(self->m_scroll->verticalScrollBar()->maximum());
+            // At the caption of the old habits, without animation.
+            if (self && self->m_caption)
+                self->m_scroll->verticalScrollBar()->setValue(
+                    self->m_caption->mapTo(self->m_scroll->widget(), QPoint(0, 0)).y());
         });
 }
 
 void MacHabitsPane::tick()
 {
     const Date at = now();
-    for (MacQuitHabitListCard* card : m_cards) {
+    m_rowsNow = at;
+    // Only the cards in reach exist; a card bound later takes the time then.
+    for (MacQuitHabitListCard* card : cards()) {
         MacQuitHabitListCard::Inputs inputs = card->inputs();
         inputs.now = at;
         card->setInputs(inputs);
@@ -317,7 +331,7 @@ void MacHabitsPane::reconcileSelection()
         kept = MacRowSelection<Uuid>::only(subjectListed ? *m_subjectId : rows.front());
     }
     if (!(kept == m_selection))
-        setSelection(kept);
+        setSelection(kept, true);
     else
         updatePageColumn();
 }
@@ -436,6 +450,8 @@ QWidget* MacHabitsPane::makePageColumn(const QString& id)
     // The habit's page scrolls on its own, reaching the column's edges.
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("mac.habits.habitPage"));
+    // A Tab stop of its own (the keys scroll it): it reads as the habit's name.
+    scroll->setAccessibleName(h->title);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -471,6 +487,8 @@ void MacHabitsPane::showEvent(QShowEvent* event)
         self->navigationChanged();
         self->publishItemActions();
         self->restoreKeptWords();
+        // The page takes the keyboard into its list (a sheet presented meanwhile keeps it).
+        self->focusList();
     });
 }
 
@@ -571,6 +589,8 @@ void MacHabitsPane::configureHeader()
     config.reservesTitles = {ModelText::localized(QStringLiteral("Your habits")),
                              ModelText::localized(QStringLiteral("Archived habits"))};
     config.tabs = MacTabSection::habits;
+    // The list reads as the page's title to assistive technology.
+    macNameRegion(m_scroll, config.title);
     config.reservesActions = inArchived();
     QPointer<MacHabitsPane> self(this);
     const bool archived = inArchived();
@@ -596,81 +616,300 @@ void MacHabitsPane::configureHeader()
     m_layout->insertWidget(0, m_header);
 }
 
+namespace {
+// The room between two listed rows, kept at the foot of each row but the last.
+constexpr int rowGap = 12;
+const char* const rowHabitKey = "macHabitId";
+
+// A listed row in its slot of the lazy list: the row, then the gap to the next.
+QWidget* slotFor(QWidget* row)
+{
+    return row ? row->parentWidget() : nullptr;
+}
+} // namespace
+
+MacLazyRows* MacHabitsPane::makeRowList(bool cards)
+{
+    QPointer<MacHabitsPane> self(this);
+    MacLazyRows::Source source;
+    auto list = std::make_shared<MacLazyRows*>(nullptr);
+    source.make = [self, cards](QWidget* parent, int) -> QWidget* {
+        auto* slot = new QWidget(parent);
+        auto* layout = new QVBoxLayout(slot);
+        layout->setContentsMargins(0, 0, 0, rowGap);
+        layout->setSpacing(0);
+        // Its callbacks read the habit the slot shows when they run (it is bound again as the
+        // list scrolls).
+        auto shown = [slot = QPointer<QWidget>(slot)]() -> std::optional<Uuid> {
+            return slot ? Uuid::fromString(slot->property(rowHabitKey).toString()) : std::nullopt;
+        };
+        auto select = [self, shown](MacRowClick kind) {
+            if (const std::optional<Uuid> id = shown(); self && id)
+                self->click(kind, *id);
+        };
+        auto open = [self, shown] {
+            if (const std::optional<Uuid> id = shown(); self && id)
+                self->openRow(*id);
+        };
+        QWidget* row = nullptr;
+        if (cards) {
+            row = new MacQuitHabitListCard({}, {select, open}, slot);
+        } else {
+            auto* line = new MacHabitLibraryRow(QString(), std::nullopt, slot);
+            line->onSelect = select;
+            line->onOpen = open;
+            row = line;
+        }
+        layout->addWidget(row);
+        row->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(row, &QWidget::customContextMenuRequested, slot, [self, shown, row](const QPoint& at) {
+            if (const std::optional<Uuid> id = shown(); self && id)
+                self->showMenu(*id, row->mapToGlobal(at));
+        });
+        // Assistive technology offers the row's menu items as its actions.
+        macSetAccessibleMenuActions(row, [self, shown](QMenu* menu) {
+            if (const std::optional<Uuid> id = shown(); self && id)
+                self->fillMenu(*id, menu);
+        });
+        return slot;
+    };
+    source.bind = [self, list](QWidget* slot, int index) {
+        if (self)
+            self->bindRow(*list, slot, index);
+    };
+    source.release = [](QWidget* slot) { slot->setProperty(rowHabitKey, QVariant()); };
+    source.measureKey = [self, list](int index) {
+        if (!self)
+            return QString();
+        const std::vector<Habit>& shown = self->habitsOf(*list);
+        const Habit& h = shown[size_t(index)];
+        // The last row keeps no gap; an unreadable record's card shows a notice, no count.
+        return QString(index + 1 == int(shown.size()) ? QStringLiteral("last") : QString()) + QChar(0x1f)
+               + (h.quit ? QStringLiteral("count") : QString()) + QChar(0x1f) + h.title;
+    };
+    source.measure = [self, list](int index, int width) { return self ? self->measureRow(*list, index, width) : 0; };
+    auto* rows = new MacLazyRows(std::move(source), m_scroll, m_column);
+    *list = rows;
+    rows->setObjectName(cards ? QStringLiteral("mac.habits.cards") : QStringLiteral("mac.habits.rows"));
+    rows->hide();
+    return rows;
+}
+
+const std::vector<Habit>& MacHabitsPane::habitsOf(const MacLazyRows* list) const
+{
+    if (list == m_archivedRows)
+        return m_archivedHabits;
+    if (list == m_oldRows)
+        return m_oldHabits;
+    return m_cardHabits;
+}
+
+void MacHabitsPane::bindRow(MacLazyRows* list, QWidget* slot, int index)
+{
+    const std::vector<Habit>& shown = habitsOf(list);
+    if (index < 0 || index >= int(shown.size()))
+        return;
+    const Habit& h = shown[size_t(index)];
+    slot->setProperty(rowHabitKey, h.id.uuidString());
+    slot->layout()->setContentsMargins(0, 0, 0, index + 1 == int(shown.size()) ? 0 : rowGap);
+    const bool selected = m_selection.contains(h.id);
+    if (auto* card = slot->findChild<MacQuitHabitListCard*>(QString(), Qt::FindDirectChildrenOnly)) {
+        card->setInputs({h, m_rowsNow, selected, false});
+    } else if (auto* line = slot->findChild<MacHabitLibraryRow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // The archived quit habits carry their archive date (the year only when not this year).
+        std::optional<QString> caption;
+        if (list == m_archivedRows && h.archivedAt) {
+            const Calendar calendar = Calendar::current();
+            const bool thisYear = calendar.component(CalendarComponent::year, *h.archivedAt)
+                                  == calendar.component(CalendarComponent::year, m_rowsNow);
+            caption = localizedDateString(*h.archivedAt, thisYear ? QStringLiteral("MMMd") : QStringLiteral("yMMMd"));
+        }
+        line->setTitle(h.title);
+        line->setTrailing(caption);
+        line->setSelected(selected);
+    }
+}
+
+int MacHabitsPane::measureRow(MacLazyRows* list, int index, int width)
+{
+    const std::vector<Habit>& shown = habitsOf(list);
+    const Habit& h = shown[size_t(index)];
+    const int gap = index + 1 == int(shown.size()) ? 0 : rowGap;
+    if (list == m_cardRows) {
+        if (!m_measureCard)
+            m_measureCard = std::make_unique<MacQuitHabitListCard>(MacQuitHabitListCard::Inputs {},
+                                                                   MacQuitHabitListCard::Callbacks {});
+        m_measureCard->setInputs({h, m_rowsNow, false, false});
+        return m_measureCard->heightForWidth(width) + gap;
+    }
+    if (!m_measureRow)
+        m_measureRow = std::make_unique<MacHabitLibraryRow>(QString(), std::nullopt);
+    auto* line = static_cast<MacHabitLibraryRow*>(m_measureRow.get());
+    line->setTitle(h.title);
+    // A date caption takes room beside the title; measure with one of its width.
+    line->setTrailing(list == m_archivedRows && h.archivedAt ? std::optional<QString>(QStringLiteral("Sep 30, 2000"))
+                                                             : std::nullopt);
+    const int height = line->hasHeightForWidth() ? line->heightForWidth(width) : line->sizeHint().height();
+    return std::max(height, line->minimumSizeHint().height()) + gap;
+}
+
+std::vector<MacLazyRows*> MacHabitsPane::rowLists() const
+{
+    if (inArchived())
+        return {m_archivedRows, m_oldRows};
+    return {m_cardRows};
+}
+
+std::vector<MacQuitHabitListCard*> MacHabitsPane::cards() const
+{
+    std::vector<MacQuitHabitListCard*> made;
+    if (inArchived())
+        return made;
+    for (int i = 0; i < m_cardRows->count(); ++i)
+        if (QWidget* slot = m_cardRows->rowAt(i))
+            if (auto* card = slot->findChild<MacQuitHabitListCard*>(QString(), Qt::FindDirectChildrenOnly))
+                made.push_back(card);
+    return made;
+}
+
+QWidget* MacHabitsPane::rowOf(const Uuid& id) const
+{
+    for (MacLazyRows* list : rowLists()) {
+        const int index = list->indexOf(id.uuidString());
+        if (index < 0)
+            continue;
+        QWidget* slot = list->rowAt(index);
+        if (!slot)
+            return nullptr;
+        const QObjectList children = slot->children();
+        for (QObject* child : children)
+            if (auto* widget = qobject_cast<QWidget*>(child))
+                return widget;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void MacHabitsPane::rebindRows()
+{
+    for (MacLazyRows* list : {m_cardRows, m_archivedRows, m_oldRows})
+        for (int i = 0; i < list->count(); ++i)
+            if (QWidget* slot = list->rowAt(i))
+                bindRow(list, slot, i);
+}
+
+void MacHabitsPane::followLead()
+{
+    if (!m_selection.lead)
+        return;
+    const QString key = m_selection.lead->uuidString();
+    for (MacLazyRows* list : rowLists()) {
+        const int index = list->indexOf(key);
+        if (index < 0)
+            continue;
+        if (QWidget* row = rowOf(*m_selection.lead); row && row->isVisible()) {
+            macScrollSelectionIntoView(m_scroll, slotFor(row));
+            return;
+        }
+        const QRect rect = list->itemRect(index);
+        const QPoint top = list->mapTo(m_scroll->widget(), rect.topLeft());
+        m_scroll->ensureVisible(0, top.y() + rect.height() / 2, 0, rect.height() / 2 + 1);
+        list->placeRows();
+        return;
+    }
+}
+
 void MacHabitsPane::rebuild()
 {
     const std::vector<Habit> all = habits();
-    const Date at = now();
-    QStringList madeOf;
-    if (!inArchived()) {
+    m_rowsNow = now();
+    const bool archived = inArchived();
+    if (archived) {
+        m_cardHabits.clear();
+        m_archivedHabits = HabitLists::archivedQuitHabits(all);
+        m_oldHabits = HabitLists::oldHabits(all);
+    } else {
+        m_cardHabits = HabitLists::activeQuitHabits(all);
+        m_archivedHabits.clear();
+        m_oldHabits.clear();
+    }
+    // The selection keeps only listed habits.
+    const std::vector<Uuid> order = rowIds();
+    for (auto it = m_selection.ids.begin(); it != m_selection.ids.end();)
+        it = std::find(order.begin(), order.end(), *it) == order.end() ? m_selection.ids.erase(it) : std::next(it);
+
+    QStringList shape {archived ? QStringLiteral("archived") : QStringLiteral("habits")};
+    if (!archived) {
         const bool oldCardGone = m_deps.oldHabitsCardDismissed && m_deps.oldHabitsCardDismissed();
-        madeOf << (showsTip() ? QStringLiteral("tip") : QString())
-               << (HabitLists::showsOldHabitsCard(all, oldCardGone) ? QStringLiteral("old") : QString());
-        for (const Habit& h : HabitLists::activeQuitHabits(all))
-            madeOf << h.id.uuidString();
+        shape << (HabitLists::showsOldHabitsCard(all, oldCardGone) ? QStringLiteral("old") : QString())
+              << (showsTip() ? (m_cardHabits.empty() ? QStringLiteral("tip-alone") : QStringLiteral("tip")) : QString());
+        if (m_cardHabits.empty())
+            shape << (HabitLists::archivedQuitHabits(all).empty() ? (tipHidden() ? QStringLiteral("leaf-line")
+                                                                                 : QStringLiteral("leaf"))
+                                                                  : QStringLiteral("tray.full"));
+    } else {
+        shape << (!m_archivedHabits.empty() ? QStringLiteral("archived-rows") : QString())
+              << (!m_oldHabits.empty() ? QStringLiteral("caption") : QString())
+              << (order.empty() ? QStringLiteral("tray") : QString());
     }
-    if (!madeOf.isEmpty() && madeOf == m_madeOf && m_madeOf.size() > 2) {
-        // The same cards in the same order: each takes its habit's newest copy.
-        std::unordered_map<Uuid, const Habit*> byId;
-        for (const Habit& h : all)
-            byId.emplace(h.id, &h);
-        for (MacQuitHabitListCard* card : m_cards) {
-            MacQuitHabitListCard::Inputs inputs = card->inputs();
-            if (const auto found = byId.find(inputs.habit.id); found != byId.end())
-                inputs.habit = *found->second;
-            inputs.now = at;
-            inputs.isSelected = m_selection.contains(inputs.habit.id);
-            card->setInputs(inputs);
-        }
-        if (m_facts)
-            m_facts->setFacts(tabFacts());
-        publishItemActions();
-        return;
+    if (shape != m_shape)
+        layOutColumn(shape);
+
+    for (MacLazyRows* list : {m_cardRows, m_archivedRows, m_oldRows}) {
+        std::vector<QString> keys;
+        const std::vector<Habit>& shown = habitsOf(list);
+        keys.reserve(shown.size());
+        for (const Habit& h : shown)
+            keys.push_back(h.id.uuidString());
+        // A rename or a new last row changes a row's height.
+        list->rereadMeasureKeys();
+        list->setItems(std::move(keys));
     }
-    m_madeOf = madeOf;
+    // Rows that stay are bound again with their habits' newest copies, the time and the selection.
+    rebindRows();
+    if (m_facts)
+        m_facts->setFacts(tabFacts());
+    publishItemActions();
+}
+
+void MacHabitsPane::layOutColumn(const QStringList& shape)
+{
+    m_shape = shape;
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_column->setUpdatesEnabled(false);
+    if (!m_cardRows) {
+        m_cardRows = makeRowList(true);
+        m_archivedRows = makeRowList(false);
+        m_oldRows = makeRowList(false);
+    }
     while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
+        if (QWidget* w = item->widget(); w && w != m_cardRows && w != m_archivedRows && w != m_oldRows) {
             w->hide();
             w->deleteLater();
         }
         delete item;
     }
-    m_cards.clear();
     m_oldHabitsCard = nullptr;
     m_empty = nullptr;
     m_tip = nullptr;
-    const std::vector<Uuid> order = rowIds();
-    // The selection keeps only listed habits.
-    for (auto it = m_selection.ids.begin(); it != m_selection.ids.end();)
-        it = std::find(order.begin(), order.end(), *it) == order.end() ? m_selection.ids.erase(it) : std::next(it);
+    m_caption = nullptr;
+    const std::vector<Habit> all = habits();
     QPointer<MacHabitsPane> self(this);
-
-    auto addCard = [&](const Habit& h) {
-        const Uuid id = h.id;
-        MacQuitHabitListCard::Callbacks callbacks;
-        callbacks.onSelect = [self, id](MacRowClick kind) {
-            if (self)
-                self->click(kind, id);
-        };
-        callbacks.onOpen = [self, id] {
-            // With the page beside the list the click has selected the habit; else its pop-up.
-            if (self && !self->m_companionFits)
-                self->openCard(id);
-        };
-        auto* card = new MacQuitHabitListCard({h, at, m_selection.contains(id), false}, std::move(callbacks));
-        card->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(card, &QWidget::customContextMenuRequested, this, [self, id, card](const QPoint& at) {
-            if (self)
-                self->showMenu(id, card->mapToGlobal(at));
-        });
-        m_columnLayout->addWidget(card);
-        m_cards.push_back(card);
+    bool first = true;
+    // Each piece 12 points below the one before.
+    auto add = [this, &first](QWidget* w) {
+        if (!first)
+            m_columnLayout->addSpacing(rowGap);
+        first = false;
+        m_columnLayout->addWidget(w);
     };
+    const bool archived = inArchived();
+    m_cardRows->setVisible(!archived);
+    m_archivedRows->setVisible(archived);
+    m_oldRows->setVisible(archived);
 
-    if (!inArchived()) {
-        const bool dismissed = m_deps.oldHabitsCardDismissed && m_deps.oldHabitsCardDismissed();
-        if (HabitLists::showsOldHabitsCard(all, dismissed)) {
+    if (!archived) {
+        if (shape.contains(QStringLiteral("old"))) {
             auto* card = new MacOldHabitsCard(
                 [self] {
                     if (self && self->m_nav.showOldHabits)
@@ -691,11 +930,10 @@ void MacHabitsPane::rebuild()
                         self->track(QStringLiteral("old_habits_card"), {{QStringLiteral("action"), action}});
                 });
             m_oldHabitsCard = card;
-            m_columnLayout->addWidget(card);
+            add(card);
         }
-        const std::vector<Habit> active = HabitLists::activeQuitHabits(all);
-        if (showsTip()) {
-            const bool rows = !active.empty();
+        const bool rows = !m_cardHabits.empty();
+        if (shape.contains(QStringLiteral("tip")) || shape.contains(QStringLiteral("tip-alone"))) {
             m_tip = new MacTipCard(tipText(), rows ? 10 : 0, rows ? 0 : 20, rows ? 14 : 20, [self] {
                 if (self)
                     QTimer::singleShot(0, self, [self] {
@@ -703,11 +941,11 @@ void MacHabitsPane::rebuild()
                             self->dismissTip();
                     });
             });
-            m_columnLayout->addWidget(m_tip);
+            add(m_tip);
         }
-        for (const Habit& h : active)
-            addCard(h);
-        if (active.empty()) {
+        if (rows)
+            add(m_cardRows);
+        else {
             const bool allArchived = !HabitLists::archivedQuitHabits(all).empty();
             std::optional<QString> line;
             if (allArchived)
@@ -718,59 +956,29 @@ void MacHabitsPane::rebuild()
                                         ModelText::localized(allArchived ? QStringLiteral("All habits archived")
                                                                          : QStringLiteral("What do you want to quit?")),
                                         line);
-            m_columnLayout->addWidget(m_empty);
+            add(m_empty);
         }
     } else {
-        const Calendar calendar = Calendar::current();
-        auto addRow = [&](const Habit& h, std::optional<QString> caption) {
-            auto* row = new MacHabitLibraryRow(h.title, std::move(caption));
-            const Uuid id = h.id;
-            row->setSelected(m_selection.contains(id));
-            row->onSelect = [self, id](MacRowClick kind) {
-                if (self)
-                    self->click(kind, id);
-            };
-            row->onOpen = [self, id] {
-                if (self)
-                    self->showDetails(id);
-            };
-            row->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(row, &QWidget::customContextMenuRequested, this, [self, id, row](const QPoint& at) {
-                if (self)
-                    self->showMenu(id, row->mapToGlobal(at));
-            });
-            m_columnLayout->addWidget(row);
-        };
-        // Archived quit habits with their archive date (the year only when not this year).
-        for (const Habit& h : HabitLists::archivedQuitHabits(all)) {
-            std::optional<QString> caption;
-            if (h.archivedAt) {
-                const bool thisYear = calendar.component(CalendarComponent::year, *h.archivedAt)
-                                      == calendar.component(CalendarComponent::year, at);
-                caption = localizedDateString(*h.archivedAt, thisYear ? QStringLiteral("MMMd") : QStringLiteral("yMMMd"));
-            }
-            addRow(h, caption);
+        if (!m_archivedHabits.empty())
+            add(m_archivedRows);
+        if (!m_oldHabits.empty()) {
+            m_caption = new MacCaption(ModelText::localized(QStringLiteral("Your old habits")));
+            // The caption stands 32 points below the archived habits.
+            if (!first)
+                m_columnLayout->addSpacing(32);
+            first = false;
+            m_columnLayout->addWidget(m_caption);
+            add(m_oldRows);
         }
-        const std::vector<Habit> old = HabitLists::oldHabits(all);
-        if (!old.empty()) {
-            auto* caption = new MacCaption(ModelText::localized(QStringLiteral("Your old habits")));
-            m_columnLayout->addSpacing(32);
-            m_columnLayout->addWidget(caption);
-            for (const Habit& h : old)
-                addRow(h, std::nullopt);
-        }
-        if (order.empty()) {
+        if (m_archivedHabits.empty() && m_oldHabits.empty()) {
             m_empty = new MacEmptyState(
                 QStringLiteral("tray"), ModelText::localized(QStringLiteral("Nothing archived yet")),
                 ModelText::localized(QStringLiteral("Right-click a habit and choose Archive to move it here.")));
-            m_columnLayout->addWidget(m_empty);
+            add(m_empty);
         }
     }
     m_columnLayout->addStretch(1);
     m_column->setUpdatesEnabled(true);
-    if (m_facts)
-        m_facts->setFacts(tabFacts());
-    publishItemActions();
     QTimer::singleShot(0, m_scroll, [scroll = QPointer(m_scroll), scrolled] {
         if (scroll)
             scroll->verticalScrollBar()->setValue(scrolled);
@@ -787,8 +995,24 @@ void MacHabitsPane::click(MacRowClick kind, const Uuid& id)
     focusList();
 }
 
+void MacHabitsPane::openRow(const Uuid& id)
+{
+    if (!m_companionFits || rowIds().empty()) {
+        openCard(id);
+        return;
+    }
+    // Beside the list the click has selected the habit: it becomes the one picked.
+    if (m_selection.ids.size() == 1 && m_selection.contains(id)) {
+        m_subjectId = id;
+        m_subjectPicked = true;
+    }
+}
+
 void MacHabitsPane::openCard(const Uuid& id)
 {
+    // With a sheet up nothing changes, not even the selection.
+    if (m_sheet)
+        return;
     const std::optional<Habit> found = habit(id);
     if (!found)
         return;
@@ -813,21 +1037,18 @@ void MacHabitsPane::focusList()
         m_scroll->setFocus(Qt::OtherFocusReason);
 }
 
-void MacHabitsPane::setSelection(const MacRowSelection<Uuid>& selection)
+void MacHabitsPane::setSelection(const MacRowSelection<Uuid>& selection, bool byPage)
 {
     m_selection = selection;
-    // The Archived tab's rows show the selection as they are made again.
-    if (inArchived()) {
-        rebuild();
-        updatePageColumn();
-        publishItemActions();
-        return;
+    // One habit selected becomes the subject of the page beside the list, picked when a person
+    // chose it; the start over offered on another habit's page goes.
+    if (m_selection.ids.size() == 1 && m_subjectId != *m_selection.ids.begin()) {
+        m_subjectId = *m_selection.ids.begin();
+        m_subjectPicked = !byPage;
+        if (m_pageUndo && m_pageUndo->habitId != *m_subjectId)
+            m_pageUndo.reset();
     }
-    for (MacQuitHabitListCard* card : m_cards) {
-        MacQuitHabitListCard::Inputs inputs = card->inputs();
-        inputs.isSelected = m_selection.contains(inputs.habit.id);
-        card->setInputs(inputs);
-    }
+    rebindRows();
     updatePageColumn();
     publishItemActions();
 }
@@ -849,14 +1070,27 @@ bool MacHabitsPane::handleListKey(const QKeyEvent& event)
         if (m_deps.beep)
             m_deps.beep();
     };
-    auto only = [this](const Uuid& id) { setSelection(MacRowSelection<Uuid>::only(id)); };
+    // A key's move keeps the lead row in view.
+    auto only = [this](const Uuid& id) {
+        setSelection(MacRowSelection<Uuid>::only(id));
+        followLead();
+    };
     switch (event.key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!m_selection.lead)
+    case Qt::Key_Enter: {
+        const std::optional<Habit> lead = m_selection.lead ? habit(*m_selection.lead) : std::nullopt;
+        if (!lead)
             return false;
-        openCard(*m_selection.lead);
+        if (!m_companionFits || rows.empty())
+            openCard(lead->id);
+        // Beside the list the habit's page already shows: Return edits a quit habit, and with
+        // Ctrl (or for a habit there is nothing to edit of) makes its page the one shown.
+        else if ((mods & Qt::ControlModifier) || lead->isArchived || !lead->isQuitHabit() || !lead->quit)
+            pickSubject(lead->id);
+        else
+            requestEdit(lead->id, MacQuitEditFocus::name);
         return true;
+    }
     case Qt::Key_Up:
     case Qt::Key_Down: {
         const int step = event.key() == Qt::Key_Up ? -1 : 1;
@@ -870,9 +1104,10 @@ bool MacHabitsPane::handleListKey(const QKeyEvent& event)
         }
         if (mods & Qt::ShiftModifier) {
             MacRowSelection<Uuid> next = m_selection;
-            if (next.extendLead(step, rows))
+            if (next.extendLead(step, rows)) {
                 setSelection(next);
-            else
+                followLead();
+            } else
                 beep();
             return true;
         }
@@ -897,7 +1132,14 @@ bool MacHabitsPane::handleListKey(const QKeyEvent& event)
     case Qt::Key_Escape:
         if (m_selection.isEmpty())
             return false;
-        setSelection({});
+        if (!m_companionFits || rows.empty()) {
+            setSelection({});
+            return true;
+        }
+        // Beside the list one habit stays shown: Escape narrows several to the lead only.
+        if (m_selection.ids.size() == 1 || !m_selection.lead)
+            return false;
+        only(*m_selection.lead);
         return true;
     case Qt::Key_Delete:
     case Qt::Key_Backspace: {
@@ -1310,10 +1552,10 @@ void MacHabitsPane::undoStartOverFromNotice()
 
 // ---- Archive, unarchive, delete
 
-void MacHabitsPane::archive(const Uuid& id, bool recorded, std::optional<Date> archivedAt)
+bool MacHabitsPane::archive(const Uuid& id, bool recorded, std::optional<Date> archivedAt)
 {
     if (!m_deps.repository)
-        return;
+        return false;
     const Date at = recorded || !archivedAt ? now() : *archivedAt;
     const bool archived = m_deps.repository->archiveHabit(id, at);
     if (recorded)
@@ -1321,17 +1563,17 @@ void MacHabitsPane::archive(const Uuid& id, bool recorded, std::optional<Date> a
     else
         changedSoon();
     if (!recorded)
-        return;
+        return archived;
     // Archived elsewhere already (or gone): nothing to report, nothing to undo.
     if (!archived) {
         if (m_deps.beep)
             m_deps.beep();
-        return;
+        return false;
     }
     track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")},
                                           {QStringLiteral("change"), QStringLiteral("archived")}});
     if (!m_deps.undo)
-        return;
+        return true;
     QPointer<MacHabitsPane> self(this);
     registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Archive")), MacSection::habits, {}, {}, {}},
                         [self, id] {
@@ -1342,12 +1584,13 @@ void MacHabitsPane::archive(const Uuid& id, bool recorded, std::optional<Date> a
                             if (self)
                                 self->archive(id, false);
                         });
+    return true;
 }
 
-void MacHabitsPane::unarchive(const Uuid& id, bool recorded)
+bool MacHabitsPane::unarchive(const Uuid& id, bool recorded)
 {
     if (!m_deps.repository)
-        return;
+        return false;
     const std::optional<Habit> before = habit(id);
     const bool unarchived = m_deps.repository->unarchiveHabit(id) != nullptr;
     if (recorded)
@@ -1355,16 +1598,16 @@ void MacHabitsPane::unarchive(const Uuid& id, bool recorded)
     else
         changedSoon();
     if (!recorded)
-        return;
+        return unarchived;
     if (!unarchived) {
         if (m_deps.beep)
             m_deps.beep();
-        return;
+        return false;
     }
     track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")},
                                           {QStringLiteral("change"), QStringLiteral("unarchived")}});
     if (!m_deps.undo)
-        return;
+        return true;
     QPointer<MacHabitsPane> self(this);
     const std::optional<Date> archivedAt = before ? before->archivedAt : std::nullopt;
     registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Unarchive")), MacSection::habits, {}, {}, {}},
@@ -1376,6 +1619,7 @@ void MacHabitsPane::unarchive(const Uuid& id, bool recorded)
                             if (self)
                                 self->unarchive(id, false);
                         });
+    return true;
 }
 
 QString MacHabitsPane::deleteMessage(const std::vector<Habit>& habits)
@@ -1403,18 +1647,26 @@ void MacHabitsPane::askDelete(const std::vector<Uuid>& ids)
     if (m_deps.confirmDelete) {
         confirmed = m_deps.confirmDelete(title, message);
     } else {
-        QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::Cancel, window());
-        box.setWindowModality(Qt::WindowModal);
+        // The question heads the box (a window title may not be drawn), the message under it.
+        QMessageBox box(window());
+        box.setWindowTitle(title);
         box.setTextFormat(Qt::PlainText);
+        box.setText(title);
+        box.setInformativeText(message);
+        box.setWindowModality(Qt::WindowModal);
+        QPushButton* cancel = box.addButton(ModelText::localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
         QPushButton* remove = box.addButton(ModelText::localized(QStringLiteral("Delete")), QMessageBox::DestructiveRole);
         remove->setAutoDefault(false);
-        box.setDefaultButton(QMessageBox::Cancel);
-        box.setEscapeButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        cancel->setFocus();
         box.exec();
         confirmed = box.clickedButton() == remove;
     }
     if (confirmed)
         confirmDelete(ids);
+    // The keyboard comes back to the list after the question.
+    focusList();
 }
 
 void MacHabitsPane::confirmDelete(const std::vector<Uuid>& ids)
@@ -1422,18 +1674,14 @@ void MacHabitsPane::confirmDelete(const std::vector<Uuid>& ids)
     if (!m_deps.repository)
         return;
     HabitRepository* repository = m_deps.repository;
-    const bool grouped = m_deps.undo && ids.size() > 1;
     const QString name = ModelText::localized(QStringLiteral("Delete"));
-    if (grouped)
-        m_deps.undo->beginUndoGrouping();
-    int deleted = 0;
     QPointer<MacHabitsPane> self(this);
-    for (const Uuid& id : ids) {
+    const int deleted = actAsOneStep(name, ids, [this, self, repository, name](const Uuid& id) {
         // Only a delete that found the live row registers its undo; one purged or deleted
         // elsewhere leaves nothing to bring back.
         if (!repository->deleteHabit(id))
-            continue;
-        ++deleted;
+            return false;
+        changed();
         track(QStringLiteral("item_deleted"), {{QStringLiteral("kind"), QStringLiteral("habit")}});
         if (m_deps.undo)
             registerSectionUndo(*m_deps.undo, {name, MacSection::habits, {}, {}, {}},
@@ -1447,15 +1695,41 @@ void MacHabitsPane::confirmDelete(const std::vector<Uuid>& ids)
                                     if (self)
                                         self->changed();
                                 });
-    }
-    if (grouped) {
-        if (m_deps.undo->groupingLevel() > 0 && deleted > 0)
-            m_deps.undo->setActionName(name);
-        m_deps.undo->endUndoGrouping();
-    }
-    if (!deleted && m_deps.beep)
+        return true;
+    });
+    if (deleted)
+        return;
+    if (m_deps.beep)
         m_deps.beep();
+    // The list may have changed behind the page's back.
     changed();
+}
+
+int MacHabitsPane::actAsOneStep(const QString& name, const std::vector<Uuid>& ids,
+                                const std::function<bool(const Uuid&)>& act)
+{
+    UndoManager* undo = m_deps.undo;
+    const bool grouped = undo && ids.size() > 1;
+    if (grouped)
+        undo->beginUndoGrouping();
+    // Each habit is written on its own; the list is read back once for all of them.
+    int acted = 0;
+    ++m_batch;
+    for (const Uuid& id : ids)
+        if (act(id))
+            ++acted;
+    --m_batch;
+    if (std::exchange(m_batchChanged, false))
+        changed();
+    if (grouped) {
+        // A group that got no step leaves nothing on the Edit menu.
+        if (acted > 0)
+            undo->setActionName(name);
+        undo->endUndoGrouping();
+        if (acted > 0 && undo->groupingLevel() > 0)
+            undo->setActionName(name);
+    }
+    return acted;
 }
 
 QStringList MacHabitsPane::menuItems(const Uuid& id) const
@@ -1484,42 +1758,17 @@ void MacHabitsPane::runMenuItem(const Uuid& id, const QString& item)
     }
     if (item == ModelText::localized(QStringLiteral("Show Details"))) {
         showDetails(id);
-    } else if (item == ModelText::localized(QStringLiteral("Archive"))) {
-        if (m_deps.undo && targets.size() > 1)
-            m_deps.undo->beginUndoGrouping();
-        // Each habit is written on its own; the list is read back once for all of them.
+    } else if (item == ModelText::localized(QStringLiteral("Archive"))
+               || item == ModelText::localized(QStringLiteral("Unarchive"))) {
+        // Only quit habits on the other side of the archive move.
+        const bool archiving = item == ModelText::localized(QStringLiteral("Archive"));
         const std::vector<Habit> all = habits();
-        ++m_batch;
-        for (const Uuid& target : targets) {
+        actAsOneStep(item, targets, [this, &all, archiving](const Uuid& target) {
             const auto h = std::find_if(all.begin(), all.end(), [&target](const Habit& x) { return x.id == target; });
-            if (h != all.end() && h->isQuitHabit() && !h->isArchived)
-                archive(target, true);
-        }
-        --m_batch;
-        if (std::exchange(m_batchChanged, false))
-            changed();
-        if (m_deps.undo && targets.size() > 1) {
-            m_deps.undo->setActionName(ModelText::localized(QStringLiteral("Archive")));
-            m_deps.undo->endUndoGrouping();
-        }
-    } else if (item == ModelText::localized(QStringLiteral("Unarchive"))) {
-        if (m_deps.undo && targets.size() > 1)
-            m_deps.undo->beginUndoGrouping();
-        // Each habit is written on its own; the list is read back once for all of them.
-        const std::vector<Habit> all = habits();
-        ++m_batch;
-        for (const Uuid& target : targets) {
-            const auto h = std::find_if(all.begin(), all.end(), [&target](const Habit& x) { return x.id == target; });
-            if (h != all.end() && h->isQuitHabit() && h->isArchived)
-                unarchive(target, true);
-        }
-        --m_batch;
-        if (std::exchange(m_batchChanged, false))
-            changed();
-        if (m_deps.undo && targets.size() > 1) {
-            m_deps.undo->setActionName(ModelText::localized(QStringLiteral("Unarchive")));
-            m_deps.undo->endUndoGrouping();
-        }
+            if (h == all.end() || !h->isQuitHabit() || h->isArchived == archiving)
+                return false;
+            return archiving ? archive(target, true) : unarchive(target, true);
+        });
     } else if (item == ModelText::localized(QStringLiteral("Delete…"))) {
         askDelete(targets);
     }
@@ -1531,9 +1780,18 @@ void MacHabitsPane::showMenu(const Uuid& id, const QPoint& globalPos)
     if (!m_selection.contains(id))
         click(MacRowClick::plain, id);
     QMenu menu(this);
-    for (const QString& item : menuItems(id))
-        menu.addAction(item, this, [this, id, item] { runMenuItem(id, item); });
+    fillMenu(id, &menu);
     menu.exec(globalPos);
+}
+
+void MacHabitsPane::fillMenu(const Uuid& id, QMenu* menu)
+{
+    QPointer<MacHabitsPane> self(this);
+    for (const QString& item : menuItems(id))
+        menu->addAction(item, this, [self, id, item] {
+            if (self)
+                self->runMenuItem(id, item);
+        });
 }
 
 void MacHabitsPane::changedSoon()

@@ -13,10 +13,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QKeyEvent;
+class QMenu;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -27,6 +29,7 @@ class HabitRepository;
 class MacPageHeader;
 class MacPageLayout;
 class MacPageListColumn;
+class MacLazyRows;
 class MacTipCard;
 class PlannerTrail;
 struct MacItemActions;
@@ -122,6 +125,9 @@ public:
 
     // ---- Clicks
     void click(MacRowClick click, const Uuid& id);
+    // A row's open (the plain click's second half, a double click, the accessible press): the
+    // pop-up, or beside the list the selected habit becomes the picked one.
+    void openRow(const Uuid& id);
     void openCard(const Uuid& id);
     void openNewHabitEditor();
 
@@ -186,14 +192,17 @@ public:
     void undoStartOverFromNotice();
     // ---- Archive, unarchive, delete (each a person's act when `recorded`: analytics and an
     // undo step, only for a change that happened; a change that found nothing beeps)
-    void archive(const Uuid& id, bool recorded, std::optional<Date> archivedAt = std::nullopt);
-    void unarchive(const Uuid& id, bool recorded);
+    // Each answers whether it changed the habit.
+    bool archive(const Uuid& id, bool recorded, std::optional<Date> archivedAt = std::nullopt);
+    bool unarchive(const Uuid& id, bool recorded);
     void askDelete(const std::vector<Uuid>& ids);
     void confirmDelete(const std::vector<Uuid>& ids);
     static QString deleteMessage(const std::vector<Habit>& habits);
     // The menu of a listed habit: "Show Details", "Archive" or "Unarchive", "Delete…".
     QStringList menuItems(const Uuid& id) const;
     void runMenuItem(const Uuid& id, const QString& item);
+    // The same items as `menu`'s actions (a row's menu and its accessible actions).
+    void fillMenu(const Uuid& id, QMenu* menu);
 
     // The Item menu's acts on the focused habit (the selection's lead), the same as its row
     // menu's: Show Details, Archive or Unarchive (quit habits only), Delete…; none without one.
@@ -203,7 +212,15 @@ public:
     const std::optional<MacQuitStartOverUndo>& pageUndo() const { return m_pageUndo; }
 
     // ---- Views
-    const std::vector<MacQuitHabitListCard*>& cards() const { return m_cards; }
+    // The cards made for the part of the Habits list in reach of the view, in list order (the
+    // list makes a card only for a habit in or near the view).
+    std::vector<MacQuitHabitListCard*> cards() const;
+    // The rows of the listed habits (the quit habits' cards on the Habits tab; the archived
+    // habits, then the old habits on the Archived tab): only those in reach exist.
+    std::vector<MacLazyRows*> rowLists() const;
+    // The row showing the habit, or null when it is out of reach or not listed.
+    QWidget* rowOf(const Uuid& id) const;
+    QWidget* oldHabitsCaption() const { return m_caption; }
     QWidget* oldHabitsCard() const { return m_oldHabitsCard; }
     QWidget* emptyState() const { return m_empty; }
     QScrollArea* scrollArea() const { return m_scroll; }
@@ -218,13 +235,27 @@ protected:
 
 private:
     void rebuild();
+    // The list's frame (cards, tip, empty state, caption) for what it now shows.
+    void layOutColumn(const QStringList& shape);
+    MacLazyRows* makeRowList(bool cards);
+    void bindRow(MacLazyRows* list, QWidget* row, int index);
+    int measureRow(MacLazyRows* list, int index, int width);
+    const std::vector<Habit>& habitsOf(const MacLazyRows* list) const;
+    // Binds every row in reach again (the selection or the time changed).
+    void rebindRows();
+    // Scrolls the selection's lead into view.
+    void followLead();
     void configureHeader();
     bool sheetIs(const Uuid& requestId) const;
     void focusList();
     void track(const QString& event, const QVariantMap& properties);
     void changed();
-    void setSelection(const MacRowSelection<Uuid>& selection);
+    // `byPage`: the page chose it (keeping one habit selected), not a click or a key.
+    void setSelection(const MacRowSelection<Uuid>& selection, bool byPage = false);
     void showMenu(const Uuid& id, const QPoint& globalPos);
+    // Runs `act` on each habit as one undo step named `name` (a group when several; none when
+    // no act changed anything) and reads the list back once; answers how many acts changed.
+    int actAsOneStep(const QString& name, const std::vector<Uuid>& ids, const std::function<bool(const Uuid&)>& act);
     void registerStartOverUndo(const MacQuitStartOverUndo& record);
     void updatePageColumn();
     void publishItemActions();
@@ -262,10 +293,20 @@ private:
     // Undo and redo steps (a group of them for a selection) read the list back once, on the
     // next turn.
     bool m_changeSoon = false;
-    // What the Habits tab's column was last made of (tip, old-habits card, the cards' habits in
-    // order): a refresh that keeps it hands the cards their new habits in place.
-    QStringList m_madeOf;
-    std::vector<MacQuitHabitListCard*> m_cards;
+    // What the list's frame was last made of (the tab, tip, old-habits card, caption, empty
+    // state); the rows themselves follow the habits in place.
+    QStringList m_shape;
+    // The listed habits of each row list, and the `now` the cards were bound with.
+    MacLazyRows* m_cardRows = nullptr;
+    MacLazyRows* m_archivedRows = nullptr;
+    MacLazyRows* m_oldRows = nullptr;
+    std::vector<Habit> m_cardHabits;
+    std::vector<Habit> m_archivedHabits;
+    std::vector<Habit> m_oldHabits;
+    Date m_rowsNow;
+    std::unique_ptr<MacQuitHabitListCard> m_measureCard;
+    std::unique_ptr<QWidget> m_measureRow;
+    QWidget* m_caption = nullptr;
     QWidget* m_oldHabitsCard = nullptr;
     QWidget* m_empty = nullptr;
     MacTipCard* m_tip = nullptr;

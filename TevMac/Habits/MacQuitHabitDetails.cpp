@@ -21,6 +21,7 @@
 #include "TevMac/Models/QuitHabitEdit.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -205,8 +206,42 @@ void MacQuitHabitDetails::setActions(Actions actions)
     rebuild();
 }
 
+namespace {
+// The controls Tab stops at under `root`, top to bottom (the order they were made in).
+QList<QWidget*> tabStops(QWidget* root)
+{
+    QList<QWidget*> stops;
+    if (!root)
+        return stops;
+    const QList<QWidget*> all = root->findChildren<QWidget*>();
+    for (QWidget* w : all)
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(root))
+            stops << w;
+    return stops;
+}
+} // namespace
+
+void MacQuitHabitDetails::orderTabs()
+{
+    // The body is made again after the notes: Tab still goes down the page, the notes last.
+    QList<QWidget*> chain = tabStops(m_body);
+    chain += tabStops(m_notes);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
+}
+
 void MacQuitHabitDetails::rebuild()
 {
+    // The control holding the keyboard keeps it in the body made anew (the 30-second redraw
+    // makes it again).
+    qsizetype focusedAt = -1;
+    if (m_body && QApplication::focusWidget()) {
+        const QList<QWidget*> before = tabStops(m_body);
+        QWidget* focused = QApplication::focusWidget();
+        for (qsizetype i = 0; i < before.size() && focusedAt < 0; ++i)
+            if (before[i] == focused || before[i]->isAncestorOf(focused))
+                focusedAt = i;
+    }
     if (m_body) {
         m_layout->removeWidget(m_body);
         m_body->hide();
@@ -342,6 +377,15 @@ void MacQuitHabitDetails::rebuild()
         }
     }
     m_layout->insertWidget(0, m_body);
+    orderTabs();
+    if (focusedAt >= 0) {
+        const QList<QWidget*> after = tabStops(m_body);
+        if (!after.isEmpty()) {
+            if (isVisible())
+                m_body->show();
+            after[std::min(focusedAt, after.size() - 1)]->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 void MacQuitHabitDetails::syncNotes()
@@ -355,6 +399,7 @@ void MacQuitHabitDetails::syncNotes()
         m_notes = new MacDatedNotes(MacDatedNoteStore {MacDatedNoteStore::Kind::habitNotes, m_habit.id}, m_habit.notes,
                                     !live, *m_notesDeps, [] {});
         m_notesHolder->layout()->addWidget(m_notes);
+        orderTabs();
     } else {
         m_notes->setNotes(m_habit.notes, !live);
     }

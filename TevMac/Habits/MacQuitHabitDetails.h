@@ -106,6 +106,7 @@ public:
 
 private:
     void rebuild();
+    void orderTabs();
     void syncNotes();
 
     Habit m_habit;

@@ -2,6 +2,7 @@
 
 #include "TevMac/Day/MacTodoRepeatMenu.h"
 #include "TevMac/Day/MacTodoRepeatWrites.h"
+#include "TevMac/Day/MacUndoTarget.h"
 #include "TevMac/Store/TodoStamps.h"
 
 #include <QMenu>
@@ -168,6 +169,29 @@ TEST_F(RepeatWrites, StepsGuardAgainstChangesMadeElsewhere)
     EXPECT_EQ(beeps, 2);
     EXPECT_EQ(choiceOf(todo.id), TodoRepeatChoice::weekly({2}));
     EXPECT_TRUE(undo.canUndo());
+}
+
+// Every step of a repeat change, redo steps included, names the action and the today section;
+// a step left on the stack after the plan actions went away writes nothing.
+TEST_F(RepeatWrites, StepsCarryNameAndSectionAndOutliveTheActions)
+{
+    const Todo todo = addTodo(QStringLiteral("Walk"), at(2025, 3, 5), 0);
+    actions->applyRepeatPick(MacTodoRepeatMenuPick::everyDay, todo.id);
+    const QString section = MacUndoKeys::section();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Every Day"));
+        EXPECT_EQ(undo.undoActionUserInfoValue(section).toString(), QStringLiteral("today"));
+        undo.undo();
+        EXPECT_EQ(choiceOf(todo.id), TodoRepeatChoice::never());
+        EXPECT_EQ(undo.redoActionName(), QStringLiteral("Every Day"));
+        EXPECT_EQ(undo.redoActionUserInfoValue(section).toString(), QStringLiteral("today"));
+        undo.redo();
+        EXPECT_EQ(choiceOf(todo.id), everyDay);
+    }
+    actions.reset();
+    undo.undo();
+    EXPECT_EQ(choiceOf(todo.id), everyDay);
+    EXPECT_EQ(beeps, 0);
 }
 
 // An undo takes back the copies the write laid down, but not one finished or edited since

@@ -8,6 +8,7 @@
 #include "TevMac/Day/MacEditorElements.h"
 #include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Day/MacLockKeptCards.h"
+#include "TevMac/Habits/MacHabitCalendarButton.h"
 #include "TevMac/Habits/MacHabitSetPage.h"
 #include "TevMac/Habits/MacHabitsPane.h"
 #include "TevMac/Habits/MacQuitHabitDetails.h"
@@ -29,9 +30,13 @@
 
 #include "Platform/Foundation/UndoManager.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QShortcut>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 // Each test file keeps its helpers to itself (the tests build in unity batches).
@@ -125,6 +130,7 @@ TEST_F(HabitsPane, ANewHabitFromTheEditorWhileItsSheetIsUp)
     const Habit other = quitHabit(QStringLiteral("Sugar"));
     pane->openCard(other.id);
     EXPECT_TRUE(std::holds_alternative<MacQuitHabitEditorRequest>(*pane->sheet()));
+    EXPECT_TRUE(pane->selection().isEmpty()) << "a pop-up asked for under a sheet selects nothing";
 
     clock.advance(42);
     const QuitHabitDraft draft {QStringLiteral("Late-night snacks"), clock.now(), std::nullopt};
@@ -467,12 +473,12 @@ TEST_F(HabitsPane, ThePageBesideTheListFollowsTheSelection)
     EXPECT_EQ(details()->habit().id, rows[2]);
     EXPECT_EQ(pane->pageColumnId(), rows[2].uuidString());
 
-    // Show Details picks the subject; Escape leaves no selection, a refresh takes the subject again.
+    // Show Details picks the subject; Escape keeps the one habit shown beside the list.
     pane->runMenuItem(rows[0], QStringLiteral("Show Details"));
     EXPECT_FALSE(pane->sheet());
     EXPECT_EQ(pane->subjectId(), rows[0]);
     EXPECT_TRUE(pane->subjectPicked());
-    EXPECT_TRUE(pane->handleListKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {})));
+    EXPECT_FALSE(pane->handleListKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {})));
     pane->refresh();
     EXPECT_EQ(pane->selection().lead, rows[0]);
 
@@ -760,6 +766,205 @@ TEST_F(HabitsPane, ListKeys)
     ASSERT_NE(shown<MacQuitHabitSheet>(), nullptr);
     EXPECT_EQ(shown<MacQuitHabitSheet>()->current().id, rows[0]);
     EXPECT_TRUE(rows[0] == a.id || rows[0] == b.id);
+}
+
+// Return and Escape with the habit's page beside the list, and without it.
+TEST_F(HabitsPane, ReturnAndEscapeFollowThePageBesideTheList)
+{
+    const Habit a = quitHabit(QStringLiteral("Late-night snacks"));
+    clock.advance(60);
+    const Habit b = quitHabit(QStringLiteral("Rum"));
+    clock.advance(60);
+    const Habit c = quitHabit(QStringLiteral("Sugar"));
+    const auto key = [&](int k, Qt::KeyboardModifiers mods = {}) {
+        return pane->handleListKey(QKeyEvent(QEvent::KeyPress, k, mods));
+    };
+    const auto closeAny = [&] {
+        if (pane->sheet())
+            pane->closeSheet();
+    };
+    pane->resize(1500, 900);
+    pane->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pane->companionFits());
+
+    // Wide: Return edits the lead quit habit; Ctrl+Return shows its page instead.
+    pane->click(MacRowClick::plain, b.id);
+    EXPECT_TRUE(key(Qt::Key_Return));
+    ASSERT_TRUE(pane->sheet());
+    const auto* editor = std::get_if<MacQuitHabitEditorRequest>(&*pane->sheet());
+    ASSERT_NE(editor, nullptr) << "wide Return opens the editor";
+    ASSERT_TRUE(editor->habit);
+    EXPECT_EQ(editor->habit->id, b.id);
+    EXPECT_EQ(editor->focus, MacQuitEditFocus::name);
+    closeAny();
+    EXPECT_TRUE(key(Qt::Key_Return, Qt::ControlModifier));
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_EQ(pane->subjectId(), b.id);
+    EXPECT_TRUE(pane->subjectPicked());
+
+    // Escape narrows three selected to the lead, then lets the key pass.
+    pane->click(MacRowClick::plain, a.id);
+    pane->click(MacRowClick::toggle, c.id);
+    pane->click(MacRowClick::toggle, b.id);
+    ASSERT_EQ(pane->selection().ids.size(), 3u);
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_EQ(pane->selection().ids.size(), 1u);
+    EXPECT_TRUE(pane->selection().contains(b.id));
+    EXPECT_FALSE(key(Qt::Key_Escape));
+    EXPECT_EQ(pane->selection().lead, b.id);
+
+    // A double click on the selected card marks it picked; narrow, it opens the pop-up.
+    pane->click(MacRowClick::plain, c.id);
+    pane->openRow(c.id);
+    EXPECT_FALSE(pane->sheet());
+    EXPECT_EQ(pane->subjectId(), c.id);
+
+    // Narrow: Return opens the pop-up; Escape clears the selection.
+    pane->resize(800, 700);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(pane->companionFits());
+    EXPECT_TRUE(key(Qt::Key_Return));
+    ASSERT_NE(shown<MacQuitHabitSheet>(), nullptr);
+    EXPECT_EQ(shown<MacQuitHabitSheet>()->current().id, c.id);
+    closeAny();
+    pane->click(MacRowClick::extend, a.id);
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_TRUE(pane->selection().isEmpty());
+    pane->openRow(b.id);
+    ASSERT_NE(shown<MacQuitHabitSheet>(), nullptr);
+    EXPECT_EQ(shown<MacQuitHabitSheet>()->current().id, b.id);
+}
+
+// On the Archived tab (wide) Return shows an archived or old habit beside the list: there is
+// no editor for it.
+TEST_F(HabitsPane, ReturnOnTheArchivedTabShowsTheHabitBeside)
+{
+    const Habit h = quitHabit();
+    fixture.services->habits().archiveHabit(h.id, clock.now());
+    MacHabitsPaneNav nav;
+    nav.inArchived = [] { return true; };
+    MacHabitsPane::Dependencies deps;
+    deps.habits = [this] { return fixture.services->habits().fetchHabits().valueOr({}); };
+    deps.presentSheet = [](QWidget*, MacSheet*, std::function<void()>) {};
+    deps.sleepClock = &sleep;
+    MacHabitsPane archived(std::move(deps), std::move(nav));
+    archived.resize(1500, 900);
+    archived.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(archived.companionFits());
+    archived.click(MacRowClick::plain, h.id);
+    EXPECT_TRUE(archived.handleListKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {})));
+    EXPECT_FALSE(archived.sheet());
+    EXPECT_EQ(archived.subjectId(), h.id);
+}
+
+// A long list makes cards only for the part in view; keys bring the lead's card into view, and
+// every card offers its menu's items as its accessible actions.
+TEST_F(HabitsPane, ALongListMakesCardsOnlyForThePartInView)
+{
+    for (int i = 0; i < 120; ++i) {
+        QuitHabitRecords(*fixture.manager)
+            .createQuitHabit(QuitHabitDraft {QStringLiteral("Habit %1").arg(i, 3, 10, QChar('0')), clock.now(), std::nullopt},
+                             clock.now());
+        clock.advance(1);
+    }
+    pane->resize(800, 700);
+    pane->show();
+    pane->refresh();
+    QCoreApplication::processEvents();
+    const std::vector<Uuid> rows = pane->rowIds();
+    ASSERT_EQ(rows.size(), 120u);
+    const size_t made = pane->cards().size();
+    EXPECT_GT(made, 0u);
+    EXPECT_LT(made, 40u) << "cards only for the part in reach";
+    EXPECT_EQ(pane->cards().front()->inputs().habit.id, rows.front());
+
+    // End selects the last habit and brings its card into view, selected.
+    ASSERT_TRUE(pane->handleListKey(QKeyEvent(QEvent::KeyPress, Qt::Key_End, {})));
+    QCoreApplication::processEvents();
+    auto* last = qobject_cast<MacQuitHabitListCard*>(pane->rowOf(rows.back()));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->inputs().isSelected);
+    EXPECT_EQ(last->inputs().habit.id, rows.back());
+    EXPECT_TRUE(last->visibleRegion().boundingRect().isValid()) << "the lead's card is in view";
+    EXPECT_EQ(pane->rowOf(rows.front()), nullptr) << "the first card went back to the pool";
+    EXPECT_LT(pane->cards().size(), 40u);
+
+    // A right-click's menu and the accessible actions are the same items.
+    QMenu menu;
+    pane->fillMenu(rows.back(), &menu);
+    QStringList items;
+    for (QAction* action : menu.actions())
+        items << action->text();
+    EXPECT_EQ(items, pane->menuItems(rows.back()));
+    EXPECT_EQ(items, (QStringList {"Show Details", "Archive", "Delete…"}));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(last);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    for (const QString& item : items)
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(item)) << item.toStdString();
+
+    // A click on a card made for another habit acts on the habit it now shows.
+    QTest::mouseClick(last, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(pane->selection().contains(rows.back()));
+    // The 30-second tick reaches the cards in view.
+    clock.advance(86400 * 2);
+    pane->tick();
+    EXPECT_EQ(pane->cards().back()->inputs().now, clock.now());
+}
+
+// The habit's page is made again on every 30-second redraw: the control holding the keyboard
+// keeps it.
+TEST_F(HabitsPane, TheHabitPageKeepsTheKeyboardThroughItsRedraw)
+{
+    const Habit h = quitHabit();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* page = new MacQuitHabitDetails(stored(h.id), clock.now(), pane->actionsFor(h.id, false), std::nullopt);
+    layout->addWidget(page);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    page->startOverButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), page->startOverButton());
+    clock.advance(30);
+    page->setNow(clock.now());
+    ASSERT_NE(page->startOverButton(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), page->startOverButton());
+}
+
+// The page beside the list follows the selection: a habit the page selected by itself is its
+// subject, not picked; a click picks; another habit's selection drops the start over the
+// previous page offered to take back.
+TEST_F(HabitsPane, TheSubjectFollowsTheSelection)
+{
+    const Habit a = quitHabit(QStringLiteral("Late-night snacks"));
+    clock.advance(60);
+    const Habit b = quitHabit(QStringLiteral("Rum"));
+    pane->resize(1500, 900);
+    pane->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pane->companionFits());
+    const Uuid first = pane->rowIds().front();
+    const Uuid second = first == a.id ? b.id : a.id;
+    EXPECT_EQ(pane->selection().lead, first);
+    EXPECT_EQ(pane->subjectId(), first);
+    EXPECT_FALSE(pane->subjectPicked()) << "the page chose it";
+
+    clock.advance(3600);
+    pane->requestStartOver(first);
+    pane->startOverChosen(std::get<MacQuitStartOverRequest>(*pane->sheet()).id, {clock.now(), std::nullopt, false});
+    ASSERT_TRUE(pane->pageUndo());
+    pane->click(MacRowClick::plain, first);
+    EXPECT_TRUE(pane->pageUndo()) << "the same habit keeps its Undo start over";
+    pane->click(MacRowClick::plain, second);
+    EXPECT_EQ(pane->subjectId(), second);
+    EXPECT_TRUE(pane->subjectPicked());
+    EXPECT_FALSE(pane->pageUndo()) << "another habit's page drops it";
+    // Nothing selected: a refresh selects the subject again.
+    pane->click(MacRowClick::toggle, second);
+    pane->refresh();
+    EXPECT_EQ(pane->selection().lead, second);
 }
 
 } // namespace habitsPaneTests

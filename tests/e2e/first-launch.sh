@@ -24,7 +24,8 @@ date_line=$(LC_ALL=C date '+%A, %B %-d')
 e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page's head is not shown"
 e2e_a11y_wait tev "^[0-9]+ push button \\| $date_line \\|" >/dev/null || e2e_fail "the date line does not read $date_line"
 e2e_a11y_wait tev '^[0-9]+ push button \| Calendar \|' >/dev/null || e2e_fail "the rail is not shown"
-e2e_a11y_wait tev '\| What.s the plan for today\? \|' >/dev/null || e2e_fail "today's empty plan is not shown"
+# A first run comes in through the tour, so no tip card: its words stand under the question.
+e2e_a11y_wait tev '\| What.s the plan for today\?, Drag and drop your to-dos' >/dev/null || e2e_fail "today's empty plan is not shown"
 # Nothing covers the planner: no pop-up, sheet or alert.
 tree=$(e2e_a11y tev)
 if grep -qE '^[0-9]+ (dialog|alert) ' <<<"$tree"; then e2e_fail "a dialog covers the planner on a first launch"; fi

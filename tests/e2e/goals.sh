@@ -90,9 +90,16 @@ e2e_a11y_wait tev '^[0-9]+ push button \| Concert tickets \|' >/dev/null || e2e_
 e2e_shot concert-relaunched-history
 e2e_quit_cleanly tev "$tev"
 
-# ---- Goals and countdowns written into the store. A first launch makes the store.
+# ---- Goals and countdowns written into the store.
+
+# A first launch makes the store. An install that came in straight onto the page meets the Day
+# list's tip card; one that came in through the tour (a normal run) does not.
+e2e_front_door "$home" "$bundle" page
 e2e_launch_day tev "$home" "$build_dir/TevMac"
+e2e_a11y_wait tev '^[0-9]+ push button \| Dismiss tip \|' >/dev/null || e2e_fail "the Day list shows no tip card"
+e2e_shot day-tip
 e2e_quit_cleanly tev "$e2e_pid"
+e2e_front_door "$home" "$bundle" tour
 
 # An open goal 12 days ahead, an open countdown 40 days ahead and a goal completed a week ago.
 now=$(( $(date +%s) - 978307200 ))
@@ -108,6 +115,7 @@ before=$(e2e_sql "$home" "$bundle" "SELECT hex(id) || '|' || title || '|' || las
 
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
+e2e_a11y_gone tev 'Dismiss tip' 1 || e2e_fail "the Day list shows its tip card after the tour"
 narrow
 
 # The rail's "Goals" shows the goals column: its road says one goal lies ahead, and the card of
@@ -240,7 +248,8 @@ e2e_a11y_click tev '^[0-9]+ push button \| Run 10k, 12 days, ' || e2e_fail "no c
 xdotool key Escape
 e2e_a11y_gone tev '\| 12 days left \|' || e2e_fail "Escape did not close the card after the relaunch"
 xdotool key Right
-e2e_a11y_wait tev '\| What are you excited for\? \|' >/dev/null || e2e_fail "the countdowns column is not empty"
+# No tip card after the tour: its words stand under the empty column's question.
+e2e_a11y_wait tev '\| What are you excited for\?, Trips, birthdays, ' >/dev/null || e2e_fail "the countdowns column is not empty"
 e2e_shot keys-empty-countdowns
 # A wide window: the chosen goal's page stands beside the list; the column head's History switch
 # shows the completed goals.

@@ -232,6 +232,25 @@ e2e_sql_write() {
   sqlite3 -batch "$1/data/$2/Tev.sqlite" "$3"
 }
 
+# Sets how the install of a home came in, in its defaults file, while its program is stopped:
+# e2e_front_door <home> <bundle id> page|tour. First-run tip cards show only for "page"; a
+# normal run without it counts as one that came in through the tour.
+e2e_front_door() {
+  python3 - "$1/config/$2/$2.json" "$3" <<'PY'
+import json, os, sys
+path, door = sys.argv[1], sys.argv[2]
+try:
+    with open(path) as f:
+        root = json.load(f)
+except FileNotFoundError:
+    root = {"format": "tev.defaults", "version": 1, "values": {}}
+root.setdefault("values", {})["TevFrontDoorPreview"] = {"string": door}
+os.makedirs(os.path.dirname(path), exist_ok=True)
+with open(path, "w") as f:
+    json.dump(root, f)
+PY
+}
+
 # Seconds since 2001 of the start of the local day <n> days from today (negative: before).
 e2e_day_seconds() {
   echo $(( $(date -d "$(date +%F) $1 days 00:00" +%s) - 978307200 ))

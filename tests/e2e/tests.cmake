@@ -70,8 +70,8 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   tev_e2e_scenario(e2e_goals_views goals-views.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_portal>)
   set_tests_properties(e2e_goals_views PROPERTIES TIMEOUT 300)
   # The Habits page from the rail: a quit habit started, its reason and a start over from its
-  # pop-up, kept across a relaunch.
-  tev_e2e_scenario(e2e_habits habits.sh ${tev_e2e_common})
+  # pop-up, kept across a relaunch; the keyboard, three window sizes and the desktop turning dark.
+  tev_e2e_scenario(e2e_habits habits.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_portal>)
   # A repeating to-do set by the weekday picker (mouse and keys), its run mark after a check-in.
   tev_e2e_scenario(e2e_habit_run habit-run.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_day_rows_months day-rows-months.sh ${tev_e2e_common})
