@@ -10,6 +10,9 @@
 #include "TevMac/Kit/MacRowSurface.h"
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacWrittenWords.h"
+#include "TevMac/Kit/MacMotion.h"
+#include "TevMac/Kit/MacSymbols.h"
+#include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Journal/MacJournalRewindResults.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 #include "TevMac/Kit/TevFontMemo.h"
@@ -24,6 +27,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QFontMetricsF>
+#include <cmath>
 #include <QTextBoundaryFinder>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -112,6 +117,11 @@ MacJournalEntryView::MacJournalEntryView(const JournalEntryListItem& entry, MacJ
     m_words = new MacJournalEntryWords(entry.plainText, this);
     m_words->setContextMenuPolicy(Qt::NoContextMenu);
     m_words->setAccessibleName(entry.plainText);
+    setAttribute(Qt::WA_Hover);
+    m_disc = new MacJournalMoreDisc(this);
+    connect(m_disc, &QAbstractButton::clicked, this, [this] {
+        openMenu(m_disc->mapToGlobal(QPoint(0, m_disc->height())));
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 35, 0); // room for the menu disc
     layout->addWidget(m_words);
@@ -136,10 +146,80 @@ QList<QAction*> MacJournalEntryView::menuItems(QObject* parent) const
 
 void MacJournalEntryView::contextMenuEvent(QContextMenuEvent* event)
 {
+    openMenu(event->globalPos());
+}
+
+void MacJournalEntryView::openMenu(const QPoint& at)
+{
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addActions(menuItems(menu));
-    menu->popup(event->globalPos());
+    menu->popup(at);
+}
+
+bool MacJournalEntryView::event(QEvent* event)
+{
+    if (event->type() == QEvent::HoverEnter)
+        m_disc->setShown(true);
+    else if (event->type() == QEvent::HoverLeave)
+        m_disc->setShown(false);
+    return QWidget::event(event);
+}
+
+void MacJournalEntryView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeDisc();
+}
+
+void MacJournalEntryView::placeDisc()
+{
+    // In the trailing room, centred on the first line's cap height.
+    const double capCentre = m_words->y() + m_words->firstBaseline() - QFontMetricsF(m_words->textFont()).capHeight() / 2;
+    const QSize size = m_disc->sizeHint();
+    m_disc->setGeometry(width() - size.width() - 2, int(std::lround(capCentre - size.height() / 2.0)), size.width(),
+                        size.height());
+    m_disc->raise();
+}
+
+// ---- More disc
+
+MacJournalMoreDisc::MacJournalMoreDisc(QWidget* parent) : MacPlainButton(parent), m_opacity(new MacAnimatedValue(this, 0))
+{
+    setObjectName(QStringLiteral("tev.journal.more"));
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(recordText("More"));
+    setAccessibleName(recordText("Entry actions"));
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_opacity->onChange = [this](double) { update(); };
+}
+
+void MacJournalMoreDisc::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    m_opacity->animateTo(shown ? 1 : 0, MacAnimation::ease(MacAnimation::Kind::easeOut, 0.15), !macReduceMotion(this));
+}
+
+double MacJournalMoreDisc::opacity() const
+{
+    return m_opacity->value();
+}
+
+void MacJournalMoreDisc::paintFace(QPainter& painter)
+{
+    if (m_opacity->value() <= 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity->value());
+    const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
+    const ThemeRGBA ink = isHot() ? ThemeInkStyle {}.resolve(env) : ThemeInkMetaStyle {}.resolve(env);
+    const double side = macSymbolSide(13);
+    const QPointF centre = QRectF(rect()).center();
+    macPaintSymbol(painter, QStringLiteral("ellipsis"), QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side),
+                   macColor(ink));
 }
 
 // ---- Words

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
+#include "TevMac/Kit/MacAnimatedValue.h"
+#include "TevMac/Kit/MacPlainButton.h"
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Models/JournalEntry.h"
 
@@ -75,6 +77,25 @@ private:
     int m_cursor = 0;
 };
 
+// The "More" disc beside an answer's first line: out of sight and transparent to the mouse until
+// the answer is hovered, then fading in; a click opens the answer's menu. Never keyboard focus.
+class MacJournalMoreDisc : public MacPlainButton {
+    Q_OBJECT
+public:
+    explicit MacJournalMoreDisc(QWidget* parent = nullptr);
+    void setShown(bool shown);
+    bool isShown() const { return m_shown; }
+    double opacity() const;
+    QSize sizeHint() const override { return {26, 26}; }
+
+protected:
+    void paintFace(QPainter& painter) override;
+
+private:
+    bool m_shown = false;
+    MacAnimatedValue* m_opacity;
+};
+
 // One written answer: its words, selectable, with "Copy Entry" and "Delete Entry…" in its menu.
 class MacJournalEntryView : public QWidget {
     Q_OBJECT
@@ -82,14 +103,21 @@ public:
     MacJournalEntryView(const JournalEntryListItem& entry, MacJournalEntryActions actions, QWidget* parent = nullptr);
     const JournalEntryListItem& entry() const { return m_entry; }
     MacJournalEntryWords* words() const { return m_words; }
+    MacJournalMoreDisc* moreDisc() const { return m_disc; }
     // "Copy Entry", a divider and "Delete Entry…", made for `parent`.
     QList<QAction*> menuItems(QObject* parent) const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeDisc();
+    void openMenu(const QPoint& at);
+
     JournalEntryListItem m_entry;
+    MacJournalMoreDisc* m_disc = nullptr;
     MacJournalEntryActions m_actions;
     MacJournalEntryWords* m_words;
 };

@@ -21,6 +21,7 @@
 #include "TevMac/Kit/MacAccessibilitySettings.h"
 #include "TevMac/Kit/MacAnimatedValue.h"
 #include "TevMac/Kit/MacDayPagingControls.h"
+#include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacRewindPanel.h"
@@ -42,6 +43,9 @@
 #include <utility>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -524,6 +528,11 @@ MacDayNavigationActions MacJournalPane::dayNavigation()
 void MacJournalPane::showDayContent()
 {
     const DayContent content = dayContent();
+    // Another kind of content cross-fades with what was there.
+    QPixmap before;
+    if (m_shownContent && *m_shownContent != content && isVisible() && m_dayColumn->width() > 0)
+        before = m_dayColumn->grab();
+    m_shownContent = content;
     // The keyboard never falls along Qt's focus chain out of a column going away.
     const bool hadKeys = (m_list && m_list->hasFocus()) || (m_record && m_record->hasFocus());
     if (hadKeys && content != DayContent::tonight)
@@ -538,7 +547,9 @@ void MacJournalPane::showDayContent()
     }
     QPointer<MacJournalPane> self(this);
     switch (content) {
-    case DayContent::tonight: return;
+    case DayContent::tonight:
+        crossFadeDay(before);
+        return;
     case DayContent::answers: {
         MacJournalEntryActions actions;
         actions.requestDelete = [self](const JournalEntryListItem& item) {
@@ -595,6 +606,7 @@ void MacJournalPane::showDayContent()
     }
     m_dayLayout->addWidget(m_dayView);
     m_dayView->show();
+    crossFadeDay(before);
     if (hadKeys && m_record)
         m_record->setFocus(Qt::OtherFocusReason);
 }
@@ -1182,7 +1194,7 @@ void MacJournalPane::refreshRewind()
     m_wheel->setMarkedDays(markedDays());
     m_wheel->setAnchor(days, isOnTonight() && !m_days.empty() ? m_days.back() : selectedDay());
     m_wheel->setAccessibleDay(paneText("Rewind"), wheelAccessibilityDay());
-    m_todayPill->setVisible(!isOnTonight());
+    showTodayPill(!isOnTonight());
 
     // The figures rebuild their labels: never inside the focus change that wrote an answer.
     if (!m_figuresPending) {
@@ -1455,6 +1467,53 @@ void MacJournalPane::revealAnswer(std::optional<int> position)
         m_dayScroll->jumpTo(bar->value());
     }
     m_dayScroll->animateTo(target, MacAnimation::ease(MacAnimation::Kind::easeOut, 0.22));
+}
+
+// ---- Motion
+
+void MacJournalPane::showTodayPill(bool shown)
+{
+    if (!m_pillOpacity) {
+        auto* effect = new QGraphicsOpacityEffect(m_todayPill);
+        effect->setOpacity(m_todayPill->isVisibleTo(m_todayPill->parentWidget()) ? 1 : 0);
+        m_todayPill->setGraphicsEffect(effect);
+        m_pillOpacity = new MacAnimatedValue(m_todayPill, effect->opacity());
+        m_pillOpacity->onChange = [this, effect](double value) {
+            effect->setOpacity(value);
+            if (value <= 0 && m_pillOpacity->target() <= 0)
+                m_todayPill->hide();
+        };
+    }
+    const bool animated = isVisible() && !macReduceMotion(this);
+    if (shown)
+        m_todayPill->show();
+    m_pillOpacity->animateTo(shown ? 1 : 0, MacAnimation::ease(MacAnimation::Kind::easeOut, 0.15), animated);
+    if (!animated && !shown)
+        m_todayPill->hide();
+}
+
+void MacJournalPane::crossFadeDay(const QPixmap& before)
+{
+    if (before.isNull())
+        return;
+    // The day shown before fades out over the new one.
+    auto* veil = new QLabel(m_dayColumn);
+    veil->setAttribute(Qt::WA_TransparentForMouseEvents);
+    veil->setPixmap(before);
+    veil->setGeometry(m_dayColumn->rect());
+    macSetAccessible(veil, MacAccessibleDescription::hidden());
+    auto* effect = new QGraphicsOpacityEffect(veil);
+    effect->setOpacity(1);
+    veil->setGraphicsEffect(effect);
+    veil->show();
+    veil->raise();
+    auto* fade = new MacAnimatedValue(veil, 1);
+    fade->onChange = [veil, effect](double value) {
+        effect->setOpacity(value);
+        if (value <= 0)
+            veil->deleteLater();
+    };
+    fade->animateTo(0, MacAnimation::ease(MacAnimation::Kind::easeOut, macReduceMotion(this) ? 0.15 : 0.22));
 }
 
 // ---- Analytics

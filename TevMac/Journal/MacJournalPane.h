@@ -250,6 +250,8 @@ private:
     void queryChanged();
     void revealAnswer(std::optional<int> position);
     void dayRecordEscape();
+    void showTodayPill(bool shown);
+    void crossFadeDay(const QPixmap& before);
 
     Dependencies m_deps;
     MacJournalPaneNav m_nav;
@@ -292,6 +294,8 @@ private:
     TabFactsReporter* m_tabFacts = nullptr;
     MacAnalyticsScreenReporter* m_searchScreen = nullptr;
     QPointer<MacAnimatedValue> m_dayScroll;
+    MacAnimatedValue* m_pillOpacity = nullptr;
+    std::optional<DayContent> m_shownContent;
     QList<QMetaObject::Connection> m_formConnections;
     NotificationCenter::Token m_syncObserver {};
 };

@@ -629,7 +629,8 @@ TEST_F(JournalPageTest, TheRewindWheelAndTheDayMoveTogether)
     settlePage();
     EXPECT_TRUE(pane->isOnTonight());
     EXPECT_EQ(wheel->selectedDay(), today);
-    EXPECT_FALSE(pane->todayPill()->isVisible());
+    // The pill fades out, then hides.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->todayPill()->isVisible(); }, 3000));
 
     // Words tonight mark the open day.
     answer("hardest", "Late bus", true);
