@@ -90,10 +90,18 @@ struct RewindInputs {
     }
 };
 
+// Made on first use, gone before the application object.
+std::unique_ptr<RewindInputs>& madeInputs()
+{
+    static std::unique_ptr<RewindInputs> made;
+    return made;
+}
+
 RewindInputs& inputs()
 {
-    static RewindInputs made;
-    return made;
+    if (!madeInputs())
+        madeInputs() = std::make_unique<RewindInputs>();
+    return *madeInputs();
 }
 
 void BM_SearchKeystroke(benchmark::State& state)
@@ -153,5 +161,13 @@ BENCHMARK(BM_GroupByDate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return bench::runWithWidgetApplication(argc, argv);
+    qputenv("XCTestConfigurationFilePath", QByteArrayLiteral("bench"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    madeInputs().reset();
+    return 0;
 }

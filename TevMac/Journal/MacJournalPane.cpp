@@ -574,6 +574,8 @@ void MacJournalPane::showDayContent()
         padding->setContentsMargins(36, 4, 36, 28);
         padding->addWidget(record);
         scroll->setWidget(holder);
+        // setWidget turns the background fill on; the paper must show through.
+        holder->setAutoFillBackground(false);
         m_record = record;
         m_dayView = scroll;
         break;
@@ -1241,8 +1243,12 @@ void MacJournalPane::escapeFromWheel()
 
 void MacJournalPane::focusWheel()
 {
-    if (m_wheel && m_wheel->isVisible())
-        m_wheel->setFocus(Qt::OtherFocusReason);
+    if (!m_wheel || !m_wheel->isVisible())
+        return;
+    // A closing confirmation may not give the window back by itself.
+    if (QWidget* w = window(); w && !w->isActiveWindow())
+        w->activateWindow();
+    m_wheel->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Searching past entries

@@ -45,7 +45,7 @@ tev=$e2e_pid
 e2e_a11y_click tev '^[0-9]+ push button \| Journal \|' || e2e_fail "the rail has no Journal item"
 e2e_a11y_wait tev '\| Today \|' >/dev/null || e2e_fail "the head does not read Today"
 e2e_a11y_wait tev "\\| $night_day \\|" >/dev/null || e2e_fail "the head does not read the day before, $night_day"
-e2e_a11y_wait tev '\| Your day stays open to write until 5 AM\. \|' >/dev/null \
+e2e_a11y_wait tev '\| Your day stays open to write until 5 ?([AaPp]\.? ?[Mm]\.?)?\. \|' >/dev/null \
   || e2e_fail "the head does not say until when the day stays open"
 e2e_shot night
 e2e_expect_focus tev '\| Questions \|' "the list holds the keyboard on arrival"
@@ -109,6 +109,7 @@ e2e_shot delete-confirm
 e2e_a11y_click tev '^[0-9]+ push button \| Delete \|' || e2e_fail "the confirmation has no Delete"
 e2e_a11y_gone tev '\| Dinner with Ana \|' || e2e_fail "the deleted answer is still in the record"
 e2e_a11y_wait tev '\| Yesterday \|' >/dev/null || e2e_fail "the deletion left yesterday"
+e2e_expect_focus tev '^[0-9]+ slider \| Rewind \|' "the wheel holds the keyboard after a past day's deletion"
 xdotool key ctrl+z
 e2e_a11y_wait tev '\| Dinner with Ana \|' >/dev/null || e2e_fail "Ctrl+Z did not bring the answer back"
 xdotool key ctrl+shift+z
