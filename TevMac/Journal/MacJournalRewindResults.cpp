@@ -317,7 +317,8 @@ MacJournalRewindResults::MacJournalRewindResults(QWidget* parent) : MacRewindRes
     setAccessibleName(QCoreApplication::translate("MacJournalPane", "Search results"));
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The results stand where the figures stood, below the field.
+    layout->setContentsMargins(0, 20, 0, 20);
     layout->setSpacing(0);
     m_none = new MacEmptyLine(QCoreApplication::translate("MacJournalPane", "No results"), MacEmptyLine::Size::column, content);
     m_none->setContentsMargins(10, 0, 10, 0);
@@ -342,7 +343,7 @@ MacJournalRewindResults::MacJournalRewindResults(QWidget* parent) : MacRewindRes
     source.bind = [this](QWidget* widget, int index) {
         auto* row = static_cast<MacJournalRewindResultRow*>(widget);
         const auto& item = m_items[size_t(index)];
-        row->bind(item, m_days[size_t(index)], m_query);
+        row->bind(item, dayTextAt(index), m_query);
         row->setChosen(m_chosen == item.entry.id);
         row->setListHasKeyboard(hasFocus());
     };
@@ -365,21 +366,14 @@ void MacJournalRewindResults::setResults(const std::vector<MacJournalRewindRule:
 {
     m_items = items;
     m_query = query;
-    m_snippets.clear();
+    m_dayText = dayText;
     m_days.clear();
+    m_snippets.clear();
     m_snippets.reserve(items.size());
-    m_days.reserve(items.size());
     std::vector<QString> keys;
     keys.reserve(items.size());
-    std::optional<Date> day;
-    QString text;
     for (const auto& item : items) {
         m_snippets.push_back(MacJournalRewindRule::snippet(item.entry.plainText, query).text);
-        if (day != item.day) {
-            day = item.day;
-            text = dayText(item.day);
-        }
-        m_days.push_back(text);
         keys.push_back(item.entry.id.uuidString());
     }
     m_none->setVisible(items.empty() && !query.trimmed().isEmpty());
@@ -388,6 +382,15 @@ void MacJournalRewindResults::setResults(const std::vector<MacJournalRewindRule:
     m_rows->invalidateHeights();
     m_rows->setItems(std::move(keys));
     keepChosenInView();
+}
+
+QString MacJournalRewindResults::dayTextAt(int index)
+{
+    const Date day = m_items[size_t(index)].day;
+    auto it = m_days.find(day);
+    if (it == m_days.end())
+        it = m_days.emplace(day, m_dayText ? m_dayText(day) : QString()).first;
+    return it->second;
 }
 
 void MacJournalRewindResults::setChosenEntry(const std::optional<Uuid>& id)

@@ -7,6 +7,7 @@
 #include "TevMac/Kit/MacRowSurface.h"
 
 #include <QColor>
+#include <map>
 #include <QTextLayout>
 #include <QWidget>
 #include <functional>
@@ -118,7 +119,10 @@ private:
 
     std::vector<MacJournalRewindRule::ResultItem> m_items;
     std::vector<QString> m_snippets;
-    std::vector<QString> m_days;
+    // Day texts are made for the rows bound only (a long list spans years of days).
+    QString dayTextAt(int index);
+    std::function<QString(Date)> m_dayText;
+    std::map<Date, QString> m_days;
     QString m_query;
     std::optional<Uuid> m_chosen;
     MacLazyRows* m_rows = nullptr;

@@ -9,7 +9,7 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
-artifacts=$1 _build_dir=$2 e2e_screenshot_tool=$3 _bundle=$4 program=$5 bundle=$6
+artifacts=$1 _build_dir=$2 e2e_screenshot_tool=$3 _bundle=$4 program=$5 bundle=$6 portal=$7
 e2e_begin journal-rewind "$artifacts"
 e2e_zone_pair
 e2e_start_x 1920x1080
@@ -93,6 +93,28 @@ e2e_a11y_wait tev "^[0-9]+ push button \\| $yesterday_short \\|" >/dev/null || e
 rows=$(e2e_a11y tev | grep -cE "^[0-9]+ push button \\| $yesterday_short \\|" || true)
 [ "$rows" = 1 ] || e2e_fail "the search shows $rows result rows, not 1"
 e2e_shot search
+# The same at three window sizes, with the desktop switched to dark while the program runs
+# (a stand-in for the appearance portal), then back to light.
+mkfifo "$e2e_work/portal.in"
+e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/tev.pid.bus")" \
+  bash -c 'exec "$0" 1 <"$1"' "$portal" "$e2e_work/portal.in"
+exec 7>"$e2e_work/portal.in"
+e2e_wait_for 10 grep -qx ready "$e2e_work/logs/portal.log" || e2e_fail "the portal stand-in did not start"
+sleep 1.5
+window=$(e2e_window '^Tev$') || e2e_fail "no main window"
+for size in 1920x1080 1366x768 900x600; do
+  xdotool windowmove "$window" 0 0 windowsize "$window" "${size%x*}" "${size#*x}"
+  sleep 1
+  e2e_a11y_wait tev "^[0-9]+ push button \\| $yesterday_short \\|" >/dev/null || e2e_fail "the result row is gone at $size"
+  e2e_shot "search-dark-$size"
+done
+echo 2 >&7
+sleep 1.5
+e2e_shot search-light-again
+exec 7>&-
+xdotool windowsize "$window" 1600 1000
+sleep 0.5
+e2e_a11y_click tev '\| Search entries \|' || e2e_fail "no Search entries field after the switch"
 xdotool key Down
 e2e_expect_focus tev '\| Search results \|' "Down moves the keyboard into the results"
 xdotool key Return
