@@ -119,6 +119,29 @@ void BM_SearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
+// The keystroke's parts: the store's search alone, then with the rule's order and grouping.
+void BM_StoreSearchOnly(benchmark::State& state)
+{
+    RewindInputs& in = inputs();
+    const Date now = Clock::current().now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(in.services->journal().pastEntries(QStringLiteral("river"), now, 5).size());
+}
+BENCHMARK(BM_StoreSearchOnly)->Unit(benchmark::kMillisecond);
+
+void BM_StoreSearchAndRule(benchmark::State& state)
+{
+    RewindInputs& in = inputs();
+    const Date now = Clock::current().now();
+    const Calendar calendar = Calendar::current();
+    for (auto _ : state) {
+        const auto results = MacJournalRewindRule::searchResults(
+            in.services->journal().pastEntries(QStringLiteral("river"), now, 5), in.pane->openDay(), calendar);
+        benchmark::DoNotOptimize(MacJournalRewindRule::resultItems(results, calendar).size());
+    }
+}
+BENCHMARK(BM_StoreSearchAndRule)->Unit(benchmark::kMillisecond);
+
 void BM_PlainContainsScan(benchmark::State& state)
 {
     RewindInputs& in = inputs();

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -88,17 +89,45 @@ WordsLayout wordsLayout(const QString& text, const QList<QTextLayout::FormatRang
     return out;
 }
 
+// The summed advances of a Latin text's letters (no shaping), none for other scripts: close
+// enough to the set width to tell, with a margin, the words that surely take one line or fill
+// the three shown.
+std::optional<double> latinAdvance(const QString& text)
+{
+    static QHash<char16_t, double> advances;
+    static const QFontMetricsF metrics(resultWordsFont());
+    double sum = 0;
+    for (const QChar c : text) {
+        if (c.unicode() > 0x24f || c.unicode() < 0x20)
+            return std::nullopt;
+        auto it = advances.constFind(c.unicode());
+        if (it == advances.constEnd())
+            it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+        sum += *it;
+    }
+    return sum;
+}
+
 // The height of the words at `width`, without laying out what surely takes one or three lines.
 int wordsHeight(const QString& text, double width)
 {
     const QFontMetricsF metrics(resultWordsFont());
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QChar::LineSeparator)) {
+    const int oneLine = int(std::ceil(metrics.height()));
+    const int threeLines = int(std::ceil(metrics.height() * MacJournalRewindResultRow::maxLines));
+    if (const auto advance = latinAdvance(text)) {
+        if (*advance <= width * 0.9)
+            return oneLine;
+        // Words wider than three lines (a break hides one space per line; kerning takes a few
+        // percent) always run past the three lines shown.
+        const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+        if (*advance > width * MacJournalRewindResultRow::maxLines * 1.05 + (MacJournalRewindResultRow::maxLines + 1) * space)
+            return threeLines;
+    } else if (!text.contains(QChar::LineSeparator) && !text.contains(QLatin1Char('\n'))) {
         const double advance = metrics.horizontalAdvance(text);
         if (advance <= width)
-            return int(std::ceil(metrics.height()));
-        // More than four lines' worth of words always fills the three lines shown.
+            return oneLine;
         if (advance > width * (MacJournalRewindResultRow::maxLines + 1))
-            return int(std::ceil(metrics.height() * MacJournalRewindResultRow::maxLines));
+            return threeLines;
     }
     return int(std::ceil(wordsLayout(text, {}, width).height));
 }
@@ -372,8 +401,9 @@ void MacJournalRewindResults::setResults(const std::vector<MacJournalRewindRule:
     m_snippets.reserve(items.size());
     std::vector<QString> keys;
     keys.reserve(items.size());
+    const Locale locale = Locale::current();
     for (const auto& item : items) {
-        m_snippets.push_back(MacJournalRewindRule::snippet(item.entry.plainText, query).text);
+        m_snippets.push_back(MacJournalRewindRule::snippet(item.entry.plainText, query, locale).text);
         keys.push_back(item.entry.id.uuidString());
     }
     m_none->setVisible(items.empty() && !query.trimmed().isEmpty());
