@@ -114,6 +114,8 @@ void MacJournalQuestionRowStrip::paintEvent(QPaintEvent*)
 MacJournalEntryView::MacJournalEntryView(const JournalEntryListItem& entry, MacJournalEntryActions actions, QWidget* parent)
     : QWidget(parent), m_entry(entry), m_actions(std::move(actions))
 {
+    // Installed before the name is set: setting it may make the interface already.
+    macInstallPlanAccessibility();
     m_words = new MacJournalEntryWords(entry.plainText, this);
     m_words->setContextMenuPolicy(Qt::NoContextMenu);
     m_words->setAccessibleName(entry.plainText);
@@ -142,6 +144,26 @@ QList<QAction*> MacJournalEntryView::menuItems(QObject* parent) const
         items.append(new MacClosureMenuItem(recordText("Delete Entry…"), [request, entry] { request(entry); }, parent));
     }
     return items;
+}
+
+QStringList MacJournalEntryView::planActionNames() const
+{
+    QStringList names;
+    QObject holder;
+    for (QAction* item : menuItems(&holder))
+        if (!item->isSeparator())
+            names.append(item->text());
+    return names;
+}
+
+void MacJournalEntryView::planDoAction(const QString& name)
+{
+    QObject holder;
+    for (QAction* item : menuItems(&holder))
+        if (!item->isSeparator() && item->text() == name) {
+            item->trigger();
+            return;
+        }
 }
 
 void MacJournalEntryView::contextMenuEvent(QContextMenuEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
+#include "TevMac/Day/MacPlanAccessible.h"
 #include "TevMac/Kit/MacAnimatedValue.h"
 #include "TevMac/Kit/MacPlainButton.h"
 #include "TevMac/Kit/MacTextView.h"
@@ -97,7 +98,7 @@ private:
 };
 
 // One written answer: its words, selectable, with "Copy Entry" and "Delete Entry…" in its menu.
-class MacJournalEntryView : public QWidget {
+class MacJournalEntryView : public QWidget, public MacPlanAccessibleHost {
     Q_OBJECT
 public:
     MacJournalEntryView(const JournalEntryListItem& entry, MacJournalEntryActions actions, QWidget* parent = nullptr);
@@ -106,6 +107,11 @@ public:
     MacJournalMoreDisc* moreDisc() const { return m_disc; }
     // "Copy Entry", a divider and "Delete Entry…", made for `parent`.
     QList<QAction*> menuItems(QObject* parent) const;
+
+    // Assistive technology reads the entry by its words, with its menu's items as actions.
+    QString planAccessibleValue() const override { return {}; }
+    QStringList planActionNames() const override;
+    void planDoAction(const QString& name) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

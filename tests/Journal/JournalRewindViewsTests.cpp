@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -199,4 +200,22 @@ TEST_F(JournalRewindViews, GrabsShowMarksHeadingsInkAndTheDiscOnHover)
         EXPECT_EQ(disc->accessibleName(), "Entry actions");
         EXPECT_EQ(disc->focusPolicy(), Qt::NoFocus);
     }
+}
+
+// An answer reads as its words, with its menu's items as actions that run them.
+TEST_F(JournalRewindViews, AnAnswersActionsAreItsMenuItems)
+{
+    std::optional<Uuid> asked;
+    MacJournalEntryActions actions;
+    actions.requestDelete = [&asked](const JournalEntryListItem& item) { asked = item.id; };
+    const JournalEntryListItem item = entry(QStringLiteral("Missed the late train"));
+    MacJournalEntryView view(item, actions);
+    EXPECT_EQ(view.accessibleName(), "Missed the late train");
+    EXPECT_EQ(view.planActionNames(), (QStringList {"Copy Entry", "Delete Entry…"}));
+    view.planDoAction(QStringLiteral("Delete Entry…"));
+    EXPECT_EQ(asked, item.id);
+    view.planDoAction(QStringLiteral("Copy Entry"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Missed the late train");
+    // Without a way to delete, copying is all it offers.
+    EXPECT_EQ(MacJournalEntryView(item, {}).planActionNames(), QStringList {"Copy Entry"});
 }
