@@ -780,6 +780,16 @@ TEST_F(JournalPageTest, TheSearchFindsPastAnswersAndItsKeysWalkThem)
     settlePage();
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(pane->chosenResult(), pane->results()[0].id);
+    // Escape in the shown day's answers leaves the search too; the day stays.
+    pane->record()->setFocus();
+    QTest::keyClick(pane->record(), Qt::Key_Escape);
+    settlePage();
+    EXPECT_FALSE(pane->searchIsActive());
+    EXPECT_EQ(QApplication::focusWidget(), pane->wheel());
+    EXPECT_EQ(pane->shownDay(), yesterday);
+    pane->setQuery("train");
+    pane->moveIntoResults();
+    settlePage();
 
     // Return on the chosen result goes there and leaves the search; the wheel takes the keys.
     list->setFocus();
