@@ -16,6 +16,8 @@
 #include "TevMac/Journal/MacJournalTextView.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacPageDateLine.h"
+#include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacRewindPanel.h"
 #include "TevMac/Kit/MacRewindWheel.h"
 #include "TevMac/Kit/MacSearchField.h"
@@ -861,4 +863,28 @@ TEST_F(JournalPageTest, TabFactsFollowTheRestedDay)
     EXPECT_FALSE(pane->restedFacts().onTonight);
     pane->setWheelTurning(false);
     EXPECT_TRUE(pane->restedFacts().onTonight);
+}
+
+// The head's date opens the popover; a day picked there is shown, tonight's date brings tonight
+// back; the head keeps room for the same nine titles whatever day is shown.
+TEST_F(JournalPageTest, TheHeadsDatePicksADay)
+{
+    show();
+    MacPageDateLineButton* date = pane->header()->findChild<MacPageDateLineButton*>();
+    ASSERT_TRUE(date);
+    const QStringList reserved = MacJournalPane::reservedDayTitles(pane->openDay(), Calendar::current());
+    ASSERT_EQ(reserved.size(), 9);
+    EXPECT_EQ(reserved.front(), "Today");
+    EXPECT_EQ(reserved[1], "Yesterday");
+    date->pickFromDatePopover(QDate(2026, 3, 2));
+    settlePage();
+    EXPECT_EQ(pane->headTitle(), "A week ago");
+    EXPECT_EQ(pane->headLine(), "Monday, March 2");
+    EXPECT_EQ(MacJournalPane::reservedDayTitles(pane->openDay(), Calendar::current()), reserved);
+    date = pane->header()->findChild<MacPageDateLineButton*>();
+    ASSERT_TRUE(date);
+    date->pickFromDatePopover(QDate(2026, 3, 10));
+    settlePage();
+    EXPECT_TRUE(pane->isOnTonight());
+    EXPECT_EQ(pane->headTitle(), "Today");
 }
