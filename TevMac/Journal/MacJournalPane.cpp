@@ -1477,36 +1477,16 @@ void MacJournalPane::revealAnswer(std::optional<int> position)
 
 // ---- Motion
 
-void MacJournalPane::showTodayPill(bool shown)
-{
-    if (!m_pillOpacity) {
-        auto* effect = new QGraphicsOpacityEffect(m_todayPill);
-        effect->setOpacity(m_todayPill->isVisibleTo(m_todayPill->parentWidget()) ? 1 : 0);
-        m_todayPill->setGraphicsEffect(effect);
-        m_pillOpacity = new MacAnimatedValue(m_todayPill, effect->opacity());
-        m_pillOpacity->onChange = [this, effect](double value) {
-            effect->setOpacity(value);
-            if (value <= 0 && m_pillOpacity->target() <= 0)
-                m_todayPill->hide();
-        };
-    }
-    const bool animated = isVisible() && !macReduceMotion(this);
-    if (shown)
-        m_todayPill->show();
-    m_pillOpacity->animateTo(shown ? 1 : 0, MacAnimation::ease(MacAnimation::Kind::easeOut, 0.15), animated);
-    if (!animated && !shown)
-        m_todayPill->hide();
-}
+namespace {
 
-void MacJournalPane::crossFadeDay(const QPixmap& before)
+// A picture of what `area` (of `parent`) showed, fading out over what now stands there; it goes
+// once faded (or a moment after, should the fade not run to its end).
+void fadeOutPicture(QWidget* parent, const QPixmap& picture, const QRect& area, double seconds)
 {
-    if (before.isNull())
-        return;
-    // The day shown before fades out over the new one.
-    auto* veil = new QLabel(m_dayColumn);
+    auto* veil = new QLabel(parent);
     veil->setAttribute(Qt::WA_TransparentForMouseEvents);
-    veil->setPixmap(before);
-    veil->setGeometry(m_dayColumn->rect());
+    veil->setPixmap(picture);
+    veil->setGeometry(area);
     macSetAccessible(veil, MacAccessibleDescription::hidden());
     auto* effect = new QGraphicsOpacityEffect(veil);
     effect->setOpacity(1);
@@ -1516,10 +1496,46 @@ void MacJournalPane::crossFadeDay(const QPixmap& before)
     auto* fade = new MacAnimatedValue(veil, 1);
     fade->onChange = [veil, effect](double value) {
         effect->setOpacity(value);
-        if (value <= 0)
+        if (value <= 0.001)
             veil->deleteLater();
     };
-    fade->animateTo(0, MacAnimation::ease(MacAnimation::Kind::easeOut, macReduceMotion(this) ? 0.15 : 0.22));
+    fade->animateTo(0, MacAnimation::ease(MacAnimation::Kind::easeOut, seconds));
+    QTimer::singleShot(int(seconds * 1000) + 250, veil, &QObject::deleteLater);
+}
+
+} // namespace
+
+void MacJournalPane::showTodayPill(bool shown)
+{
+    if (!m_pillOpacity) {
+        auto* effect = new QGraphicsOpacityEffect(m_todayPill);
+        effect->setOpacity(1);
+        m_todayPill->setGraphicsEffect(effect);
+        m_pillOpacity = new MacAnimatedValue(m_todayPill, 1);
+        m_pillOpacity->onChange = [effect](double value) { effect->setOpacity(value); };
+    }
+    // The pill is there or not at once (for the keyboard and assistive technology); only its
+    // look fades, out as a picture of it.
+    const bool animated = isVisible() && !macReduceMotion(this);
+    if (shown == !m_todayPill->isHidden())
+        return;
+    if (!shown) {
+        if (animated && m_todayPill->isVisible())
+            fadeOutPicture(m_todayPill->parentWidget(), m_todayPill->grab(), m_todayPill->geometry(), 0.15);
+        m_todayPill->hide();
+        return;
+    }
+    m_todayPill->show();
+    m_pillOpacity->jumpTo(animated ? 0 : 1);
+    m_pillOpacity->animateTo(1, MacAnimation::ease(MacAnimation::Kind::easeOut, 0.15), animated);
+}
+
+void MacJournalPane::crossFadeDay(const QPixmap& before)
+{
+    if (before.isNull())
+        return;
+    // The day shown before fades out over the new one.
+    fadeOutPicture(m_dayColumn, before, m_dayColumn->rect(), macReduceMotion(this) ? 0.15 : 0.22);
 }
 
 // ---- Analytics

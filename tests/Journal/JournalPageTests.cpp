@@ -631,8 +631,7 @@ TEST_F(JournalPageTest, TheRewindWheelAndTheDayMoveTogether)
     settlePage();
     EXPECT_TRUE(pane->isOnTonight());
     EXPECT_EQ(wheel->selectedDay(), today);
-    // The pill fades out, then hides.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->todayPill()->isVisible(); }, 3000));
+    EXPECT_FALSE(pane->todayPill()->isVisible());
 
     // Words tonight mark the open day.
     answer("hardest", "Late bus", true);
