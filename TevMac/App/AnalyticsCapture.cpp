@@ -252,6 +252,11 @@ void trackJournalEntryCreated(const QString& kind)
                           firstOfKindProperties(CreateKind::journalEntry, std::nullopt, {{QStringLiteral("kind"), kind}}));
 }
 
+void trackJournalRewindViewed()
+{
+    captureAnalyticsEvent(QStringLiteral("journal_rewind_viewed"), {});
+}
+
 void trackTodoReordered(bool toTop, bool freshCreate)
 {
     captureAnalyticsEvent(QStringLiteral("todo_reordered"),

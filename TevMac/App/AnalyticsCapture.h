@@ -91,6 +91,7 @@ void trackEmptyStateViewed(const QString& state, const QString& tab, const QStri
 void trackAppFirstOpened(const QString& install, std::optional<bool> hadAccount);
 void trackCreateCancelled(CreateKind kind, double seconds, bool typed);
 void trackJournalEntryCreated(const QString& kind);
+void trackJournalRewindViewed();
 void trackTodoReordered(bool toTop, bool freshCreate);
 void trackHabitCreated(const QString& kind, std::optional<double> rawSeconds);
 void trackGoalsRoadScrubbed(int moved, const QString& page);

@@ -1,6 +1,7 @@
 #include "TevMac/App/MacJournalPage.h"
 
 #include "TevMac/App/AnalyticsCapture.h"
+#include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/App/FrontDoor.h"
 #include "TevMac/App/MacNavModel.h"
@@ -49,6 +50,10 @@ QWidget* makeMacJournalPage(TevMacApp& app, QWidget* parent, MacJournalPane** pa
     deps.manager = &services.store();
     deps.scheduleSync = [services = &services] { emit services->localChangesWantSync(); };
     deps.entryCreated = [](const QString& kind) { trackJournalEntryCreated(kind); };
+    deps.rewindViewed = [] { trackJournalRewindViewed(); };
+    deps.trail = &services.plannerTrail();
+    AppCoordinator* coordinator = &services.coordinator();
+    deps.hasLoadedInitialData = [coordinator] { return coordinator->hasLoadedInitialData(); };
     // The card goes over the window through the quit guard; a click beside it closes it.
     deps.presentSheet = [](QWidget* host, MacSheet* sheet, std::function<void()> onDismiss) {
         presentMacSheet(host, sheet, true, std::move(onDismiss));

@@ -9,6 +9,12 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacRowSurface.h"
 #include "TevMac/Kit/MacTextView.h"
+#include "TevMac/Kit/MacWrittenWords.h"
+#include "TevMac/Kit/MacMotion.h"
+#include "TevMac/Kit/MacSymbols.h"
+#include "TevMac/Kit/MacAccessibilitySettings.h"
+#include "TevMac/Journal/MacJournalRewindResults.h"
+#include "TevMac/Theme/ThemeShapeStyles.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/JournalQuestions.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
@@ -20,6 +26,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QFontMetricsF>
+#include <cmath>
+#include <QTextBoundaryFinder>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -104,14 +114,16 @@ void MacJournalQuestionRowStrip::paintEvent(QPaintEvent*)
 MacJournalEntryView::MacJournalEntryView(const JournalEntryListItem& entry, MacJournalEntryActions actions, QWidget* parent)
     : QWidget(parent), m_entry(entry), m_actions(std::move(actions))
 {
-    m_words = new QLabel(entry.plainText, this);
-    m_words->setTextFormat(Qt::PlainText);
-    m_words->setWordWrap(true);
-    m_words->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Installed before the name is set: setting it may make the interface already.
+    macInstallPlanAccessibility();
+    m_words = new MacJournalEntryWords(entry.plainText, this);
     m_words->setContextMenuPolicy(Qt::NoContextMenu);
-    m_words->setFocusPolicy(Qt::NoFocus);
-    m_words->setFont(TevFontMemo::serif(17, TevFontMemo::Weight::regular));
     m_words->setAccessibleName(entry.plainText);
+    setAttribute(Qt::WA_Hover);
+    m_disc = new MacJournalMoreDisc(this);
+    connect(m_disc, &QAbstractButton::clicked, this, [this] {
+        openMenu(m_disc->mapToGlobal(QPoint(0, m_disc->height())));
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 35, 0); // room for the menu disc
     layout->addWidget(m_words);
@@ -134,12 +146,309 @@ QList<QAction*> MacJournalEntryView::menuItems(QObject* parent) const
     return items;
 }
 
+QStringList MacJournalEntryView::planActionNames() const
+{
+    QStringList names;
+    QObject holder;
+    for (QAction* item : menuItems(&holder))
+        if (!item->isSeparator())
+            names.append(item->text());
+    return names;
+}
+
+void MacJournalEntryView::planDoAction(const QString& name)
+{
+    QObject holder;
+    for (QAction* item : menuItems(&holder))
+        if (!item->isSeparator() && item->text() == name) {
+            item->trigger();
+            return;
+        }
+}
+
 void MacJournalEntryView::contextMenuEvent(QContextMenuEvent* event)
+{
+    openMenu(event->globalPos());
+}
+
+void MacJournalEntryView::openMenu(const QPoint& at)
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addActions(menuItems(menu));
-    menu->popup(event->globalPos());
+    menu->popup(at);
+}
+
+bool MacJournalEntryView::event(QEvent* event)
+{
+    if (event->type() == QEvent::HoverEnter)
+        m_disc->setShown(true);
+    else if (event->type() == QEvent::HoverLeave)
+        m_disc->setShown(false);
+    return QWidget::event(event);
+}
+
+void MacJournalEntryView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeDisc();
+}
+
+void MacJournalEntryView::placeDisc()
+{
+    // In the trailing room, centred on the first line's cap height.
+    const double capCentre = m_words->y() + m_words->firstBaseline() - QFontMetricsF(m_words->textFont()).capHeight() / 2;
+    const QSize size = m_disc->sizeHint();
+    m_disc->setGeometry(width() - size.width() - 2, int(std::lround(capCentre - size.height() / 2.0)), size.width(),
+                        size.height());
+    m_disc->raise();
+}
+
+// ---- More disc
+
+MacJournalMoreDisc::MacJournalMoreDisc(QWidget* parent) : MacPlainButton(parent), m_opacity(new MacAnimatedValue(this, 0))
+{
+    setObjectName(QStringLiteral("tev.journal.more"));
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(recordText("More"));
+    setAccessibleName(recordText("Entry actions"));
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_opacity->onChange = [this](double) { update(); };
+}
+
+void MacJournalMoreDisc::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    m_opacity->animateTo(shown ? 1 : 0, MacAnimation::ease(MacAnimation::Kind::easeOut, 0.15), !macReduceMotion(this));
+}
+
+double MacJournalMoreDisc::opacity() const
+{
+    return m_opacity->value();
+}
+
+void MacJournalMoreDisc::paintFace(QPainter& painter)
+{
+    if (m_opacity->value() <= 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity->value());
+    const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
+    const ThemeRGBA ink = isHot() ? ThemeInkStyle {}.resolve(env) : ThemeInkMetaStyle {}.resolve(env);
+    const double side = macSymbolSide(13);
+    const QPointF centre = QRectF(rect()).center();
+    macPaintSymbol(painter, QStringLiteral("ellipsis"), QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side),
+                   macColor(ink));
+}
+
+// ---- Words
+
+MacJournalEntryWords::MacJournalEntryWords(const QString& words, QWidget* parent) : MacTextView(words, parent)
+{
+    macWrittenWordsStyle(this);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    setFocusPolicy(Qt::ClickFocus);
+    setCursor(Qt::IBeamCursor);
+    setObjectName(QStringLiteral("tev.journal.words"));
+}
+
+void MacJournalEntryWords::setHighlight(const std::optional<QString>& query)
+{
+    const std::optional<QString> kept = query && !query->trimmed().isEmpty() ? query : std::nullopt;
+    if (kept == m_query)
+        return;
+    m_query = kept;
+    update();
+}
+
+QList<QTextLayout::FormatRange> MacJournalEntryWords::matchFormats() const
+{
+    if (!m_query)
+        return {};
+    return macJournalMatchFormats(text(), *m_query, macJournalMatchTint(ThemeEnvironmentValues::of(this)));
+}
+
+void MacJournalEntryWords::setSelection(int start, int end)
+{
+    const int length = int(text().size());
+    m_anchor = std::clamp(start, 0, length);
+    m_cursor = std::clamp(end, 0, length);
+    update();
+}
+
+QString MacJournalEntryWords::selectedText() const
+{
+    const int from = std::min(m_anchor, m_cursor);
+    return text().mid(from, std::abs(m_cursor - m_anchor));
+}
+
+// The paragraphs laid out as MacTextView sets them (same font, width and wrapping), so the
+// marks and the selection fall on the words it measured.
+std::vector<std::unique_ptr<QTextLayout>> MacJournalEntryWords::layOutParagraphs(const QList<QTextLayout::FormatRange>& formats) const
+{
+    std::vector<std::unique_ptr<QTextLayout>> out;
+    const QString all = text();
+    const double width = std::max(0.0, widthFor(this->width()));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int start = 0;
+    double y = 0;
+    for (const QString& paragraph : all.split(QLatin1Char('\n'))) {
+        auto layout = std::make_unique<QTextLayout>(paragraph, textFont());
+        layout->setTextOption(option);
+        QList<QTextLayout::FormatRange> own;
+        for (QTextLayout::FormatRange range : formats) {
+            const int from = std::max(range.start, start);
+            const int to = std::min(range.start + range.length, start + int(paragraph.size()));
+            if (to <= from)
+                continue;
+            range.start = from - start;
+            range.length = to - from;
+            own.append(range);
+        }
+        layout->setFormats(own);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height() + lineSpacing();
+        }
+        layout->endLayout();
+        if (layout->lineCount() == 0)
+            y += QFontMetricsF(textFont()).height() + lineSpacing();
+        out.push_back(std::move(layout));
+        start += int(paragraph.size()) + 1;
+    }
+    return out;
+}
+
+void MacJournalEntryWords::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
+    QList<QTextLayout::FormatRange> formats = matchFormats();
+    if (hasSelectedText()) {
+        QTextLayout::FormatRange selection;
+        selection.start = std::min(m_anchor, m_cursor);
+        selection.length = std::abs(m_cursor - m_anchor);
+        selection.format.setBackground(palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+        selection.format.setForeground(palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive,
+                                                       QPalette::HighlightedText));
+        formats.append(selection);
+    }
+    painter.setPen(ThemeInkStyle {}.resolve(env).toQColor());
+    for (const auto& layout : layOutParagraphs(formats))
+        layout->draw(&painter, QPointF(0, 0));
+}
+
+int MacJournalEntryWords::positionAt(const QPointF& point) const
+{
+    int start = 0;
+    const auto layouts = layOutParagraphs({});
+    int last = 0;
+    for (const auto& layout : layouts) {
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (point.y() < line.y() + line.height() + lineSpacing())
+                return start + line.xToCursor(point.x());
+            last = start + line.textStart() + line.textLength();
+        }
+        start += int(layout->text().size()) + 1;
+    }
+    return std::min(last, int(text().size()));
+}
+
+void MacJournalEntryWords::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        MacTextView::mousePressEvent(event);
+        return;
+    }
+    const int at = positionAt(event->position());
+    if (event->modifiers() & Qt::ShiftModifier)
+        setSelection(m_anchor, at);
+    else
+        setSelection(at, at);
+    event->accept();
+}
+
+void MacJournalEntryWords::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton)) {
+        MacTextView::mouseMoveEvent(event);
+        return;
+    }
+    setSelection(m_anchor, positionAt(event->position()));
+}
+
+void MacJournalEntryWords::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        MacTextView::mouseDoubleClickEvent(event);
+        return;
+    }
+    // A double click selects the word under the pointer.
+    const int at = positionAt(event->position());
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text());
+    words.setPosition(at);
+    int start = words.isAtBoundary() ? at : int(words.toPreviousBoundary());
+    words.setPosition(at);
+    int end = int(words.toNextBoundary());
+    if (start < 0)
+        start = 0;
+    if (end < 0)
+        end = int(text().size());
+    setSelection(start, end);
+}
+
+void MacJournalEntryWords::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        if (hasSelectedText())
+            copyWords(selectedText());
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        setSelection(0, int(text().size()));
+        return;
+    }
+    const int length = int(text().size());
+    if (event->matches(QKeySequence::SelectNextChar)) {
+        setSelection(m_anchor, std::min(length, m_cursor + 1));
+        return;
+    }
+    if (event->matches(QKeySequence::SelectPreviousChar)) {
+        setSelection(m_anchor, std::max(0, m_cursor - 1));
+        return;
+    }
+    if (event->matches(QKeySequence::SelectEndOfDocument)) {
+        setSelection(m_anchor, length);
+        return;
+    }
+    if (event->matches(QKeySequence::SelectStartOfDocument)) {
+        setSelection(m_anchor, 0);
+        return;
+    }
+    // Everything else (Up, Down, Escape) is the record's.
+    event->ignore();
+}
+
+bool MacJournalEntryWords::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+            event->accept(); // the selection's, not the window's
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn)
+        update();
+    return MacTextView::event(event);
 }
 
 // ---- Record
@@ -201,6 +510,19 @@ void MacJournalDayAnswers::refreshKeyed()
         state.isKeyFocused = state.isSelected;
         m_surfaces[i]->setState(state);
     }
+}
+
+void MacJournalDayAnswers::setHighlight(const std::optional<QString>& query)
+{
+    for (MacJournalEntryView* view : m_views)
+        view->words()->setHighlight(query);
+}
+
+QRect MacJournalDayAnswers::cardRect(int index) const
+{
+    if (index < 0 || index >= m_surfaces.size())
+        return {};
+    return m_surfaces[index]->geometry();
 }
 
 void MacJournalDayAnswers::keyPressEvent(QKeyEvent* event)

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
+#include "TevMac/Day/MacPlanAccessible.h"
+#include "TevMac/Kit/MacAnimatedValue.h"
+#include "TevMac/Kit/MacPlainButton.h"
+#include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Models/JournalEntry.h"
+
+#include <QTextLayout>
 
 #include <QList>
 #include <QWidget>
@@ -40,23 +46,86 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// An answer's words in the written-words look, selectable by mouse and (once clicked) by
+// keyboard, the matches of a search marked behind them. Copy copies the selection.
+class MacJournalEntryWords : public MacTextView {
+    Q_OBJECT
+public:
+    explicit MacJournalEntryWords(const QString& words, QWidget* parent = nullptr);
+
+    void setHighlight(const std::optional<QString>& query);
+    // The marks drawn: one per match of the query.
+    QList<QTextLayout::FormatRange> matchFormats() const;
+    void setSelection(int start, int end);
+    QString selectedText() const;
+    bool hasSelectedText() const { return m_anchor != m_cursor; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Laid;
+    std::vector<std::unique_ptr<QTextLayout>> layOutParagraphs(const QList<QTextLayout::FormatRange>& formats) const;
+    int positionAt(const QPointF& point) const;
+
+    std::optional<QString> m_query;
+    int m_anchor = 0;
+    int m_cursor = 0;
+};
+
+// The "More" disc beside an answer's first line: out of sight and transparent to the mouse until
+// the answer is hovered, then fading in; a click opens the answer's menu. Never keyboard focus.
+class MacJournalMoreDisc : public MacPlainButton {
+    Q_OBJECT
+public:
+    explicit MacJournalMoreDisc(QWidget* parent = nullptr);
+    void setShown(bool shown);
+    bool isShown() const { return m_shown; }
+    double opacity() const;
+    QSize sizeHint() const override { return {26, 26}; }
+
+protected:
+    void paintFace(QPainter& painter) override;
+
+private:
+    bool m_shown = false;
+    MacAnimatedValue* m_opacity;
+};
+
 // One written answer: its words, selectable, with "Copy Entry" and "Delete Entry…" in its menu.
-class MacJournalEntryView : public QWidget {
+class MacJournalEntryView : public QWidget, public MacPlanAccessibleHost {
     Q_OBJECT
 public:
     MacJournalEntryView(const JournalEntryListItem& entry, MacJournalEntryActions actions, QWidget* parent = nullptr);
     const JournalEntryListItem& entry() const { return m_entry; }
-    QLabel* words() const { return m_words; }
+    MacJournalEntryWords* words() const { return m_words; }
+    MacJournalMoreDisc* moreDisc() const { return m_disc; }
     // "Copy Entry", a divider and "Delete Entry…", made for `parent`.
     QList<QAction*> menuItems(QObject* parent) const;
 
+    // Assistive technology reads the entry by its words, with its menu's items as actions.
+    QString planAccessibleValue() const override { return {}; }
+    QStringList planActionNames() const override;
+    void planDoAction(const QString& name) override;
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeDisc();
+    void openMenu(const QPoint& at);
+
     JournalEntryListItem m_entry;
+    MacJournalMoreDisc* m_disc = nullptr;
     MacJournalEntryActions m_actions;
-    QLabel* m_words;
+    MacJournalEntryWords* m_words;
 };
 
 // The record of a written day: one card per answer, the question on its strip above the words.
@@ -75,6 +144,10 @@ public:
     const std::vector<JournalEntryListItem>& entries() const { return m_entries; }
     Date day() const { return m_day; }
     QList<MacJournalEntryView*> entryViews() const { return m_views; }
+    // Marks the query's matches in every answer (none: no marks).
+    void setHighlight(const std::optional<QString>& query);
+    // The card of the answer at `index`, in this widget's coordinates (invalid when none).
+    QRect cardRect(int index) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

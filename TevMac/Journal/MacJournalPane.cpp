@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/NotificationNames.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Journal/MacJournalAnswerEditor.h"
@@ -14,9 +15,14 @@
 #include "TevMac/Journal/MacJournalForm.h"
 #include "TevMac/Journal/MacJournalFormModel.h"
 #include "TevMac/Journal/MacJournalQuestionList.h"
+#include "TevMac/Journal/MacJournalRewindResults.h"
 #include "TevMac/Journal/MacJournalRewindRule.h"
 #include "TevMac/Journal/MacJournalTextView.h"
+#include "TevMac/Kit/MacAccessibilitySettings.h"
+#include "TevMac/Kit/MacAnimatedValue.h"
 #include "TevMac/Kit/MacDayPagingControls.h"
+#include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacRewindPanel.h"
 #include "TevMac/Kit/MacRewindWheel.h"
@@ -36,6 +42,10 @@
 #include <QTimer>
 #include <utility>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -51,6 +61,20 @@ QString paneText(const char* source)
 }
 
 const QString tipKey = QStringLiteral("TevTipCard.dismissed.journal");
+
+QDate paneQDate(Date date)
+{
+    const Calendar calendar = Calendar::current();
+    return QDate(calendar.component(CalendarComponent::year, date), calendar.component(CalendarComponent::month, date),
+                 calendar.component(CalendarComponent::day, date));
+}
+
+std::optional<Date> paneDate(QDate date)
+{
+    if (!date.isValid())
+        return std::nullopt;
+    return Calendar::current().date(date.year(), date.month(), date.day());
+}
 
 } // namespace
 
@@ -171,15 +195,22 @@ void MacJournalPane::configureHeader()
     config.title = headTitle();
     config.line = headLine();
     config.lineNote = headLineNote();
-    config.showsSearch = false;
-    const Calendar calendar = Calendar::current();
-    config.reservesTitles = {journalDayTitle(m_openDay, m_openDay, calendar)};
-    for (const auto& distance : {JournalRewind::Distance::yesterday(), JournalRewind::Distance::days(6),
-                                 JournalRewind::Distance::weeks(1), JournalRewind::Distance::weeks(4),
-                                 JournalRewind::Distance::months(1), JournalRewind::Distance::months(11),
-                                 JournalRewind::Distance::years(1), JournalRewind::Distance::years(10)})
-        config.reservesTitles.append(distance.title(Locale::current()));
+    config.showsSearch = true;
+    config.reservesTitles = reservedDayTitles(m_openDay, Calendar::current());
     QPointer<MacJournalPane> self(this);
+    // The day words open the date popover: any day of the wheel, tonight the last.
+    MacPageDateLine line;
+    line.selected = paneQDate(shownDay());
+    if (!m_days.empty())
+        line.firstSelectableDay = paneQDate(m_days.front());
+    line.lastSelectableDay = paneQDate(m_openDay);
+    line.onPick = [self](QDate picked) {
+        if (self)
+            if (const auto day = paneDate(picked))
+                self->goToDay(*day);
+    };
+    config.dateLine = line;
+    config.datePopover = macDayDatePopoverFactory();
     config.paging = [self]() -> QList<QWidget*> {
         if (!self)
             return {};
@@ -197,6 +228,17 @@ void MacJournalPane::configureHeader()
     }
     m_header = new MacPageHeader(std::move(config), this);
     m_layout->insertWidget(0, m_header);
+}
+
+QStringList MacJournalPane::reservedDayTitles(Date openDay, const Calendar& calendar)
+{
+    QStringList titles = {journalDayTitle(openDay, openDay, calendar)};
+    for (const auto& distance : {JournalRewind::Distance::yesterday(), JournalRewind::Distance::days(6),
+                                 JournalRewind::Distance::weeks(1), JournalRewind::Distance::weeks(4),
+                                 JournalRewind::Distance::months(1), JournalRewind::Distance::months(11),
+                                 JournalRewind::Distance::years(1), JournalRewind::Distance::years(10)})
+        titles.append(distance.title(Locale::current()));
+    return titles;
 }
 
 // ---- Tonight's form
@@ -388,6 +430,9 @@ void MacJournalPane::refreshDays()
             selection = int(it - m_days.begin());
     }
     m_selection = selection;
+    if (!m_wheelTurning)
+        updateRestedFacts();
+    refreshResults();
 }
 
 void MacJournalPane::setSelection(int selection)
@@ -399,8 +444,23 @@ void MacJournalPane::setSelection(int selection)
     if (selection == m_selection)
         return;
     m_selection = selection;
+    selectionChanged();
+}
+
+void MacJournalPane::selectionChanged()
+{
+    // Showing a search result places the day column itself; any other new day starts at the top
+    // (the column is made anew for it).
+    m_revealsCard = false;
     showDayContent();
     configureHeader();
+    if (!isOnTonight() && !m_lookedBack) {
+        m_lookedBack = true;
+        if (m_deps.rewindViewed)
+            m_deps.rewindViewed();
+    }
+    if (!m_wheelTurning)
+        updateRestedFacts();
     publish();
 }
 
@@ -468,6 +528,11 @@ MacDayNavigationActions MacJournalPane::dayNavigation()
 void MacJournalPane::showDayContent()
 {
     const DayContent content = dayContent();
+    // Another kind of content cross-fades with what was there.
+    QPixmap before;
+    if (m_shownContent && *m_shownContent != content && isVisible() && m_dayColumn->width() > 0)
+        before = m_dayColumn->grab();
+    m_shownContent = content;
     // The keyboard never falls along Qt's focus chain out of a column going away.
     const bool hadKeys = (m_list && m_list->hasFocus()) || (m_record && m_record->hasFocus());
     if (hadKeys && content != DayContent::tonight)
@@ -482,7 +547,9 @@ void MacJournalPane::showDayContent()
     }
     QPointer<MacJournalPane> self(this);
     switch (content) {
-    case DayContent::tonight: return;
+    case DayContent::tonight:
+        crossFadeDay(before);
+        return;
     case DayContent::answers: {
         MacJournalEntryActions actions;
         actions.requestDelete = [self](const JournalEntryListItem& item) {
@@ -490,7 +557,11 @@ void MacJournalPane::showDayContent()
                 self->requestDelete(item.id);
         };
         auto* record = new MacJournalDayAnswers(journalWrittenEntries(m_deps.store->entries(selectedDay())), selectedDay(),
-                                                actions, {});
+                                                actions, [self] {
+                                                    if (self)
+                                                        self->dayRecordEscape();
+                                                });
+        record->setHighlight(searchIsActive() ? std::optional<QString>(query()) : std::nullopt);
         auto* scroll = new QScrollArea(m_dayColumn);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -503,6 +574,8 @@ void MacJournalPane::showDayContent()
         padding->setContentsMargins(36, 4, 36, 28);
         padding->addWidget(record);
         scroll->setWidget(holder);
+        // setWidget turns the background fill on; the paper must show through.
+        holder->setAutoFillBackground(false);
         m_record = record;
         m_dayView = scroll;
         break;
@@ -535,6 +608,7 @@ void MacJournalPane::showDayContent()
     }
     m_dayLayout->addWidget(m_dayView);
     m_dayView->show();
+    crossFadeDay(before);
     if (hadKeys && m_record)
         m_record->setFocus(Qt::OtherFocusReason);
 }
@@ -951,7 +1025,10 @@ void MacJournalPane::publish()
         values.itemActions.reset();
         values.journalQuestions.reset();
     }
+    values.rewindFind = findActions();
     values.publish();
+    if (m_tabFacts)
+        m_tabFacts->setFacts(tabFacts());
 }
 
 void MacJournalPane::withdraw()
@@ -964,6 +1041,7 @@ void MacJournalPane::withdraw()
     if (values->dayNavigationPublisher == this) {
         values->dayNavigation.reset();
         values->dayNavigationPublisher = nullptr;
+        values->rewindFind.reset();
     }
     values->publish();
 }
@@ -1010,8 +1088,16 @@ void MacJournalPane::buildRewind()
 {
     m_figures = new MacRewindFigures;
     m_figures->setObjectName(QStringLiteral("mac.journal.figures"));
-    auto* results = new MacRewindResultsScroll;
-    results->setObjectName(QStringLiteral("mac.journal.results"));
+    m_resultsList = new MacJournalRewindResults;
+    m_resultsList->onKey = [this](QKeyEvent* event) { return resultsKey(event); };
+    m_resultsList->onShow = [this](const JournalEntryListItem& entry) { showResult(entry); };
+    // Going closes the search, which takes the rows down: not inside the row's own click.
+    m_resultsList->onGo = [this](const JournalEntryListItem& entry) {
+        later([this, entry] {
+            showResult(entry);
+            leaveSearch();
+        });
+    };
 
     // The pill row keeps its height whether or not the pill shows, so the wheel never moves.
     auto* wheelColumn = new QWidget;
@@ -1038,6 +1124,7 @@ void MacJournalPane::buildRewind()
     m_wheel->setDayWeights(std::nullopt);
     m_wheel->onSelect = [this](Date day) { wheelSelected(day); };
     m_wheel->onEscape = [this] { escapeFromWheel(); };
+    m_wheel->onPhaseChange = [this](MacRewindWheelPhase phase) { setWheelTurning(phase == MacRewindWheelPhase::turning); };
     m_wheel->onUnhandledKey = [this](QKeyEvent* event) {
         if (event->type() != QEvent::KeyPress || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter))
             return false;
@@ -1051,10 +1138,15 @@ void MacJournalPane::buildRewind()
 
     MacRewindPanel::Options options;
     options.prompt = paneText("Search entries");
-    m_panel = new MacRewindPanel(std::move(options), m_figures, results, wheelColumn);
+    options.onMoveDown = [this] { moveIntoResults(); };
+    options.onEscape = [this] { leaveSearch(); };
+    m_panel = new MacRewindPanel(std::move(options), m_figures, m_resultsList, wheelColumn);
     m_panel->setObjectName(QStringLiteral("mac.journal.rewind"));
-    // Past answers are not searched here yet: the field stays out of sight rather than find nothing.
-    m_panel->searchField().hide();
+    connect(m_panel, &MacRewindPanel::queryChanged, this, [this] { queryChanged(); });
+    if (m_deps.trail) {
+        m_tabFacts = new TabFactsReporter(this, *m_deps.trail, AnalyticsTab::journal, true);
+        m_searchScreen = new MacAnalyticsScreenReporter(this, *m_deps.trail, QStringLiteral("journal_search"), false);
+    }
     auto* panelSlot = new QWidget;
     auto* panelLayout = new QVBoxLayout(panelSlot);
     panelLayout->setContentsMargins(0, 0, 36, 28);
@@ -1104,7 +1196,7 @@ void MacJournalPane::refreshRewind()
     m_wheel->setMarkedDays(markedDays());
     m_wheel->setAnchor(days, isOnTonight() && !m_days.empty() ? m_days.back() : selectedDay());
     m_wheel->setAccessibleDay(paneText("Rewind"), wheelAccessibilityDay());
-    m_todayPill->setVisible(!isOnTonight());
+    showTodayPill(!isOnTonight());
 
     // The figures rebuild their labels: never inside the focus change that wrote an answer.
     if (!m_figuresPending) {
@@ -1151,8 +1243,342 @@ void MacJournalPane::escapeFromWheel()
 
 void MacJournalPane::focusWheel()
 {
-    if (m_wheel && m_wheel->isVisible())
-        m_wheel->setFocus(Qt::OtherFocusReason);
+    if (!m_wheel || !m_wheel->isVisible())
+        return;
+    // A closing confirmation may not give the window back by itself.
+    if (QWidget* w = window(); w && !w->isActiveWindow())
+        w->activateWindow();
+    m_wheel->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Searching past entries
+
+QString MacJournalPane::query() const
+{
+    return m_panel ? m_panel->query() : QString();
+}
+
+void MacJournalPane::setQuery(const QString& text)
+{
+    if (!m_panel || text == query())
+        return;
+    m_panel->setQuery(text);
+    queryChanged();
+}
+
+bool MacJournalPane::searchIsActive() const
+{
+    return !query().trimmed().isEmpty();
+}
+
+void MacJournalPane::queryChanged()
+{
+    refreshResults();
+    if (searchIsActive() && !m_lookedBack) {
+        m_lookedBack = true;
+        if (m_deps.rewindViewed)
+            m_deps.rewindViewed();
+    }
+    if (m_searchScreen)
+        m_searchScreen->set(QStringLiteral("journal_search"), searchIsActive(), std::nullopt);
+    // A shown record marks the query's matches.
+    if (m_record)
+        m_record->setHighlight(searchIsActive() ? std::optional<QString>(query()) : std::nullopt);
+    publish();
+}
+
+void MacJournalPane::refreshResults()
+{
+    if (!m_resultsList)
+        return;
+    const Calendar calendar = Calendar::current();
+    std::vector<JournalEntryListItem> results;
+    const QString text = query();
+    if (searchIsActive()) {
+        const Date now = m_deps.now ? m_deps.now() : Clock::current().now();
+        // The store leaves out the open day by the clock; the rule by the page's open day.
+        const int hour = m_deps.boundaryHour ? m_deps.boundaryHour()
+                                             : (MacOpenDayClock::shared() ? MacOpenDayClock::shared()->boundaryHour() : 0);
+        results = MacJournalRewindRule::searchResults(m_deps.store->pastEntries(text, now, hour), m_openDay, calendar);
+    }
+    const bool changed = results != m_results || text != m_resultsQuery;
+    if (changed) {
+        m_results = std::move(results);
+        m_resultsQuery = text;
+        const Date open = m_openDay;
+        m_resultsList->setResults(MacJournalRewindRule::resultItems(m_results, calendar), text, [open](Date day) {
+            const Calendar cal = Calendar::current();
+            const bool thisYear = cal.isDate(day, open, CalendarComponent::year);
+            return localizedDateString(day, thisYear ? QStringLiteral("EEEMMMd") : QStringLiteral("EEEMMMdy"));
+        });
+    }
+    if (m_chosenResult && std::none_of(m_results.begin(), m_results.end(),
+                                       [this](const JournalEntryListItem& item) { return item.id == *m_chosenResult; })) {
+        m_chosenResult.reset();
+        m_resultsList->setChosenEntry(std::nullopt);
+    }
+}
+
+void MacJournalPane::moveIntoResults()
+{
+    if (m_results.empty())
+        return;
+    showResult(m_results.front());
+    m_resultsList->setFocus(Qt::OtherFocusReason);
+}
+
+void MacJournalPane::leaveSearch()
+{
+    if (!query().isEmpty())
+        setQuery(QString());
+    m_chosenResult.reset();
+    if (m_resultsList)
+        m_resultsList->setChosenEntry(std::nullopt);
+    // The wheel stays on the day shown last.
+    later([this] { focusWheel(); });
+    publish();
+}
+
+void MacJournalPane::focusSearchField()
+{
+    if (m_panel)
+        m_panel->searchField().setFocused(true);
+}
+
+void MacJournalPane::showResult(const JournalEntryListItem& entry)
+{
+    m_chosenResult = entry.id;
+    m_resultsList->setChosenEntry(entry.id);
+    const Calendar calendar = Calendar::current();
+    MacRewindDays days;
+    days.dates = m_days;
+    const int target = m_days.empty() ? 0 : MacRewindWheelRules::clampedIndex(entry.date, days, calendar);
+    const MacJournalRewindRule::AnswerPosition position =
+        MacJournalRewindRule::answerPosition(entry.id, m_deps.store->entries(entry.date));
+    if (target != m_selection) {
+        setSelection(target);
+        m_revealsCard = position.found;
+    }
+    revealAnswer(position.found ? std::optional<int>(position.index) : std::nullopt);
+    publish();
+}
+
+void MacJournalPane::stepResult(int step)
+{
+    if (m_results.empty())
+        return;
+    const auto at = std::find_if(m_results.begin(), m_results.end(), [this](const JournalEntryListItem& item) {
+        return m_chosenResult && item.id == *m_chosenResult;
+    });
+    int index = 0;
+    if (at == m_results.end())
+        index = step < 0 ? int(m_results.size()) - 1 : 0;
+    else
+        index = std::clamp(int(at - m_results.begin()) + step, 0, int(m_results.size()) - 1);
+    showResult(m_results[size_t(index)]);
+}
+
+bool MacJournalPane::resultsKey(QKeyEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        if (m_results.empty() || m_chosenResult == m_results.front().id)
+            focusSearchField();
+        else
+            stepResult(-1);
+        return true;
+    case Qt::Key_Down: stepResult(1); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        for (const JournalEntryListItem& item : m_results)
+            if (m_chosenResult == item.id) {
+                const JournalEntryListItem chosen = item;
+                showResult(chosen);
+                leaveSearch();
+                return true;
+            }
+        return false;
+    case Qt::Key_Escape: leaveSearch(); return true;
+    default: return false;
+    }
+}
+
+MacRewindFindActions MacJournalPane::findActions()
+{
+    MacRewindFindActions actions;
+    QPointer<MacJournalPane> self(this);
+    actions.focusSearch = [self] {
+        if (self)
+            self->focusSearchField();
+    };
+    if (searchIsActive() && !m_results.empty()) {
+        actions.next = [self] {
+            if (self)
+                self->stepResult(1);
+        };
+        actions.previous = [self] {
+            if (self)
+                self->stepResult(-1);
+        };
+    }
+    return actions;
+}
+
+void MacJournalPane::dayRecordEscape()
+{
+    if (searchIsActive())
+        leaveSearch();
+    else
+        focusWheel();
+}
+
+void MacJournalPane::revealAnswer(std::optional<int> position)
+{
+    auto* scroll = qobject_cast<QScrollArea*>(m_dayView.data());
+    if (!scroll || !m_record)
+        return;
+    // The column was just made: lay it out now to know where the card stands.
+    m_dayLayout->activate();
+    QWidget* holder = scroll->widget();
+    if (holder->layout())
+        holder->layout()->activate();
+    const int width = scroll->viewport()->width();
+    const int height = holder->hasHeightForWidth() ? holder->heightForWidth(width) : holder->sizeHint().height();
+    holder->resize(width, std::max(height, scroll->viewport()->height()));
+    if (holder->layout())
+        holder->layout()->activate();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    int target = 0;
+    if (position) {
+        const QRect card = m_record->cardRect(*position);
+        if (card.isValid())
+            target = std::clamp(m_record->mapTo(holder, card.topLeft()).y(), 0, bar->maximum());
+    }
+    if (!position || macReduceMotion(this)) {
+        bar->setValue(target);
+        return;
+    }
+    if (m_dayScroll && m_dayScroll->parent() != scroll)
+        m_dayScroll = nullptr;
+    if (!m_dayScroll) {
+        m_dayScroll = new MacAnimatedValue(scroll, bar->value());
+        QPointer<QScrollBar> held(bar);
+        m_dayScroll->onChange = [held](double value) {
+            if (held)
+                held->setValue(int(std::lround(value)));
+        };
+    } else {
+        m_dayScroll->jumpTo(bar->value());
+    }
+    m_dayScroll->animateTo(target, MacAnimation::ease(MacAnimation::Kind::easeOut, 0.22));
+}
+
+// ---- Motion
+
+namespace {
+
+// A picture of what `area` (of `parent`) showed, fading out over what now stands there; it goes
+// once faded (or a moment after, should the fade not run to its end).
+void fadeOutPicture(QWidget* parent, const QPixmap& picture, const QRect& area, double seconds)
+{
+    auto* veil = new QLabel(parent);
+    veil->setAttribute(Qt::WA_TransparentForMouseEvents);
+    veil->setPixmap(picture);
+    veil->setGeometry(area);
+    macSetAccessible(veil, MacAccessibleDescription::hidden());
+    auto* effect = new QGraphicsOpacityEffect(veil);
+    effect->setOpacity(1);
+    veil->setGraphicsEffect(effect);
+    veil->show();
+    veil->raise();
+    auto* fade = new MacAnimatedValue(veil, 1);
+    fade->onChange = [veil, effect](double value) {
+        effect->setOpacity(value);
+        if (value <= 0.001)
+            veil->deleteLater();
+    };
+    fade->animateTo(0, MacAnimation::ease(MacAnimation::Kind::easeOut, seconds));
+    QTimer::singleShot(int(seconds * 1000) + 250, veil, &QObject::deleteLater);
+}
+
+} // namespace
+
+void MacJournalPane::showTodayPill(bool shown)
+{
+    if (!m_pillOpacity) {
+        auto* effect = new QGraphicsOpacityEffect(m_todayPill);
+        effect->setOpacity(1);
+        m_todayPill->setGraphicsEffect(effect);
+        m_pillOpacity = new MacAnimatedValue(m_todayPill, 1);
+        m_pillOpacity->onChange = [effect](double value) { effect->setOpacity(value); };
+    }
+    // The pill is there or not at once (for the keyboard and assistive technology); only its
+    // look fades, out as a picture of it.
+    const bool animated = isVisible() && !macReduceMotion(this);
+    if (shown == !m_todayPill->isHidden())
+        return;
+    if (!shown) {
+        if (animated && m_todayPill->isVisible())
+            fadeOutPicture(m_todayPill->parentWidget(), m_todayPill->grab(), m_todayPill->geometry(), 0.15);
+        m_todayPill->hide();
+        return;
+    }
+    m_todayPill->show();
+    m_pillOpacity->jumpTo(animated ? 0 : 1);
+    m_pillOpacity->animateTo(1, MacAnimation::ease(MacAnimation::Kind::easeOut, 0.15), animated);
+}
+
+void MacJournalPane::crossFadeDay(const QPixmap& before)
+{
+    if (before.isNull())
+        return;
+    // The day shown before fades out over the new one.
+    fadeOutPicture(m_dayColumn, before, m_dayColumn->rect(), macReduceMotion(this) ? 0.15 : 0.22);
+}
+
+// ---- Analytics
+
+void MacJournalPane::setWheelTurning(bool turning)
+{
+    if (turning == m_wheelTurning)
+        return;
+    m_wheelTurning = turning;
+    if (!turning)
+        updateRestedFacts();
+}
+
+void MacJournalPane::updateRestedFacts()
+{
+    MacJournalRestedFacts facts;
+    facts.onTonight = isOnTonight();
+    facts.dayIsEmpty = !facts.onTonight && journalWrittenEntries(m_deps.store->entries(selectedDay())).empty();
+    if (facts == m_restedFacts)
+        return;
+    m_restedFacts = facts;
+    if (m_tabFacts)
+        m_tabFacts->setFacts(tabFacts());
+}
+
+std::optional<TabFacts> MacJournalPane::tabFacts() const
+{
+    if (!m_form || (m_deps.hasLoadedInitialData && !m_deps.hasLoadedInitialData()))
+        return std::nullopt;
+    TabFacts facts;
+    if (m_restedFacts.onTonight) {
+        facts.view = QStringLiteral("open_day");
+        facts.isEmpty = m_deps.store->entries(m_openDay).empty();
+        const QString door = m_deps.frontDoor ? m_deps.frontDoor() : QStringLiteral("page");
+        if (!macTipIsHidden(tipDismissed(), MacTipKind::journal, door))
+            facts.tip = QStringLiteral("journal");
+    } else {
+        facts.view = QStringLiteral("closed_day");
+        facts.isEmpty = m_restedFacts.dayIsEmpty;
+        if (m_restedFacts.dayIsEmpty)
+            facts.emptyState = QStringLiteral("nothing_written");
+    }
+    return facts;
 }
 
 } // namespace tev

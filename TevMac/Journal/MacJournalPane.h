@@ -8,6 +8,8 @@
 #include "TevMac/Journal/MacJournalDayRecord.h"
 #include "TevMac/Journal/MacJournalFormModel.h"
 #include "TevMac/Journal/MacJournalQuestionList.h"
+#include "TevMac/Kit/MacRewindFindActions.h"
+#include "TevMac/Kit/PlannerTrail.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -28,6 +30,10 @@ class MacJournalAnswerEditor;
 class MacJournalFormModel;
 class MacJournalQuestionList;
 class MacGoToTodayPill;
+class MacAnalyticsScreenReporter;
+class MacAnimatedValue;
+class MacJournalRewindResults;
+class TabFactsReporter;
 class MacOpenDayClock;
 class MacRewindFigures;
 class MacRewindPanel;
@@ -52,6 +58,13 @@ struct MacJournalPaneNav {
     std::function<void()> clearWriteRequest;
     std::function<std::optional<Date>()> journalDayRequest;
     std::function<void()> clearDayRequest;
+};
+
+// The facts of the day the wheel last came to rest on, for the tab's analytics.
+struct MacJournalRestedFacts {
+    bool onTonight = true;
+    bool dayIsEmpty = false;
+    bool operator==(const MacJournalRestedFacts&) const = default;
 };
 
 // The title of a day on the Journal page: "Today" for the open day, else how far back it lies
@@ -98,6 +111,11 @@ public:
         UndoManager* undo = nullptr;
         // Asks "Delete entry?" with the message; true for Delete. Unset: a window-modal box.
         std::function<bool(QWidget* parent, const QString& message)> confirmDelete;
+        // The first look back at an earlier day (the wheel off tonight, or a search).
+        std::function<void()> rewindViewed;
+        // The tab's facts and the search screen go to the trail once the first content is in.
+        PlannerTrail* trail = nullptr;
+        std::function<bool()> hasLoadedInitialData;
     };
 
     MacJournalPane(Dependencies deps, MacJournalPaneNav nav, QWidget* parent = nullptr);
@@ -137,6 +155,8 @@ public:
     // What the wheel speaks: the day's title, then its date.
     QString wheelAccessibilityDay() const;
     QString headTitle() const;
+    // The nine titles the head keeps room for.
+    static QStringList reservedDayTitles(Date openDay, const Calendar& calendar);
     QString headLine() const;
     std::optional<QString> headLineNote() const;
 
@@ -165,6 +185,32 @@ public:
     void recheckSelectedQuestion();
     void pageWrittenChanged(const MacJournalWrittenState& from, const MacJournalWrittenState& to);
     MacItemActions selectedQuestionItemActions() const;
+
+    // ---- The Rewind's search
+    QString query() const;
+    void setQuery(const QString& query);
+    bool searchIsActive() const;
+    const std::vector<JournalEntryListItem>& results() const { return m_results; }
+    const std::optional<Uuid>& chosenResult() const { return m_chosenResult; }
+    MacJournalRewindResults* resultsList() const { return m_resultsList; }
+    bool lookedBack() const { return m_lookedBack; }
+    void refreshResults();
+    // Down or Return in the field: the first result shows and the list takes the keyboard.
+    void moveIntoResults();
+    // Escape in the field or the list, or going to a result: no query, no choice, the wheel keyed.
+    void leaveSearch();
+    void showResult(const JournalEntryListItem& entry);
+    void stepResult(int step);
+    void focusSearchField();
+    MacRewindFindActions findActions();
+    // The keys of the results list (true: handled).
+    bool resultsKey(QKeyEvent* event);
+
+    // ---- Analytics
+    const MacJournalRestedFacts& restedFacts() const { return m_restedFacts; }
+    void updateRestedFacts();
+    void setWheelTurning(bool turning);
+    std::optional<TabFacts> tabFacts() const;
     std::optional<MacJournalQuestionActions> questionActions();
     // Asks to delete an answer's entry: the confirmation follows on the next turn (none when
     // the store lists no such entry).
@@ -200,6 +246,12 @@ private:
     void refreshFigures();
     void wheelSelected(Date day);
     void escapeFromWheel();
+    void selectionChanged();
+    void queryChanged();
+    void revealAnswer(std::optional<int> position);
+    void dayRecordEscape();
+    void showTodayPill(bool shown);
+    void crossFadeDay(const QPixmap& before);
 
     Dependencies m_deps;
     MacJournalPaneNav m_nav;
@@ -231,6 +283,19 @@ private:
     MacRewindWheel* m_wheel = nullptr;
     MacGoToTodayPill* m_todayPill = nullptr;
     bool m_figuresPending = false;
+    MacJournalRewindResults* m_resultsList = nullptr;
+    std::vector<JournalEntryListItem> m_results;
+    std::optional<Uuid> m_chosenResult;
+    QString m_resultsQuery;
+    bool m_lookedBack = false;
+    bool m_revealsCard = false;
+    bool m_wheelTurning = false;
+    MacJournalRestedFacts m_restedFacts;
+    TabFactsReporter* m_tabFacts = nullptr;
+    MacAnalyticsScreenReporter* m_searchScreen = nullptr;
+    QPointer<MacAnimatedValue> m_dayScroll;
+    MacAnimatedValue* m_pillOpacity = nullptr;
+    std::optional<DayContent> m_shownContent;
     QList<QMetaObject::Connection> m_formConnections;
     NotificationCenter::Token m_syncObserver {};
 };

@@ -1,6 +1,9 @@
 #include "TevMac/Journal/MacJournalRewindRule.h"
 
 #include "TevMac/Journal/MacJournalDayRecord.h"
+#include "TevMac/Models/QueryMatchRanges.h"
+
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <map>
@@ -84,6 +87,38 @@ AnswerPosition answerPosition(const Uuid& id, const std::vector<JournalEntryList
     if (it == written.end())
         return {0, false};
     return {int(it - written.begin()), true};
+}
+
+Snippet snippet(const QString& text, const QString& query, const Locale& locale)
+{
+    const QList<TextRange> matches = queryMatchRanges(query, text, locale);
+    if (matches.isEmpty())
+        return {text, false};
+    const qsizetype match = matches.front().location;
+    // The starts of the grapheme clusters before the match: a cut never splits a pair or a
+    // combining mark from its letter.
+    std::vector<qsizetype> starts;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = 0; at >= 0 && at < match; at = clusters.toNextBoundary())
+        starts.push_back(at);
+    if (starts.size() <= 60)
+        return {text, false};
+    qsizetype cut = starts[starts.size() - 24];
+    if (!text.at(cut - 1).isSpace()) {
+        qsizetype found = -1;
+        for (qsizetype at = cut; at < match && found < 0; ++at)
+            if (text.at(at).isSpace())
+                found = at;
+        for (qsizetype at = cut - 1; at >= 0 && found < 0; --at)
+            if (text.at(at).isSpace())
+                found = at;
+        if (found < 0)
+            return {text, false};
+        cut = found;
+    }
+    while (cut < match && text.at(cut).isSpace())
+        ++cut;
+    return {QStringLiteral("\u2026") + text.mid(cut), true};
 }
 
 } // namespace tev::MacJournalRewindRule

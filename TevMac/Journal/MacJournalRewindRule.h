@@ -3,7 +3,10 @@
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Uuid.h"
+#include "Platform/Foundation/Locale.h"
 #include "TevMac/Models/JournalEntry.h"
+
+#include <QString>
 
 #include <set>
 #include <vector>
@@ -57,6 +60,16 @@ std::vector<ResultDay> resultDays(const std::vector<JournalEntryListItem>& resul
 std::vector<ResultItem> resultItems(const std::vector<JournalEntryListItem>& results, const Calendar& calendar);
 // Where an answer sits among its day's record cards; index 0 and not found when it is not there.
 AnswerPosition answerPosition(const Uuid& id, const std::vector<JournalEntryListItem>& dayEntries);
+
+// What a result row shows of an answer: the whole text while the first match comes within 60
+// characters (grapheme clusters) of its start; else from a word about 24 characters before
+// the match, after "…". The whole text too when no white space offers a cut.
+struct Snippet {
+    QString text;
+    bool cut = false;
+    bool operator==(const Snippet&) const = default;
+};
+Snippet snippet(const QString& text, const QString& query, const Locale& locale = Locale::current());
 
 } // namespace MacJournalRewindRule
 

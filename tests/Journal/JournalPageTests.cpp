@@ -12,11 +12,15 @@
 #include "TevMac/Journal/MacJournalPane.h"
 #include "TevMac/Journal/MacJournalQuestionList.h"
 #include "TevMac/Journal/MacJournalQuestionRow.h"
+#include "TevMac/Journal/MacJournalRewindResults.h"
 #include "TevMac/Journal/MacJournalTextView.h"
 #include "TevMac/Kit/MacActionButton.h"
 #include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacPageDateLine.h"
+#include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacRewindPanel.h"
 #include "TevMac/Kit/MacRewindWheel.h"
+#include "TevMac/Kit/MacSearchField.h"
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Store/JournalEntryRepository.h"
@@ -24,6 +28,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -686,4 +691,199 @@ TEST_F(JournalPageTest, ADayRequestShowsTheDayWithTheWheelKeyed)
     pane->wheel()->setFocus();
     QTest::keyClick(pane->wheel(), Qt::Key_Return);
     EXPECT_TRUE(pane->listHasKeys());
+}
+
+// Searching past answers: tonight's never show; Down in the field shows the first result and
+// moves into the list; the list's keys step without wrapping, Up on the first goes back to the
+// field; Return goes to the chosen day and leaves the search with the wheel keyed on that day.
+TEST_F(JournalPageTest, TheSearchFindsPastAnswersAndItsKeysWalkThem)
+{
+    const Calendar calendar = Calendar::current();
+    const Date today = calendar.startOfDay(clock.now());
+    const Date yesterday = today.addingSeconds(-86400);
+    const Date earlier = today.addingSeconds(-3 * 86400);
+    const auto insert = [&](Date day, const QString& kind, const QString& words) {
+        JournalEntry e;
+        e.id = Uuid::create();
+        e.date = day;
+        e.createdAt = e.lastModified = day.addingSeconds(20 * 3600);
+        e.document = answerDocument(words);
+        e.promptKind = kind;
+        e.completedAt = e.createdAt;
+        EXPECT_TRUE(fixture.services->journalEntries().insertJournalEntry(e, false));
+    };
+    insert(today, "hardest", "A train tonight");
+    insert(yesterday, "hardest", "Missed the late train");
+    insert(yesterday, "best", "Dinner with Ana");
+    insert(earlier, "best", "The Train to the café");
+    int viewed = 0;
+    show();
+    // Rebuilt with the report counted (the page reads its dependencies as it is made).
+    delete pane;
+    MacJournalPane::Dependencies deps;
+    deps.store = &store;
+    deps.entries = &fixture.services->journalEntries();
+    deps.manager = fixture.manager;
+    deps.beep = [this] { ++beeps; };
+    deps.sleepClock = &sleeper;
+    deps.tipDismissed = [this] { return tipDismissed; };
+    deps.openDay = [] { return Calendar::current().startOfDay(Clock::current().now()); };
+    deps.now = [] { return Clock::current().now(); };
+    deps.boundaryHour = [] { return 5; };
+    deps.undo = &undo;
+    deps.rewindViewed = [&viewed] { ++viewed; };
+    pane = new MacJournalPane(std::move(deps), {}, &window);
+    pane->resize(window.size());
+    pane->show();
+    settlePage();
+
+    EXPECT_FALSE(pane->findActions().next);
+    pane->setQuery("   ");
+    EXPECT_FALSE(pane->searchIsActive());
+    EXPECT_TRUE(pane->results().empty());
+    EXPECT_EQ(viewed, 0);
+    pane->setQuery(" TRAIN ");
+    ASSERT_EQ(pane->results().size(), 2u);
+    EXPECT_EQ(pane->results()[0].plainText, "Missed the late train");
+    EXPECT_EQ(pane->results()[1].plainText, "The Train to the café");
+    EXPECT_EQ(viewed, 1);
+    EXPECT_TRUE(pane->findActions().next);
+    MacJournalRewindResults* list = pane->resultsList();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisible());
+    settlePage();
+    const auto rows = list->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->accessibleName(), "Mon, Mar 9");
+    EXPECT_EQ(rows[1]->accessibleName(), "Sat, Mar 7");
+    EXPECT_EQ(rows[1]->titleFormats().size(), 1); // "Train" marked, in any case
+
+    // Down in the field: the first result shows its day, the list has the keyboard.
+    QLineEdit* field = pane->rewindPanel()->searchField().lineEdit();
+    field->setFocus();
+    settlePage();
+    QTest::keyClick(field, Qt::Key_Down);
+    settlePage();
+    EXPECT_EQ(pane->chosenResult(), pane->results()[0].id);
+    EXPECT_EQ(pane->shownDay(), yesterday);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    ASSERT_TRUE(pane->record());
+    ASSERT_EQ(pane->record()->entryViews().size(), 2);
+    EXPECT_EQ(pane->record()->entryViews()[0]->words()->matchFormats().size(), 1);
+    EXPECT_TRUE(pane->record()->entryViews()[1]->words()->matchFormats().isEmpty());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down); // the last again: no wrap
+    EXPECT_EQ(pane->chosenResult(), pane->results()[1].id);
+    EXPECT_EQ(pane->shownDay(), earlier);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(pane->chosenResult(), pane->results()[0].id);
+    QTest::keyClick(list, Qt::Key_Up); // on the first: back to the field, the choice kept
+    settlePage();
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(pane->chosenResult(), pane->results()[0].id);
+    // Escape in the shown day's answers leaves the search too; the day stays.
+    pane->record()->setFocus();
+    QTest::keyClick(pane->record(), Qt::Key_Escape);
+    settlePage();
+    EXPECT_FALSE(pane->searchIsActive());
+    EXPECT_EQ(QApplication::focusWidget(), pane->wheel());
+    EXPECT_EQ(pane->shownDay(), yesterday);
+    pane->setQuery("train");
+    pane->moveIntoResults();
+    settlePage();
+
+    // Return on the chosen result goes there and leaves the search; the wheel takes the keys.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    settlePage();
+    EXPECT_FALSE(pane->searchIsActive());
+    EXPECT_FALSE(pane->chosenResult());
+    EXPECT_EQ(pane->shownDay(), yesterday);
+    EXPECT_EQ(QApplication::focusWidget(), pane->wheel());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(pane->record()->entryViews()[0]->words()->matchFormats().isEmpty());
+
+    // Nothing matches: "No results", no stepping, Down stays in the field.
+    pane->setQuery("zebra");
+    settlePage();
+    EXPECT_TRUE(list->showsNoResults());
+    EXPECT_FALSE(pane->findActions().next);
+    EXPECT_FALSE(pane->findActions().previous);
+    EXPECT_TRUE(pane->findActions().focusSearch);
+    pane->moveIntoResults();
+    EXPECT_FALSE(list->hasFocus());
+    // Escape in the field empties it and keys the wheel on the same day; nothing more reported.
+    field->setFocus();
+    settlePage();
+    QTest::keyClick(field, Qt::Key_Escape);
+    settlePage();
+    EXPECT_TRUE(pane->query().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), pane->wheel());
+    EXPECT_EQ(pane->shownDay(), yesterday);
+    pane->previousDay();
+    EXPECT_EQ(viewed, 1);
+
+    // A result on the day shown only scrolls there: the day stays.
+    pane->goToDay(yesterday);
+    pane->setQuery("dinner");
+    const int before = pane->selection();
+    pane->showResult(pane->results().at(0));
+    EXPECT_EQ(pane->selection(), before);
+    EXPECT_EQ(pane->chosenResult(), pane->results()[0].id);
+}
+
+// What the tab tells the trail: tonight's open day (an answer makes it not empty), the tip
+// until dismissed or under the tour's front door, and a past day's empty state.
+TEST_F(JournalPageTest, TabFactsFollowTheRestedDay)
+{
+    tipDismissed = false;
+    show();
+    auto facts = pane->tabFacts();
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->view, "open_day");
+    EXPECT_TRUE(facts->isEmpty);
+    EXPECT_EQ(facts->tip, "journal");
+    answer("hardest", "Words", false);
+    form().saveNow();
+    settlePage();
+    EXPECT_FALSE(pane->tabFacts()->isEmpty);
+    tipDismissed = true;
+    EXPECT_FALSE(pane->tabFacts()->tip);
+
+    pane->previousDay();
+    facts = pane->tabFacts();
+    EXPECT_EQ(facts->view, "closed_day");
+    EXPECT_TRUE(facts->isEmpty);
+    EXPECT_EQ(facts->emptyState, "nothing_written");
+    EXPECT_FALSE(facts->tip);
+    // While the wheel turns the facts wait for it to rest.
+    pane->setWheelTurning(true);
+    pane->backToTonight();
+    EXPECT_FALSE(pane->restedFacts().onTonight);
+    pane->setWheelTurning(false);
+    EXPECT_TRUE(pane->restedFacts().onTonight);
+}
+
+// The head's date opens the popover; a day picked there is shown, tonight's date brings tonight
+// back; the head keeps room for the same nine titles whatever day is shown.
+TEST_F(JournalPageTest, TheHeadsDatePicksADay)
+{
+    show();
+    MacPageDateLineButton* date = pane->header()->findChild<MacPageDateLineButton*>();
+    ASSERT_TRUE(date);
+    const QStringList reserved = MacJournalPane::reservedDayTitles(pane->openDay(), Calendar::current());
+    ASSERT_EQ(reserved.size(), 9);
+    EXPECT_EQ(reserved.front(), "Today");
+    EXPECT_EQ(reserved[1], "Yesterday");
+    date->pickFromDatePopover(QDate(2026, 3, 2));
+    settlePage();
+    EXPECT_EQ(pane->headTitle(), "A week ago");
+    EXPECT_EQ(pane->headLine(), "Monday, March 2");
+    EXPECT_EQ(MacJournalPane::reservedDayTitles(pane->openDay(), Calendar::current()), reserved);
+    date = pane->header()->findChild<MacPageDateLineButton*>();
+    ASSERT_TRUE(date);
+    date->pickFromDatePopover(QDate(2026, 3, 10));
+    settlePage();
+    EXPECT_TRUE(pane->isOnTonight());
+    EXPECT_EQ(pane->headTitle(), "Today");
 }

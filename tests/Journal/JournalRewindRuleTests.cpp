@@ -104,3 +104,37 @@ TEST_F(JournalRewindRuleTest, AnswerPositionFollowsTheRecordsCards)
     EXPECT_EQ(MacJournalRewindRule::answerPosition(blank.id, day), (MacJournalRewindRule::AnswerPosition{0, false}));
     EXPECT_EQ(MacJournalRewindRule::answerPosition(Uuid::create(), day), (MacJournalRewindRule::AnswerPosition{0, false}));
 }
+
+// The snippet counts grapheme clusters, never cuts inside a word or a cluster, and keeps the
+// whole text when the match comes early or no white space offers a cut.
+TEST_F(JournalRewindRuleTest, SnippetsStartAtAWordNearTheFirstMatch)
+{
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80"); // one cluster, two UTF-16 units
+    const QString accented = QStringLiteral("e\u0301");           // one cluster, a combining mark
+    struct Case {
+        const char* name;
+        QString text;
+        QString shown;
+        bool cut;
+    };
+    const QString sixty = QStringLiteral("word ").repeated(12);
+    const std::vector<Case> cases = {
+        {"60 before the match", sixty + "train", sixty + "train", false},
+        {"61 before the match", "x" + sixty + "train", QStringLiteral("\u2026word word word word train"), true},
+        {"no white space before it", QString("x").repeated(80) + "train", QString("x").repeated(80) + "train", false},
+        {"white space only before the start point", QString("x").repeated(10) + " " + QString("y").repeated(70) + "train",
+         QStringLiteral("\u2026") + QString("y").repeated(70) + "train", true},
+        {"emoji count as one", grin.repeated(35) + " train", grin.repeated(35) + " train", false},
+        {"emoji at the cut", grin.repeated(40) + " " + grin.repeated(23) + "train",
+         QStringLiteral("\u2026") + grin.repeated(23) + "train", true},
+        {"a combining mark at the cut", accented.repeated(40) + " " + accented.repeated(23) + "train",
+         QStringLiteral("\u2026") + accented.repeated(23) + "train", true},
+        {"no match", "x" + sixty + "plane", "x" + sixty + "plane", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto snippet = MacJournalRewindRule::snippet(c.text, QStringLiteral(" Train "));
+        EXPECT_EQ(snippet.text, c.shown);
+        EXPECT_EQ(snippet.cut, c.cut);
+    }
+}

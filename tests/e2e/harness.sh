@@ -344,6 +344,32 @@ e2e_noon_zone() {
   if [ "$offset" -ge 0 ]; then export TZ="Etc/GMT+$offset"; else export TZ="Etc/GMT$offset"; fi
 }
 
+# Sets e2e_zone_night and e2e_zone_morning to two Etc/GMT zones (offsets within -12..+14): in
+# the first the local time now reads 01:00-03:59, so under the default day boundary (5 AM) the
+# open day is the day before; in the second it is five hours later on the same date.
+e2e_zone_pair() {
+  local hour local_hour v offset name
+  hour=$((10#$(date -u +%H)))
+  e2e_zone_night="" e2e_zone_morning=""
+  for local_hour in 2 1 3; do
+    v=$(( ((local_hour - hour) % 24 + 24) % 24 ))
+    for offset in "$v" $((v - 24)); do
+      if [ "$offset" -ge -12 ] && [ "$offset" -le 9 ]; then
+        e2e_zone_night=$(_e2e_gmt_zone "$offset")
+        e2e_zone_morning=$(_e2e_gmt_zone $((offset + 5)))
+        return 0
+      fi
+    done
+  done
+  e2e_fail "no zone pair for UTC hour $hour"
+}
+# The Etc/GMT zone of UTC+<offset> (its name's sign is reversed).
+_e2e_gmt_zone() {
+  if [ "$1" -eq 0 ]; then echo Etc/GMT
+  elif [ "$1" -gt 0 ]; then echo "Etc/GMT-$1"
+  else echo "Etc/GMT+${1#-}"; fi
+}
+
 # Waits up to $3 seconds until no line of <label>'s accessibility tree matches $2.
 e2e_a11y_gone() {
   local label=$1 pattern=$2 seconds=${3:-15}

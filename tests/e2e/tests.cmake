@@ -127,6 +127,10 @@ if(TARGET TevMac AND TARGET tev-test-backend)
     # through the control pipe), kept across a relaunch.
     tev_e2e_scenario(e2e_journal journal.sh ${tev_e2e_common}
       $<TARGET_FILE:TevMacTestBackendBuild> ${TEV_E2E_BUNDLE_IDENTIFIER})
+    # The Journal's Rewind across the night: answers written before the day boundary belong to
+    # the day before; the next morning they are searched, shown, deleted and restored.
+    tev_e2e_scenario(e2e_journal_rewind journal-rewind.sh ${tev_e2e_common}
+      $<TARGET_FILE:TevMacTestBackendBuild> ${TEV_E2E_BUNDLE_IDENTIFIER} $<TARGET_FILE:tev_e2e_portal>)
   endif()
 endif()
 
