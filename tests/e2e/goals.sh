@@ -91,7 +91,6 @@ e2e_shot concert-relaunched-history
 e2e_quit_cleanly tev "$tev"
 
 # ---- Goals and countdowns written into the store.
-
 # A first launch makes the store. An install that came in straight onto the page meets the Day
 # list's tip card; one that came in through the tour (a normal run) does not.
 e2e_front_door "$home" "$bundle" page
