@@ -5,6 +5,7 @@
 #include "TevMac/Kit/MacSurfaces.h"
 
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
@@ -115,6 +116,9 @@ public:
     void setQuery(const QString& query);
     // Whether the results stand in place of the figures and the wheel.
     bool showsResults() const { return m_showsResults; }
+    // The picture of what the last switch took away, fading out over what came in; none once
+    // it has gone (or when the switch was not animated).
+    QWidget* switchCover() const { return m_cover && !m_cover->isHidden() ? m_cover.data() : nullptr; }
 
 signals:
     void queryChanged(const QString& query);
@@ -122,11 +126,13 @@ signals:
 
 private:
     void follow(const QString& query);
+    void coverLeaving(QWidget* leaving);
 
     MacSearchField* m_search;
     QWidget* m_rest;
     QWidget* m_results;
     bool m_showsResults = false;
+    QPointer<QWidget> m_cover;
 };
 
 } // namespace tev
