@@ -490,6 +490,9 @@ void MacCalendarTimelinePane::applyReach(const MacTimelineReach& reach)
     days.dates = reach.days(Calendar::current());
     m_days = std::move(days);
     refreshWheel();
+    // The date line's bounds and the forward chevron follow the days.
+    if (m_header)
+        configureHeader();
 }
 
 void MacCalendarTimelinePane::widenReach(const MacTimelineReach& computed)
@@ -721,12 +724,14 @@ void MacCalendarTimelinePane::configureHeader(bool needleMoved)
         if (needleMoved && !m_appearing && m_turn->phase() == MacRewindWheelPhase::resting)
             change = MacMotion::orReduced(this, MacMotion::swap());
         m_header->reconfigure(std::move(config), change);
-        return;
+    } else {
+        m_header = new MacPageHeader(std::move(config));
+        // Plan rows dropped on the head go to the top of the day's list.
+        m_headDrop = new MacPlanHeadDrop(*m_model, m_header);
+        m_layout->insertWidget(0, m_header);
     }
-    m_header = new MacPageHeader(std::move(config));
-    // Plan rows dropped on the head go to the top of the day's list.
-    m_headDrop = new MacPlanHeadDrop(*m_model, m_header);
-    m_layout->insertWidget(0, m_header);
+    // The forward chevron follows the reach and the needle (off on the last day).
+    macDayPageHeadFollow(*m_header, dayNavigation());
 }
 
 void MacCalendarTimelinePane::goToDate()

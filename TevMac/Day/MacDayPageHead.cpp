@@ -44,6 +44,12 @@ MacPageHeader::Config macDayPageHeadConfig(MacDayPageHeadWords words, MacDayPage
     return config;
 }
 
+void macDayPageHeadFollow(MacPageHeader& head, const MacDayNavigationActions& navigation)
+{
+    for (MacDayPagingControls* paging : head.findChildren<MacDayPagingControls*>())
+        paging->setCanGoForward(navigation.canGoForward);
+}
+
 MacPlanHeadDrop::MacPlanHeadDrop(MacDayPlanModel& model, QWidget* head) : QObject(head), m_model(&model)
 {
     head->setAcceptDrops(true);

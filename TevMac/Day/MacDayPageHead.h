@@ -38,6 +38,10 @@ struct MacDayPageHeadHooks {
 // Calendar's creators.
 MacPageHeader::Config macDayPageHeadConfig(MacDayPageHeadWords words, MacDayPageHeadHooks hooks);
 
+// The head's paging controls built earlier follow the page's day steps (whether it may go
+// forward); the head keeps them across a change of its words.
+void macDayPageHeadFollow(MacPageHeader& head, const MacDayNavigationActions& navigation);
+
 // Plan rows dropped on a day page's head go to the top of its list. The head offers the first
 // listed row not dragged as its target, none while no drag would change the order; a drop
 // leaves the row's key as the model's head-drop request, which the list takes up.

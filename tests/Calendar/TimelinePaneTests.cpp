@@ -2,6 +2,7 @@
 #include "TevMac/Calendar/MacTimelineJumper.h"
 #include "TevMac/Calendar/MacTimelineTurn.h"
 #include "TevMac/Day/MacDayPageHead.h"
+#include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacPageHeader.h"
@@ -168,10 +169,19 @@ TEST_F(TimelinePane, WheelKeysEscapeAndReturn)
     press(&wheel, Qt::Key_Escape);
     EXPECT_EQ(pane->needleDay(), at(2025, 3, 5));
     EXPECT_TRUE(pane->returnOnWheel());
-    // Stepping past the end of the reach beeps and stays.
+    // The head's forward chevron is live inside the reach, off on its last day; stepping past
+    // the end beeps and stays.
+    const auto forward = [this] {
+        const auto controls = pane->header()->findChildren<MacDayPagingControls*>();
+        return !controls.isEmpty() && std::all_of(controls.begin(), controls.end(), [](MacDayPagingControls* c) {
+            return c->forward()->isEnabled();
+        });
+    };
+    EXPECT_TRUE(forward());
     int kitBeeps = 0;
     setMacSystemBeeper([&kitBeeps] { ++kitBeeps; });
     pane->turnTo(pane->reach()->last, false, false);
+    EXPECT_FALSE(forward());
     pane->stepDays(1);
     EXPECT_EQ(pane->needleDay(), pane->reach()->last);
     EXPECT_EQ(kitBeeps, 1);
