@@ -510,6 +510,14 @@ void MacCalendarTimelinePane::showEvent(QShowEvent* event)
         appear();
 }
 
+void MacCalendarTimelinePane::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The window turned dark or light: the hits' day lines take the new ink.
+    if (event->type() == QEvent::PaletteChange && !timelineIsBlank(query()))
+        rebuildResultRows();
+}
+
 void MacCalendarTimelinePane::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);

@@ -153,6 +153,19 @@ void MacRewindFigures::setFigures(std::vector<Figure> figures)
     if (figures == m_figures)
         return;
     m_figures = std::move(figures);
+    build();
+}
+
+void MacRewindFigures::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The window turned dark or light: the figures take the new ink.
+    if (event->type() == QEvent::PaletteChange)
+        build();
+}
+
+void MacRewindFigures::build()
+{
     while (QLayoutItem* item = m_grid->takeAt(0)) {
         delete item->widget();
         delete item;

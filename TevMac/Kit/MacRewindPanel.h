@@ -66,7 +66,11 @@ public:
     // The figures drawn (value above zero).
     int shownCount() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void build();
     QGridLayout* m_grid;
     std::vector<Figure> m_figures;
 };

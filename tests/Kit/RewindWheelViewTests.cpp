@@ -7,6 +7,7 @@
 #include "TevMac/Kit/MacRewindWheel.h"
 #include "TevMac/Kit/MacSearchField.h"
 #include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointingDevice>
 #include <QTest>
@@ -379,6 +381,42 @@ TEST(MacRewindPanel, SwitchCrossFadesUnlessMotionIsReduced)
     panel.setQuery(QString());
     EXPECT_TRUE(wheel->isVisible());
     EXPECT_FALSE(panel.switchCover());
+}
+
+TEST(MacRewindPanel, FieldAndFiguresTakeTheNewInkWhenTheWindowTurns)
+{
+    // The window turns dark and back as the program's does: the scheme first, then its palette.
+    QWidget window;
+    ColorSchemeKey::set(&window, ColorScheme::light);
+    auto* figures = new MacRewindFigures;
+    figures->setFigures({{"todos", 4, "to-dos done"}});
+    MacRewindPanel* panel = new MacRewindPanel({QStringLiteral("Search the timeline"), {}, {}}, figures, nullptr,
+                                               new QWidget, &window);
+    panel->resize(300, 400);
+    window.resize(300, 400);
+    window.show();
+    QLineEdit* edit = panel->searchField().lineEdit();
+    edit->setText(QStringLiteral("cafe"));
+    for (ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        const bool dark = scheme == ColorScheme::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ColorSchemeKey::set(&window, scheme);
+        const QColor windowInk = dark ? QColor(255, 240, 240) : QColor(31, 35, 72);
+        QPalette palette(windowInk, dark ? QColor(30, 30, 34) : QColor(Qt::white));
+        palette.setColor(QPalette::Text, windowInk);
+        window.setPalette(palette);
+        drain();
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(panel);
+        const QColor ink = ThemeInkStyle {}.resolve(env).toQColor();
+        EXPECT_EQ(edit->palette().color(QPalette::Text), ink);
+        EXPECT_EQ(edit->palette().color(QPalette::PlaceholderText), MacPromptInkStyle {}.resolve(env).toQColor());
+        QLabel* number = nullptr;
+        for (QLabel* label : figures->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("4"))
+                number = label;
+        ASSERT_TRUE(number);
+        EXPECT_EQ(number->palette().color(QPalette::WindowText), macColor(ThemeInkStyle {}.resolve(env)));
+    }
 }
 
 TEST(MacRewindPanel, QueryOfSpacesKeepsTheWheel)
