@@ -9,6 +9,7 @@
 #include "TevMac/Calendar/MacTimelineVoice.h"
 #include "TevMac/Day/DayPageTitle.h"
 #include "TevMac/Day/MacDatePopover.h"
+#include "TevMac/Day/MacDayPageHead.h"
 #include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Kit/MacAnnounce.h"
@@ -16,6 +17,7 @@
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacKitPainting.h"
+#include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacPageHeadButtons.h"
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacRewindPanel.h"
@@ -37,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -437,7 +440,7 @@ void MacCalendarTimelinePane::needleMoved()
     if (m_holding)
         store().followNeedle(m_turn->needleDay());
     publishLensDay();
-    configureHeader();
+    configureHeader(true);
     refreshWheel();
     publishValues();
     emit navigationChanged();
@@ -458,7 +461,8 @@ void MacCalendarTimelinePane::refreshWheel()
     m_wheel->setAnchor(m_days, m_turn->needleDay());
     m_wheel->setAccessibleDay(QCoreApplication::translate("Timeline", "Timeline"),
                               timelineSpokenDay(m_turn->needleDay(), m_openDay, calendar));
-    m_todayPill->setVisible(!needleIsOnOpenDay());
+    // The pill comes and goes in place, scaled and faded, while the page is on screen.
+    m_todayPill->setPresent(!needleIsOnOpenDay(), !m_appearing);
 }
 
 void MacCalendarTimelinePane::refreshFigures()
@@ -486,6 +490,9 @@ void MacCalendarTimelinePane::applyReach(const MacTimelineReach& reach)
     days.dates = reach.days(Calendar::current());
     m_days = std::move(days);
     refreshWheel();
+    // The date line's bounds and the forward chevron follow the days.
+    if (m_header)
+        configureHeader();
 }
 
 void MacCalendarTimelinePane::widenReach(const MacTimelineReach& computed)
@@ -503,6 +510,14 @@ void MacCalendarTimelinePane::showEvent(QShowEvent* event)
         appear();
 }
 
+void MacCalendarTimelinePane::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The window turned dark or light: the hits' day lines take the new ink.
+    if (event->type() == QEvent::PaletteChange && !timelineIsBlank(query()))
+        rebuildResultRows();
+}
+
 void MacCalendarTimelinePane::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
@@ -512,6 +527,8 @@ void MacCalendarTimelinePane::hideEvent(QHideEvent* event)
 
 void MacCalendarTimelinePane::appear()
 {
+    // The page comes on screen as it stands: the head and the pill do not animate into it.
+    const QScopedValueRollback appearing(m_appearing, true);
     const Calendar calendar = Calendar::current();
     m_openDay = calendar.startOfDay(openDayNow());
     wireJumper();
@@ -683,11 +700,8 @@ void MacCalendarTimelinePane::reanchorAfterTimeZoneChange(Date newOpenDay)
 
 // ---- Head
 
-void MacCalendarTimelinePane::configureHeader()
+void MacCalendarTimelinePane::configureHeader(bool needleMoved)
 {
-    MacPageHeader::Config config;
-    config.title = dayTitle();
-    config.line = dateLine();
     MacPageDateLine line;
     line.selected = timelineQDate(m_turn->needleDay());
     if (!m_days.dates.empty()) {
@@ -700,41 +714,32 @@ void MacCalendarTimelinePane::configureHeader()
             if (const auto day = timelineDate(picked))
                 self->turnTo(*day, true, false);
     };
-    config.dateLine = line;
-    config.datePopover = macDayDatePopoverFactory();
-    config.tabs = MacTabSection::calendar;
-    config.showsSearch = true;
-    config.reservesTitles = macDayTitle(m_openDay, Calendar::current());
-    config.reservesTitles.prepend(dayPageTitle(m_openDay, m_openDay, std::nullopt, Calendar::current()));
-    config.paging = [self]() -> QList<QWidget*> {
-        if (!self)
-            return {};
-        MacDayPagingControls::Options options;
-        options.showsTodayWord = true;
-        options.advertisesShortcuts = true;
-        options.springLoads = false;
-        return {new MacDayPagingControls(self->dayNavigation(), options)};
+    MacDayPageHeadHooks hooks;
+    hooks.navigation = [self] { return self ? std::optional(self->dayNavigation()) : std::nullopt; };
+    hooks.requestNewTodo = [self] {
+        if (self)
+            self->m_deps.nav.requestNewTodo();
     };
-    config.actions = [self]() -> QList<QWidget*> {
-        if (!self)
-            return {};
-        MacPageHeadHooks hooks;
-        hooks.requestNewTodo = [self] {
-            if (self)
-                self->m_deps.nav.requestNewTodo();
-        };
-        hooks.requestNewEvent = [self] {
-            if (self)
-                self->m_deps.nav.requestNewEvent();
-        };
-        return macCalendarCreators(hooks);
+    hooks.requestNewEvent = [self] {
+        if (self)
+            self->m_deps.nav.requestNewEvent();
     };
+    MacPageHeader::Config config = macDayPageHeadConfig({dayTitle(), dateLine(), line, m_openDay}, std::move(hooks));
     if (m_header) {
-        m_header->reconfigure(std::move(config));
-        return;
+        // A needle that comes to a new day at rest cross-fades the words; while the wheel
+        // turns they change at once.
+        std::optional<MacAnimation> change;
+        if (needleMoved && !m_appearing && m_turn->phase() == MacRewindWheelPhase::resting)
+            change = MacMotion::orReduced(this, MacMotion::swap());
+        m_header->reconfigure(std::move(config), change);
+    } else {
+        m_header = new MacPageHeader(std::move(config));
+        // Plan rows dropped on the head go to the top of the day's list.
+        m_headDrop = new MacPlanHeadDrop(*m_model, m_header);
+        m_layout->insertWidget(0, m_header);
     }
-    m_header = new MacPageHeader(std::move(config));
-    m_layout->insertWidget(0, m_header);
+    // The forward chevron follows the reach and the needle (off on the last day).
+    macDayPageHeadFollow(*m_header, dayNavigation());
 }
 
 void MacCalendarTimelinePane::goToDate()

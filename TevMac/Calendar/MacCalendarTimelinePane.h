@@ -8,6 +8,7 @@
 #include "TevMac/Calendar/MacTimelinePlanPreview.h"
 #include "TevMac/Calendar/MacTimelineSearchRule.h"
 #include "TevMac/Calendar/MacTimelineStore.h"
+#include "TevMac/Day/MacDayPageHead.h"
 #include "TevMac/Day/MacDayPlanDriver.h"
 #include "TevMac/Day/MacDayPlanList.h"
 #include "TevMac/Day/MacDayPlanModel.h"
@@ -122,6 +123,8 @@ public:
     MacDayPlanModel& planModel() { return *m_model; }
     MacDayPlanList& list() { return *m_list; }
     MacPageHeader* header() const { return m_header; }
+    MacPlanHeadDrop* headDrop() const { return m_headDrop; }
+    MacGoToTodayPill* todayPill() const { return m_todayPill; }
     MacTimelinePlanColumn* planColumn() const { return m_planColumn; }
     QWidget* resultsList() const;
 
@@ -164,6 +167,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -179,7 +183,8 @@ private:
     void updateTurning();
     void needleMoved();
     void planMoved();
-    void configureHeader();
+    // `needleMoved`: the needle came to another day (the words may cross-fade).
+    void configureHeader(bool needleMoved = false);
     void refreshFigures();
     void refreshWheel();
     void startPoolRead();
@@ -211,6 +216,7 @@ private:
     bool m_eventEntryAtRest = false;
     bool m_goingToDate = false;
     bool m_holding = false;
+    bool m_appearing = false;
     bool m_searchFocused = false;
     std::optional<std::vector<CalendarEventSnapshot>> m_searchPool;
     std::shared_ptr<bool> m_poolRead; // the running read's cancel flag
@@ -219,6 +225,7 @@ private:
 
     QVBoxLayout* m_layout = nullptr;
     QPointer<MacPageHeader> m_header;
+    QPointer<MacPlanHeadDrop> m_headDrop;
     MacTimelinePlanColumn* m_planColumn = nullptr;
     MacDayPlanList* m_list = nullptr;
     MacRewindPanel* m_panel = nullptr;

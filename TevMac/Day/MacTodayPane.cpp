@@ -6,6 +6,7 @@
 #include "TevMac/Day/DayPageTitle.h"
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacDayCompanionView.h"
+#include "TevMac/Day/MacDayPageHead.h"
 #include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Day/MacPlanRow.h"
 #include "TevMac/Day/MacPlanSettle.h"
@@ -438,9 +439,6 @@ void MacTodayPane::focusListSoon()
 
 void MacTodayPane::configureHeader()
 {
-    MacPageHeader::Config config;
-    config.title = title();
-    config.line = dateLine();
     MacPageDateLine line;
     line.selected = todayPaneQDate(m_selectedDate);
     QPointer<MacTodayPane> self(this);
@@ -449,36 +447,17 @@ void MacTodayPane::configureHeader()
             if (const auto day = todayPaneDate(picked))
                 self->pick(*day);
     };
-    config.dateLine = line;
-    config.datePopover = macDayDatePopoverFactory();
-    config.tabs = MacTabSection::calendar;
-    config.showsSearch = true;
-    const Date open = openDayNow();
-    config.reservesTitles = macDayTitle(open, Calendar::current());
-    config.reservesTitles.prepend(dayPageTitle(open, open, std::nullopt, Calendar::current()));
-    config.paging = [self]() -> QList<QWidget*> {
-        if (!self)
-            return {};
-        MacDayPagingControls::Options options;
-        options.showsTodayWord = true;
-        options.advertisesShortcuts = true;
-        options.springLoads = false;
-        return {new MacDayPagingControls(self->dayNavigation(), options)};
+    MacDayPageHeadHooks hooks;
+    hooks.navigation = [self] { return self ? std::optional(self->dayNavigation()) : std::nullopt; };
+    hooks.requestNewTodo = [self] {
+        if (self)
+            self->m_deps.nav.requestNewTodo();
     };
-    config.actions = [self]() -> QList<QWidget*> {
-        if (!self)
-            return {};
-        MacPageHeadHooks hooks;
-        hooks.requestNewTodo = [self] {
-            if (self)
-                self->m_deps.nav.requestNewTodo();
-        };
-        hooks.requestNewEvent = [self] {
-            if (self)
-                self->m_deps.nav.requestNewEvent();
-        };
-        return macCalendarCreators(hooks);
+    hooks.requestNewEvent = [self] {
+        if (self)
+            self->m_deps.nav.requestNewEvent();
     };
+    MacPageHeader::Config config = macDayPageHeadConfig({title(), dateLine(), line, openDayNow()}, std::move(hooks));
     // The head is built once; another day only changes its words.
     if (m_header) {
         m_header->reconfigure(std::move(config));
@@ -486,8 +465,7 @@ void MacTodayPane::configureHeader()
     }
     auto* header = new MacPageHeader(std::move(config));
     // Plan rows dropped on the head go to the head of the list.
-    header->setAcceptDrops(true);
-    header->installEventFilter(this);
+    m_headDrop = new MacPlanHeadDrop(*m_model, header);
     m_layout->insertWidget(0, header);
     m_header = header;
 }
@@ -554,58 +532,12 @@ QWidget* MacTodayPane::makeStill(QDate page)
 
 std::optional<MacRowDropTarget> MacTodayPane::headDropTarget() const
 {
-    if (const auto first = m_model->edgeDropKey(true))
-        return MacRowDropTarget{*first, true};
-    return std::nullopt;
+    return m_headDrop ? m_headDrop->target() : std::nullopt;
 }
 
 bool MacTodayPane::dropRowOnHead(const QString& key)
 {
-    const std::vector<QString> listed = m_model->listedKeys();
-    if (!headDropTarget() || std::find(listed.begin(), listed.end(), key) == listed.end())
-        return false;
-    // The list acts on the request: the row and its group go to the top of the plan.
-    m_model->setHeadDropRequest(key);
-    return true;
-}
-
-bool MacTodayPane::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != m_header)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (!drag->mimeData()->hasFormat(QString::fromLatin1(macPlanRowsMimeType)) || !drag->source())
-            return false;
-        const auto zone = headDropTarget();
-        if (!zone) {
-            drag->ignore();
-            return true;
-        }
-        m_model->setRowDropTarget(zone);
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::DragLeave:
-        if (const auto zone = headDropTarget(); zone && m_model->rowDropTarget() == zone)
-            m_model->setRowDropTarget(std::nullopt);
-        return false;
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (!drop->mimeData()->hasFormat(QString::fromLatin1(macPlanRowsMimeType)))
-            return false;
-        const auto dropped = MacRowDragging::droppedRow(*drop, [](const QString&) { return true; });
-        if (dropped && dropRowOnHead(*dropped))
-            drop->acceptProposedAction();
-        else
-            drop->ignore();
-        return true;
-    }
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
+    return m_headDrop && m_headDrop->drop(key);
 }
 
 } // namespace tev

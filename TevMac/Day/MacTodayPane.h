@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/Day/MacDayCompanion.h"
+#include "TevMac/Day/MacDayPageHead.h"
 #include "TevMac/Day/MacDayPlanDriver.h"
 #include "TevMac/Day/MacDayPlanList.h"
 #include "TevMac/Day/MacDayPlanModel.h"
@@ -123,7 +124,6 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void withdrawDayNavigation();
@@ -151,6 +151,7 @@ private:
     bool m_appeared = false;
     QVBoxLayout* m_layout = nullptr;
     QPointer<MacPageHeader> m_header;
+    QPointer<MacPlanHeadDrop> m_headDrop;
     MacDayPlanList* m_list = nullptr;
     MacPageCarousel* m_carousel = nullptr;
     MacPageLayout* m_page = nullptr;

@@ -187,6 +187,11 @@ MacDayPagingControls::MacDayPagingControls(MacPagingActions actions, Options opt
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void MacDayPagingControls::setCanGoForward(bool can)
+{
+    m_forward->setEnabled(can);
+}
+
 QSize MacDayPagingControls::sizeHint() const
 {
     return {layout()->sizeHint().width(), 32};

@@ -94,6 +94,9 @@ public:
     MacChevronButton* back() const { return m_back; }
     MacChevronButton* forward() const { return m_forward; }
     MacPagingWord* word() const { return m_word; }
+    // A page whose last day moves (a reach that widens, a needle on the last day) keeps its
+    // controls and tells them whether they may go forward.
+    void setCanGoForward(bool can);
     QSize sizeHint() const override;
 
 protected:

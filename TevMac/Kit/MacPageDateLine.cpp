@@ -20,7 +20,7 @@ constexpr double macDateLineTop = 4;
 
 MacPageDateLineButton::MacPageDateLineButton(
     const QString& line, MacPageDateLine dateLine, MacDatePopoverFactory popover, QWidget* parent, double size)
-    : MacPlainButton(parent), m_line(line), m_dateLine(std::move(dateLine)), m_factory(std::move(popover)),
+    : MacPlainButton(parent), m_line(this, line), m_dateLine(std::move(dateLine)), m_factory(std::move(popover)),
       m_ink(this, 0.66), m_wash(this, 0)
 {
     setFont(TevFontMemo::system(size, TevFontMemo::Weight::regular));
@@ -34,15 +34,15 @@ MacPageDateLineButton::MacPageDateLineButton(
     connect(this, &QAbstractButton::clicked, this, &MacPageDateLineButton::openDatePopover);
 }
 
-void MacPageDateLineButton::setLine(const QString& line, MacPageDateLine dateLine, MacDatePopoverFactory popover)
+void MacPageDateLineButton::setLine(const QString& line, MacPageDateLine dateLine, MacDatePopoverFactory popover,
+                                    const std::optional<MacAnimation>& change)
 {
     m_dateLine = std::move(dateLine);
     m_factory = std::move(popover);
     setToolTip(m_dateLine.help.value_or(QCoreApplication::translate("MacPageDateLine", "Change the day")));
     setAccessibleDescription(m_dateLine.help.value_or(QString()));
-    if (line == m_line)
+    if (!m_line.set(line, change))
         return;
-    m_line = line;
     setAccessibleName(line);
     updateGeometry();
     update();
@@ -51,7 +51,7 @@ void MacPageDateLineButton::setLine(const QString& line, MacPageDateLine dateLin
 QSize MacPageDateLineButton::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(m_line) + int(2 * macDateLineSide), fm.height() + int(2 * macDateLineTop)};
+    return {fm.horizontalAdvance(m_line.words()) + int(2 * macDateLineSide), fm.height() + int(2 * macDateLineTop)};
 }
 
 QRectF MacPageDateLineButton::wordsRect() const
@@ -80,7 +80,7 @@ void MacPageDateLineButton::paintFace(QPainter& p)
     ink.setAlphaF(float(ink.alphaF() * (isEnabled() ? m_ink.value() : 0.66)));
     p.setPen(ink);
     p.setFont(font());
-    p.drawText(wordsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_line);
+    m_line.paint(p, wordsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
 }
 
 void MacPageDateLineButton::openDatePopover()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MacPlainButton.h"
+#include "MacWordsCrossFade.h"
 
 #include <QDate>
 #include <QPointer>
@@ -32,8 +33,10 @@ public:
         QWidget* parent = nullptr, double size = 14);
 
     // A head reconfigured for another day keeps its button and gives it the new words.
-    void setLine(const QString& line, MacPageDateLine dateLine, MacDatePopoverFactory popover);
-    const QString& line() const { return m_line; }
+    // `change`, when given, cross-fades the old words into the new ones.
+    void setLine(const QString& line, MacPageDateLine dateLine, MacDatePopoverFactory popover,
+                 const std::optional<MacAnimation>& change = std::nullopt);
+    const QString& line() const { return m_line.words(); }
 
     bool showingDatePopover() const { return m_popup && m_popup->isVisible(); }
     QWidget* popover() const { return m_popup; }
@@ -51,7 +54,7 @@ protected:
 
 private:
     QRectF wordsRect() const;
-    QString m_line;
+    MacWordsCrossFade m_line;
     MacPageDateLine m_dateLine;
     MacDatePopoverFactory m_factory;
     QPointer<QWidget> m_popup;

@@ -4,6 +4,7 @@
 #include "MacKitAccessible.h"
 #include "MacKitPainting.h"
 #include "MacSearchField.h"
+#include "MacWordsCrossFade.h"
 #include "TevFontMemo.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
@@ -36,26 +37,27 @@ QFont macHeadLineFont(const QWidget*)
 // The title, as wide as the widest of it and the titles the page may also show.
 class MacHeadTitleStack : public QWidget {
 public:
-    MacHeadTitleStack(QString title, QList<QString> reserves) : m_title(std::move(title)), m_reserves(std::move(reserves))
+    MacHeadTitleStack(QString title, QList<QString> reserves) : m_title(this, title), m_reserves(std::move(reserves))
     {
-        setAccessibleName(m_title);
+        setAccessibleName(title);
         macSetAccessible(this, MacAccessibleDescription::of(QAccessible::Heading, QStringLiteral("1")));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
-    void setTitle(const QString& title, const QList<QString>& reserves)
+    const MacWordsCrossFade& words() const { return m_title; }
+    void setTitle(const QString& title, const QList<QString>& reserves, const std::optional<MacAnimation>& change)
     {
-        if (title == m_title && reserves == m_reserves)
+        if (title == m_title.words() && reserves == m_reserves)
             return;
-        m_title = title;
+        m_title.set(title, change);
         m_reserves = reserves;
-        setAccessibleName(m_title);
+        setAccessibleName(title);
         updateGeometry();
         update();
     }
     QSize sizeHint() const override
     {
         const QFontMetrics fm(macHeadTitleFont(this));
-        int w = fm.horizontalAdvance(m_title);
+        int w = fm.horizontalAdvance(m_title.words());
         for (const QString& r : m_reserves)
             w = std::max(w, fm.horizontalAdvance(r));
         return {w + 1, fm.height()};
@@ -67,11 +69,11 @@ protected:
         QPainter p(this);
         p.setFont(macHeadTitleFont(this));
         p.setPen(macColor(ThemeInkStyle{}.resolve(ThemeEnvironmentValues::of(this))));
-        p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+        m_title.paint(p, QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
     }
 
 private:
-    QString m_title;
+    MacWordsCrossFade m_title;
     QList<QString> m_reserves;
 };
 
@@ -79,29 +81,28 @@ private:
 class MacHeadWords : public QWidget {
 public:
     enum class Ink { read, meta, none };
-    MacHeadWords(QString text, Ink ink) : m_text(std::move(text)), m_ink(ink)
+    MacHeadWords(QString text, Ink ink) : m_text(this, text), m_ink(ink)
     {
         setFont(macHeadLineFont(this));
         if (ink == Ink::none)
             macSetAccessible(this, MacAccessibleDescription::hidden());
         else
-            setAccessibleName(m_text);
+            setAccessibleName(text);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     bool isPlaceholder() const { return m_ink == Ink::none; }
-    void setText(const QString& text)
+    void setText(const QString& text, const std::optional<MacAnimation>& change)
     {
-        if (text == m_text)
+        if (!m_text.set(text, change))
             return;
-        m_text = text;
-        setAccessibleName(m_text);
+        setAccessibleName(text);
         updateGeometry();
         update();
     }
     QSize sizeHint() const override
     {
         const QFontMetrics fm(font());
-        return {fm.horizontalAdvance(m_text) + 1, fm.height()};
+        return {fm.horizontalAdvance(m_text.words()) + 1, fm.height()};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
@@ -114,12 +115,14 @@ protected:
         QPainter p(this);
         p.setFont(font());
         p.setPen(macColor(m_ink == Ink::read ? ThemeInkReadStyle{}.resolve(env) : ThemeInkMetaStyle{}.resolve(env)));
-        const QString shown = QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, width());
-        p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        const QFontMetrics metrics(font());
+        const int room = width();
+        m_text.paint(p, QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     [&metrics, room](const QString& words) { return metrics.elidedText(words, Qt::ElideRight, room); });
     }
 
 private:
-    QString m_text;
+    MacWordsCrossFade m_text;
     Ink m_ink;
 };
 
@@ -209,7 +212,7 @@ MacPageHeader::Shape MacPageHeader::shape() const
         m_config.reservesLine, m_config.tabsShareLineRow, m_config.showsSearch, m_config.horizontalPadding};
 }
 
-void MacPageHeader::reconfigure(Config config)
+void MacPageHeader::reconfigure(Config config, const std::optional<MacAnimation>& wordsChange)
 {
     const Shape before = shape();
     const bool sameTabs = config.tabs == m_config.tabs;
@@ -220,12 +223,12 @@ void MacPageHeader::reconfigure(Config config)
     }
     for (const QPointer<QWidget>& w : std::as_const(m_titles))
         if (auto* title = static_cast<MacHeadTitleStack*>(w.data()))
-            title->setTitle(m_config.title, m_config.reservesTitles);
+            title->setTitle(m_config.title, m_config.reservesTitles, wordsChange);
     for (const QPointer<QWidget>& w : std::as_const(m_lines)) {
         if (auto* button = qobject_cast<MacPageDateLineButton*>(w.data()))
-            button->setLine(m_config.line.value_or(QString()), *m_config.dateLine, m_config.datePopover);
+            button->setLine(m_config.line.value_or(QString()), *m_config.dateLine, m_config.datePopover, wordsChange);
         else if (auto* words = static_cast<MacHeadWords*>(w.data()); words && !words->isPlaceholder())
-            words->setText(m_config.line.value_or(QString()));
+            words->setText(m_config.line.value_or(QString()), wordsChange);
     }
     for (const QPointer<QWidget>& w : std::as_const(m_notes))
         if (auto* note = static_cast<MacHeadLineNote*>(w.data()))
@@ -235,6 +238,15 @@ void MacPageHeader::reconfigure(Config config)
     m_shown = -1;
     pick();
     updateGeometry();
+}
+
+std::optional<QString> MacPageHeader::leavingTitle() const
+{
+    QWidget* shown = shownArrangement();
+    for (const QPointer<QWidget>& w : m_titles)
+        if (w && shown && shown->isAncestorOf(w))
+            return static_cast<const MacHeadTitleStack*>(w.data())->words().leaving();
+    return std::nullopt;
 }
 
 void MacPageHeader::build()

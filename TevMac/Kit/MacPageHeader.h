@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MacMotion.h"
 #include "MacPageDateLine.h"
 #include "MacPageHeadButtons.h"
 #include "MacPageTabs.h"
@@ -49,7 +50,11 @@ public:
     // already built, and the paging and actions built first stay (they read the page when
     // pressed). Only a change of what the head holds (a line or note appearing or going,
     // tabs, search, paddings, reserves) builds the arrangements again.
-    void reconfigure(Config config);
+    // `wordsChange`, when given, cross-fades the old words into the new ones.
+    void reconfigure(Config config, const std::optional<MacAnimation>& wordsChange = std::nullopt);
+
+    // The title fading out while the shown arrangement cross-fades its words.
+    std::optional<QString> leavingTitle() const;
 
     // Which arrangement shows (1-based, as offered; see the list in the source).
     int arrangement() const { return m_shown < 0 ? 0 : m_offered[size_t(m_shown)].number; }

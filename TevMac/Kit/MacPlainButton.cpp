@@ -46,15 +46,24 @@ void MacPlainButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    const Entrance shown = entrance();
+    if (shown.opacity <= 0)
+        return;
+    if (shown.scale != 1) {
+        p.translate(shown.anchor);
+        p.scale(shown.scale, shown.scale);
+        p.translate(-shown.anchor);
+    }
     // The halo is drawn inside the button (the kit's halo reaches 3 points past its content),
     // and ringed over the face, so a filled face does not hide it.
     const bool halo = showsKeyboardHalo();
+    p.setOpacity(shown.opacity);
     if (halo)
         macPaintKeyboardHalo(p, this, QRectF(rect()).adjusted(3, 3, -3, -3), std::max(0.0, haloRadius() - 3));
-    p.setOpacity(m_press.value());
+    p.setOpacity(shown.opacity * m_press.value());
     paintFace(p);
     if (halo) {
-        p.setOpacity(1);
+        p.setOpacity(shown.opacity);
         const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
         p.setPen(QPen(macColor(ThemeInkStyle{}.resolve(env).withOpacity(env.increasedContrast ? 0.8 : 0.5)), 1.5));
         p.setBrush(Qt::NoBrush);

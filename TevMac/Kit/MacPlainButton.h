@@ -44,6 +44,14 @@ protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // How much of the button shows while it comes or goes: its whole drawing is scaled about
+    // `anchor` and faded by `opacity`. Default: all of it.
+    struct Entrance {
+        double scale = 1;
+        double opacity = 1;
+        QPointF anchor;
+    };
+    virtual Entrance entrance() const { return {}; }
     // The halo's corner radius; default: a capsule.
     virtual double haloRadius() const { return height() / 2.0; }
     bool hitButton(const QPoint& pos) const override;

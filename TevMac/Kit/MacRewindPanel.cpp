@@ -1,6 +1,9 @@
 #include "TevMac/Kit/MacRewindPanel.h"
 
+#include "TevMac/Kit/MacAccessibilitySettings.h"
+#include "TevMac/Kit/MacAnimatedValue.h"
 #include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacSearchField.h"
 #include "TevMac/Kit/TevFontMemo.h"
@@ -12,6 +15,8 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +24,41 @@
 #include <cmath>
 
 namespace tev {
+
+namespace {
+
+// A still of the panel's content that was just replaced, fading out over its successor with
+// the kit's quick fade, then gone. It takes no input and is no part of the accessibility tree.
+class MacRewindSwitchCover : public QWidget {
+public:
+    MacRewindSwitchCover(QPixmap still, QWidget* parent) : QWidget(parent), m_still(std::move(still)), m_opacity(this, 1)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        macSetAccessible(this, MacAccessibleDescription::hidden());
+        m_opacity.onChange = [this](double value) {
+            if (value <= 0) {
+                hide();
+                deleteLater();
+            }
+        };
+    }
+    void fade() { m_opacity.animateTo(0, MacMotion::hover()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setOpacity(std::clamp(m_opacity.value(), 0.0, 1.0));
+        p.drawPixmap(0, 0, m_still);
+    }
+
+private:
+    QPixmap m_still;
+    MacAnimatedValue m_opacity;
+};
+
+} // namespace
 
 MacRewindColumnWidths MacRewindColumnWidths::of(double width)
 {
@@ -113,6 +153,19 @@ void MacRewindFigures::setFigures(std::vector<Figure> figures)
     if (figures == m_figures)
         return;
     m_figures = std::move(figures);
+    build();
+}
+
+void MacRewindFigures::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The window turned dark or light: the figures take the new ink.
+    if (event->type() == QEvent::PaletteChange)
+        build();
+}
+
+void MacRewindFigures::build()
+{
     while (QLayoutItem* item = m_grid->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -287,9 +340,28 @@ void MacRewindPanel::follow(const QString& query)
     if (results == m_showsResults)
         return;
     m_showsResults = results;
+    coverLeaving(results ? m_rest : m_results);
     m_rest->setVisible(!results);
     if (m_results)
         m_results->setVisible(results);
+}
+
+} // namespace tev
+
+namespace tev {
+
+void MacRewindPanel::coverLeaving(QWidget* leaving)
+{
+    // A switch back before the last one has faded: the older still goes at once.
+    delete m_cover.data();
+    if (!leaving || !leaving->isVisible() || macReduceMotion(this))
+        return;
+    auto* cover = new MacRewindSwitchCover(leaving->grab(), this);
+    cover->setGeometry(leaving->geometry());
+    cover->show();
+    cover->raise();
+    m_cover = cover;
+    cover->fade();
 }
 
 } // namespace tev

@@ -5,6 +5,7 @@
 #include "TevMac/Kit/MacSurfaces.h"
 
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
@@ -65,7 +66,11 @@ public:
     // The figures drawn (value above zero).
     int shownCount() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void build();
     QGridLayout* m_grid;
     std::vector<Figure> m_figures;
 };
@@ -115,6 +120,9 @@ public:
     void setQuery(const QString& query);
     // Whether the results stand in place of the figures and the wheel.
     bool showsResults() const { return m_showsResults; }
+    // The picture of what the last switch took away, fading out over what came in; none once
+    // it has gone (or when the switch was not animated).
+    QWidget* switchCover() const { return m_cover && !m_cover->isHidden() ? m_cover.data() : nullptr; }
 
 signals:
     void queryChanged(const QString& query);
@@ -122,11 +130,13 @@ signals:
 
 private:
     void follow(const QString& query);
+    void coverLeaving(QWidget* leaving);
 
     MacSearchField* m_search;
     QWidget* m_rest;
     QWidget* m_results;
     bool m_showsResults = false;
+    QPointer<QWidget> m_cover;
 };
 
 } // namespace tev

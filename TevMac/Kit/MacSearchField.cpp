@@ -222,7 +222,10 @@ void MacSearchField::applyInk()
 
 bool MacSearchField::event(QEvent* event)
 {
-    if (event->type() == MacEnvironmentChangeEvent::eventType() || event->type() == QEvent::ParentChange)
+    // The window turning dark or light reaches the field as a new palette: the words and the
+    // prompt take the new ink.
+    if (event->type() == MacEnvironmentChangeEvent::eventType() || event->type() == QEvent::ParentChange
+        || event->type() == QEvent::PaletteChange)
         applyInk();
     return QWidget::event(event);
 }

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tev {
 
 using W = TevFontMemo::Weight;
@@ -88,8 +90,38 @@ void MacWashPill::paintFace(QPainter& p)
 }
 
 MacGoToTodayPill::MacGoToTodayPill(QWidget* parent)
-    : MacWashPill(tr("Go to Today", "the pill that brings a page back to the open day"), parent)
+    : MacWashPill(tr("Go to Today", "the pill that brings a page back to the open day"), parent), m_presence(this, 1)
 {
+    m_presence.onChange = [this](double value) {
+        if (value <= 0 && !m_present)
+            hide();
+    };
+}
+
+void MacGoToTodayPill::setPresent(bool present, bool animated)
+{
+    if (present == m_present)
+        return;
+    m_present = present;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !present);
+    setFocusPolicy(present ? Qt::TabFocus : Qt::NoFocus);
+    const bool onScreen = parentWidget() ? parentWidget()->isVisible() : isVisible();
+    const bool moves = animated && onScreen && !reduceMotion();
+    if (present)
+        show();
+    if (moves) {
+        m_presence.animateTo(present ? 1 : 0, MacMotion::hover());
+        return;
+    }
+    m_presence.jumpTo(present ? 1 : 0);
+    if (!present)
+        hide();
+}
+
+MacPlainButton::Entrance MacGoToTodayPill::entrance() const
+{
+    const double shown = std::clamp(m_presence.value(), 0.0, 1.0);
+    return {0.8 + 0.2 * shown, shown, QPointF(width(), height() / 2.0)};
 }
 
 MacEmptyState::MacEmptyState(const QString& glyph, const QString& title, const std::optional<QString>& subtitle,

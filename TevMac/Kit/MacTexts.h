@@ -55,10 +55,26 @@ private:
 };
 
 // The pill that brings a page back to the open day.
+// It may come and go in place: scaling from 0.8 about its trailing edge as it fades in, and
+// back as it fades out (hidden once gone).
 class MacGoToTodayPill : public MacWashPill {
     Q_OBJECT
 public:
     explicit MacGoToTodayPill(QWidget* parent = nullptr);
+
+    // Shows or hides the pill, with the kit's quick fade when `animated` (never under reduce
+    // motion, nor while the pill is off screen). A leaving pill takes no clicks or keyboard.
+    void setPresent(bool present, bool animated);
+    bool isPresent() const { return m_present; }
+    // How far the pill has come in: 0 gone, 1 all there.
+    double presenceValue() const { return m_presence.value(); }
+
+protected:
+    Entrance entrance() const override;
+
+private:
+    bool m_present = true;
+    MacAnimatedValue m_presence;
 };
 
 // The glyph, title and optional subtitle of a page with no content at all.

@@ -1,15 +1,25 @@
 #include "TevMac/Calendar/MacCalendarTimelinePane.h"
 #include "TevMac/Calendar/MacTimelineJumper.h"
 #include "TevMac/Calendar/MacTimelineTurn.h"
+#include "TevMac/Day/MacDayPageHead.h"
+#include "TevMac/Kit/MacDayPagingControls.h"
+#include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacMotion.h"
+#include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacRewindPanel.h"
 #include "TevMac/Kit/MacRewindWheel.h"
 #include "TevMac/Kit/MacSearchField.h"
 #include "TevMac/Kit/MacSystemBeep.h"
+#include "TevMac/Kit/MacTexts.h"
+#include "TevMac/Theme/ThemeBackgroundView.h"
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "tests/Calendar/TimelineTestSupport.h"
 #include "tests/Day/DayPlanTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -19,6 +29,24 @@ namespace timelinePaneTests {
 using namespace tev;
 
 namespace {
+
+// The theme's paper behind a page, as the window draws it.
+class TimelinePaper : public QWidget {
+public:
+    TimelinePaper(const AppTheme& theme, ColorScheme scheme)
+    {
+        AppThemeKey::set(this, theme);
+        ColorSchemeKey::set(this, scheme);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
+        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
+    }
+};
 
 // The Timeline page offscreen over the plan fixture (Wednesday 2025-03-05 10:00 in Berlin) and a
 // timeline store over fake sources; the navigation requests and deferred steps are the test's.
@@ -141,10 +169,19 @@ TEST_F(TimelinePane, WheelKeysEscapeAndReturn)
     press(&wheel, Qt::Key_Escape);
     EXPECT_EQ(pane->needleDay(), at(2025, 3, 5));
     EXPECT_TRUE(pane->returnOnWheel());
-    // Stepping past the end of the reach beeps and stays.
+    // The head's forward chevron is live inside the reach, off on its last day; stepping past
+    // the end beeps and stays.
+    const auto forward = [this] {
+        const auto controls = pane->header()->findChildren<MacDayPagingControls*>();
+        return !controls.isEmpty() && std::all_of(controls.begin(), controls.end(), [](MacDayPagingControls* c) {
+            return c->forward()->isEnabled();
+        });
+    };
+    EXPECT_TRUE(forward());
     int kitBeeps = 0;
     setMacSystemBeeper([&kitBeeps] { ++kitBeeps; });
     pane->turnTo(pane->reach()->last, false, false);
+    EXPECT_FALSE(forward());
     pane->stepDays(1);
     EXPECT_EQ(pane->needleDay(), pane->reach()->last);
     EXPECT_EQ(kitBeeps, 1);
@@ -228,6 +265,128 @@ TEST_F(TimelinePane, OpenDayBoundaryAndZoneChangeKeepTheDate)
     EXPECT_EQ(there.component(CalendarComponent::day, pane->needleDay()), 27);
     EXPECT_EQ(there.component(CalendarComponent::month, pane->needleDay()), 3);
     EXPECT_EQ(there.startOfDay(pane->needleDay()), pane->needleDay());
+}
+
+TEST_F(TimelinePane, HeadWordsCrossFadeAtRestAndThePillScalesIn)
+{
+    MacSteppedAnimationClock animations;
+    makePane();
+    MacPageHeader* head = pane->header();
+    MacGoToTodayPill* pill = pane->todayPill();
+    ASSERT_TRUE(head);
+    // The page comes on screen on today: no fade, no pill.
+    EXPECT_FALSE(head->leavingTitle());
+    EXPECT_FALSE(pill->isVisible());
+
+    // A step at rest: "Today" fades out over 0.22 seconds as "Tomorrow" comes in, and the pill
+    // scales and fades in beside the wheel.
+    pane->stepDays(1);
+    EXPECT_EQ(head->leavingTitle(), QStringLiteral("Today"));
+    EXPECT_TRUE(pill->isVisible());
+    EXPECT_LT(pill->presenceValue(), 1);
+    animations.advanceBy(160);
+    EXPECT_EQ(head->leavingTitle(), QStringLiteral("Today"));
+    EXPECT_EQ(pill->presenceValue(), 1);
+    animations.advanceBy(80);
+    EXPECT_FALSE(head->leavingTitle());
+
+    // While the wheel turns the words change at once.
+    pane->setPhase(MacRewindWheelPhase::turning);
+    pane->turnTo(at(2025, 3, 8), false, false);
+    EXPECT_FALSE(head->leavingTitle());
+    pane->setPhase(MacRewindWheelPhase::resting);
+
+    // Under reduce motion the fade takes 0.15 seconds and the pill leaves at once.
+    MacEnvironment::set<MacEnv::ReduceMotion>(pane.get(), std::optional<bool>(true));
+    pane->goToToday();
+    EXPECT_EQ(head->leavingTitle(), QStringLiteral("In 3 days"));
+    EXPECT_FALSE(pill->isVisible());
+    animations.advanceBy(160);
+    EXPECT_FALSE(head->leavingTitle());
+    EXPECT_EQ(pane->dayTitle(), QStringLiteral("Today"));
+}
+
+TEST_F(TimelinePane, RowsDroppedOnTheHeadGoToTheTopOfTheDay)
+{
+    addTodo("Buy bread", at(2025, 3, 5, 9), 0);
+    addTodo("Call the florist", at(2025, 3, 5, 9), 1);
+    addTodo("Unpack boxes", at(2025, 3, 5, 9), 2);
+    makePane();
+    QApplication::processEvents();
+    ASSERT_TRUE(pane->header()->acceptDrops());
+    MacDayPlanModel& model = pane->planModel();
+    const auto titles = [&model] {
+        QStringList out;
+        for (const DayItem& item : model.listedItems().plan)
+            out.append(planItemTitle(item));
+        return out;
+    };
+    ASSERT_EQ(titles(), (QStringList{"Buy bread", "Call the florist", "Unpack boxes"}));
+    const QString first = model.listedItems().plan[0].id();
+    const QString third = model.listedItems().plan[2].id();
+    MacPlanHeadDrop& drop = *pane->headDrop();
+    // No drag, or the first row dragged: the head offers nothing.
+    EXPECT_FALSE(drop.target());
+    EXPECT_FALSE(drop.drop(third));
+    model.setDraggingRowId(first);
+    EXPECT_FALSE(drop.target());
+    // The third row dropped on the head leads the day.
+    model.setDraggingRowId(third);
+    EXPECT_EQ(drop.target(), (MacRowDropTarget{first, true}));
+    EXPECT_FALSE(drop.drop(QStringLiteral("todo-NOT-LISTED")));
+    EXPECT_TRUE(drop.drop(third));
+    QApplication::processEvents();
+    EXPECT_EQ(titles(), (QStringList{"Unpack boxes", "Buy bread", "Call the florist"}));
+    EXPECT_FALSE(model.headDropRequest());
+}
+
+TEST_F(TimelinePane, PanelStandsBesideThePlanOnEveryPaper)
+{
+    struct Case {
+        const char* name;
+        AppTheme theme;
+        ColorScheme scheme;
+        int width;
+        int panelLeft; // where the side column starts
+    };
+    const Case cases[] = {
+        {"light-1024", AppTheme::light(), ColorScheme::light, 1024, 768},
+        {"dark-1024", AppTheme::dark(), ColorScheme::dark, 1024, 768},
+        {"gradient-1400", AppTheme::gradient("dusk"), ColorScheme::dark, 1400, 900},
+        {"dark-1400", AppTheme::dark(), ColorScheme::dark, 1400, 900},
+    };
+    makePane();
+    const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimelinePaper paper(c.theme, c.scheme);
+        pane->setParent(&paper);
+        paper.resize(c.width, 700);
+        pane->setGeometry(0, 0, c.width, 700);
+        paper.show();
+        pane->show();
+        QApplication::processEvents();
+        const QImage image = paper.grab().toImage();
+        ASSERT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("tev-timeline-page-%1.png").arg(c.name))));
+        pane->hide();
+        const QImage bare = paper.grab().toImage();
+        pane->show();
+        const double r = image.devicePixelRatio();
+        // How far the page's drawing stands from the bare paper at a point.
+        const auto ink = [&image, &bare, r](int x, int y) {
+            const QColor a = image.pixelColor(int(x * r), int(y * r));
+            const QColor b = bare.pixelColor(int(x * r), int(y * r));
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        // The card begins where the side column does, and ends 36 points short of the edge.
+        EXPECT_EQ(pane->panel().mapTo(&paper, QPoint(0, 0)).x(), c.panelLeft);
+        EXPECT_EQ(pane->panel().width(), c.width - c.panelLeft - 36);
+        const int y = pane->panel().mapTo(&paper, QPoint(0, pane->panel().height() - 8)).y();
+        EXPECT_GT(ink(c.panelLeft + 6, y), 6) << "the card's ground";
+        EXPECT_EQ(ink(c.panelLeft - 4, y), 0) << "the gap before the card";
+        EXPECT_EQ(ink(c.width - 18, y), 0) << "the margin after the card";
+        pane->setParent(nullptr);
+    }
 }
 
 } // namespace timelinePaneTests

@@ -4,8 +4,11 @@
 #include "TevMac/Calendar/MacTimelineReachRule.h"
 #include "TevMac/Calendar/MacTimelineVoice.h"
 #include "TevMac/Day/DayPageTitle.h"
+#include "TevMac/Kit/TevFontMemo.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // Each test file keeps its helpers to itself (the tests build in unity batches).
@@ -138,6 +141,29 @@ TEST(MacTimelineVoice, SpokenDayFiguresAndPhrases)
     EXPECT_EQ(widestPhrase({}), std::nullopt);
     EXPECT_EQ(widestPhrase({QStringLiteral("In 2 days"), QStringLiteral("In 11 months and more")}),
               QStringLiteral("In 11 months and more"));
+}
+
+TEST(MacTimelineVoice, WidestPhraseTieKeepsTheFirst)
+{
+    // Two phrases of the same letters drawn equally wide in the title's face: the first wins,
+    // whichever it is, and only a strictly wider later phrase replaces it.
+    QFont font = TevFontMemo::serif(32, TevFontMemo::Weight::bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
+    const QFontMetricsF metrics(font);
+    const std::pair<QString, QString> candidates[] = {
+        {QStringLiteral("In 12 days"), QStringLiteral("In 21 days")},
+        {QStringLiteral("In 13 days"), QStringLiteral("In 31 days")},
+        {QStringLiteral("mn"), QStringLiteral("nm")},
+        {QStringLiteral("In 2 days"), QStringLiteral("In 2 days")},
+    };
+    const auto tie = std::find_if(std::begin(candidates), std::end(candidates), [&metrics](const auto& pair) {
+        return metrics.horizontalAdvance(pair.first) == metrics.horizontalAdvance(pair.second) && pair.first != pair.second;
+    });
+    ASSERT_NE(tie, std::end(candidates)) << "no two phrases of equal width in this face";
+    EXPECT_EQ(widestPhrase({tie->first, tie->second}), tie->first);
+    EXPECT_EQ(widestPhrase({tie->second, tie->first}), tie->second);
+    const QString wider = tie->first + QStringLiteral("s");
+    EXPECT_EQ(widestPhrase({tie->first, wider, tie->second}), wider);
 }
 
 TEST(MacTimelineJumper, SingleJumpsLandSpokenAndLatestWins)

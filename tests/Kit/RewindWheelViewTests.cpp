@@ -6,12 +6,18 @@
 #include "TevMac/Kit/MacRewindPanel.h"
 #include "TevMac/Kit/MacRewindWheel.h"
 #include "TevMac/Kit/MacSearchField.h"
+#include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacKitStyles.h"
+#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointingDevice>
 #include <QTest>
@@ -54,12 +60,31 @@ void drain()
         QCoreApplication::processEvents();
 }
 
+// A window that draws its theme's paper, as the program's does.
+class RigPaper : public QWidget {
+public:
+    void setPaper(const AppTheme& theme, ColorScheme scheme)
+    {
+        AppThemeKey::set(this, theme);
+        ColorSchemeKey::set(this, scheme);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
+        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
+    }
+};
+
 // A window with a wheel of 2026's first 120 days beside a list, the needle on 10 March.
 struct WheelRig {
     Pinned pinned;
     TestSleepClock clock;
     MacSteppedAnimationClock animations;
-    QWidget window;
+    RigPaper window;
     MacRewindWheel* wheel = nullptr;
     QWidget* list = nullptr;
     std::vector<Date> selected;
@@ -269,33 +294,129 @@ TEST(MacRewindWheel, OwnerMovesAndRebasesKeepTheDay)
     EXPECT_EQ(rig.selected.size(), writes);
 }
 
-TEST(MacRewindWheel, NeedleIsBrandAndHaloOnlyWithTheKeyboard)
+TEST(MacRewindWheel, NeedleMonthTickAndHaloOnEveryPaper)
 {
-    WheelRig rig;
-    rig.window.resize(400, 300);
-    drain();
-    rig.settleAnimations(); // the halo fades in
-    const QImage focused = rig.wheel->grab().toImage();
-    const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(rig.wheel);
-    const QColor brand = macColor(ThemeBrandStyle {}.resolve(env));
-    const int y0 = rig.wheel->height() / 2;
-    const QColor needle = focused.pixelColor(20 * focused.devicePixelRatio(), y0 * focused.devicePixelRatio());
-    EXPECT_NEAR(needle.red(), brand.red(), 8);
-    EXPECT_NEAR(needle.green(), brand.green(), 8);
-    EXPECT_NEAR(needle.blue(), brand.blue(), 8);
-    // The halo paints left of the label (x 49…52) only while the wheel has the keyboard.
-    const auto haloShows = [&](const QImage& image) {
-        const double r = image.devicePixelRatio();
-        return image.pixelColor(50 * r, (y0 + 4) * r) != image.pixelColor(50 * r, (y0 + 60) * r);
+    struct Case {
+        const char* name;
+        AppTheme theme;
+        ColorScheme scheme;
     };
-    rig.list->setFocusPolicy(Qt::StrongFocus);
-    rig.list->setFocus();
+    const Case cases[] = {
+        {"light", AppTheme::light(), ColorScheme::light},
+        {"dark", AppTheme::dark(), ColorScheme::dark},
+        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
+    };
+    const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WheelRig rig;
+        rig.window.setPaper(c.theme, c.scheme);
+        rig.settleAnimations(); // the halo fades in
+        const QPoint origin = rig.wheel->mapTo(&rig.window, QPoint(0, 0));
+        const int y0 = rig.wheel->height() / 2;
+        const auto grab = [&rig] { return rig.window.grab().toImage(); };
+        const QImage focused = grab();
+        ASSERT_TRUE(focused.save(QDir(folder).filePath(QStringLiteral("tev-rewind-wheel-%1.png").arg(c.name))));
+        rig.wheel->hide();
+        const QImage bare = grab();
+        rig.wheel->show();
+        const double r = focused.devicePixelRatio();
+        const auto pixel = [&origin, r](const QImage& image, int x, int y) {
+            return image.pixelColor(int((origin.x() + x) * r), int((origin.y() + y) * r));
+        };
+        // How far the wheel's drawing stands from the bare paper at a point of the wheel.
+        const auto ink = [&](const QImage& image, int x, int y) {
+            const QColor a = pixel(image, x, y);
+            const QColor b = pixel(bare, x, y);
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        // The needle at y0 in the brand's colour.
+        const QColor brand = macColor(ThemeBrandStyle {}.resolve(ThemeEnvironmentValues::of(rig.wheel)));
+        const QColor needle = pixel(focused, 20, y0);
+        EXPECT_NEAR(needle.red(), brand.red(), 8);
+        EXPECT_NEAR(needle.green(), brand.green(), 8);
+        EXPECT_NEAR(needle.blue(), brand.blue(), 8);
+        // 1 March, nine days up, starts a month: its tick runs 30 points; 2 March's only 10.
+        EXPECT_GT(ink(focused, 30, y0 - 63), 12) << "the month's long tick";
+        EXPECT_GT(ink(focused, 10, y0 - 56), 12) << "a day's tick";
+        EXPECT_EQ(ink(focused, 30, y0 - 56), 0) << "a day's tick stops short";
+
+        // The halo paints left of the label (x 49…52) only while the wheel has the keyboard.
+        rig.list->setFocusPolicy(Qt::StrongFocus);
+        rig.list->setFocus();
+        drain();
+        rig.settleAnimations(); // and out
+        const QImage unfocused = grab();
+        if (rig.wheel->isActiveWindow())
+            EXPECT_GT(ink(focused, 50, y0 + 4), 0);
+        EXPECT_EQ(ink(unfocused, 50, y0 + 4), 0);
+    }
+}
+
+TEST(MacRewindPanel, SwitchCrossFadesUnlessMotionIsReduced)
+{
+    MacSteppedAnimationClock animations;
+    auto* results = new QWidget;
+    auto* wheel = new QWidget;
+    MacRewindPanel panel({QStringLiteral("Search the timeline"), {}, {}}, nullptr, results, wheel);
+    panel.resize(300, 500);
+    panel.show();
     drain();
-    rig.settleAnimations(); // and out
-    const QImage unfocused = rig.wheel->grab().toImage();
-    if (rig.wheel->isActiveWindow())
-        EXPECT_TRUE(haloShows(focused));
-    EXPECT_FALSE(haloShows(unfocused));
+    // The results stand at once; a still of the wheel fades out over them.
+    panel.setQuery(QStringLiteral("cafe"));
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_FALSE(wheel->isVisible());
+    ASSERT_TRUE(panel.switchCover());
+    EXPECT_EQ(panel.switchCover()->geometry(), results->geometry());
+    EXPECT_TRUE(panel.switchCover()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // More typing is no switch.
+    QWidget* cover = panel.switchCover();
+    panel.setQuery(QStringLiteral("cafe r"));
+    EXPECT_EQ(panel.switchCover(), cover);
+    animations.advanceBy(160);
+    drain();
+    EXPECT_FALSE(panel.switchCover());
+    // Back and forth under reduce motion: no still at all.
+    MacEnvironment::set<MacEnv::ReduceMotion>(&panel, std::optional<bool>(true));
+    panel.setQuery(QString());
+    EXPECT_TRUE(wheel->isVisible());
+    EXPECT_FALSE(panel.switchCover());
+}
+
+TEST(MacRewindPanel, FieldAndFiguresTakeTheNewInkWhenTheWindowTurns)
+{
+    // The window turns dark and back as the program's does: the scheme first, then its palette.
+    QWidget window;
+    ColorSchemeKey::set(&window, ColorScheme::light);
+    auto* figures = new MacRewindFigures;
+    figures->setFigures({{"todos", 4, "to-dos done"}});
+    MacRewindPanel* panel = new MacRewindPanel({QStringLiteral("Search the timeline"), {}, {}}, figures, nullptr,
+                                               new QWidget, &window);
+    panel->resize(300, 400);
+    window.resize(300, 400);
+    window.show();
+    QLineEdit* edit = panel->searchField().lineEdit();
+    edit->setText(QStringLiteral("cafe"));
+    for (ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        const bool dark = scheme == ColorScheme::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ColorSchemeKey::set(&window, scheme);
+        const QColor windowInk = dark ? QColor(255, 240, 240) : QColor(31, 35, 72);
+        QPalette palette(windowInk, dark ? QColor(30, 30, 34) : QColor(Qt::white));
+        palette.setColor(QPalette::Text, windowInk);
+        window.setPalette(palette);
+        drain();
+        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(panel);
+        const QColor ink = ThemeInkStyle {}.resolve(env).toQColor();
+        EXPECT_EQ(edit->palette().color(QPalette::Text), ink);
+        EXPECT_EQ(edit->palette().color(QPalette::PlaceholderText), MacPromptInkStyle {}.resolve(env).toQColor());
+        QLabel* number = nullptr;
+        for (QLabel* label : figures->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("4"))
+                number = label;
+        ASSERT_TRUE(number);
+        EXPECT_EQ(number->palette().color(QPalette::WindowText), macColor(ThemeInkStyle {}.resolve(env)));
+    }
 }
 
 TEST(MacRewindPanel, QueryOfSpacesKeepsTheWheel)

@@ -52,6 +52,9 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   tev_e2e_scenario(e2e_calendar_week calendar-week.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_calendar_month_views calendar-month-views.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_calendar_timeline calendar-timeline.sh ${tev_e2e_common})
+  # The Timeline walked as a person meets it: keys, window sizes, the desktop turning dark, a
+  # pop-up giving the keyboard back, quitting with a pop-up open.
+  tev_e2e_scenario(e2e_calendar_timeline_views calendar-timeline-views.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_portal>)
   tev_e2e_scenario(e2e_calendar_month calendar-month.sh ${tev_e2e_common})
   # Needs root to mount a small file system over the store's folder; skipped otherwise.
   tev_e2e_scenario(e2e_disk_full disk-full.sh ${tev_e2e_common})
