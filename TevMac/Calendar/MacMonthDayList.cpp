@@ -110,7 +110,8 @@ MacMonthDayList::MacMonthDayList(Inputs inputs, QWidget* parent) : QWidget(paren
     m_fadeMask = new MacDayListFadeMask(m_scroll);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &MacMonthDayList::updateFade);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &MacMonthDayList::updateFade);
-    m_scroll->installEventFilter(this);
+    // The viewport has its final geometry only once its own resize comes.
+    m_scroll->viewport()->installEventFilter(this);
     m_layout->addWidget(m_scroll);
 
     MacInkButton::Options options;
@@ -236,7 +237,7 @@ void MacMonthDayList::rebuildRows()
 
 bool MacMonthDayList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_scroll && event->type() == QEvent::Resize) {
+    if (watched == m_scroll->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         m_fadeMask->setGeometry(m_scroll->viewport()->geometry());
         updateFade();
     }

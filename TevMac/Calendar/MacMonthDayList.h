@@ -52,6 +52,8 @@ public:
     QWidget* openDayButton() const { return m_openDay; }
     QScrollArea* scrollArea() const { return m_scroll; }
     MacScrollEdgeFade fade() const { return m_fade; }
+    // The paper gradients drawn over the scroll area's viewport.
+    QWidget* fadeMask() const { return m_fadeMask; }
 
     // Keys; each answers whether it took the key.
     bool moveSelection(int step);

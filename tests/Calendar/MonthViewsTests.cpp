@@ -559,7 +559,7 @@ TEST_F(MonthViews, PagingLandsAtOnceOnTheSameLinesElseFadesAndStillsShowTheEdgeT
 }
 
 // Rows are first measured before the list places them; the scroll area must not keep the
-// heights they had at that narrower width.
+// heights they had at that narrower width, nor the fades the viewport's first size.
 TEST_F(MonthViews, DayListScrollsOnlyRowsPastItsCap)
 {
     const QString wraps = QStringLiteral("Call the dentist about moving the check-up to a later week %1");
@@ -594,6 +594,8 @@ TEST_F(MonthViews, DayListScrollsOnlyRowsPastItsCap)
         EXPECT_EQ(scroll->widget()->minimumSizeHint().height(), int(content));
         EXPECT_EQ(scroll->widget()->height(), int(content));
         EXPECT_EQ(bar->isVisible(), k.scrolls);
+        // The fades lie over the viewport, not over a corner of the first row.
+        EXPECT_EQ(list->fadeMask()->geometry(), scroll->viewport()->geometry());
         if (k.scrolls) {
             EXPECT_GT(content, MacMonthDayListRules::heightLimit);
             EXPECT_EQ(scroll->height(), int(MacMonthDayListRules::viewportCap(heights)));
