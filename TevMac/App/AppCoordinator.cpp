@@ -221,6 +221,13 @@ void AppCoordinator::loadAllData()
     loadContent(true);
 }
 
+void AppCoordinator::loadLaunchContent()
+{
+    if (m_storeUnavailable || !m_links.waitsForFirstPaint() || !m_cdUserProfile || !m_cdUserProfile->hasCompletedOnboarding())
+        return;
+    loadContent(true);
+}
+
 void AppCoordinator::reloadContent()
 {
     loadContent(false);
@@ -232,6 +239,14 @@ void AppCoordinator::reloadContent()
 void AppCoordinator::loadContent(bool firstLoad)
 {
     CoreDataManager& store = m_services.store();
+    // The launch read this before its window was built (the rest follows the first paint, or
+    // has): the first load after it reads again only what was written since.
+    if (const auto launchRead = firstLoad ? std::exchange(m_launchReadGeneration, std::nullopt) : std::nullopt) {
+        store.viewContext().processPendingChanges();
+        const qint64 now = store.localContentGeneration();
+        if (now == *launchRead || now == m_loadedContentGeneration)
+            return;
+    }
     store.backfillBlobExtrasIfNewBuild();
     m_services.habits().repairHabitSchedules(defaults());
     if (firstLoad)
@@ -259,6 +274,8 @@ void AppCoordinator::loadContent(bool firstLoad)
             m_todosAroundOpenDayOnly = true;
         }
         setHasLoadedInitialData(true);
+        store.viewContext().processPendingChanges();
+        m_launchReadGeneration = store.localContentGeneration();
         m_links.afterFirstPaint([self = m_self] {
             if (*self)
                 (*self)->finishLaunchLoad();

@@ -173,6 +173,11 @@ public:
 
     // ---- Content and theme
     void loadAllData();
+    // Reads what the launch's first page shows before its window is built, for an onboarded
+    // planner while a window is still to paint: the first load's partial read (the rest
+    // follows that paint). A first load after it, with nothing written in between, reads
+    // nothing again.
+    void loadLaunchContent();
     void reloadContent();
     void refreshRepeatRuns();
     void refreshForClockChange();
@@ -332,6 +337,9 @@ private:
     std::optional<qint64> m_loadedContentGeneration;
     // The to-dos in hand are only those around the open day (the launch's first read).
     bool m_todosAroundOpenDayOnly = false;
+    // The launch's first read stands and the rest waits for the first paint: the store's
+    // content generation at that read.
+    std::optional<qint64> m_launchReadGeneration;
     ForegroundSessionWork m_foregroundSessionWork;
     LaunchRecoveryKeyGateCheck m_launchRecoveryKeyGateCheck;
     std::optional<QString> m_themeDuringSignOut;

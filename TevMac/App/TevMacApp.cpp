@@ -141,14 +141,21 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     // page (unit tests, which paint no window, read it at once).
     if (!m_underUnitTests) {
         AppCoordinatorServicesLinks& links = m_services->coordinatorLinks();
+        // Read before the window is built, the rest waits for its first paint.
         links.deferUntilFirstPaint = [this](std::function<void()> work) {
             m_launchPagePainted = true;
-            afterNextPaint([this, work = std::move(work)] {
+            auto then = [this, work = std::move(work)] {
                 work();
                 trimHeapSoon();
-            });
+            };
+            if (m_mainWindow)
+                afterNextPaint(std::move(then));
+            else
+                afterFirstPaint(std::move(then));
         };
-        links.firstPagePending = [this] { return !m_launchPagePainted && m_mainWindow && m_mainWindow->isVisible(); };
+        links.firstPagePending = [this] {
+            return !m_launchPagePainted && (m_mainWindow ? m_mainWindow->isVisible() : !m_firstPaint->hasPainted());
+        };
     }
     m_lifecycle = std::make_unique<MacAppLifecycle>(
         *m_lifecycleTarget,
@@ -395,6 +402,12 @@ void TevMacApp::quickEntryHotKeyPressed()
 {
     if (showQuickEntry)
         showQuickEntry();
+}
+
+void TevMacApp::loadLaunchContent()
+{
+    if (!m_underUnitTests && !m_mainWindow && !m_services->store().storeLoadFailure())
+        m_services->coordinator().loadLaunchContent();
 }
 
 void TevMacApp::finishLaunching()

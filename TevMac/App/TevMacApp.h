@@ -99,6 +99,9 @@ public:
     bool didStartServices() const { return *m_didStartServices; }
     void quickEntryHotKeyPressed();
 
+    // Reads the planner content the first page shows before the main window is built, so
+    // the window's first paint shows it (outside unit tests, with the store loaded).
+    void loadLaunchContent();
     // Relays the toolkit's application signals and announces that launching has finished.
     void finishLaunching();
 
