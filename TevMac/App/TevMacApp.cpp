@@ -468,11 +468,11 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
             railHooks.makeUpdateChip = [this](QWidget* rail) -> QWidget* { return new MacRailUpdateChip(m_updates, m_updateNotice, false, rail); };
             railHooks.makeAwayUpdateMark = [this](QWidget* shell) -> QWidget* { return MacRailAwayUpdateMark::make(m_updates, m_updateNotice, shell); };
             railHooks.dayNavigation = [this] { return dayNavigation(); };
-            auto* shell = new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(),
-                                       m_shellPages, std::move(railHooks), host);
-            shell->setFootNotices(macShellFootNotices(m_services->appMessages(), rootHooks.isLocked, &m_services->store(),
-                                                      m_calendar.get()));
-            return shell;
+            // The notices come with the shell, so its first page is made once.
+            return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(),
+                                m_shellPages, std::move(railHooks), host,
+                                macShellFootNotices(m_services->appMessages(), rootHooks.isLocked, &m_services->store(),
+                                                    m_calendar.get()));
         };
     const std::function<bool()> isLocked = hooks.makeLock ? hooks.isLocked : std::function<bool()> {};
     auto* root = new MacRootView(m_services->coordinator(), appDefaults(), std::move(hooks), parent);
