@@ -121,7 +121,9 @@ public:
     int profileRevision() const { return m_profileRevision; }
     const std::vector<Goal>& goals() const { return m_goals; }
     const std::vector<Habit>& habits() const { return m_habits; }
-    const std::vector<Todo>& todos() const { return m_todos; }
+    const std::vector<Todo>& todos() const { return *m_todos; }
+    // The same list, shared: readers that keep it (the timeline store) hold it without a copy.
+    std::shared_ptr<const std::vector<Todo>> sharedTodos() const { return m_todos; }
     const TodoRepeatPlan& repeatPlan() const { return m_repeatPlan; }
     const TodoRepeatRuns& repeatRuns() const { return m_repeatRuns; }
     std::optional<qint64> loadedContentGeneration() const { return m_loadedContentGeneration; }
@@ -330,7 +332,7 @@ private:
     int m_profileRevision = 0;
     std::vector<Goal> m_goals;
     std::vector<Habit> m_habits;
-    std::vector<Todo> m_todos;
+    std::shared_ptr<const std::vector<Todo>> m_todos = std::make_shared<const std::vector<Todo>>();
     FailedReads m_failedReads;
     TodoRepeatPlan m_repeatPlan;
     TodoRepeatRuns m_repeatRuns;

@@ -147,6 +147,9 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
             auto then = [this, work = std::move(work)] {
                 work();
                 trimHeapSoon();
+                // What the launch's later steps (the views' reloads, the session pass) read
+                // and let go of goes back once they have settled.
+                trimHeapSoon(launchSettleMs);
             };
             if (m_mainWindow)
                 afterNextPaint(std::move(then));
@@ -248,7 +251,7 @@ MacTimelineStoreHold::Store TevMacApp::timelineStoreHooks() const
     hooks.hold = [store] { store->hold(); };
     hooks.release = [store] { store->release(); };
     hooks.setLatestTodos = [store, services](int revision) {
-        store->setLatestTodos(services->coordinator().todos(), revision);
+        store->setLatestTodos(services->coordinator().sharedTodos(), revision);
     };
     hooks.moveNeedle = [store](QDate first, QDate last, QDate anchor) {
         const Calendar calendar = Calendar::current();
@@ -377,10 +380,12 @@ void TevMacApp::afterFirstPaint(std::function<void()> work)
     m_firstPaint->later(std::move(work));
 }
 
-void TevMacApp::trimHeapSoon()
+void TevMacApp::trimHeapSoon(int afterMs)
 {
 #ifdef __GLIBC__
-    QTimer::singleShot(0, this, [] { malloc_trim(0); });
+    QTimer::singleShot(afterMs, this, [] { malloc_trim(0); });
+#else
+    Q_UNUSED(afterMs);
 #endif
 }
 
