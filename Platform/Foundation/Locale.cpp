@@ -125,8 +125,18 @@ Locale Locale::current()
 
 Locale Locale::system()
 {
-    // ICU reads LC_ALL / LC_MESSAGES / LANG once; "C" comes back as en_US_POSIX.
-    return Locale(QString::fromLatin1(icu::Locale::getDefault().getName()));
+    // ICU reads LC_ALL / LC_MESSAGES / LANG once; "C" comes back as en_US_POSIX. The calendar
+    // and formatters ask on every call: the canonical form is kept for as long as ICU's name stays.
+    static std::mutex mutex;
+    static std::string name;
+    static std::optional<Locale> known;
+    const char* now = icu::Locale::getDefault().getName();
+    std::lock_guard lock(mutex);
+    if (!known || name != now) {
+        name = now;
+        known = Locale(QString::fromLatin1(now));
+    }
+    return *known;
 }
 
 QString Locale::languageCode() const

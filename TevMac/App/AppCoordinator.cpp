@@ -80,7 +80,7 @@ AppCoordinator::AppCoordinator(AppServices& services, AppCoordinatorLinks& links
         for (const Goal& goal : m_goals)
             ++counts[goal.kind == GoalKind::countdown ? CreateKind::countdown : CreateKind::goal];
         counts[CreateKind::habit] = qint64(m_habits.size());
-        counts[CreateKind::todo] = qint64(m_todos.size());
+        counts[CreateKind::todo] = qint64(m_todos->size());
         StoreContext& context = m_services.store().viewContext();
         const Predicate live = Predicate::equals(QStringLiteral("markedAsDeleted"), StoreValue(false));
         const auto notes = repository::countOf(context, CDNote::fetchRequest().where(live));
@@ -128,13 +128,13 @@ bool AppCoordinator::profileIsFullAccount() const
 
 void AppCoordinator::setTodos(std::vector<Todo> todos)
 {
-    if (todos == m_todos)
+    if (todos == *m_todos)
         return;
-    m_todos = std::move(todos);
+    m_todos = std::make_shared<const std::vector<Todo>>(std::move(todos));
     emit todosChanged();
     ++m_todosRevision;
     emit todosRevisionChanged();
-    TodoRepeatPlan plan = TodoRepeatPlan::make(m_todos);
+    TodoRepeatPlan plan = TodoRepeatPlan::make(*m_todos);
     if (!(plan == m_repeatPlan)) {
         m_repeatPlan = std::move(plan);
         emit repeatPlanChanged();
@@ -221,6 +221,13 @@ void AppCoordinator::loadAllData()
     loadContent(true);
 }
 
+void AppCoordinator::loadLaunchContent()
+{
+    if (m_storeUnavailable || !m_links.waitsForFirstPaint() || !m_cdUserProfile || !m_cdUserProfile->hasCompletedOnboarding())
+        return;
+    loadContent(true);
+}
+
 void AppCoordinator::reloadContent()
 {
     loadContent(false);
@@ -232,6 +239,14 @@ void AppCoordinator::reloadContent()
 void AppCoordinator::loadContent(bool firstLoad)
 {
     CoreDataManager& store = m_services.store();
+    // The launch read this before its window was built (the rest follows the first paint, or
+    // has): the first load after it reads again only what was written since.
+    if (const auto launchRead = firstLoad ? std::exchange(m_launchReadGeneration, std::nullopt) : std::nullopt) {
+        store.viewContext().processPendingChanges();
+        const qint64 now = store.localContentGeneration();
+        if (now == *launchRead || now == m_loadedContentGeneration)
+            return;
+    }
     store.backfillBlobExtrasIfNewBuild();
     m_services.habits().repairHabitSchedules(defaults());
     if (firstLoad)
@@ -259,6 +274,8 @@ void AppCoordinator::loadContent(bool firstLoad)
             m_todosAroundOpenDayOnly = true;
         }
         setHasLoadedInitialData(true);
+        store.viewContext().processPendingChanges();
+        m_launchReadGeneration = store.localContentGeneration();
         m_links.afterFirstPaint([self = m_self] {
             if (*self)
                 (*self)->finishLaunchLoad();
@@ -297,7 +314,7 @@ void AppCoordinator::refreshRepeatRuns()
 {
     const Calendar calendar = Calendar::current();
     const auto today = plannerToday(calendar);
-    TodoRepeatRuns runs = TodoRepeatRuns::make(m_todos, m_repeatPlan.carriers, today, calendar);
+    TodoRepeatRuns runs = TodoRepeatRuns::make(*m_todos, m_repeatPlan.carriers, today, calendar);
     if (runs == m_repeatRuns)
         return;
     m_repeatRuns = std::move(runs);

@@ -121,7 +121,9 @@ public:
     int profileRevision() const { return m_profileRevision; }
     const std::vector<Goal>& goals() const { return m_goals; }
     const std::vector<Habit>& habits() const { return m_habits; }
-    const std::vector<Todo>& todos() const { return m_todos; }
+    const std::vector<Todo>& todos() const { return *m_todos; }
+    // The same list, shared: readers that keep it (the timeline store) hold it without a copy.
+    std::shared_ptr<const std::vector<Todo>> sharedTodos() const { return m_todos; }
     const TodoRepeatPlan& repeatPlan() const { return m_repeatPlan; }
     const TodoRepeatRuns& repeatRuns() const { return m_repeatRuns; }
     std::optional<qint64> loadedContentGeneration() const { return m_loadedContentGeneration; }
@@ -173,6 +175,11 @@ public:
 
     // ---- Content and theme
     void loadAllData();
+    // Reads what the launch's first page shows before its window is built, for an onboarded
+    // planner while a window is still to paint: the first load's partial read (the rest
+    // follows that paint). A first load after it, with nothing written in between, reads
+    // nothing again.
+    void loadLaunchContent();
     void reloadContent();
     void refreshRepeatRuns();
     void refreshForClockChange();
@@ -325,13 +332,16 @@ private:
     int m_profileRevision = 0;
     std::vector<Goal> m_goals;
     std::vector<Habit> m_habits;
-    std::vector<Todo> m_todos;
+    std::shared_ptr<const std::vector<Todo>> m_todos = std::make_shared<const std::vector<Todo>>();
     FailedReads m_failedReads;
     TodoRepeatPlan m_repeatPlan;
     TodoRepeatRuns m_repeatRuns;
     std::optional<qint64> m_loadedContentGeneration;
     // The to-dos in hand are only those around the open day (the launch's first read).
     bool m_todosAroundOpenDayOnly = false;
+    // The launch's first read stands and the rest waits for the first paint: the store's
+    // content generation at that read.
+    std::optional<qint64> m_launchReadGeneration;
     ForegroundSessionWork m_foregroundSessionWork;
     LaunchRecoveryKeyGateCheck m_launchRecoveryKeyGateCheck;
     std::optional<QString> m_themeDuringSignOut;

@@ -80,7 +80,7 @@ void AppCoordinator::enterPlanner(bool fromOnboarding)
         startSessionJob();
         return;
     }
-    if (!m_goals.empty() || !m_habits.empty() || !m_todos.empty()) {
+    if (!m_goals.empty() || !m_habits.empty() || !m_todos->empty()) {
         startSessionJob();
         startOnNextTurn([](std::weak_ptr<AppCoordinator*> self) -> QCoro::Task<> {
             auto prompt = living(self)->promptMEKReauthIfMissing();

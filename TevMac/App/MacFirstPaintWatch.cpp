@@ -43,9 +43,10 @@ void MacFirstPaintWatch::later(std::function<void()> work)
 
 bool MacFirstPaintWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && m_window && !m_released && watched->isWidgetType()
+    if (event->type() == QEvent::Paint && m_window && !m_released && !m_releasePosted && watched->isWidgetType()
         && static_cast<QWidget*>(watched)->window() == m_window) {
-        // The paint finishes first; the work takes the next turn.
+        // The paint finishes first (every widget of it); the work takes the next turn.
+        m_releasePosted = true;
         QTimer::singleShot(0, this, [this] {
             if (!m_released)
                 release();

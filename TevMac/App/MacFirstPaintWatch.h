@@ -34,6 +34,7 @@ private:
     bool m_released = false;
     bool m_filtering = false;
     bool m_boundStarted = false;
+    bool m_releasePosted = false;
 };
 
 } // namespace tev

@@ -169,9 +169,9 @@ void MacColumnDragHandle::mouseReleaseEvent(QMouseEvent*)
 }
 
 MacShell::MacShell(AppCoordinator& coordinator, MacNavModel& model, MacWindowColumns& columns, UserDefaults& defaults,
-                   const MacShellPages& pages, MacRail::Hooks railHooks, QWidget* parent)
+                   const MacShellPages& pages, MacRail::Hooks railHooks, QWidget* parent, FootNotices footNotices)
     : QWidget(parent), m_coordinator(coordinator), m_model(model), m_columns(columns), m_defaults(defaults), m_pages(pages),
-      m_railHooks(railHooks)
+      m_railHooks(railHooks), m_footNotices(std::move(footNotices))
 {
     setObjectName(QStringLiteral("shell"));
     m_layout = new QHBoxLayout(this);

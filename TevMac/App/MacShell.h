@@ -76,8 +76,14 @@ private:
 class MacShell : public QWidget {
     Q_OBJECT
 public:
+    // Wraps a page (the page slot's, or the notes detail) in the foot notices, inner to outer,
+    // and returns the outermost; the wrapper is made under `parent`. Unset: the page as it is.
+    using FootNotices = std::function<QWidget*(QWidget* page, QWidget* parent)>;
+
+    // The foot notices given here wrap the first page as it is made.
     MacShell(AppCoordinator& coordinator, MacNavModel& model, MacWindowColumns& columns, UserDefaults& defaults,
-             const MacShellPages& pages, MacRail::Hooks railHooks = {}, QWidget* parent = nullptr);
+             const MacShellPages& pages, MacRail::Hooks railHooks = {}, QWidget* parent = nullptr,
+             FootNotices footNotices = {});
     ~MacShell() override;
 
     // The notes tab's lock; unset reads as unlocked.
@@ -111,9 +117,6 @@ public:
     QWidget* slotContent() const { return m_content; }
     MacColumnDragHandle* dragHandle() const { return m_handle; }
 
-    // Wraps a page (the page slot's, or the notes detail) in the foot notices, inner to outer,
-    // and returns the outermost; the wrapper is made under `parent`. Unset: the page as it is.
-    using FootNotices = std::function<QWidget*(QWidget* page, QWidget* parent)>;
     // Rebuilds the slot so the shown page carries them.
     void setFootNotices(FootNotices footNotices);
 

@@ -125,7 +125,7 @@ void macWarmTimelineStore(TevMacApp& app)
     const auto warm = [coordinator] {
         if (coordinator->hasLoadedInitialData())
             if (MacTimelineStore* store = MacTimelineStore::shared())
-                store->warm(coordinator->todos(), coordinator->todosRevision());
+                store->warm(coordinator->sharedTodos(), coordinator->todosRevision());
     };
     QObject::connect(coordinator, &AppCoordinator::hasLoadedInitialDataChanged, coordinator, warm);
     warm();

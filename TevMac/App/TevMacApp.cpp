@@ -141,14 +141,24 @@ TevMacApp::TevMacApp(Options options, QObject* parent)
     // page (unit tests, which paint no window, read it at once).
     if (!m_underUnitTests) {
         AppCoordinatorServicesLinks& links = m_services->coordinatorLinks();
+        // Read before the window is built, the rest waits for its first paint.
         links.deferUntilFirstPaint = [this](std::function<void()> work) {
             m_launchPagePainted = true;
-            afterNextPaint([this, work = std::move(work)] {
+            auto then = [this, work = std::move(work)] {
                 work();
                 trimHeapSoon();
-            });
+                // What the launch's later steps (the views' reloads, the session pass) read
+                // and let go of goes back once they have settled.
+                trimHeapSoon(launchSettleMs);
+            };
+            if (m_mainWindow)
+                afterNextPaint(std::move(then));
+            else
+                afterFirstPaint(std::move(then));
         };
-        links.firstPagePending = [this] { return !m_launchPagePainted && m_mainWindow && m_mainWindow->isVisible(); };
+        links.firstPagePending = [this] {
+            return !m_launchPagePainted && (m_mainWindow ? m_mainWindow->isVisible() : !m_firstPaint->hasPainted());
+        };
     }
     m_lifecycle = std::make_unique<MacAppLifecycle>(
         *m_lifecycleTarget,
@@ -241,7 +251,7 @@ MacTimelineStoreHold::Store TevMacApp::timelineStoreHooks() const
     hooks.hold = [store] { store->hold(); };
     hooks.release = [store] { store->release(); };
     hooks.setLatestTodos = [store, services](int revision) {
-        store->setLatestTodos(services->coordinator().todos(), revision);
+        store->setLatestTodos(services->coordinator().sharedTodos(), revision);
     };
     hooks.moveNeedle = [store](QDate first, QDate last, QDate anchor) {
         const Calendar calendar = Calendar::current();
@@ -370,10 +380,12 @@ void TevMacApp::afterFirstPaint(std::function<void()> work)
     m_firstPaint->later(std::move(work));
 }
 
-void TevMacApp::trimHeapSoon()
+void TevMacApp::trimHeapSoon(int afterMs)
 {
 #ifdef __GLIBC__
-    QTimer::singleShot(0, this, [] { malloc_trim(0); });
+    QTimer::singleShot(afterMs, this, [] { malloc_trim(0); });
+#else
+    Q_UNUSED(afterMs);
 #endif
 }
 
@@ -395,6 +407,12 @@ void TevMacApp::quickEntryHotKeyPressed()
 {
     if (showQuickEntry)
         showQuickEntry();
+}
+
+void TevMacApp::loadLaunchContent()
+{
+    if (!m_underUnitTests && !m_mainWindow && !m_services->store().storeLoadFailure())
+        m_services->coordinator().loadLaunchContent();
 }
 
 void TevMacApp::finishLaunching()
@@ -455,11 +473,11 @@ QWidget* TevMacApp::makeRootView(QWidget* parent)
             railHooks.makeUpdateChip = [this](QWidget* rail) -> QWidget* { return new MacRailUpdateChip(m_updates, m_updateNotice, false, rail); };
             railHooks.makeAwayUpdateMark = [this](QWidget* shell) -> QWidget* { return MacRailAwayUpdateMark::make(m_updates, m_updateNotice, shell); };
             railHooks.dayNavigation = [this] { return dayNavigation(); };
-            auto* shell = new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(),
-                                       m_shellPages, std::move(railHooks), host);
-            shell->setFootNotices(macShellFootNotices(m_services->appMessages(), rootHooks.isLocked, &m_services->store(),
-                                                      m_calendar.get()));
-            return shell;
+            // The notices come with the shell, so its first page is made once.
+            return new MacShell(m_services->coordinator(), navigation.model(), navigation.columns(), appDefaults(),
+                                m_shellPages, std::move(railHooks), host,
+                                macShellFootNotices(m_services->appMessages(), rootHooks.isLocked, &m_services->store(),
+                                                    m_calendar.get()));
         };
     const std::function<bool()> isLocked = hooks.makeLock ? hooks.isLocked : std::function<bool()> {};
     auto* root = new MacRootView(m_services->coordinator(), appDefaults(), std::move(hooks), parent);

@@ -94,11 +94,16 @@ public:
     void afterFirstPaint(std::function<void()> work);
     // Runs `work` after the main window's next paint (at once while it is not showing).
     void afterNextPaint(std::function<void()> work);
-    // Gives the allocator's freed pages back on the next turn (after a large read).
-    void trimHeapSoon();
+    // Gives the allocator's freed pages back on the next turn (after a large read), or after
+    // `afterMs`.
+    void trimHeapSoon(int afterMs = 0);
+    static constexpr int launchSettleMs = 1000;
     bool didStartServices() const { return *m_didStartServices; }
     void quickEntryHotKeyPressed();
 
+    // Reads the planner content the first page shows before the main window is built, so
+    // the window's first paint shows it (outside unit tests, with the store loaded).
+    void loadLaunchContent();
     // Relays the toolkit's application signals and announces that launching has finished.
     void finishLaunching();
 

@@ -53,6 +53,7 @@ int main(int argc, char** argv, const std::function<void(TevMacApp&)>& afterInit
     if (instance)
         QObject::connect(instance.get(), &SingleInstanceServer::messageReceived, &app,
                          [&app](const QString& message) { app.delegate().handleInstanceMessage(message); });
+    app.loadLaunchContent();
     app.showMainWindow();
     QTimer::singleShot(0, &app, [&app, request] {
         app.finishLaunching();

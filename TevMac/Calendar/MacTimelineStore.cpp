@@ -86,12 +86,12 @@ void MacTimelineStore::release()
     m_queue.ring.clear();
 }
 
-void MacTimelineStore::warm(const std::vector<Todo>& todos, int revision)
+void MacTimelineStore::warm(SharedTodos todos, int revision)
 {
     if (m_hasStarted)
         return;
     if (!m_latestTodos || m_latestTodos->second != revision) {
-        m_latestTodos = std::make_pair(todos, revision);
+        m_latestTodos = std::make_pair(std::move(todos), revision);
         m_todosWanted = true;
     }
     if (!m_stateIndex && !m_statesRunning)
@@ -104,7 +104,14 @@ void MacTimelineStore::setLatestTodos(const std::vector<Todo>& todos, int revisi
 {
     if (m_latestTodos && m_latestTodos->second == revision)
         return;
-    m_latestTodos = std::make_pair(todos, revision);
+    setLatestTodos(std::make_shared<const std::vector<Todo>>(todos), revision);
+}
+
+void MacTimelineStore::setLatestTodos(SharedTodos todos, int revision)
+{
+    if (m_latestTodos && m_latestTodos->second == revision)
+        return;
+    m_latestTodos = std::make_pair(std::move(todos), revision);
     m_todosWanted = true;
     startTodoRead(false);
 }

@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -60,7 +61,10 @@ public:
     // ---- Holding and the needle
     void hold();
     void release();
-    void warm(const std::vector<Todo>& todos, int revision);
+    // The planner's to-dos at `revision`; a shared list is kept as it is, without a copy.
+    using SharedTodos = std::shared_ptr<const std::vector<Todo>>;
+    void warm(SharedTodos todos, int revision);
+    void setLatestTodos(SharedTodos todos, int revision);
     void setLatestTodos(const std::vector<Todo>& todos, int revision);
     // The span of days a page shows (first through last) and its needle day.
     void moveNeedle(Date first, Date last, Date day);
@@ -164,7 +168,7 @@ private:
     std::optional<MacTimelineScope> m_readScope;
     std::optional<Date> m_needleMonth;
     std::optional<MacTimelineTodoIndex> m_todoIndex;
-    std::optional<std::pair<std::vector<Todo>, int>> m_latestTodos;
+    std::optional<std::pair<SharedTodos, int>> m_latestTodos;
     bool m_todosWanted = false;
     bool m_todosRunning = false;
     std::optional<MacTimelineTodoIndex> m_heldTodoIndex;

@@ -20,7 +20,7 @@ void MacTimelineStore::startTodoRead(bool evenIfStopped)
     m_todosWanted = false;
     const Calendar calendar = m_sources.calendar();
     const Date openDay = m_sources.openDay(calendar);
-    const auto todos = m_latestTodos->first;
+    const SharedTodos todos = m_latestTodos->first;
     const int revision = m_latestTodos->second;
     const auto readOrders = m_sources.todoSortOrders;
     // A failed read of the orders keeps the ones the present index was built with.
@@ -36,7 +36,7 @@ void MacTimelineStore::startTodoRead(bool evenIfStopped)
             auto read = std::make_shared<TodoRead>();
             if (!orders)
                 read->ordersFailure = orders.error();
-            read->index = MacTimelineTodoIndex(todos, orders ? orders.value() : previous, revision, openDay, calendar);
+            read->index = MacTimelineTodoIndex(*todos, orders ? orders.value() : previous, revision, openDay, calendar);
             qCDebug(timelineLog) << "Timeline to-do index" << interval.nsecsElapsed() / 1000 << "us";
             return read;
         },

@@ -282,9 +282,9 @@ std::optional<TodoRepeatDay> todoRepeatDayOf(Date date, const Calendar& calendar
 
 std::optional<TodoRepeatDay> civilDayInCurrentZone(Date date)
 {
-    Calendar gregorian;
-    gregorian.setTimeZone(Calendar::current().timeZone());
-    return todoRepeatDay(date, gregorian);
+    // The current calendar is the Gregorian one in the current zone: building another ICU
+    // calendar per call cost more than the rows it was asked for.
+    return todoRepeatDay(date, Calendar::current());
 }
 
 std::optional<Date> startDateOfDay(const TodoRepeatDay& day, const Calendar& calendar)

@@ -119,32 +119,49 @@ Result<std::vector<Todo>> TodoStore::fetchTodosAround(Date from, Date to)
 {
     const Predicate due = Predicate::greaterOrEqual(QStringLiteral("dueDate"), from)
                           && Predicate::less(QStringLiteral("dueDate"), to);
-    return fetchTodosWhere(live() && (due || Predicate::isNotNull(QStringLiteral("repeatSeries"))));
+    // Every text or blob: a series id is stored as one. Unlike "is not null", SQLite answers
+    // this from the series index, so each half of the "or" reads its own index and the read
+    // does not grow with the rows far from the day.
+    const Predicate series = Predicate::greaterOrEqual(QStringLiteral("repeatSeries"), QStringLiteral(""));
+    return fetchTodosWhere(live() && (due || series));
 }
 
 Result<std::vector<Todo>> TodoStore::fetchTodosWhere(const Predicate& which)
 {
     // Rows are read as values: the content reload runs often and must not fault in objects.
-    auto values = repository::valuesOf(context(), CDTodo::fetchRequest()
-                                                      .where(which)
-                                                      .sortedBy(QStringLiteral("dueDate"))
-                                                      .sortedBy(QStringLiteral("sortOrder"))
-                                                      .properties(todoFetchedKeys()));
+    // They are put in order here, as SQLite would (no due date first, then by place, ties in
+    // the table's order): asked to order by due date, SQLite walks the due-date index and
+    // fetches every row by its key, out of the table's order.
+    auto values = repository::valuesOf(context(), CDTodo::fetchRequest().where(which).properties(todoFetchedKeys()));
     if (!values)
         return values.error();
+    const std::vector<FetchedValues>& rows = values.value();
+    struct Place {
+        std::optional<Date> due;
+        qint64 order = 0;
+        std::size_t at = 0;
+    };
+    std::vector<Place> places;
+    places.reserve(rows.size());
+    for (std::size_t at = 0; at < rows.size(); ++at)
+        places.push_back({rows[at][u"dueDate"].toDate(), rows[at][u"sortOrder"].toInteger().value_or(0), at});
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        if (a.due != b.due)
+            return a.due < b.due;
+        return a.order != b.order ? a.order < b.order : a.at < b.at;
+    });
     std::vector<Todo> result;
-    result.reserve(values.value().size());
+    result.reserve(rows.size());
     QSet<Uuid> seen;
-    seen.reserve(qsizetype(values.value().size()));
-    for (const auto& dict : values.value()) {
+    seen.reserve(qsizetype(rows.size()));
+    for (const Place& place : places) {
+        const FetchedValues& dict = rows[place.at];
         // A row without an id cannot be told apart from the next: skip it rather than invent one.
-        if (!dict.value(u"id").toUuid())
+        const auto id = dict.value(u"id").toUuid();
+        if (!id || seen.contains(*id))
             continue;
-        Todo todo = todoFromFetchedValues(dict);
-        if (seen.contains(todo.id))
-            continue;
-        seen.insert(todo.id);
-        result.push_back(std::move(todo));
+        seen.insert(*id);
+        result.push_back(todoFromFetchedValues(dict));
     }
     return result;
 }

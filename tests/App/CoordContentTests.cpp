@@ -123,6 +123,61 @@ TEST_F(CoordContent, LaunchReadsTheOpenDayFirstAndTheRestAfterThePaint)
     EXPECT_GE(links.count("scheduleWidgetUpdate"), 1);
 }
 
+// The launch reads the first page's content before its window is built; the first load that
+// follows (the launch pass's) reads again only when something was written since.
+TEST_F(CoordContent, ContentReadBeforeTheWindowIsNotReadAgainByTheLaunchPass)
+{
+    const Date now = clock.now();
+    services->todos().insertTodo(coordTodo(QStringLiteral("Today"), now));
+    services->todos().insertTodo(coordTodo(QStringLiteral("Next week"), now.addingSeconds(7 * 86400)));
+    const auto titles = [](const AppCoordinator& c) {
+        QStringList out;
+        for (const Todo& todo : c.todos())
+            out << todo.title;
+        out.sort();
+        return out;
+    };
+
+    // Nobody onboarded yet, or no window to paint: nothing is read ahead.
+    links.firstPagePending = true;
+    signIn(std::nullopt, false);
+    AppCoordinator& first = make();
+    first.loadLaunchContent();
+    EXPECT_FALSE(first.hasLoadedInitialData());
+    EXPECT_TRUE(links.afterPaint.empty());
+    signIn(std::nullopt);
+    links.firstPagePending = false;
+    make().loadLaunchContent();
+    EXPECT_FALSE(coordinator->hasLoadedInitialData());
+
+    links.firstPagePending = true;
+    AppCoordinator& c = make();
+    c.loadLaunchContent();
+    EXPECT_TRUE(c.hasLoadedInitialData());
+    EXPECT_EQ(titles(c), QStringList{QStringLiteral("Today")});
+    ASSERT_EQ(links.afterPaint.size(), 1u);
+    QSignalSpy todos(&c, &AppCoordinator::todosChanged);
+    c.loadAllData();
+    EXPECT_EQ(links.afterPaint.size(), 1u);
+    EXPECT_EQ(todos.count(), 0);
+
+    // The rest comes after the paint; a launch pass after that reads nothing either.
+    links.firstPagePending = false;
+    std::exchange(links.afterPaint, {}).front()();
+    EXPECT_EQ(titles(c), (QStringList{QStringLiteral("Next week"), QStringLiteral("Today")}));
+    todos.clear();
+    c.loadAllData();
+    EXPECT_EQ(todos.count(), 0);
+
+    // A write between the read ahead and the launch pass is read.
+    links.firstPagePending = true;
+    AppCoordinator& again = make();
+    again.loadLaunchContent();
+    services->todos().insertTodo(coordTodo(QStringLiteral("Tomorrow"), now.addingSeconds(86400)));
+    again.loadAllData();
+    EXPECT_TRUE(titles(again).contains(QStringLiteral("Tomorrow")));
+}
+
 TEST_F(CoordContent, DayChangeMovesRunsAndReloadsOnlyWhenRowsWereLaidDownSinceTheLoad)
 {
     services->todos().insertTodo(coordTodo(QStringLiteral("Call"), clock.now()));

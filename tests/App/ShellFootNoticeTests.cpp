@@ -34,16 +34,20 @@ struct FootFixture : roottest::RootAppFixture {
     MacShellPages pages;
     QWidget window;
     QPointer<QWidget> page;
+    int pagesMade = 0;
     MacShell* shell = nullptr;
 
     FootFixture()
     {
         app->services().navigation().model().mainWindowHoldsSheet = [] { return false; };
-        pages.registerPage({MacPlace::calendarToday}, [this](QWidget* parent) { return page = new QWidget(parent); });
+        pages.registerPage({MacPlace::calendarToday}, [this](QWidget* parent) {
+            ++pagesMade;
+            return page = new QWidget(parent);
+        });
         app->services().navigation().model().go(MacPlace::calendarToday);
         shell = new MacShell(app->services().coordinator(), app->services().navigation().model(),
-                             app->services().navigation().columns(), *defaults, pages, {}, &window);
-        shell->setFootNotices(macShellFootNotices(messages));
+                             app->services().navigation().columns(), *defaults, pages, {}, &window,
+                             macShellFootNotices(messages));
         window.resize(1000, 640);
         shell->resize(1000, 640);
         window.show();
@@ -72,6 +76,7 @@ TEST_F(FootFixture, NoMessageTakesNoHeight)
 {
     ASSERT_TRUE(band()) << "the page slot carries the band";
     ASSERT_TRUE(page);
+    EXPECT_EQ(pagesMade, 1) << "the first page is made once, inside its notices";
     EXPECT_EQ(band()->page(), page.data());
     EXPECT_FALSE(band()->isPresented());
     EXPECT_EQ(page->height(), band()->height());

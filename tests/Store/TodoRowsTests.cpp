@@ -64,6 +64,38 @@ TEST_F(TodoRows, FetchTodosKeepsTheFirstOfDuplicateIdsAndPurgeRemovesAll)
     EXPECT_EQ(context().count(CDTodo::fetchRequest()).valueOr(-1), 0);
 }
 
+// The launch's first read: the to-dos due in the span and every series member however far,
+// live only, ordered by due date then place as the full read orders them.
+TEST_F(TodoRows, ReadAroundADayTakesTheSpanAndEverySeriesInDueOrder)
+{
+    addTodo(QStringLiteral("second"), at(2025, 3, 5, 9), 2);
+    addTodo(QStringLiteral("first"), at(2025, 3, 5, 9), 1);
+    addTodo(QStringLiteral("evening"), at(2025, 3, 5, 20), -4);
+    addTodo(QStringLiteral("before"), at(2025, 3, 4, 23, 59));
+    addTodo(QStringLiteral("after"), at(2025, 3, 7));
+    auto gone = addTodo(QStringLiteral("deleted"), at(2025, 3, 5, 10));
+    gone->setMarkedAsDeleted(true);
+    auto far = addTodo(QStringLiteral("series far away"), at(2024, 1, 1, 8));
+    far->setRepeatSeries(Uuid::create());
+    auto farGone = addTodo(QStringLiteral("deleted series"), at(2024, 1, 2, 8));
+    farGone->setRepeatSeries(Uuid::create());
+    farGone->setMarkedAsDeleted(true);
+    fixture.manager->save(SaveOrigin::local);
+
+    const auto titles = [](const std::vector<Todo>& todos) {
+        QStringList out;
+        for (const Todo& todo : todos)
+            out << todo.title;
+        return out;
+    };
+    EXPECT_EQ(titles(store.fetchTodosAround(at(2025, 3, 5), at(2025, 3, 7)).value()),
+              (QStringList{QStringLiteral("series far away"), QStringLiteral("first"), QStringLiteral("second"),
+                           QStringLiteral("evening")}));
+    EXPECT_EQ(titles(store.fetchTodos().value()),
+              (QStringList{QStringLiteral("series far away"), QStringLiteral("before"), QStringLiteral("first"),
+                           QStringLiteral("second"), QStringLiteral("evening"), QStringLiteral("after")}));
+}
+
 TEST_F(TodoRows, CompletingStampsTheActOnceAndLeavesADoneTodoAlone)
 {
     auto row = addTodo(QStringLiteral("t"), at(2025, 3, 5, 9));
