@@ -2,7 +2,8 @@
 # Cold start to the first painted Day page with 2,000 to-dos, against opening that store alone:
 # five of each, alternating, in a private X server on one fresh home; each launch then reads its
 # resident memory and steps to the next day (a tenth of the to-dos stand on today, a tenth on
-# tomorrow). Then the hand-over, five times: a running copy closes its window, a second launch
+# tomorrow), with the slide and under reduce motion, against a QListView drawing as many new
+# titles in the same process. Then the hand-over, five times: a running copy closes its window, a second launch
 # of the program hands over to it, timed from the second launch's start to the running copy's
 # window painted again. Prints each run and the medians. Not run by CI.
 # Usage: bench/cold-start.sh <build folder> [to-dos] [notes]
@@ -34,7 +35,8 @@ e2e_quit_cleanly first "$e2e_pid"
 in_home "$bench" seed "$store" "$count" "$notes" 2>/dev/null
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-opens=() launches=() rss=() frames=() rows=()
+opens=() launches=() rss=() frames=() rows=() settles=() gaps=() reduced=() listviews=()
+field() { awk -v k="$1" '$1 == k { print $2 }' "$log"; }
 for run in 1 2 3 4 5; do
   opens+=("$(in_home "$bench" open "$store" 2>/dev/null | awk '/^open/ { print $2 }')")
   e2e_launch "launch$run" "$home" "$bench" launch
@@ -42,12 +44,18 @@ for run in 1 2 3 4 5; do
   e2e_wait_for 60 bash -c '! kill -0 "$0" 2>/dev/null' "$leader" || e2e_fail "launch $run did not paint its Day page"
   wait "$leader" || e2e_fail "launch $run ended with $?"
   log="$e2e_work/logs/launch$run.log"
-  launches+=("$(awk '/^launch/ { print $2 }' "$log")")
-  rss+=("$(awk '/^rss/ { print $2 }' "$log")")
-  frames+=("$(awk '/^switch-frame/ { print $2 }' "$log")")
-  rows+=("$(awk '/^switch-rows/ { print $2 }' "$log")")
-  echo "run $run: open ${opens[-1]} ms, first painted Day page ${launches[-1]} ms, resident ${rss[-1]} MB," \
-    "next day's first frame ${frames[-1]:-?} ms, its rows painted ${rows[-1]:-?} ms"
+  launches+=("$(field launch)")
+  rss+=("$(field rss)")
+  frames+=("$(field switch-frame)")
+  rows+=("$(field switch-rows)")
+  settles+=("$(field switch-settled)")
+  gaps+=("$(awk '$1 == "switch-settled" { sub(/ ms\)/, ""); print $NF }' "$log")")
+  reduced+=("$(field switch-reduced-rows)")
+  listviews+=("$(field listview)")
+  echo "run $run: open ${opens[-1]} ms, first painted Day page ${launches[-1]} ms, resident ${rss[-1]} MB;" \
+    "next day: first frame ${frames[-1]:-?} ms, its rows drawn ${rows[-1]:-?} ms, settled ${settles[-1]:-?} ms" \
+    "(widest gap between frames ${gaps[-1]:-?} ms), under reduce motion its rows drawn ${reduced[-1]:-?} ms;" \
+    "QListView 200 new titles ${listviews[-1]:-?} ms"
 done
 handovers=()
 for run in 1 2 3 4 5; do
@@ -66,7 +74,14 @@ open_median=$(printf '%s\n' "${opens[@]}" | median)
 launch_median=$(printf '%s\n' "${launches[@]}" | median)
 echo "median open $open_median ms, median first painted Day page $launch_median ms," \
   "ratio $(awk -v a="$launch_median" -v b="$open_median" 'BEGIN { printf "%.1f", a / b }')"
-echo "median resident $(printf '%s\n' "${rss[@]}" | median) MB, median next day's first frame" \
-  "$(printf '%s\n' "${frames[@]}" | median) ms, its rows painted $(printf '%s\n' "${rows[@]}" | median) ms"
+listview_median=$(printf '%s\n' "${listviews[@]}" | median)
+ratio() { awk -v a="$1" -v b="$listview_median" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "?" }'; }
+rows_median=$(printf '%s\n' "${rows[@]}" | median)
+reduced_median=$(printf '%s\n' "${reduced[@]}" | median)
+echo "median resident $(printf '%s\n' "${rss[@]}" | median) MB"
+echo "next day: median first frame $(printf '%s\n' "${frames[@]}" | median) ms, its rows drawn $rows_median ms" \
+  "($(ratio "$rows_median")x the QListView's $listview_median ms), settled $(printf '%s\n' "${settles[@]}" | median) ms," \
+  "widest gap between frames $(printf '%s\n' "${gaps[@]}" | median) ms;" \
+  "under reduce motion its rows drawn $reduced_median ms ($(ratio "$reduced_median")x)"
 echo "median hand-over $(printf '%s\n' "${handovers[@]}" | median) ms"
 e2e_pass

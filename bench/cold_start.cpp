@@ -7,8 +7,11 @@
 //   bench_cold_start open <store folder>           prints "open <ms>"
 //   bench_cold_start launch                        the program on $HOME's store; prints
 //       "launch <ms>" at the first painted Day page, "rss <MB>" once the launch has settled,
-//       then pages to the next day: "switch-frame <ms>" at the first paint after the step and
-//       "switch-rows <ms>" when the list has painted that day's rows
+//       then pages to the next day: "switch-frame <ms>" at the first paint after the step,
+//       "switch-rows <ms>" once a frame showing that day's rows (the still sliding in, or the
+//       list) is drawn, "switch-settled <ms>" once the list rests on that day fully shown;
+//       the same again under reduce motion ("switch-reduced-..."); last "listview <ms>", a
+//       QListView of the list's size drawing 200 new titles
 //   bench_cold_start handover                      the program on $HOME's store: once its Day
 //       page has painted it closes the window and prints "closed"; a second launch then
 //       hands over to it, and it prints "reshown <ns>" (CLOCK_REALTIME) at the window's next
@@ -18,6 +21,8 @@
 #include "TevMac/App/TevMacEntry.h"
 #include "TevMac/Day/MacDayPlanList.h"
 #include "TevMac/Day/MacTodayPane.h"
+#include "TevMac/Kit/MacAccessibilitySettings.h"
+#include "TevMac/Kit/MacPageCarousel.h"
 #include "TevMac/RichText/RichTextDocumentSerializer.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/TodoStore.h"
@@ -26,6 +31,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QFile>
+#include <QListView>
+#include <QStringListModel>
 #include <QPointer>
 #include <cstdio>
 #include <ctime>
@@ -118,61 +125,166 @@ double coldStartResidentMB()
 }
 
 // The page's list is painted holding rows: the planner a person sees. Then, once the launch
-// has settled, the resident memory and a step to the next day.
+// has settled, the resident memory and two steps to the next day, the first with the slide,
+// the second under reduce motion; last, a QListView given 200 new titles, the baseline.
 class ColdStartPaintWatch final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::Paint)
             return false;
-        if (m_stepAt >= 0 && m_frameAt < 0)
-            m_frameAt = coldStartClock.nsecsElapsed();
+        if (m_baseline && watched == m_baseline->viewport()) {
+            if (m_baselineAt >= 0)
+                afterFrame([this] { baselinePainted(); });
+            return false;
+        }
+        if (m_stepAt >= 0) {
+            stepPaint(watched);
+            return false;
+        }
         auto* list = qobject_cast<MacDayPlanList*>(watched);
-        if (!list || list->model().listedKeys().empty())
+        if (m_seen || !list || list->model().listedKeys().empty())
             return false;
-        if (!m_seen) {
-            m_seen = true;
-            std::printf("launch %.1f (%zu rows)\n", coldStartClock.nsecsElapsed() / 1e6, list->model().listedKeys().size());
-            std::fflush(stdout);
-            // The work left for after the first paint (the rest of the content, the heap's
-            // trim) runs before memory is read: two seconds leave room on a loaded machine.
-            QTimer::singleShot(2000, qApp, [this, list] { settled(list); });
-            return false;
-        }
-        if (m_stepAt >= 0 && list->day() == m_target && list->isVisible()) {
-            const qint64 now = coldStartClock.nsecsElapsed();
-            std::printf("switch-frame %.1f\nswitch-rows %.1f (%zu rows)\n", (m_frameAt - m_stepAt) / 1e6,
-                        (now - m_stepAt) / 1e6, list->model().listedKeys().size());
-            std::fflush(stdout);
-            m_stepAt = -1;
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        }
+        m_seen = true;
+        std::printf("launch %.1f (%zu rows)\n", coldStartClock.nsecsElapsed() / 1e6, list->model().listedKeys().size());
+        std::fflush(stdout);
+        // The work left for after the first paint (the rest of the content, the heap's trim)
+        // runs before memory is read: two seconds leave room on a loaded machine.
+        QTimer::singleShot(2000, qApp, [this, list] { settled(list); });
         return false;
     }
 
 private:
+    static double sinceMs(qint64 at) { return (coldStartClock.nsecsElapsed() - at) / 1e6; }
+    // Runs `then` once the frame being painted has been drawn and flushed.
+    template <class F>
+    void afterFrame(F then)
+    {
+        QTimer::singleShot(0, qApp, std::move(then));
+    }
+
     void settled(MacDayPlanList* list)
     {
         std::printf("rss %.1f\n", coldStartResidentMB());
         std::fflush(stdout);
-        MacTodayPane* pane = nullptr;
-        for (QWidget* up = list; up && !pane; up = up->parentWidget())
-            pane = qobject_cast<MacTodayPane*>(up);
-        if (!pane) {
+        m_list = list;
+        for (QWidget* up = list; up && !m_pane; up = up->parentWidget())
+            m_pane = qobject_cast<MacTodayPane*>(up);
+        m_carousel = m_pane ? m_pane->findChild<MacPageCarousel*>() : nullptr;
+        if (!m_carousel) {
             QCoreApplication::exit(0);
             return;
         }
-        m_target = Calendar::current().date(CalendarComponent::day, 1, list->day()).value_or(list->day());
-        m_stepAt = coldStartClock.nsecsElapsed();
-        pane->shiftDay(1);
+        step();
         // No paint of the day within ten seconds: the run ends without a figure.
         QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(0); });
     }
 
+    void step()
+    {
+        m_target = Calendar::current().date(CalendarComponent::day, 1, m_list->day()).value_or(m_list->day());
+        m_frameAt = m_rowsAt = -1;
+        m_lastFrame = -1;
+        m_widestGap = 0;
+        m_stepAt = coldStartClock.nsecsElapsed();
+        m_pane->shiftDay(1);
+        m_still = m_carousel->stillWidget(m_carousel->page());
+    }
+
+    // A paint after a step: the first frame; the first frame that shows the day's rows (the
+    // still sliding in, or the list on that day); the list painted on the day once the strip
+    // rests and the list is fully shown, with the widest gap between frames until then.
+    void stepPaint(QObject* watched)
+    {
+        if (!watched->isWidgetType())
+            return;
+        const qint64 now = coldStartClock.nsecsElapsed();
+        if (m_frameAt < 0)
+            m_frameAt = now;
+        if (watched == m_carousel || watched == m_list) {
+            if (m_lastFrame >= 0)
+                m_widestGap = std::max(m_widestGap, now - m_lastFrame);
+            m_lastFrame = now;
+        }
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool onDay = m_list->day() == m_target && (widget == m_list || m_list->isAncestorOf(widget));
+        const bool inStill = m_still && (widget == m_still || m_still->isAncestorOf(widget));
+        if (m_rowsAt < 0 && (onDay || inStill)) {
+            m_rowsAt = now;
+            afterFrame([this] { m_rowsAt = coldStartClock.nsecsElapsed(); });
+        }
+        if (onDay && widget == m_list && m_carousel->strip().isSettled() && m_carousel->liveOpacity() >= 1) {
+            const qint64 stepAt = std::exchange(m_stepAt, -1);
+            afterFrame([this, stepAt] { stepDone(stepAt); });
+        }
+    }
+
+    void stepDone(qint64 stepAt)
+    {
+        const char* mode = m_reduced ? "switch-reduced" : "switch";
+        std::printf("%s-frame %.1f\n%s-rows %.1f\n%s-settled %.1f (%zu rows, widest gap between frames %.1f ms)\n",
+                    mode, (m_frameAt - stepAt) / 1e6, mode, (m_rowsAt - stepAt) / 1e6, mode, sinceMs(stepAt),
+                    m_list->model().listedKeys().size(), m_widestGap / 1e6);
+        std::fflush(stdout);
+        if (!m_reduced) {
+            m_reduced = true;
+            QTimer::singleShot(300, qApp, [this] {
+                m_reduce.setValues(MacAccessibilityValues{.reduceMotion = true});
+                MacAccessibilitySettings::shared().install(&m_reduce);
+                step();
+            });
+            return;
+        }
+        QTimer::singleShot(300, qApp, [this] { startBaseline(); });
+    }
+
+    // A QListView of the list's size shows 200 titles, then 200 new ones: the time from the
+    // new titles to their frame drawn.
+    void startBaseline()
+    {
+        QStringList titles, others;
+        for (int i = 0; i < 200; ++i) {
+            titles.append(QStringLiteral("To-do %1").arg(i));
+            others.append(QStringLiteral("To-do %1 tomorrow").arg(i));
+        }
+        m_others = others;
+        m_strings = new QStringListModel(titles, qApp);
+        m_baseline = new QListView;
+        m_baseline->setModel(m_strings);
+        m_baseline->resize(m_list->size());
+        m_baseline->show();
+        QTimer::singleShot(300, qApp, [this] {
+            m_baselineAt = coldStartClock.nsecsElapsed();
+            m_strings->setStringList(m_others);
+        });
+    }
+
+    void baselinePainted()
+    {
+        if (m_baselineAt < 0)
+            return;
+        std::printf("listview %.1f\n", sinceMs(std::exchange(m_baselineAt, -1)));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
     bool m_seen = false;
+    bool m_reduced = false;
+    MacDayPlanList* m_list = nullptr;
+    MacTodayPane* m_pane = nullptr;
+    MacPageCarousel* m_carousel = nullptr;
+    QPointer<QWidget> m_still;
     qint64 m_stepAt = -1;
     qint64 m_frameAt = -1;
+    qint64 m_rowsAt = -1;
+    qint64 m_lastFrame = -1;
+    qint64 m_widestGap = 0;
     Date m_target;
+    MacFixedAccessibilitySource m_reduce;
+    QListView* m_baseline = nullptr;
+    QStringListModel* m_strings = nullptr;
+    QStringList m_others;
+    qint64 m_baselineAt = -1;
 };
 
 // The running copy of the hand-over: closes its window once the Day page is painted, then

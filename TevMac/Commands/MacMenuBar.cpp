@@ -42,6 +42,29 @@ MacMenuBar* MacMenuBar::install(QWidget* window, MacCommands& commands)
     return bar;
 }
 
+namespace {
+
+// Runs `beforeKey` ahead of every key the application sees, so that a key is matched against
+// the actions' current keys and states.
+class MacMenuBarKeyWatch final : public QObject {
+public:
+    MacMenuBarKeyWatch(std::function<void()> beforeKey, QObject* parent)
+        : QObject(parent), m_beforeKey(std::move(beforeKey))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+            m_beforeKey();
+        return false;
+    }
+
+private:
+    std::function<void()> m_beforeKey;
+};
+
+} // namespace
+
 MacMenuBar::MacMenuBar(MacCommands& commands, QWidget* parent) : QMenuBar(parent), m_commands(&commands)
 {
     setObjectName(QStringLiteral("menuBar"));
@@ -88,7 +111,12 @@ MacMenuBar::MacMenuBar(MacCommands& commands, QWidget* parent) : QMenuBar(parent
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         connect(app, &QApplication::focusChanged, this, &MacMenuBar::refreshSoon);
         connect(app, &QGuiApplication::focusWindowChanged, this, &MacMenuBar::refreshSoon);
-        app->installEventFilter(this);
+        // Every event of the application passes this watch: it only tests the type. The
+        // bar's own filter (Alt navigation) stays where Qt installs it.
+        app->installEventFilter(new MacMenuBarKeyWatch([this] {
+            if (m_refreshPending)
+                refresh();
+        }, this));
     }
     refresh();
 }
@@ -102,14 +130,6 @@ void MacMenuBar::refreshSoon()
         if (m_refreshPending)
             refresh();
     }, Qt::QueuedConnection);
-}
-
-bool MacMenuBar::eventFilter(QObject* watched, QEvent* event)
-{
-    // A key is matched against the actions' current keys and states.
-    if (m_refreshPending && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress))
-        refresh();
-    return QMenuBar::eventFilter(watched, event);
 }
 
 void MacMenuBar::paintEvent(QPaintEvent* event)

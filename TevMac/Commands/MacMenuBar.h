@@ -37,7 +37,6 @@ public:
     int refreshCount() const { return m_refreshes; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // The items on the window's paper: the bar draws no ground of its own.
     void paintEvent(QPaintEvent* event) override;
 

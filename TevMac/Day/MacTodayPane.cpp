@@ -164,6 +164,9 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
     carousel.neighbour = [](QDate day, int step) { return std::optional<QDate>(day.addDays(step)); };
     carousel.onTurn = [this](int step) { shiftDay(step); };
     carousel.still = [this](QDate page, int) { return makeStill(page); };
+    // Yesterday's and tomorrow's stills are made while the day rests, so a step starts sliding
+    // at once.
+    carousel.preparesNeighbourStills = true;
     if (m_deps.scrollPaging)
         carousel.installScrollPaging = macScrollPagingInstaller(*m_deps.scrollPaging);
     m_carousel = new MacPageCarousel(carousel, m_list, todayPaneQDate(m_selectedDate));
@@ -474,6 +477,10 @@ void MacTodayPane::todosChanged()
 {
     if (m_timelineHold)
         m_timelineHold->setTodosRevision(m_deps.todosRevision());
+    if (m_madeOwnStill) {
+        m_madeOwnStill = false;
+        m_carousel->dropPreparedStills();
+    }
 }
 
 QWidget* MacTodayPane::makeStill(QDate page)
@@ -488,6 +495,7 @@ QWidget* MacTodayPane::makeStill(QDate page)
     }
     // A still of a neighbouring day: its to-dos as numbered rows in the stored order, or its
     // empty-day line; drawn like the live list, taking no input.
+    m_madeOwnStill = true;
     auto* still = new QWidget;
     still->setObjectName(QStringLiteral("mac.calendar.today.still"));
     still->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -149,6 +149,9 @@ private:
     bool m_eventEntryRequested = false;
     bool m_goingToDate = false;
     bool m_appeared = false;
+    // A still drew the day's to-dos itself (no still from the dependencies): it is made again
+    // when the to-dos change.
+    bool m_madeOwnStill = false;
     QVBoxLayout* m_layout = nullptr;
     QPointer<MacPageHeader> m_header;
     QPointer<MacPlanHeadDrop> m_headDrop;

@@ -199,26 +199,54 @@ void macPaintChosenPaper(QPainter& painter, const QWidget* widget, const QRectF&
     macPaintContrastEdge(painter, widget, rect, shape);
 }
 
+namespace {
+
+// The ink's floor shadow: an elliptical wash under a card, drawn once per size, colour and
+// pixel ratio and then laid down as an image (a gradient fill per repaint costs more than the
+// rest of the card).
+QImage kitInkFloorShadow(QSizeF size, const QColor& shade, qreal pixelRatio)
+{
+    const QSize pixels(int(std::ceil(size.width() * pixelRatio)), int(std::ceil(size.height() * pixelRatio)));
+    if (pixels.isEmpty())
+        return {};
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(shade.rgba())
+                            .arg(pixelRatio)
+                            .arg(pixels.width());
+    static QCache<QString, QImage> cache(32);
+    if (const QImage* image = cache.object(key))
+        return *image;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    {
+        QRadialGradient gradient(QPointF(0.5, 0.5), 0.5);
+        gradient.setCoordinateMode(QGradient::ObjectMode);
+        gradient.setFocalPoint(0.5, 0.5);
+        QColor clear = shade;
+        clear.setAlpha(0);
+        gradient.setColorAt(0.2, shade);
+        gradient.setColorAt(1.0, clear);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawEllipse(QRectF(QPointF(0, 0), size));
+    }
+    cache.insert(key, new QImage(image));
+    return image;
+}
+
+} // namespace
+
 void macPaintInkSurface(QPainter& painter, const QWidget* widget, const QRectF& rect, double radius, bool showsShadow)
 {
     const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(widget);
     if (showsShadow) {
         const QRectF floor(rect.left() - 4, rect.bottom() - 34 + 12, rect.width() + 8, 34);
-        const QColor shade = macColor(macInkFloorShadowColor(env));
-        QRadialGradient gradient(floor.center(), 1);
-        gradient.setCoordinateMode(QGradient::ObjectMode);
-        gradient.setCenter(0.5, 0.5);
-        gradient.setFocalPoint(0.5, 0.5);
-        gradient.setRadius(0.5);
-        QColor clear = shade;
-        clear.setAlpha(0);
-        gradient.setColorAt(0.2, shade);
-        gradient.setColorAt(1.0, clear);
-        painter.save();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-        painter.drawEllipse(floor);
-        painter.restore();
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+        painter.drawImage(floor.topLeft(), kitInkFloorShadow(floor.size(), macColor(macInkFloorShadowColor(env)), ratio));
     }
     painter.fillPath(macRoundedRect(rect, radius), macColor(ThemeInkSurfaceStyle {}.resolve(env)));
 }

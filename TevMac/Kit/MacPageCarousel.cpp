@@ -4,6 +4,7 @@
 #include "MacMotion.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLayout>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTimer>
@@ -20,13 +21,15 @@ QRectF macPageCarouselClip(MacPageCarouselAxis axis, QRectF r, double leading, d
 }
 
 // The travel spring: critically damped, response 0.38 s. Re-aimed mid-flight it starts from
-// the value and speed it has, so the strip never jerks.
+// the value and speed it has, so the strip never jerks. It is logically complete after its
+// response: `done` runs then, while the last hundredths of its travel may still be drawn.
 struct MacPageCarousel::Spring {
     QVariantAnimation animation;
     double from = 0;
     double velocity = 0;
     double goal = 0;
-    double omega = 2 * M_PI / 0.38;
+    double response = 0.38;
+    double omega = 2 * M_PI / response;
     std::function<void()> done;
 
     double valueAt(double t) const
@@ -57,8 +60,11 @@ MacPageCarousel::MacPageCarousel(Config config, QWidget* live, QDate shown, QWid
 
     m_spring->animation.setStartValue(0.0);
     m_spring->animation.setEndValue(1.0);
-    connect(&m_spring->animation, &QVariantAnimation::valueChanged, this,
-        [this] { m_travel.setPoints(m_spring->valueAt(m_spring->elapsed())); });
+    connect(&m_spring->animation, &QVariantAnimation::valueChanged, this, [this] {
+        m_travel.setPoints(m_spring->valueAt(m_spring->elapsed()));
+        if (m_spring->done && m_spring->elapsed() >= m_spring->response)
+            std::exchange(m_spring->done, nullptr)();
+    });
     connect(&m_spring->animation, &QVariantAnimation::finished, this, [this] {
         m_travel.setPoints(m_spring->goal);
         if (auto done = std::exchange(m_spring->done, nullptr))
@@ -165,7 +171,8 @@ void MacPageCarousel::syncStills()
         wanted.emplace(m_strip.cover->page, m_strip.cover->side);
     for (auto it = m_stills.begin(); it != m_stills.end();) {
         if (!wanted.count(it->first)) {
-            delete it->second.data();
+            putAwayStill(it->first, it->second.data());
+            m_stillSides.erase(it->first);
             it = m_stills.erase(it);
         } else {
             ++it;
@@ -174,18 +181,12 @@ void MacPageCarousel::syncStills()
     for (const auto& [page, side] : wanted) {
         if (m_stills.count(page) || !m_config.still)
             continue;
-        QWidget* w = m_config.still(page, side);
+        QWidget* w = takeStill(page, side);
         if (!w)
             continue;
-        w->setParent(this);
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
-        w->setFocusPolicy(Qt::NoFocus);
-        w->setAccessibleName({});
-        auto* effect = new QGraphicsOpacityEffect(w);
-        effect->setEnabled(false);
-        w->setGraphicsEffect(effect);
         w->show();
         m_stills.emplace(page, w);
+        m_stillSides[page] = side;
     }
     // Stills below the live page; the later drawn above the earlier.
     for (const auto& s : m_strip.stills)
@@ -196,6 +197,109 @@ void MacPageCarousel::syncStills()
             w->raise();
     if (m_live)
         m_live->raise();
+}
+
+QWidget* MacPageCarousel::takeStill(QDate page, int side)
+{
+    if (const auto it = m_prepared.find(page); it != m_prepared.end()) {
+        const auto [drawnFor, still] = it->second;
+        m_prepared.erase(it);
+        if (still && drawnFor == side)
+            return still;
+        delete still.data();
+    }
+    QWidget* w = m_config.still(page, side);
+    if (!w)
+        return nullptr;
+    w->setParent(this); // hidden until shown on the strip
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setFocusPolicy(Qt::NoFocus);
+    w->setAccessibleName({});
+    auto* effect = new QGraphicsOpacityEffect(w);
+    effect->setEnabled(false);
+    w->setGraphicsEffect(effect);
+    return w;
+}
+
+void MacPageCarousel::putAwayStill(QDate page, QWidget* still)
+{
+    if (!still)
+        return;
+    const bool beside = neighbourOf(m_strip.shown, 1) == page || neighbourOf(m_strip.shown, -1) == page;
+    const auto side = m_stillSides.find(page);
+    if (!m_config.preparesNeighbourStills || !beside || side == m_stillSides.end() || m_prepared.count(page)) {
+        delete still;
+        return;
+    }
+    still->hide();
+    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(still->graphicsEffect())) {
+        effect->setOpacity(1);
+        effect->setEnabled(false);
+    }
+    m_prepared[page] = {side->second, still};
+}
+
+void MacPageCarousel::dropPreparedStills()
+{
+    for (auto& [page, prepared] : m_prepared)
+        delete prepared.second.data();
+    m_prepared.clear();
+    scheduleNeighbourStills();
+}
+
+std::vector<QDate> MacPageCarousel::preparedStillPages() const
+{
+    std::vector<QDate> pages;
+    for (const auto& [page, prepared] : m_prepared)
+        if (prepared.second)
+            pages.push_back(page);
+    return pages;
+}
+
+void MacPageCarousel::scheduleNeighbourStills()
+{
+    if (!m_config.preparesNeighbourStills || m_preparing)
+        return;
+    m_preparing = true;
+    QTimer::singleShot(0, this, [this] {
+        m_preparing = false;
+        prepareNeighbourStill();
+    });
+}
+
+void MacPageCarousel::prepareNeighbourStill()
+{
+    if (!m_config.still || !m_strip.isSettled() || !isVisible() || reduceMotion())
+        return;
+    const std::optional<QDate> before = neighbourOf(m_strip.shown, -1), after = neighbourOf(m_strip.shown, 1);
+    for (auto it = m_prepared.begin(); it != m_prepared.end();) {
+        if (it->first != before && it->first != after) {
+            delete it->second.second.data();
+            it = m_prepared.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // One still per turn of the event loop: the next one on the turn after.
+    for (const auto& [page, side] : {std::pair{after, 1}, std::pair{before, -1}}) {
+        if (!page || m_prepared.count(*page) || m_stills.count(*page))
+            continue;
+        if (QWidget* w = takeStill(*page, side)) {
+            w->resize(pageArea().size().toSize());
+            w->ensurePolished();
+            if (QLayout* layout = w->layout())
+                layout->activate();
+            m_prepared[*page] = {side, w};
+        }
+        scheduleNeighbourStills();
+        return;
+    }
+}
+
+void MacPageCarousel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    scheduleNeighbourStills();
 }
 
 void MacPageCarousel::layoutPages()
@@ -308,6 +412,7 @@ void MacPageCarousel::adoptShown()
     m_travel.setPoints(0);
     setLiveOpacity(1);
     setCoverOpacity(1);
+    scheduleNeighbourStills();
 }
 
 // ---- drags
@@ -427,6 +532,9 @@ void MacPageCarousel::settle(bool rest, double value, bool useResidual)
 {
     ++m_flight;
     const double x = useResidual ? residual() : value;
+    // A travel landing before its spring came to rest hands its speed on to the residual's.
+    const Spring& spring = *m_spring;
+    const double speed = spring.animation.state() == QAbstractAnimation::Running ? spring.speedAt(spring.elapsed()) : 0;
     stopTravelAnimation();
     const std::optional<MacPageStrip::Landing> landing = m_strip.land();
     m_travel.setPoints(x);
@@ -438,7 +546,7 @@ void MacPageCarousel::settle(bool rest, double value, bool useResidual)
     }
     layoutPages();
     if (useResidual && x != 0)
-        animateTravel(0, nullptr);
+        animateTravel(0, nullptr, speed);
     if (landedOn) {
         const QDate p = landing->page;
         QTimer::singleShot(0, this, [this, p] { reveal(p, 0); });
@@ -479,6 +587,7 @@ void MacPageCarousel::reveal(QDate page, int attempt)
             if (m_strip.cover && m_strip.cover->page == page) {
                 m_strip.uncover(page);
                 setCoverOpacity(1);
+                scheduleNeighbourStills();
             }
         });
         return;
@@ -486,6 +595,7 @@ void MacPageCarousel::reveal(QDate page, int attempt)
     setLiveOpacity(1);
     m_strip.uncover(page);
     layoutPages();
+    scheduleNeighbourStills();
 }
 
 void MacPageCarousel::jump(QDate page)
@@ -515,11 +625,11 @@ void MacPageCarousel::fadeIn(QDate page, int attempt)
 
 // ---- animations
 
-void MacPageCarousel::animateTravel(double goal, std::function<void()> done)
+void MacPageCarousel::animateTravel(double goal, std::function<void()> done, std::optional<double> velocity)
 {
     Spring& s = *m_spring;
     const bool running = s.animation.state() == QAbstractAnimation::Running;
-    const double speed = running ? s.speedAt(s.elapsed()) : 0;
+    const double speed = velocity ? *velocity : running ? s.speedAt(s.elapsed()) : 0;
     s.animation.stop();
     s.done = nullptr;
     s.from = m_travel.points();

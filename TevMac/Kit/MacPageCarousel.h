@@ -62,6 +62,10 @@ public:
         std::function<QWidget*(QDate, int)> still;
         // Installs trackpad/wheel paging on the carousel when it has no hands.
         std::function<void(QWidget*, MacPageCarouselScrollHooks)> installScrollPaging;
+        // Makes the stills of the pages beside the shown one while the strip rests (one per
+        // event-loop turn, hidden until a turn wants them), so a turn starts without making
+        // its still. Off: stills are made when a turn needs them.
+        bool preparesNeighbourStills = false;
     };
 
     MacPageCarousel(Config config, QWidget* live, QDate shown, QWidget* parent = nullptr);
@@ -93,6 +97,11 @@ public:
     QRectF clipRect() const;
     MacPageSlotInsets slotInsets() const { return m_slotInsets; }
     QWidget* stillWidget(QDate page) const;
+    // Forgets the stills made ahead of a turn (what they draw changed); they are made again
+    // while the strip rests.
+    void dropPreparedStills();
+    // The stills made ahead of a turn, by page (for tests).
+    std::vector<QDate> preparedStillPages() const;
 
 signals:
     void shownChanged(QDate page);
@@ -100,6 +109,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Spring;
@@ -119,19 +129,32 @@ private:
     void writeShown(QDate page);
     bool reduceMotion() const;
 
-    void animateTravel(double goal, std::function<void()> done);
+    // Springs the travel to `goal` from where it is, at its current speed unless `velocity`
+    // gives one; `done` runs once the spring is logically complete.
+    void animateTravel(double goal, std::function<void()> done, std::optional<double> velocity = std::nullopt);
     void stopTravelAnimation();
     void animateOpacities(double live, double cover, std::function<void()> done);
     void setLiveOpacity(double v);
     void setCoverOpacity(double v);
     void layoutPages();
     void syncStills();
+    // A still for `page` drawn for `side`, made or taken from the prepared ones.
+    QWidget* takeStill(QDate page, int side);
+    // Keeps a still no longer on the strip among the prepared ones when it is beside the shown
+    // page; deletes it otherwise.
+    void putAwayStill(QDate page, QWidget* still);
+    void scheduleNeighbourStills();
+    void prepareNeighbourStill();
     void updateMask();
 
     Config m_config;
     QPointer<QWidget> m_live;
     QGraphicsOpacityEffect* m_liveEffect = nullptr;
     std::map<QDate, QPointer<QWidget>> m_stills; // by page; a still keeps its widget until dropped
+    // Stills made ahead of a turn, hidden, by page, with the side they were drawn for.
+    std::map<QDate, std::pair<int, QPointer<QWidget>>> m_prepared;
+    std::map<QDate, int> m_stillSides; // the side each still on the strip was drawn for
+    bool m_preparing = false;
     QDate m_page;
     QDate m_shown;
     MacPageStrip m_strip;

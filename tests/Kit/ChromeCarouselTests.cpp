@@ -127,7 +127,9 @@ struct CarouselRig {
     QWidget host;
     MacPageCarousel* carousel = nullptr;
 
-    explicit CarouselRig(bool reduce = false, MacPageCarouselHands* hands = nullptr)
+    int stillsMade = 0;
+
+    explicit CarouselRig(bool reduce = false, MacPageCarouselHands* hands = nullptr, bool prepares = false)
     {
         MacEnvironment::set<MacEnv::ReduceMotion>(&host, std::optional<bool>(reduce));
         MacPageCarousel::Config config;
@@ -142,7 +144,9 @@ struct CarouselRig {
         };
         config.hasDrawn = [this](QDate d) { return drawn.count(d) > 0; };
         config.isOneDrawing = [this](QDate) { return oneDrawing; };
-        config.still = [](QDate d, int) {
+        config.preparesNeighbourStills = prepares;
+        config.still = [this](QDate d, int) {
+            ++stillsMade;
             auto* w = new QWidget;
             w->setObjectName(d.toString(Qt::ISODate));
             return w;
@@ -190,7 +194,10 @@ TEST(MacPageCarousel, HostPageChangeTravelsLandsCoversThenFades)
     EXPECT_FALSE(c.mask().boundingRect().left() < MacPageCarousel::overhang); // bleed 0 while paging
     rig.stepUntil([&] { return c.shown() == day(11); });
     EXPECT_EQ(c.shown(), day(11));
-    EXPECT_NEAR(c.travel().points(), 0, 0.5); // only the drawn residual
+    // Landed once the spring is logically complete (after its response): what is left drawn
+    // is the residual, a few points of the pitch, which springs home on its own.
+    EXPECT_GT(c.travel().points(), 0.5);
+    EXPECT_LT(c.travel().points(), 10);
     EXPECT_EQ(c.strip().cover, at(11, 0, 1));
     EXPECT_EQ(c.liveOpacity(), 0);
     EXPECT_EQ(c.rests(), 1);
@@ -204,6 +211,8 @@ TEST(MacPageCarousel, HostPageChangeTravelsLandsCoversThenFades)
     EXPECT_TRUE(c.strip().isSettled());
     EXPECT_EQ(c.mask().boundingRect(), c.rect()); // 56 points of overhang at rest
     EXPECT_TRUE(rig.turns.empty());
+    rig.step(600);
+    EXPECT_NEAR(c.travel().points(), 0, 0.01);
 }
 
 TEST(MacPageCarousel, QuickSuccessionReaimsOneTravel)
@@ -334,6 +343,42 @@ TEST(MacPageCarousel, ThroughHandsAndDuringTravelIgnoresDrags)
     hands.release(0);
     rig.step(1500);
     EXPECT_TRUE(rig.carousel->strip().isSettled() || rig.carousel->strip().cover);
+}
+
+TEST(MacPageCarousel, PreparedNeighbourStillsServeTheTurnAndFollowTheShownPage)
+{
+    CarouselRig rig(false, nullptr, true);
+    auto& c = *rig.carousel;
+    rig.turnQueue(3);
+    EXPECT_EQ(c.preparedStillPages(), (std::vector<QDate>{day(9), day(11)}));
+    EXPECT_EQ(rig.stillsMade, 2);
+    for (QWidget* still : c.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (still->objectName().startsWith(QStringLiteral("2026")))
+            EXPECT_FALSE(still->isVisible()) << "a prepared still waits hidden";
+
+    // The turn shows the prepared still: it makes none.
+    c.setPage(day(11));
+    ASSERT_TRUE(c.stillWidget(day(11)));
+    EXPECT_TRUE(c.stillWidget(day(11))->isVisible());
+    EXPECT_EQ(rig.stillsMade, 2);
+    rig.drawn.insert(day(11));
+    rig.stepUntil([&] { return c.shown() == day(11); });
+    rig.turnQueue();
+    rig.step(600);
+    rig.turnQueue(3);
+    ASSERT_TRUE(c.strip().isSettled());
+    EXPECT_EQ(c.preparedStillPages(), (std::vector<QDate>{day(10), day(12)}));
+
+    // Stills whose drawing went stale are made again while the strip rests.
+    c.dropPreparedStills();
+    EXPECT_TRUE(c.preparedStillPages().empty());
+    rig.turnQueue(3);
+    EXPECT_EQ(c.preparedStillPages(), (std::vector<QDate>{day(10), day(12)}));
+
+    // Under reduce motion a turn jumps: nothing is prepared.
+    CarouselRig reduced(true, nullptr, true);
+    reduced.turnQueue(3);
+    EXPECT_TRUE(reduced.carousel->preparedStillPages().empty());
 }
 
 TEST(MacPageCarousel, ReduceMotionJumpsAndFadesInOnceDrawn)
