@@ -117,23 +117,25 @@ public:
         }
     }
 
+    // Reads the line once; the items are handed over to the runs.
     QList<MarkdownInlineReader::Run> run()
     {
         scan();
         processEmphasis(-1);
         QList<MarkdownInlineReader::Run> out;
+        out.reserve(m_items.size());
         int strong = 0, emph = 0, strike = 0;
-        for (const Item& it : m_items) {
+        for (Item& it : m_items) {
             strong += it.strong;
             emph += it.emph;
             strike += it.strike;
             MarkdownInlineReader::Run r;
-            if (!it.delim.isNull())
-                r.text = QString(it.count, it.delim == QLatin1Char('!') ? QLatin1Char('[') : it.delim);
-            else
-                r.text = it.text;
             if (it.delim == QLatin1Char('!'))
                 r.text = QStringLiteral("![");
+            else if (!it.delim.isNull())
+                r.text = QString(it.count, it.delim);
+            else
+                r.text = std::move(it.text);
             if (r.text.isEmpty())
                 continue;
             r.strong = strong > 0;
@@ -141,23 +143,22 @@ public:
             r.strikethrough = strike > 0;
             r.code = it.code;
             r.inlineHTML = it.html;
-            r.link = it.link;
-            out.append(r);
+            r.link = std::move(it.link);
+            out.append(std::move(r));
         }
         return out;
     }
 
 private:
-    void addText(const QString& t)
+    void addText(QStringView t)
     {
         if (!m_items.isEmpty() && m_items.back().delim.isNull() && !m_items.back().code && !m_items.back().html
             && !m_items.back().link) {
             m_items.back().text += t;
             return;
         }
-        Item it;
-        it.text = t;
-        m_items.append(it);
+        Item& it = m_items.emplace_back();
+        it.text = t.toString();
     }
 
     QChar at(qsizetype i) const { return (i >= 0 && i < m_s.size()) ? m_s[i] : QChar(QLatin1Char(' ')); }
@@ -166,12 +167,14 @@ private:
     {
         qsizetype i = 0;
         const qsizetype n = m_s.size();
+        // A handful of items makes a typical line; growing from nothing would copy them twice.
+        m_items.reserve(8);
         while (i < n) {
             const QChar c = m_s[i];
             if (c == QLatin1Char('\\') && i + 1 < n && isAsciiPunct(m_s[i + 1])) {
                 Item it;
                 it.text = QString(m_s[i + 1]);
-                m_items.append(it); // an escaped character never joins a delimiter run
+                m_items.append(std::move(it)); // an escaped character never joins a delimiter run
                 i += 2;
                 continue;
             }
@@ -214,7 +217,7 @@ private:
                     it.canOpen = it.canClose = false;
                 }
                 m_delims.append(int(m_items.size()));
-                m_items.append(it);
+                m_items.append(std::move(it));
                 i = j;
                 continue;
             }
@@ -223,7 +226,7 @@ private:
                 it.delim = QLatin1Char('!');
                 it.count = 2;
                 m_brackets.append(int(m_items.size()));
-                m_items.append(it);
+                m_items.append(std::move(it));
                 i += 2;
                 continue;
             }
@@ -232,7 +235,7 @@ private:
                 it.delim = QLatin1Char('[');
                 it.count = 1;
                 m_brackets.append(int(m_items.size()));
-                m_items.append(it);
+                m_items.append(std::move(it));
                 ++i;
                 continue;
             }
@@ -243,7 +246,11 @@ private:
             qsizetype j = i + 1;
             while (j < n && !startsConstruct(m_s[j].unicode()))
                 ++j;
-            addText(HTMLPasteImporter::decodeEntities(m_s.mid(i, j - i)));
+            const QStringView text = QStringView(m_s).mid(i, j - i);
+            if (text.contains(QLatin1Char('&')))
+                addText(HTMLPasteImporter::decodeEntities(text.toString()));
+            else
+                addText(text);
             i = j;
         }
     }
@@ -279,7 +286,7 @@ private:
             Item it;
             it.text = content;
             it.code = true;
-            m_items.append(it);
+            m_items.append(std::move(it));
             return e;
         }
         addText(m_s.mid(i, len));
@@ -299,21 +306,21 @@ private:
             Item it;
             it.text = m.captured(1);
             it.link = m.captured(1);
-            m_items.append(it);
+            m_items.append(std::move(it));
             return m.capturedEnd();
         }
         if (auto m = email.match(m_s, i, QRegularExpression::NormalMatch, options); m.hasMatch()) {
             Item it;
             it.text = m.captured(1);
             it.link = QStringLiteral("mailto:") + m.captured(1);
-            m_items.append(it);
+            m_items.append(std::move(it));
             return m.capturedEnd();
         }
         if (const qsizetype end = inlineHtml(i); end > i) {
             Item it;
             it.text = m_s.mid(i, end - i);
             it.html = true;
-            m_items.append(it);
+            m_items.append(std::move(it));
             return end;
         }
         return i;

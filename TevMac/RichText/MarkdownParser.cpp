@@ -5,25 +5,12 @@
 #include "TevMac/RichText/RichTextPaster.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace tev {
 
 namespace {
-
-struct Patterns {
-    QRegularExpression numbered{QStringLiteral("^(\\d+)\\.\\s")};
-    QRegularExpression lettered{QStringLiteral("^([a-z]{1,6}|\\d+)\\.(?:\\s|$)")};
-    QRegularExpression uncheckedTask{QStringLiteral("^[-*+]\\s\\[\\s\\]\\s")};
-    QRegularExpression checkedTask{QStringLiteral("^[-*+]\\s\\[[xX]\\]\\s")};
-    QRegularExpression bareTask{QStringLiteral("^[-*+]\\s\\[(\\s|[xX])\\]$")};
-    QRegularExpression rule{QStringLiteral("^(-{3,}|\\*{3,}|_{3,})$")};
-};
-
-const Patterns& patterns()
-{
-    static const Patterns p;
-    return p;
-}
 
 const QStringList& bulletPrefixes()
 {
@@ -67,14 +54,96 @@ int leadingWidth(const QString& raw)
     return w;
 }
 
-bool matches(const QRegularExpression& re, const QString& s) { return re.match(s).hasMatch(); }
+// The line rules below are read by hand: every line meets several of them, and a pattern
+// match costs more than reading the rest of the line. Each reads exactly what the pattern
+// in its comment says (ASCII digits and white space, "$" also before a final line feed).
 
-// Cheap first-character tests in front of the patterns: most lines are prose.
-bool mayBeRule(const QString& t) { return t.size() >= 3 && (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('*') || t[0] == QLatin1Char('_')); }
-bool mayBeNumbered(const QString& t) { return !t.isEmpty() && t[0].isDigit(); }
-bool mayBeTask(const QString& t) { return t.size() >= 5 && (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('*') || t[0] == QLatin1Char('+')); }
-bool isRule(const QString& t) { return mayBeRule(t) && matches(patterns().rule, t); }
-bool isNumbered(const QString& t) { return mayBeNumbered(t) && matches(patterns().numbered, t); }
+bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool isPatternSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == 0x0B || u == '\f' || u == '\r';
+}
+bool isListMark(QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('*') || c == QLatin1Char('+'); }
+// Where the subject ends for "$": before a final line feed.
+qsizetype patternEnd(QStringView t) { return t.endsWith(QLatin1Char('\n')) ? t.size() - 1 : t.size(); }
+
+// "^(-{3,}|\*{3,}|_{3,})$"
+bool isRule(QStringView t)
+{
+    const qsizetype n = patternEnd(t);
+    if (n < 3 || !(t[0] == QLatin1Char('-') || t[0] == QLatin1Char('*') || t[0] == QLatin1Char('_')))
+        return false;
+    for (qsizetype k = 1; k < n; ++k) {
+        if (t[k] != t[0])
+            return false;
+    }
+    return true;
+}
+
+// "^(\d+)\.\s": the position after the white space, or 0.
+qsizetype numberedMarkerEnd(QStringView t)
+{
+    qsizetype k = 0;
+    while (k < t.size() && isAsciiDigit(t[k]))
+        ++k;
+    if (k == 0 || k + 1 >= t.size() || t[k] != QLatin1Char('.') || !isPatternSpace(t[k + 1]))
+        return 0;
+    return k + 2;
+}
+bool isNumbered(QStringView t) { return numberedMarkerEnd(t) > 0; }
+
+// "^[-*+]\s\[\s\]\s" (unchecked) and "^[-*+]\s\[[xX]\]\s" (checked): which one, if either.
+std::optional<bool> taskMarker(QStringView t)
+{
+    if (t.size() < 6 || !isListMark(t[0]) || !isPatternSpace(t[1]) || t[2] != QLatin1Char('[') || t[4] != QLatin1Char(']')
+        || !isPatternSpace(t[5]))
+        return std::nullopt;
+    if (isPatternSpace(t[3]))
+        return false;
+    if (t[3] == QLatin1Char('x') || t[3] == QLatin1Char('X'))
+        return true;
+    return std::nullopt;
+}
+
+// "^[-*+]\s\[(\s|[xX])\]$": whether the box is checked, if the line is one.
+std::optional<bool> bareTaskMarker(QStringView t)
+{
+    if (patternEnd(t) != 5 || !isListMark(t[0]) || !isPatternSpace(t[1]) || t[2] != QLatin1Char('[') || t[4] != QLatin1Char(']'))
+        return std::nullopt;
+    if (isPatternSpace(t[3]))
+        return false;
+    if (t[3] == QLatin1Char('x') || t[3] == QLatin1Char('X'))
+        return true;
+    return std::nullopt;
+}
+
+// "^([a-z]{1,6}|\d+)\.(?:\s|$)": the marker before its "." and the position after the
+// white space (or the "."), or nothing.
+std::optional<std::pair<QStringView, qsizetype>> letteredMarker(QStringView t)
+{
+    qsizetype k = 0;
+    if (!t.isEmpty() && t[0] >= QLatin1Char('a') && t[0] <= QLatin1Char('z')) {
+        while (k < t.size() && k < 7 && t[k] >= QLatin1Char('a') && t[k] <= QLatin1Char('z'))
+            ++k;
+        if (k > 6)
+            return std::nullopt;
+    } else {
+        while (k < t.size() && isAsciiDigit(t[k]))
+            ++k;
+        if (k == 0)
+            return std::nullopt;
+    }
+    if (k >= t.size() || t[k] != QLatin1Char('.'))
+        return std::nullopt;
+    const QStringView marker = t.first(k);
+    ++k;
+    if (k < t.size() && isPatternSpace(t[k]))
+        return std::make_pair(marker, k + 1);
+    if (k == patternEnd(t))
+        return std::make_pair(marker, k);
+    return std::nullopt;
+}
 
 QList<InlineSpan> spansOf(const QString& s, bool literal)
 {
@@ -96,7 +165,6 @@ Block makeBlock(BlockType type, const QString& text, std::int64_t indent, bool l
 Block lineBlock(const QString& raw, std::int64_t n, bool literal)
 {
     const QString t = trimLine(raw);
-    const Patterns& p = patterns();
     if (t.isEmpty())
         return Block::make();
     if (isRule(t))
@@ -107,9 +175,9 @@ Block lineBlock(const QString& raw, std::int64_t n, bool literal)
         return makeBlock(BlockType::paragraph, t.mid(3), 0, literal, TextStyle::heading);
     if (t.startsWith(QStringLiteral("# ")))
         return makeBlock(BlockType::paragraph, t.mid(2), 0, literal, TextStyle::title);
-    if (mayBeTask(t) && (matches(p.checkedTask, t) || matches(p.uncheckedTask, t))) {
+    if (const auto checked = taskMarker(t)) {
         Block b = makeBlock(BlockType::checklist, t.mid(6), n, literal);
-        b.metadata.isChecked = matches(p.checkedTask, t);
+        b.metadata.isChecked = *checked;
         return b;
     }
     if (auto box = RichTextPaster::checkboxPrefix(t, false)) {
@@ -121,10 +189,8 @@ Block lineBlock(const QString& raw, std::int64_t n, bool literal)
         if (t.startsWith(prefix))
             return makeBlock(BlockType::bulletList, t.mid(prefix.size()), n, literal);
     }
-    if (mayBeNumbered(t)) {
-        if (auto m = p.numbered.match(t); m.hasMatch())
-            return makeBlock(BlockType::numberedList, t.mid(m.capturedEnd()), n, literal);
-    }
+    if (const qsizetype markerEnd = numberedMarkerEnd(t))
+        return makeBlock(BlockType::numberedList, t.mid(markerEnd), n, literal);
     if (t.startsWith(QStringLiteral("> ")))
         return makeBlock(BlockType::blockQuote, t.mid(2), 0, literal);
     if (t.startsWith(QLatin1Char('>')) && !t.startsWith(QStringLiteral(">>")))
@@ -145,10 +211,9 @@ std::optional<Block> bareItem(const QString& t, const QList<int>& stack)
         return Block::make(BlockType::bulletList);
     if ((t == QStringLiteral("-") || t == QStringLiteral("*") || t == QStringLiteral("+")) && !stack.isEmpty())
         return Block::make(BlockType::bulletList);
-    if (auto m = patterns().bareTask.match(t); t.size() >= 5 && m.hasMatch()) {
+    if (const auto checked = bareTaskMarker(t)) {
         Block b = Block::make(BlockType::checklist);
-        const QString c = m.captured(1);
-        b.metadata.isChecked = c == QStringLiteral("x") || c == QStringLiteral("X");
+        b.metadata.isChecked = *checked;
         return b;
     }
     return std::nullopt;
@@ -165,20 +230,18 @@ int placeInList(QList<int>& stack, int w)
 
 bool validatedSubItem(const QString& t, int w, bool literal, QList<int>& stack, QList<Block>& result)
 {
-    if (t.isEmpty() || !((t[0] >= QLatin1Char('a') && t[0] <= QLatin1Char('z')) || t[0].isDigit()))
-        return false;
-    const auto m = patterns().lettered.match(t);
-    if (!m.hasMatch())
+    const auto marker = letteredMarker(t);
+    if (!marker)
         return false;
     const bool hadEntries = !stack.isEmpty();
     QList<int> copy = stack;
     const int l = placeInList(copy, w);
-    result.append(makeBlock(BlockType::numberedList, t.mid(m.capturedEnd()), l, literal));
+    result.append(makeBlock(BlockType::numberedList, t.mid(marker->second), l, literal));
     const int ordinal = listOrdinal(int(result.size()) - 1, result);
     QStringList accepted{QString::number(ordinal) + QLatin1Char('.'), listNumberMarker(ordinal, l)};
     if (hadEntries)
         accepted.append(listNumberMarker(ordinal, w / 4));
-    const QString typed = m.captured(1) + QLatin1Char('.');
+    const QString typed = marker->first.toString() + QLatin1Char('.');
     if (accepted.contains(typed)) {
         stack = copy;
         return true;
@@ -211,7 +274,11 @@ bool isOpeningFence(const QString& t, int* fenceLength)
 
 } // namespace
 
-const QRegularExpression& MarkdownParser::rulePattern() { return patterns().rule; }
+const QRegularExpression& MarkdownParser::rulePattern()
+{
+    static const QRegularExpression rule{QStringLiteral("^(-{3,}|\\*{3,}|_{3,})$")};
+    return rule;
+}
 
 QList<InlineSpan> MarkdownParser::inlineSpans(const QString& s)
 {
@@ -223,11 +290,11 @@ QList<InlineSpan> MarkdownParser::inlineSpans(const QString& s)
     };
     if (!std::any_of(s.begin(), s.end(), isTrigger))
         return {InlineSpan(s)};
-    const QList<MarkdownInlineReader::Run> runs = MarkdownInlineReader::read(s);
+    QList<MarkdownInlineReader::Run> runs = MarkdownInlineReader::read(s);
     int u = 0, m = 0;
     QList<InlineSpan> out;
     out.reserve(runs.size());
-    for (const MarkdownInlineReader::Run& run : runs) {
+    for (MarkdownInlineReader::Run& run : runs) {
         if (run.text.isEmpty())
             continue;
         if (run.inlineHTML) {
@@ -249,7 +316,7 @@ QList<InlineSpan> MarkdownParser::inlineSpans(const QString& s)
                 continue;
             }
         }
-        InlineSpan span(run.text);
+        InlineSpan span(std::move(run.text));
         if (run.strong)
             span.styles.insert(InlineStyle::bold);
         if (run.emphasized)
@@ -348,13 +415,12 @@ bool MarkdownParser::looksLikeMarkdown(const QString& text, bool acceptsBulletGl
         normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
-    const Patterns& p = patterns();
     const qsizetype prefixCount = acceptsBulletGlyphs ? bulletPrefixes().size() : 3;
     for (const QString& line : normalised.split(QLatin1Char('\n'))) {
         const QString t = trimLine(line);
         if (t.startsWith(QStringLiteral("# ")) || t.startsWith(QStringLiteral("## ")) || t.startsWith(QStringLiteral("### ")))
             return true;
-        if (mayBeTask(t) && (matches(p.uncheckedTask, t) || matches(p.checkedTask, t)))
+        if (taskMarker(t))
             return true;
         if (acceptsBulletGlyphs && RichTextPaster::checkboxPrefix(t, false))
             return true;

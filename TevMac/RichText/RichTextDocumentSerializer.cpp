@@ -4,7 +4,6 @@
 #include "Platform/Foundation/Json.h"
 #include "Platform/Telemetry/CrashReporter.h"
 
-#include <QByteArrayMatcher>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <array>
@@ -461,11 +460,20 @@ bool readBlockDirect(Json::Reader& r, Block& block, std::vector<InlineSpan>& spa
 // (`{"id":"<36 characters>"},`), so odd bytes cannot make the list reserve much.
 std::size_t documentIdMembers(const QByteArray& data)
 {
-    static const QByteArrayMatcher idMember(QByteArrayLiteral("\"id\":"));
+    // The C library's search runs several times faster than a byte-by-byte matcher here.
+    static constexpr char idMember[] = "\"id\":";
+    constexpr std::size_t length = sizeof idMember - 1;
     const std::size_t most = std::size_t(data.size()) / 46 + 1;
     std::size_t count = 0;
-    for (qsizetype at = idMember.indexIn(data); at >= 0 && count < most; at = idMember.indexIn(data, at + 5))
+    const char* at = data.constData();
+    const char* const end = at + data.size();
+    while (count < most) {
+        const void* found = memmem(at, std::size_t(end - at), idMember, length);
+        if (!found)
+            break;
         ++count;
+        at = static_cast<const char*>(found) + length;
+    }
     return count;
 }
 

@@ -76,6 +76,24 @@ TEST(MarkdownParser, LineStructure)
     expectShapes("- a\n\n  - b", {{B, "a", 0}, {P, ""}, {B, "b", 1}});
 }
 
+// The edges of the list, task and rule markers: ASCII digits and white space only, a box
+// holds one space or x, at most six letters in a sub-item's marker.
+TEST(MarkdownParser, LineMarkersAtTheirEdges)
+{
+    expectShapes("12.\tTwelve", {{N, "Twelve"}});
+    expectShapes("1.\u00A0one", {{P, "1.\u00A0one"}});
+    expectShapes("\u0661. one", {{P, "\u0661. one"}});
+    expectShapes("1.x", {{P, "1.x"}});
+    expectShapes("- [x]\tdone\n+ [ ]\vopen", {{C, "done", 0, TextStyle::body, true}, {C, "open", 0, TextStyle::body, false}});
+    expectShapes("- [y] no", {{B, "[y] no"}});
+    expectShapes("-\t[ ]", {{C, "", 0, TextStyle::body, false}});
+    expectShapes("* [x] ", {{C, "", 0, TextStyle::body, true}});
+    expectShapes("----\n--*\n**\n____", {{D, ""}, {P, "--*"}, {P, "**"}, {D, ""}});
+    expectShapes("1. one\n   abcdefg. x", {{N, "one", 0}, {P, "   abcdefg. x"}});
+    expectShapes("1. one\n   a.", {{N, "one", 0}, {N, "", 1}});
+    expectShapes("1. one\n   a.b", {{N, "one", 0}, {P, "   a.b"}});
+}
+
 TEST(MarkdownParser, InlineMarks)
 {
     struct Case {
