@@ -309,7 +309,6 @@ bool MacQuitSheets::runConfirmation(QWidget* parent)
     box.setObjectName(QStringLiteral("tev.quit.unsavedConfirm"));
     box.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
-    box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(tr("Quit without saving?", "Alert title: the person asked to quit while a pop-up (a to-do, an event, a habit, a goal) holds words that were not saved"));
     box.setText(tr("Quit without saving?", "Alert title: the person asked to quit while a pop-up (a to-do, an event, a habit, a goal) holds words that were not saved"));
     box.setInformativeText(tr("What you’ve entered hasn’t been saved yet.", "Alert message under 'Quit without saving?': a pop-up holds a name, notes or changes that were not saved"));
