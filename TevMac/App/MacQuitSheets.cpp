@@ -1,6 +1,7 @@
 #include "TevMac/App/MacQuitSheets.h"
 
 #include "TevMac/Kit/MacSheet.h"
+#include "TevMac/Kit/MacThemedStyle.h"
 
 #include <QPushButton>
 #include <QApplication>
@@ -295,8 +296,20 @@ bool MacQuitSheets::handlePress(QWidget* target, const QPoint& globalPos, int cl
 
 bool MacQuitSheets::runConfirmation(QWidget* parent)
 {
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
+    // Asked over the window that is in front (else the main window), as the app's other
+    // confirmations are: it then wears that window's appearance and theme, not the system's.
+    QWidget* window = parent ? parent->window() : QApplication::activeWindow();
+    if (!window || qobject_cast<QMessageBox*>(window))
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->property(macWindowBandProperty).toBool()) {
+                window = top;
+                break;
+            }
+    QMessageBox box(window);
+    box.setObjectName(QStringLiteral("tev.quit.unsavedConfirm"));
+    box.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowTitle(tr("Quit without saving?", "Alert title: the person asked to quit while a pop-up (a to-do, an event, a habit, a goal) holds words that were not saved"));
     box.setText(tr("Quit without saving?", "Alert title: the person asked to quit while a pop-up (a to-do, an event, a habit, a goal) holds words that were not saved"));
     box.setInformativeText(tr("What you’ve entered hasn’t been saved yet.", "Alert message under 'Quit without saving?': a pop-up holds a name, notes or changes that were not saved"));
     QPushButton* cancel = box.addButton(tr("Cancel", "Cancel button"), QMessageBox::RejectRole);
@@ -304,8 +317,9 @@ bool MacQuitSheets::runConfirmation(QWidget* parent)
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    if (QWidget* window = parent ? parent->window() : nullptr)
+    if (window)
         window->activateWindow();
+    cancel->setFocus();
     box.exec();
     return box.clickedButton() == quit;
 }

@@ -4,11 +4,14 @@
 #include "TevMac/App/MacQuitRule.h"
 #include "TevMac/App/MacQuitSheets.h"
 #include "TevMac/Kit/MacSheet.h"
+#include "TevMac/Kit/MacThemedStyle.h"
 #include "TevMac/Kit/PlannerTrail.h"
+#include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "tests/App/RootTestSupport.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -289,6 +292,50 @@ TEST(RootQuitConfirmation, CtrlQInsideTheAskQuitsAnyway)
     EXPECT_TRUE(MacQuitSheets::runConfirmation());
     rootQuitPressInAsk(QKeyCombination(Qt::Key_Escape));
     EXPECT_FALSE(MacQuitSheets::runConfirmation());
+}
+
+// The ask stands over the window in front, window-modal, as the app's other confirmations do:
+// it then takes that window's appearance (here dark while the system's is whatever it is),
+// with Cancel the default and the Escape answer.
+TEST(RootQuitConfirmation, AsksOverTheWindowInFrontInItsAppearance)
+{
+    QWidget window;
+    window.setProperty(macWindowBandProperty, true);
+    ColorSchemeKey::set(&window, ColorScheme::dark);
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QWidget* parent = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    std::optional<ColorScheme> scheme;
+    QString defaultText, escapeText;
+    bool plainIcon = false;
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->windowHandle())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        parent = box->parentWidget();
+        modality = box->windowModality();
+        scheme = ColorSchemeKey::read(box);
+        plainIcon = box->icon() == QMessageBox::NoIcon;
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        escapeText = box->escapeButton() ? qobject_cast<QAbstractButton*>(box->escapeButton())->text() : QString();
+        QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+    });
+    poll->start();
+    EXPECT_FALSE(MacQuitSheets::runConfirmation());
+    EXPECT_EQ(parent, &window);
+    EXPECT_EQ(modality, Qt::WindowModal);
+    EXPECT_EQ(scheme, ColorScheme::dark);
+    EXPECT_TRUE(plainIcon);
+    EXPECT_EQ(defaultText, QStringLiteral("Cancel"));
+    EXPECT_EQ(escapeText, QStringLiteral("Cancel"));
 }
 
 // However a sheet goes, the analytics screens recorded inside it leave the screen trail.

@@ -6,7 +6,7 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
-artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
+artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4 portal=$5
 e2e_begin quit_guard "$artifacts"
 e2e_start_x
 e2e_planner_session
@@ -63,7 +63,30 @@ e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2
 
 # Asked again, "Quit Anyway" quits with status 0; the words were not stored. (Without a window
 # manager nothing gives the window the keyboard back after the question: the scenario does.)
+# The question wears the window's appearance: with the desktop turned dark (a stand-in for the
+# appearance portal on the program's session bus) its paper is dark too.
 window=$(e2e_window '^Tev$') || e2e_fail "no main window"
+mkfifo "$e2e_work/portal.in"
+e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/tev.pid.bus")" \
+  bash -c 'exec "$0" 1 <"$1"' "$portal" "$e2e_work/portal.in"
+exec 7>"$e2e_work/portal.in"
+e2e_wait_for 10 grep -qx ready "$e2e_work/logs/portal.log" || e2e_fail "the portal stand-in did not start"
+sleep 1.5
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+q
+e2e_a11y_wait tev '\| Quit without saving\? \|' >/dev/null || e2e_fail "Ctrl+Q did not ask in the dark"
+question=$(xdotool search --onlyvisible --name '^Quit without saving\?$' | head -n 1) || true
+[ -n "$question" ] || e2e_fail "the question is no window of its own"
+eval "$(xdotool getwindowgeometry --shell "$question")"
+e2e_shot asks-dark
+grey=$(convert "$e2e_work/shots/asks-dark.png" -crop "$((WIDTH - 8))x6+$((X + 4))+$((Y + HEIGHT - 8))" +repage \
+  -colorspace Gray -format '%[fx:mean]' info:)
+awk -v g="$grey" 'BEGIN { exit !(g < 0.35) }' || e2e_fail "the question's paper stayed light in the dark ($grey)"
+xdotool key Escape
+e2e_a11y_gone tev 'Quit without saving' || e2e_fail "Escape (Cancel) did not close the dark question"
+echo 2 >&7
+sleep 1
+exec 7>&-
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+q
 e2e_a11y_click tev '^[0-9]+ push button \| Quit Anyway \|' || e2e_fail "Ctrl+Q did not ask again"

@@ -64,7 +64,7 @@ if(TEV_E2E_TOOLS_FOUND AND TARGET TevMac)
   tev_e2e_scenario(e2e_day_head day-head.sh ${tev_e2e_common})
   tev_e2e_scenario(e2e_appearance appearance-switch.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_portal>)
   tev_e2e_scenario(e2e_keyboard_day keyboard-day.sh ${tev_e2e_common})
-  tev_e2e_scenario(e2e_quit_guard quit-guard.sh ${tev_e2e_common})
+  tev_e2e_scenario(e2e_quit_guard quit-guard.sh ${tev_e2e_common} $<TARGET_FILE:tev_e2e_portal>)
   # The Goals page from the rail: the column, a goal's card and editor, kept across a relaunch.
   tev_e2e_scenario(e2e_goals goals.sh ${tev_e2e_common})
   set_tests_properties(e2e_goals PROPERTIES TIMEOUT 300)
