@@ -1,6 +1,7 @@
 #include "TevMac/Calendar/MacTimelineResultRow.h"
 
 #include "TevMac/Kit/MacKitAccessible.h"
+#include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacRowSelection.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/QueryMatchRanges.h"
@@ -189,17 +190,7 @@ void MacTimelineResultRow::setListHasKeyboard(bool hasKeyboard)
 
 void MacTimelineResultRow::refreshState() { m_surface->setState(m_state); }
 
-QColor MacTimelineResultRow::tint(const ThemeEnvironmentValues& env)
-{
-    ThemeRGBA base = ThemeRGBA::srgb(31 / 255.0, 35 / 255.0, 72 / 255.0);
-    if (const auto ink = env.appTheme.surfaceInk())
-        base = *ink;
-    else if (env.effectiveScheme() == ColorScheme::dark)
-        base = ThemeRGBA::srgb(1.0, 240 / 255.0, 240 / 255.0);
-    return base.withOpacity(env.increasedContrast ? 0.32 : 0.2).toQColor();
-}
-
-QColor MacTimelineResultRow::tint() const { return tint(ThemeEnvironmentValues::of(this)); }
+QColor MacTimelineResultRow::tint() const { return macSearchMatchTint(ThemeEnvironmentValues::of(this)); }
 
 QList<QTextLayout::FormatRange> MacTimelineResultRow::titleFormats() const
 {

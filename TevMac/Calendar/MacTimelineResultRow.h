@@ -42,7 +42,6 @@ public:
     // The marks' colour here: the theme's ink (or the fallback for the scheme) at 0.2, 0.32
     // with increased contrast.
     QColor tint() const;
-    static QColor tint(const ThemeEnvironmentValues& environment);
     // How the title is drawn at the row's width: its lines (at most three) and whether it was cut.
     int titleLineCount() const;
     bool titleIsCut() const;

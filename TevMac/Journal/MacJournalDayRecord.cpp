@@ -268,7 +268,7 @@ QList<QTextLayout::FormatRange> MacJournalEntryWords::matchFormats() const
 {
     if (!m_query)
         return {};
-    return macJournalMatchFormats(text(), *m_query, macJournalMatchTint(ThemeEnvironmentValues::of(this)));
+    return macJournalMatchFormats(text(), *m_query, macSearchMatchTint(ThemeEnvironmentValues::of(this)));
 }
 
 void MacJournalEntryWords::setSelection(int start, int end)

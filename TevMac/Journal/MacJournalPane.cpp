@@ -37,14 +37,13 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QCoreApplication>
 #include <QShowEvent>
 #include <QTimer>
 #include <utility>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -1109,6 +1108,7 @@ void MacJournalPane::buildRewind()
     pillLayout->setContentsMargins(0, 0, 0, 0);
     pillLayout->addStretch(1);
     m_todayPill = new MacGoToTodayPill(pillRow);
+    m_todayPill->setEntranceScale(0.8);
     pillLayout->addWidget(m_todayPill);
     QFont pillFont = font();
     pillFont.setPointSizeF(12.5);
@@ -1479,23 +1479,50 @@ void MacJournalPane::revealAnswer(std::optional<int> position)
 
 namespace {
 
-// A picture of what `area` (of `parent`) showed, fading out over what now stands there; it goes
-// once faded (or a moment after, should the fade not run to its end).
-void fadeOutPicture(QWidget* parent, const QPixmap& picture, const QRect& area, double seconds)
+// A picture of what `area` (of `parent`) showed, fading out over what now stands there (and, for
+// a leaving pill, shrinking toward its entrance scale); it goes once faded (or a moment after,
+// should the fade not run to its end).
+class FadingPicture : public QWidget {
+public:
+    FadingPicture(QWidget* parent, const QPixmap& picture, std::optional<double> scale)
+        : QWidget(parent), m_picture(picture), m_scale(scale)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        macSetAccessible(this, MacAccessibleDescription::hidden());
+    }
+    void setPresence(double presence)
+    {
+        m_presence = presence;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(m_presence);
+        if (m_scale)
+            p.setTransform(MacWashPill::entranceTransform(QRectF(rect()), m_presence, m_scale, layoutDirection()));
+        p.drawPixmap(rect(), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    std::optional<double> m_scale;
+    double m_presence = 1;
+};
+
+void fadeOutPicture(QWidget* parent, const QPixmap& picture, const QRect& area, double seconds,
+                    std::optional<double> scale = std::nullopt)
 {
-    auto* veil = new QLabel(parent);
-    veil->setAttribute(Qt::WA_TransparentForMouseEvents);
-    veil->setPixmap(picture);
+    auto* veil = new FadingPicture(parent, picture, scale);
     veil->setGeometry(area);
-    macSetAccessible(veil, MacAccessibleDescription::hidden());
-    auto* effect = new QGraphicsOpacityEffect(veil);
-    effect->setOpacity(1);
-    veil->setGraphicsEffect(effect);
     veil->show();
     veil->raise();
     auto* fade = new MacAnimatedValue(veil, 1);
-    fade->onChange = [veil, effect](double value) {
-        effect->setOpacity(value);
+    fade->onChange = [veil](double value) {
+        veil->setPresence(value);
         if (value <= 0.001)
             veil->deleteLater();
     };
@@ -1508,20 +1535,19 @@ void fadeOutPicture(QWidget* parent, const QPixmap& picture, const QRect& area, 
 void MacJournalPane::showTodayPill(bool shown)
 {
     if (!m_pillOpacity) {
-        auto* effect = new QGraphicsOpacityEffect(m_todayPill);
-        effect->setOpacity(1);
-        m_todayPill->setGraphicsEffect(effect);
         m_pillOpacity = new MacAnimatedValue(m_todayPill, 1);
-        m_pillOpacity->onChange = [effect](double value) { effect->setOpacity(value); };
+        m_pillOpacity->onChange = [pill = m_todayPill](double value) { pill->setPresence(value); };
     }
     // The pill is there or not at once (for the keyboard and assistive technology); only its
-    // look fades, out as a picture of it.
+    // look fades and grows from its entrance scale, out as a picture of it.
     const bool animated = isVisible() && !macReduceMotion(this);
     if (shown == !m_todayPill->isHidden())
         return;
     if (!shown) {
+        m_pillOpacity->jumpTo(1);
         if (animated && m_todayPill->isVisible())
-            fadeOutPicture(m_todayPill->parentWidget(), m_todayPill->grab(), m_todayPill->geometry(), 0.15);
+            fadeOutPicture(m_todayPill->parentWidget(), m_todayPill->grab(), m_todayPill->geometry(), 0.15,
+                           m_todayPill->entranceScale());
         m_todayPill->hide();
         return;
     }

@@ -134,16 +134,6 @@ int wordsHeight(const QString& text, double width)
 
 } // namespace
 
-QColor macJournalMatchTint(const ThemeEnvironmentValues& env)
-{
-    ThemeRGBA base = ThemeRGBA::srgb(31 / 255.0, 35 / 255.0, 72 / 255.0);
-    if (const auto ink = env.appTheme.surfaceInk())
-        base = *ink;
-    else if (env.effectiveScheme() == ColorScheme::dark)
-        base = ThemeRGBA::srgb(1.0, 240 / 255.0, 240 / 255.0);
-    return base.withOpacity(env.increasedContrast ? 0.32 : 0.2).toQColor();
-}
-
 QList<QTextLayout::FormatRange> macJournalMatchFormats(const QString& text, const QString& query, const QColor& tint)
 {
     QList<QTextLayout::FormatRange> formats;
@@ -230,7 +220,7 @@ void MacJournalRewindResultRow::bind(const MacJournalRewindRule::ResultItem& ite
 
 QList<QTextLayout::FormatRange> MacJournalRewindResultRow::titleFormats() const
 {
-    return macJournalMatchFormats(m_snippet, m_query, macJournalMatchTint(ThemeEnvironmentValues::of(this)));
+    return macJournalMatchFormats(m_snippet, m_query, macSearchMatchTint(ThemeEnvironmentValues::of(this)));
 }
 
 QRect MacJournalRewindResultRow::wordsRect() const

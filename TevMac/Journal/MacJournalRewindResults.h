@@ -22,9 +22,6 @@ class MacEmptyLine;
 class MacLazyRows;
 struct ThemeEnvironmentValues;
 
-// The mark behind a match of a search in journal words: the theme's surface ink, else 31, 35, 72
-// (light) or 255, 240, 240 (dark), at 0.2, or 0.32 with increased contrast.
-QColor macJournalMatchTint(const ThemeEnvironmentValues& environment);
 // One background format per match of `query` in `text` (none for a blank query).
 QList<QTextLayout::FormatRange> macJournalMatchFormats(const QString& text, const QString& query, const QColor& tint);
 

@@ -14,6 +14,16 @@
 
 namespace tev {
 
+QColor macSearchMatchTint(const ThemeEnvironmentValues& env)
+{
+    ThemeRGBA base = ThemeRGBA::srgb(31 / 255.0, 35 / 255.0, 72 / 255.0);
+    if (const auto ink = env.appTheme.surfaceInk())
+        base = *ink;
+    else if (env.effectiveScheme() == ColorScheme::dark)
+        base = ThemeRGBA::srgb(1.0, 240 / 255.0, 240 / 255.0);
+    return base.withOpacity(env.increasedContrast ? 0.32 : 0.2).toQColor();
+}
+
 QColor macColor(const ThemeRGBA& color)
 {
     ThemeRGBA c = color;

@@ -55,6 +55,10 @@ void macPaintChosenPaper(QPainter& painter, const QWidget* widget, const QRectF&
 // A rounded ink surface with its optional floor shadow (drawn below `rect`).
 void macPaintInkSurface(QPainter& painter, const QWidget* widget, const QRectF& rect, double radius, bool showsShadow);
 
+// The mark behind a search match in a result or in shown words: the theme's surface ink, else
+// sRGB 31, 35, 72 (light) or 255, 240, 240 (dark), at 0.2, or 0.32 with increased contrast.
+QColor macSearchMatchTint(const ThemeEnvironmentValues& environment);
+
 // The colour of `style` as `widget` sees its environment.
 template <class Style>
 QColor macResolve(const QWidget* widget, const Style& style)

@@ -4,6 +4,7 @@
 #include "TevMac/Kit/MacPlainButton.h"
 #include "TevMac/Kit/MacTextView.h"
 
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -46,12 +47,30 @@ public:
     QSize sizeHint() const override;
     QPainterPath hitShape() const override;
 
+    // How far the pill has come in while it enters or leaves: 0 gone, 1 whole (the default). The
+    // face is drawn at that opacity and, with an entrance scale, grown from that scale to full
+    // size about the trailing edge. Without one (the default) the pill only fades.
+    void setPresence(double presence);
+    double presence() const { return m_presence; }
+    void setEntranceScale(std::optional<double> scale);
+    std::optional<double> entranceScale() const { return m_entranceScale; }
+    // The face's scale at the present presence (1 when the pill has no entrance scale).
+    double faceScale() const;
+    // The scale of a face `presence` of the way in from `scale`, and the transform that draws it
+    // so within `area`, anchored at the trailing edge of `direction`; a picture of a leaving pill
+    // uses the same.
+    static double faceScale(double presence, std::optional<double> scale);
+    static QTransform entranceTransform(const QRectF& area, double presence, std::optional<double> scale,
+                                        Qt::LayoutDirection direction);
+
 protected:
     void paintFace(QPainter& painter) override;
     void stateChanged() override;
 
 private:
     MacAnimatedValue m_wash;
+    double m_presence = 1;
+    std::optional<double> m_entranceScale;
 };
 
 // The pill that brings a page back to the open day.

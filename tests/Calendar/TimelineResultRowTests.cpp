@@ -1,5 +1,6 @@
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "TevMac/Calendar/MacTimelineResultRow.h"
+#include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
@@ -179,7 +180,7 @@ TEST_F(TimelineResultRow, TintIsTheThemesInkOrTheFallbackAtItsContrastOpacity)
         env.appTheme = c.theme;
         env.colorScheme = c.scheme;
         env.increasedContrast = c.increased;
-        const QColor tint = MacTimelineResultRow::tint(env);
+        const QColor tint = macSearchMatchTint(env);
         EXPECT_NEAR(tint.redF(), c.base.redF(), 0.01);
         EXPECT_NEAR(tint.greenF(), c.base.greenF(), 0.01);
         EXPECT_NEAR(tint.blueF(), c.base.blueF(), 0.01);

@@ -617,6 +617,7 @@ TEST_F(JournalPageTest, TheRewindWheelAndTheDayMoveTogether)
     pane->previousDay();
     EXPECT_EQ(wheel->selectedDay(), yesterday);
     EXPECT_TRUE(pane->todayPill()->isVisible());
+    EXPECT_EQ(pane->todayPill()->entranceScale(), std::optional<double>(0.8)); // grows in as it fades
     EXPECT_EQ(pane->wheelAccessibilityDay(), "Yesterday, Monday, March 9");
     // The wheel moves the day: Shift+Up jumps to the previous written day, which names its year.
     wheel->setFocus();

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "TevMac/Journal/MacJournalDayRecord.h"
 #include "TevMac/Journal/MacJournalRewindResults.h"
+#include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
@@ -98,7 +99,7 @@ TEST_F(JournalRewindViews, TheMarkTakesTheThemesInkOrTheFallback)
         env.appTheme = c.theme;
         env.colorScheme = c.scheme;
         env.increasedContrast = c.increased;
-        const QColor tint = macJournalMatchTint(env);
+        const QColor tint = macSearchMatchTint(env);
         EXPECT_NEAR(tint.redF(), c.base.redF(), 0.01);
         EXPECT_NEAR(tint.greenF(), c.base.greenF(), 0.01);
         EXPECT_NEAR(tint.blueF(), c.base.blueF(), 0.01);

@@ -407,3 +407,56 @@ TEST(MacWashPill, WashRisesUnderThePointerAndADisabledPillDimsOnce)
     EXPECT_TRUE(pill.oneDim().dimsHere());
     EXPECT_DOUBLE_EQ(pill.oneDim().opacity(), 0.45);
 }
+
+namespace {
+
+// The horizontal span of what a pill paints (alpha above a trace), on a clear picture.
+std::pair<int, int> paintedColumns(MacWashPill& pill)
+{
+    QImage image(pill.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    pill.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qAlpha(image.pixel(x, y)) > 2) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(MacWashPill, AnEntranceScaleGrowsTheFaceFromTheTrailingEdgeAndOtherPillsOnlyFade)
+{
+    MacGoToTodayPill pill;
+    pill.resize(pill.sizeHint());
+    const auto whole = paintedColumns(pill);
+    ASSERT_GE(whole.first, 0);
+
+    // Without an entrance scale, a half-in pill keeps its full size.
+    pill.setPresence(0.5);
+    EXPECT_DOUBLE_EQ(pill.faceScale(), 1);
+    EXPECT_EQ(paintedColumns(pill), whole);
+
+    pill.setEntranceScale(0.8);
+    pill.setPresence(0);
+    EXPECT_EQ(paintedColumns(pill).first, -1); // nothing at all before it comes in
+    pill.setPresence(0.5);
+    EXPECT_DOUBLE_EQ(pill.faceScale(), 0.9);
+    const auto half = paintedColumns(pill);
+    EXPECT_GT(half.first, whole.first + 2);   // shrunk toward the trailing edge...
+    EXPECT_NEAR(half.second, whole.second, 1); // ...which stays put
+
+    pill.setLayoutDirection(Qt::RightToLeft);
+    const auto mirrored = paintedColumns(pill);
+    EXPECT_NEAR(mirrored.first, whole.first, 1);
+    EXPECT_LT(mirrored.second, whole.second - 2);
+
+    pill.setPresence(1);
+    EXPECT_DOUBLE_EQ(pill.faceScale(), 1);
+    EXPECT_EQ(paintedColumns(pill), whole);
+}
