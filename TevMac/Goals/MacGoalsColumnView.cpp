@@ -113,8 +113,11 @@ void MacGoalsColumnView::makeRows()
     rows->setObjectName(QStringLiteral("mac.goals.rows"));
     if (m_rows) {
         m_bodyLayout->replaceWidget(m_rows, rows);
-        for (QWidget* w : stale)
+        // The old list reads the new content through its source: it must not lay out again.
+        for (QWidget* w : stale) {
+            w->hide();
             w->deleteLater();
+        }
     } else {
         m_bodyLayout->addWidget(rows);
         m_bodyLayout->addSpacing(24);

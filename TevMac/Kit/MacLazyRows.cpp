@@ -260,7 +260,9 @@ void MacLazyRows::showEvent(QShowEvent* event)
 
 bool MacLazyRows::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+    // A hidden list (one being replaced, or on a tab not shown) places its rows when shown again;
+    // its source may already describe other items than the ones it holds.
+    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize && isVisible())
         placeRows();
     return QWidget::eventFilter(watched, event);
 }

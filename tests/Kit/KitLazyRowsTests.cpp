@@ -168,3 +168,24 @@ TEST_F(LazyRowsView, MeasuresEachTextOncePerWidthAndLaysTallRowsOut)
 }
 
 } // namespace KitLazyRowsTests
+
+namespace KitLazyRowsTests {
+
+// A list being replaced stays alive until its deletion comes round, while its source already
+// reads the new, shorter content: once hidden, a resize of the view must not measure through it.
+TEST_F(LazyRowsView, AHiddenListLeavesTheViewsResizesAlone)
+{
+    setWords(50);
+    rows->hide();
+    words.resize(3); // the source now describes fewer items than the list holds
+    measured.clear();
+    area.resize(280, 260);
+    settle();
+    EXPECT_TRUE(measured.empty()) << "a hidden list measured its stale items";
+    rows->setItems({QStringLiteral("key0"), QStringLiteral("key1"), QStringLiteral("key2")});
+    rows->show();
+    settle();
+    EXPECT_EQ(rows->height(), 3 * 40) << "shown again, it lays out what it holds";
+}
+
+} // namespace KitLazyRowsTests

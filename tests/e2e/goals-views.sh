@@ -15,6 +15,8 @@ e2e_start_x 1920x1080
 e2e_planner_session
 home=$(e2e_home home)
 
+# An install that came in straight onto the page: the goals column shows its tip card.
+e2e_front_door "$home" "$bundle" page
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 e2e_quit_cleanly tev "$e2e_pid"
 now=$(( $(date +%s) - 978307200 ))
