@@ -1108,7 +1108,7 @@ void MacJournalPane::buildRewind()
     pillLayout->setContentsMargins(0, 0, 0, 0);
     pillLayout->addStretch(1);
     m_todayPill = new MacGoToTodayPill(pillRow);
-    m_todayPill->setEntranceScale(0.8);
+    m_todayPill->setEntranceScale(MacGoToTodayPill::enteringScale);
     pillLayout->addWidget(m_todayPill);
     QFont pillFont = font();
     pillFont.setPointSizeF(12.5);

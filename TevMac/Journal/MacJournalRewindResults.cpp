@@ -3,20 +3,16 @@
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacLazyRows.h"
-#include "TevMac/Kit/MacRowSelection.h"
 #include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Kit/TevFontMemo.h"
-#include "TevMac/Models/QueryMatchRanges.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
-#include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -38,55 +34,9 @@ int headingHeight() { return int(std::ceil(QFontMetricsF(resultHeadingFont()).he
 
 // The words laid out in `width`: at most three lines, the third cut with an ellipsis when they
 // run on; the marks kept on what stays.
-struct WordsLayout {
-    std::unique_ptr<QTextLayout> layout;
-    int lines = 0;
-    double height = 0;
-};
-
-int layOutLines(QTextLayout& layout, double width, int maxLines, double& height)
+MacMarkedTextLayout wordsLayout(const QString& text, const QList<QTextLayout::FormatRange>& formats, double width)
 {
-    layout.beginLayout();
-    int count = 0;
-    double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        if (++count >= maxLines)
-            break;
-    }
-    layout.endLayout();
-    height = y;
-    return count;
-}
-
-WordsLayout wordsLayout(const QString& text, const QList<QTextLayout::FormatRange>& formats, double width)
-{
-    WordsLayout out;
-    QTextOption option(Qt::AlignLeading);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    out.layout = std::make_unique<QTextLayout>(text, resultWordsFont());
-    out.layout->setTextOption(option);
-    out.layout->setFormats(formats);
-    out.lines = layOutLines(*out.layout, width, MacJournalRewindResultRow::maxLines + 1, out.height);
-    if (out.lines > MacJournalRewindResultRow::maxLines) {
-        const int start = out.layout->lineAt(MacJournalRewindResultRow::maxLines - 1).textStart();
-        const QString tail = QFontMetricsF(resultWordsFont()).elidedText(text.mid(start), Qt::ElideRight, width);
-        const qsizetype kept = start + std::max<qsizetype>(0, tail.size() - 1);
-        QList<QTextLayout::FormatRange> cut;
-        for (QTextLayout::FormatRange range : formats) {
-            if (range.start >= kept)
-                continue;
-            range.length = int(std::min<qsizetype>(range.start + range.length, kept) - range.start);
-            cut.append(range);
-        }
-        out.layout = std::make_unique<QTextLayout>(text.left(start) + tail, resultWordsFont());
-        out.layout->setTextOption(option);
-        out.layout->setFormats(cut);
-        out.lines = layOutLines(*out.layout, width, MacJournalRewindResultRow::maxLines, out.height);
-    }
-    return out;
+    return macMarkedTextLayout(text, formats, resultWordsFont(), width, MacJournalRewindResultRow::maxLines);
 }
 
 // The summed advances of a Latin text's letters (no shaping), none for other scripts: close
@@ -134,19 +84,6 @@ int wordsHeight(const QString& text, double width)
 
 } // namespace
 
-QList<QTextLayout::FormatRange> macJournalMatchFormats(const QString& text, const QString& query, const QColor& tint)
-{
-    QList<QTextLayout::FormatRange> formats;
-    for (const TextRange& range : queryMatchRanges(query, text)) {
-        QTextLayout::FormatRange format;
-        format.start = int(range.location);
-        format.length = int(range.length);
-        format.format.setBackground(tint);
-        formats.append(format);
-    }
-    return formats;
-}
-
 // ---- Row
 
 class MacJournalRewindResultRow::Face final : public QWidget {
@@ -177,17 +114,18 @@ private:
     MacJournalRewindResultRow* m_row;
 };
 
-MacJournalRewindResultRow::MacJournalRewindResultRow(QWidget* parent) : QWidget(parent)
+MacJournalRewindResultRow::MacJournalRewindResultRow(QWidget* parent) : MacSearchResultRow(ThirdClick::counts, parent)
 {
     macInstallPlanAccessibility();
     setObjectName(QStringLiteral("tev.journal.result"));
     m_face = new Face(this);
-    m_surface = new MacRowSurface(m_face, surfacePadding);
-    macSetAccessible(m_surface, MacAccessibleDescription::hidden());
+    auto* surface = new MacRowSurface(m_face, surfacePadding);
+    setSurface(surface);
+    macSetAccessible(surface, MacAccessibleDescription::hidden());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(rowSidePadding, 0, rowSidePadding, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_surface);
+    layout->addWidget(surface);
     layout->addStretch(1);
 }
 
@@ -228,28 +166,6 @@ QRect MacJournalRewindResultRow::wordsRect() const
     return QRect(m_face->mapTo(this, QPoint(0, 0)), m_face->size());
 }
 
-void MacJournalRewindResultRow::setChosen(bool chosen)
-{
-    if (m_state.isSelected == chosen)
-        return;
-    m_state.isSelected = chosen;
-    m_surface->setState(m_state);
-    if (QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.selected = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-void MacJournalRewindResultRow::setListHasKeyboard(bool hasKeyboard)
-{
-    if (m_state.isKeyFocused == hasKeyboard)
-        return;
-    m_state.isKeyFocused = hasKeyboard;
-    m_surface->setState(m_state);
-}
-
 QStringList MacJournalRewindResultRow::planActionNames() const { return {QAccessibleActionInterface::pressAction()}; }
 
 void MacJournalRewindResultRow::planDoAction(const QString& name)
@@ -271,61 +187,7 @@ void MacJournalRewindResultRow::paintEvent(QPaintEvent*)
                      QFontMetrics(resultHeadingFont()).elidedText(m_day, Qt::ElideRight, line.width()));
 }
 
-void MacJournalRewindResultRow::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !m_surface->geometry().contains(event->position().toPoint())) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressCounts = true;
-    event->accept();
-}
-
-void MacJournalRewindResultRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    if (!std::exchange(m_pressCounts, false) || !m_surface->geometry().contains(event->position().toPoint()))
-        return;
-    macRouteRowClick(
-        macClassifyRowClick(event),
-        [this](MacRowClick) {
-            if (onShow)
-                onShow();
-        },
-        [] {});
-}
-
-void MacJournalRewindResultRow::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseDoubleClickEvent(event);
-        return;
-    }
-    m_pressCounts = false;
-    macRouteRowClick(
-        macClassifyRowClick(event), [](MacRowClick) {},
-        [this] {
-            if (onGo)
-                onGo();
-        });
-}
-
-void MacJournalRewindResultRow::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    m_state.hovering = true;
-    m_surface->setState(m_state);
-}
-
-void MacJournalRewindResultRow::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_state.hovering = false;
-    m_surface->setState(m_state);
-}
+QRect MacJournalRewindResultRow::clickArea() const { return surface()->geometry(); }
 
 // ---- List
 

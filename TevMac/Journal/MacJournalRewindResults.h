@@ -4,7 +4,7 @@
 #include "TevMac/Day/MacPlanAccessible.h"
 #include "TevMac/Journal/MacJournalRewindRule.h"
 #include "TevMac/Kit/MacRewindPanel.h"
-#include "TevMac/Kit/MacRowSurface.h"
+#include "TevMac/Kit/MacSearchResultRow.h"
 
 #include <QColor>
 #include <map>
@@ -23,14 +23,17 @@ class MacLazyRows;
 struct ThemeEnvironmentValues;
 
 // One background format per match of `query` in `text` (none for a blank query).
-QList<QTextLayout::FormatRange> macJournalMatchFormats(const QString& text, const QString& query, const QColor& tint);
+inline QList<QTextLayout::FormatRange> macJournalMatchFormats(const QString& text, const QString& query, const QColor& tint)
+{
+    return macMatchFormats(text, query, tint);
+}
 
 // One past answer in the Rewind's results: its day's heading above it when it opens the day,
 // its words (a snippet from near the first match) in serif 13.5, at most three lines, with
 // every match marked, on the kit's row surface. A single click shows it, a double click goes
 // to it. Assistive technology reads it as one button named by its day, valued by its words.
 // A row is bound again to other answers as the list scrolls.
-class MacJournalRewindResultRow final : public QWidget, public MacPlanAccessibleHost {
+class MacJournalRewindResultRow final : public MacSearchResultRow, public MacPlanAccessibleHost {
     Q_OBJECT
 public:
     static constexpr int maxLines = 3;
@@ -41,10 +44,6 @@ public:
     const MacJournalRewindRule::ResultItem& item() const { return m_item; }
     QString dayText() const { return m_day; }
     const QString& shownText() const { return m_snippet; }
-    void setChosen(bool chosen);
-    bool isChosen() const { return m_state.isSelected; }
-    void setListHasKeyboard(bool hasKeyboard);
-    MacRowSurface* surface() const { return m_surface; }
     // The snippet's marked ranges, as drawn.
     QList<QTextLayout::FormatRange> titleFormats() const;
     // Where the words are drawn, in this row's coordinates.
@@ -53,21 +52,15 @@ public:
     // The height a row takes at `width` for an item showing `snippet`.
     static int heightFor(const MacJournalRewindRule::ResultItem& item, const QString& snippet, int width);
 
-    std::function<void()> onShow;
-    std::function<void()> onGo;
-
     QString planAccessibleValue() const override { return m_item.entry.plainText; }
-    bool planAccessibleSelected() const override { return m_state.isSelected; }
+    bool planAccessibleSelected() const override { return isChosen(); }
     QStringList planActionNames() const override;
     void planDoAction(const QString& name) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    // Clicks count on the surface only (not on the day's heading above it).
+    QRect clickArea() const override;
 
 private:
     class Face;
@@ -77,10 +70,7 @@ private:
     QString m_day;
     QString m_query;
     QString m_snippet;
-    MacRowState m_state;
     Face* m_face = nullptr;
-    MacRowSurface* m_surface = nullptr;
-    bool m_pressCounts = false;
 };
 
 // The Rewind's results: the rows of the results in view only (results are unbounded), or

@@ -164,7 +164,7 @@ void MacGoToTodayPill::setPresent(bool present, bool animated)
 MacPlainButton::Entrance MacGoToTodayPill::entrance() const
 {
     const double shown = std::clamp(m_presence.value(), 0.0, 1.0);
-    return {0.8 + 0.2 * shown, shown, QPointF(width(), height() / 2.0)};
+    return {faceScale(shown, enteringScale), shown, QPointF(width(), height() / 2.0)};
 }
 
 MacEmptyState::MacEmptyState(const QString& glyph, const QString& title, const std::optional<QString>& subtitle,

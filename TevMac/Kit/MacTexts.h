@@ -74,11 +74,14 @@ private:
 };
 
 // The pill that brings a page back to the open day.
-// It may come and go in place: scaling from 0.8 about its trailing edge as it fades in, and
-// back as it fades out (hidden once gone).
+// It may come and go in place: scaling from `enteringScale` about its trailing edge as it fades
+// in, and back as it fades out (hidden once gone).
 class MacGoToTodayPill : public MacWashPill {
     Q_OBJECT
 public:
+    // The scale the pill grows from as it comes in.
+    static constexpr double enteringScale = 0.8;
+
     explicit MacGoToTodayPill(QWidget* parent = nullptr);
 
     // Shows or hides the pill, with the kit's quick fade when `animated` (never under reduce
