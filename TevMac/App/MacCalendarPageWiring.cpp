@@ -3,11 +3,17 @@
 #include "Platform/Async/SleepClock.h"
 #include "TevMac/App/AppPlanActions.h"
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Day/MacPlanEditorHost.h"
+#include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacTileBurst.h"
+#include "TevMac/Kit/MacWindowColumns.h"
 #include "TevMac/Store/EventKitManager.h"
+
+#include <QApplication>
+#include <QWindow>
 
 namespace tev {
 
@@ -34,6 +40,20 @@ MacPlanActions::Dependencies MacCalendarPageWiring::actions() const
         shown->center().burst(MacTileBurstKey{itemId, date});
     };
     return deps;
+}
+
+MacRowWindowFacts MacCalendarPageWiring::rowWindowFacts() const
+{
+    MacRowWindowFacts facts;
+    MacWindowColumns* columns = &m_app.services().navigation().columns();
+    facts.sidebarPeeks = [columns](QWindow*) { return columns->isPeekingSidebar(); };
+    facts.holdsSheet = [](QWindow* window) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window)
+                return windowHoldsSheet(top);
+        return false;
+    };
+    return facts;
 }
 
 MacCalendarPageWiring::Finished MacCalendarPageWiring::finish(QWidget* pane, MacPlanActions& actions, QWidget* parent,

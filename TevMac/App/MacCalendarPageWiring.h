@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/Day/MacPlanActions.h"
+#include "TevMac/Kit/MacRowClicks.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +28,10 @@ public:
 
     // The pane's plan actions' neighbours; bursts reach the layer made by `finish`.
     MacPlanActions::Dependencies actions() const;
+
+    // What the row monitors ask of the application window: the peeking sidebar's band and
+    // whether a window holds a sheet.
+    MacRowWindowFacts rowWindowFacts() const;
 
     struct Finished {
         MacTileBurstLayer* layer = nullptr; // the page as the shell shows it

@@ -50,14 +50,7 @@ QWidget* makeMacMonthPage(TevMacApp& app, QWidget* parent)
         nav->setNewEventRequested(false);
         return true;
     };
-    MacWindowColumns* columns = &services.navigation().columns();
-    deps.windowFacts.sidebarPeeks = [columns](QWindow*) { return columns->isPeekingSidebar(); };
-    deps.windowFacts.holdsSheet = [](QWindow* window) {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->windowHandle() == window)
-                return windowHoldsSheet(top);
-        return false;
-    };
+    deps.windowFacts = wiring.rowWindowFacts();
     deps.scrollPaging = &app.scrollPaging();
     deps.timelineStore = app.timelineStoreHooks();
     MacTimelineStore* timeline = &app.timelineStore();

@@ -55,14 +55,7 @@ QWidget* makeMacWeekPage(TevMacApp& app, QWidget* parent)
                                     Clock::current().now(), clock->boundaryHour());
         return run ? std::optional<int>(int(*run)) : std::nullopt;
     };
-    MacWindowColumns* columns = &services.navigation().columns();
-    deps.windowFacts.sidebarPeeks = [columns](QWindow*) { return columns->isPeekingSidebar(); };
-    deps.windowFacts.holdsSheet = [](QWindow* window) {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->windowHandle() == window)
-                return windowHoldsSheet(top);
-        return false;
-    };
+    deps.windowFacts = wiring.rowWindowFacts();
     deps.scrollPaging = &app.scrollPaging();
     deps.timelineStore = app.timelineStoreHooks();
     MacTimelineStore* timeline = &app.timelineStore();
