@@ -3,7 +3,7 @@
 #include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Kit/MacAppMessageNotice.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
-#include "TevMac/Kit/MacPageLayout.h"
+#include "TevMac/Kit/MacPageListSource.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -64,7 +64,7 @@ void MacCalendarReadNoticeHost::refresh()
     m_band->setPresented(!problems.isEmpty());
 }
 
-void MacCalendarReadNoticeHost::followPage(MacPageLayout* page)
+void MacCalendarReadNoticeHost::followPage(MacPageListSource* page)
 {
     macFootNoticeFollowPage(m_column, page, this);
 }

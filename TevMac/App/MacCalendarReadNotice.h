@@ -11,7 +11,7 @@ namespace tev {
 class EventKitManager;
 class MacFootNoticeBand;
 class MacFootNoticeColumn;
-class MacPageLayout;
+class MacPageListSource;
 
 namespace MacCalendarReadNoticeRule {
 
@@ -33,7 +33,7 @@ public:
 
     void refresh();
     // Lines the card up with the page's list, as the other foot notices are.
-    void followPage(MacPageLayout* page);
+    void followPage(MacPageListSource* page);
     MacFootNoticeBand* band() const { return m_band; }
     MacFootNotice* notice() const { return m_notice; }
     bool isShown() const { return !m_shown.isEmpty(); }

@@ -5,7 +5,7 @@
 #include "TevMac/App/MacStoreSaveNotice.h"
 #include "TevMac/Kit/MacAppMessageNotice.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
-#include "TevMac/Kit/MacPageLayout.h"
+#include "TevMac/Kit/MacPageListSource.h"
 
 namespace tev {
 
@@ -25,16 +25,14 @@ MacAppMessage shellNoticeMessage(const AppMessage& message)
 }
 
 // Hands `host` to its band (it lives and dies with it: the page is rebuilt on section changes)
-// and lines it up with the page's list where the page is (or holds) a page layout; the band.
+// and lines it up with the page's list where the page tells its list (a page layout, or a page
+// with columns of its own); the band.
 template <class Host>
 QWidget* shellWrappingNotice(Host* host, QWidget* page)
 {
     host->setParent(host->band());
-    auto* layout = qobject_cast<MacPageLayout*>(page);
-    if (!layout)
-        layout = page->findChild<MacPageLayout*>();
-    if (layout)
-        host->followPage(layout);
+    if (auto* list = page->findChild<MacPageListSource*>())
+        host->followPage(list);
     return host->band();
 }
 

@@ -2,7 +2,7 @@
 
 #include "TevMac/Kit/MacAppMessageNotice.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
-#include "TevMac/Kit/MacPageLayout.h"
+#include "TevMac/Kit/MacPageListSource.h"
 #include "TevMac/Store/CoreDataManager.h"
 
 #include <QCoreApplication>
@@ -89,7 +89,7 @@ void MacStoreSaveNoticeHost::retry()
     m_band->setPresented(true);
 }
 
-void MacStoreSaveNoticeHost::followPage(MacPageLayout* page)
+void MacStoreSaveNoticeHost::followPage(MacPageListSource* page)
 {
     macFootNoticeFollowPage(m_column, page, this);
 }

@@ -13,7 +13,7 @@ namespace tev {
 class CoreDataManager;
 class MacFootNoticeBand;
 class MacFootNoticeColumn;
-class MacPageLayout;
+class MacPageListSource;
 
 namespace MacStoreSaveNoticeRule {
 
@@ -38,7 +38,7 @@ public:
     void refresh();
     void retry();
     // Lines the card up with the page's list, as the other foot notices are.
-    void followPage(MacPageLayout* page);
+    void followPage(MacPageListSource* page);
     MacFootNoticeBand* band() const { return m_band; }
     MacFootNotice* notice() const { return m_notice; }
     bool isShown() const;

@@ -24,6 +24,7 @@
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Kit/MacPageHeader.h"
+#include "TevMac/Kit/MacPageListSource.h"
 #include "TevMac/Kit/MacRewindPanel.h"
 #include "TevMac/Kit/MacRewindWheel.h"
 #include "TevMac/Kit/MacSearchField.h"
@@ -42,6 +43,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <utility>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPixmap>
@@ -188,7 +190,16 @@ std::optional<QString> MacJournalPane::openDaySentence() const
     return journalOpenDaySentence(hour);
 }
 
-void MacJournalPane::configureHeader()
+std::optional<MacWordsChange> MacJournalPane::headChange() const
+{
+    // Another day shown: the words count up as they change, or only fade under reduce motion.
+    // Not while the page comes on screen.
+    if (m_appearing || !isVisible())
+        return std::nullopt;
+    return MacWordsChange(MacMotion::orReduced(this, MacMotion::swap()), !macReduceMotion(this));
+}
+
+void MacJournalPane::configureHeader(const std::optional<MacWordsChange>& change)
 {
     MacPageHeader::Config config;
     config.title = headTitle();
@@ -222,7 +233,7 @@ void MacJournalPane::configureHeader()
     // The head is built once; a new day only changes its words.
     refreshRewind();
     if (m_header) {
-        m_header->reconfigure(std::move(config));
+        m_header->reconfigure(std::move(config), change);
         return;
     }
     m_header = new MacPageHeader(std::move(config), this);
@@ -452,7 +463,7 @@ void MacJournalPane::selectionChanged()
     // (the column is made anew for it).
     m_revealsCard = false;
     showDayContent();
-    configureHeader();
+    configureHeader(headChange());
     if (!isOnTonight() && !m_lookedBack) {
         m_lookedBack = true;
         if (m_deps.rewindViewed)
@@ -636,6 +647,7 @@ void MacJournalPane::handleDayRequest()
 void MacJournalPane::pageAppeared()
 {
     m_appeared = true;
+    const QScopedValueRollback appearing(m_appearing, true);
     m_deps.store->reload();
     refreshDays();
     m_selection = int(m_days.size()) - 1; // the page always opens on tonight
@@ -1108,7 +1120,7 @@ void MacJournalPane::buildRewind()
     pillLayout->setContentsMargins(0, 0, 0, 0);
     pillLayout->addStretch(1);
     m_todayPill = new MacGoToTodayPill(pillRow);
-    m_todayPill->setEntranceScale(MacGoToTodayPill::enteringScale);
+    m_todayPill->setPresent(false, false);
     pillLayout->addWidget(m_todayPill);
     QFont pillFont = font();
     pillFont.setPointSizeF(12.5);
@@ -1152,6 +1164,9 @@ void MacJournalPane::buildRewind()
     panelLayout->setContentsMargins(0, 0, 36, 28);
     panelLayout->addWidget(m_panel);
 
+    // The notices at the page's foot stand over the day column: its width is their measure, and
+    // the strip at its leading edge their frame.
+    m_noticeStrip = new MacColumnListSource(m_dayColumn, noticeStripWidth);
     auto* columns = new QWidget(this);
     auto* split = new MacRewindColumnsLayout(columns);
     split->addWidget(m_dayColumn);
@@ -1196,7 +1211,8 @@ void MacJournalPane::refreshRewind()
     m_wheel->setMarkedDays(markedDays());
     m_wheel->setAnchor(days, isOnTonight() && !m_days.empty() ? m_days.back() : selectedDay());
     m_wheel->setAccessibleDay(paneText("Rewind"), wheelAccessibilityDay());
-    showTodayPill(!isOnTonight());
+    // The pill comes and goes as the kit's pill does (not while the page comes on screen).
+    m_todayPill->setPresent(!isOnTonight(), m_appeared && !m_appearing);
 
     // The figures rebuild their labels: never inside the focus change that wrote an answer.
     if (!m_figuresPending) {
@@ -1479,13 +1495,11 @@ void MacJournalPane::revealAnswer(std::optional<int> position)
 
 namespace {
 
-// A picture of what `area` (of `parent`) showed, fading out over what now stands there (and, for
-// a leaving pill, shrinking toward its entrance scale); it goes once faded (or a moment after,
-// should the fade not run to its end).
+// A picture of what `area` (of `parent`) showed, fading out over what now stands there; it goes
+// once faded (or a moment after, should the fade not run to its end).
 class FadingPicture : public QWidget {
 public:
-    FadingPicture(QWidget* parent, const QPixmap& picture, std::optional<double> scale)
-        : QWidget(parent), m_picture(picture), m_scale(scale)
+    FadingPicture(QWidget* parent, const QPixmap& picture) : QWidget(parent), m_picture(picture)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         macSetAccessible(this, MacAccessibleDescription::hidden());
@@ -1500,23 +1514,18 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setOpacity(m_presence);
-        if (m_scale)
-            p.setTransform(MacWashPill::entranceTransform(QRectF(rect()), m_presence, m_scale, layoutDirection()));
         p.drawPixmap(rect(), m_picture);
     }
 
 private:
     QPixmap m_picture;
-    std::optional<double> m_scale;
     double m_presence = 1;
 };
 
-void fadeOutPicture(QWidget* parent, const QPixmap& picture, const QRect& area, double seconds,
-                    std::optional<double> scale = std::nullopt)
+void fadeOutPicture(QWidget* parent, const QPixmap& picture, const QRect& area, double seconds)
 {
-    auto* veil = new FadingPicture(parent, picture, scale);
+    auto* veil = new FadingPicture(parent, picture);
     veil->setGeometry(area);
     veil->show();
     veil->raise();
@@ -1531,30 +1540,6 @@ void fadeOutPicture(QWidget* parent, const QPixmap& picture, const QRect& area, 
 }
 
 } // namespace
-
-void MacJournalPane::showTodayPill(bool shown)
-{
-    if (!m_pillOpacity) {
-        m_pillOpacity = new MacAnimatedValue(m_todayPill, 1);
-        m_pillOpacity->onChange = [pill = m_todayPill](double value) { pill->setPresence(value); };
-    }
-    // The pill is there or not at once (for the keyboard and assistive technology); only its
-    // look fades and grows from its entrance scale, out as a picture of it.
-    const bool animated = isVisible() && !macReduceMotion(this);
-    if (shown == !m_todayPill->isHidden())
-        return;
-    if (!shown) {
-        m_pillOpacity->jumpTo(1);
-        if (animated && m_todayPill->isVisible())
-            fadeOutPicture(m_todayPill->parentWidget(), m_todayPill->grab(), m_todayPill->geometry(), 0.15,
-                           m_todayPill->entranceScale());
-        m_todayPill->hide();
-        return;
-    }
-    m_todayPill->show();
-    m_pillOpacity->jumpTo(animated ? 0 : 1);
-    m_pillOpacity->animateTo(1, MacAnimation::ease(MacAnimation::Kind::easeOut, 0.15), animated);
-}
 
 void MacJournalPane::crossFadeDay(const QPixmap& before)
 {

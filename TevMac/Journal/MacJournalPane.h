@@ -9,6 +9,7 @@
 #include "TevMac/Journal/MacJournalFormModel.h"
 #include "TevMac/Journal/MacJournalQuestionList.h"
 #include "TevMac/Kit/MacRewindFindActions.h"
+#include "TevMac/Kit/MacWordsCrossFade.h"
 #include "TevMac/Kit/PlannerTrail.h"
 
 #include <QPointer>
@@ -39,6 +40,7 @@ class MacRewindFigures;
 class MacRewindPanel;
 class MacRewindWheel;
 class MacPageHeader;
+class MacPageListSource;
 class MacSheet;
 class SleepClock;
 class UndoManager;
@@ -150,6 +152,10 @@ public:
     MacRewindFigures* figures() const { return m_figures; }
     MacRewindPanel* rewindPanel() const { return m_panel; }
     MacGoToTodayPill* todayPill() const { return m_todayPill; }
+    // What the page tells the notices at its foot: the day column's width and its strip.
+    MacPageListSource* noticeStrip() const { return m_noticeStrip; }
+    // The width of the strip over the day column that the foot notices span.
+    static constexpr double noticeStripWidth = 632;
     // The days the wheel marks: the written closed days, and the open day once tonight has words.
     std::set<Date> markedDays() const;
     // What the wheel speaks: the day's title, then its date.
@@ -229,7 +235,8 @@ protected:
 
 private:
     Date currentOpenDay() const;
-    void configureHeader();
+    void configureHeader(const std::optional<MacWordsChange>& change = std::nullopt);
+    std::optional<MacWordsChange> headChange() const;
     void installForm(MacJournalFormModel* form);
     void rebuildList();
     void publish();
@@ -250,7 +257,6 @@ private:
     void queryChanged();
     void revealAnswer(std::optional<int> position);
     void dayRecordEscape();
-    void showTodayPill(bool shown);
     void crossFadeDay(const QPixmap& before);
 
     Dependencies m_deps;
@@ -270,6 +276,7 @@ private:
     QPointer<MacJournalDayAnswers> m_record;
     MacJournalWrittenState m_written;
     bool m_appeared = false;
+    bool m_appearing = false;
     bool m_shown = false;
 
     QVBoxLayout* m_layout = nullptr;
@@ -294,7 +301,7 @@ private:
     TabFactsReporter* m_tabFacts = nullptr;
     MacAnalyticsScreenReporter* m_searchScreen = nullptr;
     QPointer<MacAnimatedValue> m_dayScroll;
-    MacAnimatedValue* m_pillOpacity = nullptr;
+    MacPageListSource* m_noticeStrip = nullptr;
     std::optional<DayContent> m_shownContent;
     QList<QMetaObject::Connection> m_formConnections;
     NotificationCenter::Token m_syncObserver {};

@@ -1,7 +1,7 @@
 #include "MacAppMessageNotice.h"
 
 #include "MacFootNoticeBand.h"
-#include "MacPageLayout.h"
+#include "MacPageListSource.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -139,34 +139,24 @@ void MacFootNoticeColumn::resizeEvent(QResizeEvent*)
     m_card->setGeometry(cardRect(width()).toAlignedRect());
 }
 
-std::optional<QRectF> macPageListFrame(const QWidget* listColumn, const QWidget* space, bool reports)
-{
-    if (!reports || !listColumn || !space)
-        return std::nullopt;
-    const QPointF origin = space->mapFromGlobal(listColumn->mapToGlobal(QPointF(0, 0)));
-    return QRectF(origin, QSizeF(listColumn->size())).adjusted(36, 0, -36, 0);
-}
-
 namespace {
 
 // Lines the column up with the list whenever the list's column moves or resizes.
 class MacFootNoticeListFollower final : public QObject {
 public:
-    MacFootNoticeListFollower(MacFootNoticeColumn* column, MacPageLayout* page, QObject* owner)
+    MacFootNoticeListFollower(MacFootNoticeColumn* column, MacPageListSource* page, QObject* owner)
         : QObject(owner), m_column(column), m_page(page)
     {
-        connect(page, &MacPageLayout::listMeasureChanged, this, [this] { follow(); });
-        page->listColumn()->installEventFilter(this);
+        connect(page, &MacPageListSource::listChanged, this, [this] { follow(); });
+        page->listWidget()->installEventFilter(this);
         follow();
     }
     void follow()
     {
         if (!m_page || !m_column)
             return;
-        const std::optional<double> measure = m_page->listMeasure();
-        m_column->setListMeasure(measure);
-        m_column->setListFrame(
-            m_page->narrowedListFrame(macPageListFrame(m_page->listColumn(), m_column, measure.has_value())));
+        m_column->setListMeasure(m_page->listMeasure());
+        m_column->setListFrame(m_page->listFrame(m_column));
     }
 
 protected:
@@ -179,17 +169,17 @@ protected:
 
 private:
     QPointer<MacFootNoticeColumn> m_column;
-    QPointer<MacPageLayout> m_page;
+    QPointer<MacPageListSource> m_page;
 };
 
 } // namespace
 
-void macFootNoticeFollowPage(MacFootNoticeColumn* column, MacPageLayout* page, QObject* owner)
+void macFootNoticeFollowPage(MacFootNoticeColumn* column, MacPageListSource* page, QObject* owner)
 {
     new MacFootNoticeListFollower(column, page, owner);
 }
 
-void MacAppMessageNoticeHost::followPage(MacPageLayout* page)
+void MacAppMessageNoticeHost::followPage(MacPageListSource* page)
 {
     macFootNoticeFollowPage(m_column, page, this);
 }

@@ -15,7 +15,7 @@
 namespace tev {
 
 class MacFootNoticeBand;
-class MacPageLayout;
+class MacPageListSource;
 
 // The backend's message to the person, as the notice shows it.
 struct MacAppMessage {
@@ -98,12 +98,9 @@ private:
     std::optional<QRectF> m_frame;
 };
 
-// The list frame a page reports while its companion column shows: the list column's rectangle
-// in `space`'s coordinates, inset by 36 points on its leading and trailing sides.
-std::optional<QRectF> macPageListFrame(const QWidget* listColumn, const QWidget* space, bool reports);
-// Keeps a foot notice's column lined up with the page's list: at once, when the list's measure
-// changes, and when the list's column moves or resizes, for as long as `owner` lives.
-void macFootNoticeFollowPage(MacFootNoticeColumn* column, MacPageLayout* page, QObject* owner);
+// Keeps a foot notice's column lined up with the page's list: at once, when the page says its
+// list changed, and when the list's widget moves or resizes, for as long as `owner` lives.
+void macFootNoticeFollowPage(MacFootNoticeColumn* column, MacPageListSource* page, QObject* owner);
 
 // What the notice reads of the message service and the app lock.
 struct MacAppMessageFacts {
@@ -129,7 +126,7 @@ public:
     void refresh();
     // Lines the card up with the page's list: its measure, and its frame while the companion
     // column shows.
-    void followPage(MacPageLayout* page);
+    void followPage(MacPageListSource* page);
     MacFootNoticeBand* band() const { return m_band; }
     MacFootNotice* notice() const { return m_notice; }
     MacFootNoticeColumn* column() const { return m_column; }

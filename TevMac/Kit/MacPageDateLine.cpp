@@ -35,7 +35,7 @@ MacPageDateLineButton::MacPageDateLineButton(
 }
 
 void MacPageDateLineButton::setLine(const QString& line, MacPageDateLine dateLine, MacDatePopoverFactory popover,
-                                    const std::optional<MacAnimation>& change)
+                                    const std::optional<MacWordsChange>& change)
 {
     m_dateLine = std::move(dateLine);
     m_factory = std::move(popover);

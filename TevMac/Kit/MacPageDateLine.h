@@ -35,7 +35,7 @@ public:
     // A head reconfigured for another day keeps its button and gives it the new words.
     // `change`, when given, cross-fades the old words into the new ones.
     void setLine(const QString& line, MacPageDateLine dateLine, MacDatePopoverFactory popover,
-                 const std::optional<MacAnimation>& change = std::nullopt);
+                 const std::optional<MacWordsChange>& change = std::nullopt);
     const QString& line() const { return m_line.words(); }
 
     bool showingDatePopover() const { return m_popup && m_popup->isVisible(); }

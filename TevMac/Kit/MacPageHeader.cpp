@@ -44,7 +44,7 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     const MacWordsCrossFade& words() const { return m_title; }
-    void setTitle(const QString& title, const QList<QString>& reserves, const std::optional<MacAnimation>& change)
+    void setTitle(const QString& title, const QList<QString>& reserves, const std::optional<MacWordsChange>& change)
     {
         if (title == m_title.words() && reserves == m_reserves)
             return;
@@ -91,7 +91,7 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     bool isPlaceholder() const { return m_ink == Ink::none; }
-    void setText(const QString& text, const std::optional<MacAnimation>& change)
+    void setText(const QString& text, const std::optional<MacWordsChange>& change)
     {
         if (!m_text.set(text, change))
             return;
@@ -212,24 +212,23 @@ MacPageHeader::Shape MacPageHeader::shape() const
         m_config.reservesLine, m_config.tabsShareLineRow, m_config.showsSearch, m_config.horizontalPadding};
 }
 
-void MacPageHeader::reconfigure(Config config, const std::optional<MacAnimation>& wordsChange)
+void MacPageHeader::reconfigure(Config config, const std::optional<MacWordsChange>& wordsChange)
 {
     const Shape before = shape();
     const bool sameTabs = config.tabs == m_config.tabs;
+    const QString titleBefore = m_config.title;
+    const QString lineBefore = m_config.line.value_or(QString());
     m_config = std::move(config);
     if (!(shape() == before) || !sameTabs) {
         build();
+        // The pieces built anew start from the words shown before, so a change still moves.
+        if (wordsChange) {
+            setWords(titleBefore, lineBefore, std::nullopt);
+            setWords(m_config.title, m_config.line.value_or(QString()), wordsChange);
+        }
         return;
     }
-    for (const QPointer<QWidget>& w : std::as_const(m_titles))
-        if (auto* title = static_cast<MacHeadTitleStack*>(w.data()))
-            title->setTitle(m_config.title, m_config.reservesTitles, wordsChange);
-    for (const QPointer<QWidget>& w : std::as_const(m_lines)) {
-        if (auto* button = qobject_cast<MacPageDateLineButton*>(w.data()))
-            button->setLine(m_config.line.value_or(QString()), *m_config.dateLine, m_config.datePopover, wordsChange);
-        else if (auto* words = static_cast<MacHeadWords*>(w.data()); words && !words->isPlaceholder())
-            words->setText(m_config.line.value_or(QString()), wordsChange);
-    }
+    setWords(m_config.title, m_config.line.value_or(QString()), wordsChange);
     for (const QPointer<QWidget>& w : std::as_const(m_notes))
         if (auto* note = static_cast<MacHeadLineNote*>(w.data()))
             note->setNote(m_config.lineNote.value_or(QString()));
@@ -240,13 +239,32 @@ void MacPageHeader::reconfigure(Config config, const std::optional<MacAnimation>
     updateGeometry();
 }
 
+void MacPageHeader::setWords(const QString& title, const QString& line, const std::optional<MacWordsChange>& change)
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_titles))
+        if (auto* stack = static_cast<MacHeadTitleStack*>(w.data()))
+            stack->setTitle(title, m_config.reservesTitles, change);
+    for (const QPointer<QWidget>& w : std::as_const(m_lines)) {
+        if (auto* button = qobject_cast<MacPageDateLineButton*>(w.data()))
+            button->setLine(line, *m_config.dateLine, m_config.datePopover, change);
+        else if (auto* words = static_cast<MacHeadWords*>(w.data()); words && !words->isPlaceholder())
+            words->setText(line, change);
+    }
+}
+
 std::optional<QString> MacPageHeader::leavingTitle() const
+{
+    const MacWordsCrossFade* words = titleWords();
+    return words ? words->leaving() : std::nullopt;
+}
+
+const MacWordsCrossFade* MacPageHeader::titleWords() const
 {
     QWidget* shown = shownArrangement();
     for (const QPointer<QWidget>& w : m_titles)
         if (w && shown && shown->isAncestorOf(w))
-            return static_cast<const MacHeadTitleStack*>(w.data())->words().leaving();
-    return std::nullopt;
+            return &static_cast<const MacHeadTitleStack*>(w.data())->words();
+    return nullptr;
 }
 
 void MacPageHeader::build()

@@ -50,11 +50,14 @@ public:
     // already built, and the paging and actions built first stay (they read the page when
     // pressed). Only a change of what the head holds (a line or note appearing or going,
     // tabs, search, paddings, reserves) builds the arrangements again.
-    // `wordsChange`, when given, cross-fades the old words into the new ones.
-    void reconfigure(Config config, const std::optional<MacAnimation>& wordsChange = std::nullopt);
+    // `wordsChange`, when given, cross-fades the old words into the new ones (and, asked to,
+    // has them rise as a number counting up does).
+    void reconfigure(Config config, const std::optional<MacWordsChange>& wordsChange = std::nullopt);
 
     // The title fading out while the shown arrangement cross-fades its words.
     std::optional<QString> leavingTitle() const;
+    // The title's words in the shown arrangement (none while none shows).
+    const MacWordsCrossFade* titleWords() const;
 
     // Which arrangement shows (1-based, as offered; see the list in the source).
     int arrangement() const { return m_shown < 0 ? 0 : m_offered[size_t(m_shown)].number; }
@@ -80,6 +83,8 @@ private:
     };
     Shape shape() const;
     void build();
+    // Gives the title and line pieces of every arrangement these words.
+    void setWords(const QString& title, const QString& line, const std::optional<MacWordsChange>& change);
     bool hasTabs() const { return m_config.tabs.has_value(); }
     bool hasLineNote() const { return m_config.lineNote && !m_config.lineNote->isEmpty(); }
     bool hasLine() const { return m_config.line && !m_config.line->isEmpty(); }

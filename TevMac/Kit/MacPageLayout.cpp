@@ -126,10 +126,32 @@ void macNameRegion(QWidget* widget, const std::optional<QString>& name)
     macSetAccessible(widget, MacAccessibleDescription::of(QAccessible::Grouping));
 }
 
+namespace {
+
+class MacPageLayoutListSource final : public MacPageListSource {
+public:
+    explicit MacPageLayoutListSource(MacPageLayout* page) : MacPageListSource(page), m_page(page)
+    {
+        connect(page, &MacPageLayout::listMeasureChanged, this, &MacPageListSource::listChanged);
+    }
+    std::optional<double> listMeasure() const override { return m_page->listMeasure(); }
+    std::optional<QRectF> listFrame(const QWidget* space) const override
+    {
+        return m_page->narrowedListFrame(macPageListFrame(m_page->listColumn(), space, listMeasure().has_value()));
+    }
+    QWidget* listWidget() const override { return m_page->listColumn(); }
+
+private:
+    MacPageLayout* m_page;
+};
+
+} // namespace
+
 MacPageLayout::MacPageLayout(Options options, QWidget* list, std::function<QWidget*()> companion, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)), m_listColumn(list), m_makeCompanion(std::move(companion))
 {
     list->setParent(this);
+    m_listSource = new MacPageLayoutListSource(this);
     macNameRegion(list, m_options.listName);
     MacEnvironment::set<MacEnv::PageSlotPlaced>(this, true);
     relayout();

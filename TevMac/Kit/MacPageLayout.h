@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TevMac/Kit/MacPageLayoutRule.h"
+#include "TevMac/Kit/MacPageListSource.h"
 
 #include <QLayout>
 #include <QRectF>
@@ -97,6 +98,9 @@ public:
     // measured).
     void setListFrameNarrowing(std::function<std::optional<QRectF>(const std::optional<QRectF>&)> narrowing);
     std::optional<QRectF> narrowedListFrame(const std::optional<QRectF>& frame) const;
+    // What the page tells the notices at its foot: the list's measure and, while the companion
+    // shows, the list column's frame (narrowed as set).
+    MacPageListSource* listSource() const { return m_listSource; }
 
 signals:
     void companionShowingChanged(bool showing);
@@ -118,6 +122,7 @@ private:
     MacFootFadeMask* m_listFade = nullptr;
     bool m_laidOut = false;
     std::function<std::optional<QRectF>(const std::optional<QRectF>&)> m_narrowing;
+    MacPageListSource* m_listSource = nullptr;
 };
 
 // Calls `action` with the value of MacEnv::PageCompanionShowing (or ...Fits) that `widget`

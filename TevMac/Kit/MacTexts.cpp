@@ -81,50 +81,8 @@ void MacWashPill::stateChanged()
     m_wash.animateTo(isHot() ? 0.14 : 0.08, MacMotion::orReduced(this, MacMotion::hover()));
 }
 
-void MacWashPill::setPresence(double presence)
-{
-    presence = std::clamp(presence, 0.0, 1.0);
-    if (presence == m_presence)
-        return;
-    m_presence = presence;
-    update();
-}
-
-void MacWashPill::setEntranceScale(std::optional<double> scale)
-{
-    m_entranceScale = scale;
-    update();
-}
-
-double MacWashPill::faceScale(double presence, std::optional<double> scale)
-{
-    if (!scale)
-        return 1;
-    return *scale + (1 - *scale) * std::clamp(presence, 0.0, 1.0);
-}
-
-double MacWashPill::faceScale() const { return faceScale(m_presence, m_entranceScale); }
-
-QTransform MacWashPill::entranceTransform(const QRectF& area, double presence, std::optional<double> scale,
-                                          Qt::LayoutDirection direction)
-{
-    const double factor = faceScale(presence, scale);
-    const QPointF anchor(direction == Qt::RightToLeft ? area.left() : area.right(), area.center().y());
-    QTransform transform;
-    transform.translate(anchor.x(), anchor.y());
-    transform.scale(factor, factor);
-    transform.translate(-anchor.x(), -anchor.y());
-    return transform;
-}
-
 void MacWashPill::paintFace(QPainter& p)
 {
-    if (m_presence <= 0)
-        return;
-    if (m_presence < 1) {
-        p.setOpacity(p.opacity() * m_presence);
-        p.setTransform(entranceTransform(QRectF(rect()), m_presence, m_entranceScale, layoutDirection()), true);
-    }
     const ThemeEnvironmentValues env = themeEnvironment();
     p.fillPath(hitShape(), macColor(MacInkWashStyle { m_wash.value() }.resolve(env)));
     p.setFont(TevFontMemo::system(12.5, W::semibold));
@@ -161,10 +119,16 @@ void MacGoToTodayPill::setPresent(bool present, bool animated)
         hide();
 }
 
+double MacGoToTodayPill::faceScale() const
+{
+    return enteringScale + (1 - enteringScale) * std::clamp(m_presence.value(), 0.0, 1.0);
+}
+
 MacPlainButton::Entrance MacGoToTodayPill::entrance() const
 {
-    const double shown = std::clamp(m_presence.value(), 0.0, 1.0);
-    return {faceScale(shown, enteringScale), shown, QPointF(width(), height() / 2.0)};
+    // Anchored at the trailing edge: the right, or the left in a right-to-left layout.
+    const double trailing = layoutDirection() == Qt::RightToLeft ? 0 : width();
+    return {faceScale(), std::clamp(m_presence.value(), 0.0, 1.0), QPointF(trailing, height() / 2.0)};
 }
 
 MacEmptyState::MacEmptyState(const QString& glyph, const QString& title, const std::optional<QString>& subtitle,

@@ -47,34 +47,16 @@ public:
     QSize sizeHint() const override;
     QPainterPath hitShape() const override;
 
-    // How far the pill has come in while it enters or leaves: 0 gone, 1 whole (the default). The
-    // face is drawn at that opacity and, with an entrance scale, grown from that scale to full
-    // size about the trailing edge. Without one (the default) the pill only fades.
-    void setPresence(double presence);
-    double presence() const { return m_presence; }
-    void setEntranceScale(std::optional<double> scale);
-    std::optional<double> entranceScale() const { return m_entranceScale; }
-    // The face's scale at the present presence (1 when the pill has no entrance scale).
-    double faceScale() const;
-    // The scale of a face `presence` of the way in from `scale`, and the transform that draws it
-    // so within `area`, anchored at the trailing edge of `direction`; a picture of a leaving pill
-    // uses the same.
-    static double faceScale(double presence, std::optional<double> scale);
-    static QTransform entranceTransform(const QRectF& area, double presence, std::optional<double> scale,
-                                        Qt::LayoutDirection direction);
-
 protected:
     void paintFace(QPainter& painter) override;
     void stateChanged() override;
 
 private:
     MacAnimatedValue m_wash;
-    double m_presence = 1;
-    std::optional<double> m_entranceScale;
 };
 
 // The pill that brings a page back to the open day.
-// It may come and go in place: scaling from `enteringScale` about its trailing edge as it fades
+// It comes and goes in place: scaling from `enteringScale` about its trailing edge as it fades
 // in, and back as it fades out (hidden once gone).
 class MacGoToTodayPill : public MacWashPill {
     Q_OBJECT
@@ -90,6 +72,8 @@ public:
     bool isPresent() const { return m_present; }
     // How far the pill has come in: 0 gone, 1 all there.
     double presenceValue() const { return m_presence.value(); }
+    // The face's scale at that presence: `enteringScale` when gone, 1 when all there.
+    double faceScale() const;
 
 protected:
     Entrance entrance() const override;

@@ -992,7 +992,7 @@ TEST_F(GoalsPageSheets, TheFootNoticeLinesUpWithTheCardsNarrowedListFrame)
     auto* card = new QWidget;
     auto* foot = new MacFootNoticeColumn(card, 16, &window);
     foot->setGeometry(0, 700, 1600, 60);
-    macFootNoticeFollowPage(foot, page, foot);
+    macFootNoticeFollowPage(foot, page->listSource(), foot);
     const QPoint list = page->listColumn()->mapTo(&window, QPoint(0, 0));
     EXPECT_EQ(card->geometry().x(), list.x() + 36);
     EXPECT_EQ(card->geometry().width(), page->listColumn()->width() - 72);

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "Platform/Foundation/UndoManager.h"
+#include "TevMac/App/MacNavModel.h"
 #include "TevMac/Journal/JournalStore.h"
 #include "TevMac/Journal/MacJournalAnswerEditor.h"
 #include "TevMac/Journal/MacJournalDeletion.h"
@@ -15,6 +16,10 @@
 #include "TevMac/Journal/MacJournalRewindResults.h"
 #include "TevMac/Journal/MacJournalTextView.h"
 #include "TevMac/Kit/MacActionButton.h"
+#include "TevMac/Kit/MacAppMessageNotice.h"
+#include "TevMac/Kit/MacEnvironment.h"
+#include "TevMac/Kit/MacMotion.h"
+#include "TevMac/Kit/MacPageListSource.h"
 #include "TevMac/Kit/MacKitAccessible.h"
 #include "TevMac/Kit/MacPageDateLine.h"
 #include "TevMac/Kit/MacPageHeader.h"
@@ -607,6 +612,7 @@ TEST_F(JournalPageTest, TheRewindWheelAndTheDayMoveTogether)
     EXPECT_EQ(wheel->days().dates, pane->days());
     EXPECT_EQ(wheel->selectedDay(), today);
     EXPECT_EQ(pane->markedDays(), (std::set<Date>{lastYear, yesterday}));
+    EXPECT_FALSE(pane->todayPill()->isPresent());
     EXPECT_FALSE(pane->todayPill()->isVisible());
     std::vector<std::pair<int, QString>> figures;
     for (const auto& f : pane->figures()->figures())
@@ -616,8 +622,8 @@ TEST_F(JournalPageTest, TheRewindWheelAndTheDayMoveTogether)
     // The head's paging moves the wheel.
     pane->previousDay();
     EXPECT_EQ(wheel->selectedDay(), yesterday);
+    EXPECT_TRUE(pane->todayPill()->isPresent());
     EXPECT_TRUE(pane->todayPill()->isVisible());
-    EXPECT_EQ(pane->todayPill()->entranceScale(), std::optional<double>(0.8)); // grows in as it fades
     EXPECT_EQ(pane->wheelAccessibilityDay(), "Yesterday, Monday, March 9");
     // The wheel moves the day: Shift+Up jumps to the previous written day, which names its year.
     wheel->setFocus();
@@ -632,7 +638,7 @@ TEST_F(JournalPageTest, TheRewindWheelAndTheDayMoveTogether)
     settlePage();
     EXPECT_TRUE(pane->isOnTonight());
     EXPECT_EQ(wheel->selectedDay(), today);
-    EXPECT_FALSE(pane->todayPill()->isVisible());
+    EXPECT_FALSE(pane->todayPill()->isPresent());
 
     // Words tonight mark the open day.
     answer("hardest", "Late bus", true);
@@ -643,6 +649,103 @@ TEST_F(JournalPageTest, TheRewindWheelAndTheDayMoveTogether)
     QTest::mouseClick(pane->todayPill(), Qt::LeftButton);
     settlePage();
     EXPECT_TRUE(pane->isOnTonight());
+}
+
+// A notice at the page's foot stands over the day column: across its leading strip of at most
+// 632 points, 36 in at each side (its card reaching 10 past), whatever the width of the Rewind.
+TEST_F(JournalPageTest, AFootNoticeSpansTheDayColumnsStrip)
+{
+    show();
+    ASSERT_EQ(pane->findChild<MacPageListSource*>(), pane->noticeStrip()); // what the shell's notices find
+    auto* card = new QWidget;
+    auto* foot = new MacFootNoticeColumn(card, 36, &window);
+    macFootNoticeFollowPage(foot, pane->noticeStrip(), foot);
+    struct Case {
+        int width;
+        int strip;
+    };
+    for (const Case c : {Case{800, 536}, Case{1600, 632}}) {
+        window.resize(c.width, 800);
+        pane->resize(window.size());
+        foot->setGeometry(0, 700, c.width, 60);
+        settlePage();
+        const QWidget* day = pane->noticeStrip()->listWidget();
+        ASSERT_EQ(pane->noticeStrip()->listMeasure(), std::optional<double>(day->width())) << c.width;
+        EXPECT_EQ(day->width(), c.width == 800 ? 536 : 860) << c.width;
+        const QRect placed(card->mapTo(&window, QPoint(0, 0)), card->size());
+        EXPECT_EQ(placed.left(), day->mapTo(&window, QPoint(0, 0)).x() + 36 - 10) << c.width;
+        EXPECT_EQ(placed.width(), c.strip - 72 + 20) << c.width;
+    }
+}
+
+// Another day shown: the head's words count up into the new ones over 0.22 seconds; under reduce
+// motion they only fade, over 0.15 seconds. The page coming on screen moves nothing.
+TEST_F(JournalPageTest, TheHeadsWordsCountUpToAnotherDay)
+{
+    MacSteppedAnimationClock animations;
+    show();
+    animations.advanceBy(1000); // what the page's coming on screen set going has ended
+    MacPageHeader* head = pane->header();
+    ASSERT_TRUE(head && head->titleWords());
+    EXPECT_FALSE(head->leavingTitle());
+
+    pane->previousDay();
+    EXPECT_EQ(head->leavingTitle(), QStringLiteral("Today"));
+    EXPECT_TRUE(head->titleWords()->rises());
+    EXPECT_GT(head->titleWords()->riseOffset(false), 0); // the new words come up from below
+    animations.advanceBy(100);
+    EXPECT_LT(head->titleWords()->riseOffset(true), 0); // the old ones rise away
+    animations.advanceBy(60);
+    EXPECT_EQ(head->leavingTitle(), QStringLiteral("Today")); // longer than the reduced 0.15 s
+    animations.advanceBy(100);
+    EXPECT_FALSE(head->leavingTitle());
+    EXPECT_EQ(head->titleWords()->words(), QStringLiteral("Yesterday"));
+
+    MacEnvironment::set<MacEnv::ReduceMotion>(pane, std::optional<bool>(true));
+    pane->backToTonight();
+    EXPECT_EQ(head->leavingTitle(), QStringLiteral("Yesterday"));
+    EXPECT_FALSE(head->titleWords()->rises());
+    EXPECT_EQ(head->titleWords()->riseOffset(false), 0);
+    animations.advanceBy(160);
+    EXPECT_FALSE(head->leavingTitle());
+    EXPECT_EQ(head->titleWords()->words(), QStringLiteral("Today"));
+
+    // Left on a past day, the page comes back on tonight without a fade.
+    pane->previousDay();
+    animations.advanceBy(400);
+    pane->hide();
+    pane->show();
+    settlePage();
+    EXPECT_TRUE(pane->isOnTonight());
+    EXPECT_FALSE(head->leavingTitle());
+    EXPECT_FALSE(pane->todayPill()->isVisible());
+}
+
+// A second press of the rail's Journal (or its Ctrl+5) on the Journal page runs the back-to-
+// tonight action the page publishes, as the Day page's reselect does: a past day goes back to
+// tonight and the place stays.
+TEST_F(JournalPageTest, ReselectingTheRailItemGoesBackToTonight)
+{
+    show();
+    MacNavContext context;
+    MacNavModel nav(&context);
+    nav.mainWindowHoldsSheet = [] { return false; };
+    nav.go(MacPlace::journalToday);
+    // What the rail and the Go menu hand the model: the focused page's back-to-today action.
+    const auto reselect = [this] {
+        const MacFocusedValues* values = MacFocusedValues::find(&window);
+        return values && values->dayNavigation ? values->dayNavigation->goToToday : std::function<void()>();
+    };
+    pane->previousDay();
+    pane->previousDay();
+    ASSERT_FALSE(pane->isOnTonight());
+    ASSERT_TRUE(reselect());
+    nav.goToRailItem(MacRailItem::journal, reselect());
+    settlePage();
+    EXPECT_TRUE(pane->isOnTonight());
+    EXPECT_EQ(pane->headTitle(), QStringLiteral("Today"));
+    EXPECT_EQ(nav.place(), MacPlace::journalToday);
+    EXPECT_TRUE(pane->listHasKeys()); // tonight's first open question, the list keyed
 }
 
 // With nothing written there is no figure strip.

@@ -111,7 +111,7 @@ TEST(MacAppMessageNoticeHost, CardSpansTheListColumnWhileTheCompanionShows)
     options.showsCompanion = true;
     auto* page = new MacPageLayout(options, new QWidget, [] { return new QWidget; });
     MacAppMessageNoticeHost host(page, facts, &root);
-    host.followPage(page);
+    host.followPage(page->listSource());
     root.resize(1400, 800);
     host.band()->resize(1400, 800);
     root.show();

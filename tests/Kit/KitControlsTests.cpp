@@ -430,33 +430,43 @@ std::pair<int, int> paintedColumns(MacWashPill& pill)
 
 } // namespace
 
-TEST(MacWashPill, AnEntranceScaleGrowsTheFaceFromTheTrailingEdgeAndOtherPillsOnlyFade)
+// The pill's one way in and out: it fades while its face grows from 0.8 about the trailing edge,
+// which stays put (the leading edge in a right-to-left layout moves instead); at once under
+// reduce motion.
+TEST(MacGoToTodayPill, ComesInGrowingFromItsTrailingEdgeAsItFades)
 {
-    MacGoToTodayPill pill;
-    pill.resize(pill.sizeHint());
-    const auto whole = paintedColumns(pill);
+    MacSteppedAnimationClock clock;
+    QWidget row;
+    auto* pill = new MacGoToTodayPill(&row);
+    pill->resize(pill->sizeHint());
+    row.show();
+    const auto whole = paintedColumns(*pill);
     ASSERT_GE(whole.first, 0);
 
-    // Without an entrance scale, a half-in pill keeps its full size.
-    pill.setPresence(0.5);
-    EXPECT_DOUBLE_EQ(pill.faceScale(), 1);
-    EXPECT_EQ(paintedColumns(pill), whole);
+    pill->setPresent(false, true);
+    EXPECT_TRUE(pill->isVisible()); // leaving: still drawn, but takes no clicks
+    EXPECT_TRUE(pill->testAttribute(Qt::WA_TransparentForMouseEvents));
+    clock.advanceBy(200);
+    EXPECT_FALSE(pill->isVisible());
+    EXPECT_EQ(paintedColumns(*pill).first, -1); // nothing at all before it comes in
 
-    pill.setEntranceScale(0.8);
-    pill.setPresence(0);
-    EXPECT_EQ(paintedColumns(pill).first, -1); // nothing at all before it comes in
-    pill.setPresence(0.5);
-    EXPECT_DOUBLE_EQ(pill.faceScale(), 0.9);
-    const auto half = paintedColumns(pill);
-    EXPECT_GT(half.first, whole.first + 2);   // shrunk toward the trailing edge...
+    pill->setPresent(true, true);
+    clock.advanceBy(30);
+    ASSERT_GT(pill->presenceValue(), 0);
+    ASSERT_LT(pill->presenceValue(), 1);
+    EXPECT_DOUBLE_EQ(pill->faceScale(), 0.8 + 0.2 * pill->presenceValue());
+    const auto half = paintedColumns(*pill);
+    EXPECT_GT(half.first, whole.first + 2);    // shrunk toward the trailing edge...
     EXPECT_NEAR(half.second, whole.second, 1); // ...which stays put
-
-    pill.setLayoutDirection(Qt::RightToLeft);
-    const auto mirrored = paintedColumns(pill);
+    pill->setLayoutDirection(Qt::RightToLeft);
+    const auto mirrored = paintedColumns(*pill);
     EXPECT_NEAR(mirrored.first, whole.first, 1);
     EXPECT_LT(mirrored.second, whole.second - 2);
+    clock.advanceBy(200);
+    EXPECT_DOUBLE_EQ(pill->faceScale(), 1);
+    EXPECT_EQ(paintedColumns(*pill), whole);
 
-    pill.setPresence(1);
-    EXPECT_DOUBLE_EQ(pill.faceScale(), 1);
-    EXPECT_EQ(paintedColumns(pill), whole);
+    MacEnvironment::set<MacEnv::ReduceMotion>(&row, std::optional<bool>(true));
+    pill->setPresent(false, true);
+    EXPECT_FALSE(pill->isVisible());
 }
