@@ -1514,6 +1514,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setOpacity(m_presence);
         p.drawPixmap(rect(), m_picture);
     }

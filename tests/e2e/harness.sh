@@ -426,3 +426,67 @@ e2e_planner_session() {
   e2e_noon_zone
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
+
+# The open pop-up menu of an instance, read through its control channel.
+# e2e_menu_items <label>: the menu's lines ("item [checked] <title>|<x>,<y>", "separator").
+e2e_menu_items() { e2e_ask "$1" popup-menu "end menu"; }
+# e2e_menu_wait <label> <title pattern>: waits up to 10 s for the open menu to hold a matching
+# item; prints it.
+e2e_menu_wait() {
+  local deadline=$((SECONDS + 10)) line
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    line=$(e2e_menu_items "$1" | grep -E "^item $2\|" | head -n1 || true)
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.3
+  done
+  return 1
+}
+e2e_menu_closed() { [ -z "$(e2e_menu_items "$1")" ]; }
+# e2e_menu_click <label> <title pattern>: clicks the open menu's matching item.
+e2e_menu_click() {
+  local line x y
+  line=$(e2e_menu_wait "$1" "$2") || return 1
+  IFS=, read -r x y <<<"${line##*|}"
+  xdotool mousemove "$x" "$y" click 1
+}
+
+# e2e_start_portal <label> <portal program>: starts the appearance portal stand-in on the
+# instance's session bus with the desktop dark; `echo 2 >&7` turns it light, `echo 1 >&7` dark.
+e2e_start_portal() {
+  mkfifo "$e2e_work/portal.in"
+  e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/$1.pid.bus")" \
+    bash -c 'exec "$0" 1 <"$1"' "$2" "$e2e_work/portal.in"
+  exec 7>"$e2e_work/portal.in"
+  e2e_wait_for 10 grep -qx ready "$e2e_work/logs/portal.log" || e2e_fail "the portal stand-in did not start"
+  sleep 1.5
+}
+
+# e2e_apart <label> <when> <pattern>...: the first showing object of <label> that matches each
+# extended regular expression stands apart from the others: no two of their rectangles overlap
+# (edges may touch). Fails naming the pair, or the pattern nothing matched, with <when>.
+e2e_apart() {
+  local label=$1 when=$2 tree line pattern clash
+  local rects=()
+  shift 2
+  tree=$(e2e_a11y "$label" 2>>"$e2e_work/logs/a11y.log" || true)
+  for pattern in "$@"; do
+    line=$(grep -E -- "$pattern" <<<"$tree" | head -n1 || true)
+    [ -n "$line" ] || e2e_fail "nothing reads /$pattern/ at $when"
+    rects+=("${line##*| }"$'\t'"$line")
+  done
+  clash=$(python3 - "${rects[@]}" <<'PY'
+import sys
+boxes = []
+for arg in sys.argv[1:]:
+    rect, line = arg.split("\t", 1)
+    x, y, w, h = (int(v) for v in rect.split(","))
+    boxes.append((x, y, x + w, y + h, line))
+for i, a in enumerate(boxes):
+    for b in boxes[i + 1:]:
+        if min(a[2], b[2]) > max(a[0], b[0]) and min(a[3], b[3]) > max(a[1], b[1]):
+            print(f"[{a[4]}] overlaps [{b[4]}]")
+            sys.exit(0)
+PY
+)
+  [ -z "$clash" ] || e2e_fail "at $when $clash"
+}

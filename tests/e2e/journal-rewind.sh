@@ -9,29 +9,14 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/journal-steps.sh"
 artifacts=$1 _build_dir=$2 e2e_screenshot_tool=$3 _bundle=$4 program=$5 bundle=$6 portal=$7
 e2e_begin journal-rewind "$artifacts"
 e2e_zone_pair
 e2e_start_x 1920x1080
 e2e_planner_session
 home=$(e2e_home home)
-
-menu_items() { e2e_ask tev popup-menu "end menu"; }
-menu_wait() {
-  local deadline=$((SECONDS + 10)) line
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    line=$(menu_items | grep -E "^item $1\|" | head -n1 || true)
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    sleep 0.3
-  done
-  return 1
-}
-menu_click() {
-  local line x y
-  line=$(menu_wait "$1") || return 1
-  IFS=, read -r x y <<<"${line##*|}"
-  xdotool mousemove "$x" "$y" click 1
-}
 
 hardest='Question 1, What was the hardest part of your day\?'
 best='Question 2, What was the best part of your day\?'
@@ -42,8 +27,7 @@ night_day=$(date -d "$(date +%F) -1 days" +"%A, %B %-d")
 night_start=$(e2e_day_seconds -1)
 e2e_launch_day tev "$home" "$program" --test-control "$(e2e_control_pipe tev)"
 tev=$e2e_pid
-e2e_a11y_click tev '^[0-9]+ push button \| Journal \|' || e2e_fail "the rail has no Journal item"
-e2e_a11y_wait tev '\| Today \|' >/dev/null || e2e_fail "the head does not read Today"
+journal_open
 e2e_a11y_wait tev "\\| $night_day \\|" >/dev/null || e2e_fail "the head does not read the day before, $night_day"
 e2e_a11y_wait tev '\| Your day stays open to write until 5 ?([AaPp]\.? ?[Mm]\.?)?\. \|' >/dev/null \
   || e2e_fail "the head does not say until when the day stays open"
@@ -71,11 +55,9 @@ yesterday_short=$(date -d "$(date +%F) -1 days" +"%a, %b %-d")
 e2e_launch tev "$home" "$program" --test-control "$e2e_work/tev.control"
 tev=$e2e_pid
 e2e_painted morning
-e2e_a11y_click tev '^[0-9]+ push button \| Journal \|' || e2e_fail "the rail has no Journal item in the morning"
-e2e_a11y_wait tev '\| Today \|' >/dev/null || e2e_fail "the head does not read Today in the morning"
+journal_open " in the morning"
 e2e_a11y_wait tev "\\| $today_line \\|" >/dev/null || e2e_fail "the head does not read today's date, $today_line"
-e2e_a11y_wait tev '\| Entries \| 2( |$)' >/dev/null || e2e_fail "the figures do not count 2 entries"
-e2e_a11y_wait tev '\| Day written \| 1( |$)' >/dev/null || e2e_fail "the figures do not count 1 day written"
+journal_expect_figures 2 1
 e2e_shot morning
 e2e_a11y_click tev '^[0-9]+ push button \| Previous day \|' || e2e_fail "the head has no Previous day"
 e2e_a11y_wait tev '\| Yesterday \|' >/dev/null || e2e_fail "the head does not read Yesterday"
@@ -86,6 +68,19 @@ e2e_a11y_wait tev '\| Dinner with Ana \|' >/dev/null || e2e_fail "the record los
 e2e_a11y_wait tev '\| Go to Today \|' >/dev/null || e2e_fail "no Go to Today on yesterday"
 e2e_shot record
 
+# The rail's "Journal" pressed again on the page goes back to tonight, and so does its key.
+journal_open " when pressed again on yesterday"
+e2e_a11y_wait tev "\\| $today_line \\|" >/dev/null || e2e_fail "the second press did not bring back today's date"
+e2e_a11y_gone tev '\| Go to Today \|' || e2e_fail "Go to Today stays on tonight"
+e2e_shot reselected
+e2e_a11y_click tev '^[0-9]+ push button \| Previous day \|' || e2e_fail "the head has no Previous day after the reselect"
+e2e_a11y_wait tev '\| Yesterday \|' >/dev/null || e2e_fail "the head does not read Yesterday again"
+xdotool key ctrl+5
+e2e_a11y_wait tev "\\| $today_line \\|" >/dev/null || e2e_fail "Ctrl+5 did not bring back today's date"
+e2e_a11y_gone tev '\| Yesterday \|' || e2e_fail "Ctrl+5 left the head on Yesterday"
+e2e_a11y_click tev '^[0-9]+ push button \| Previous day \|' || e2e_fail "the head has no Previous day after Ctrl+5"
+e2e_a11y_wait tev "^[0-9]+ heading \\| $hardest \\|" >/dev/null || e2e_fail "the record is not back on yesterday"
+
 # The search: one row named by yesterday's short date; Down shows it, Return goes and closes.
 e2e_a11y_click tev '\| Search entries \|' || e2e_fail "no Search entries field"
 xdotool type --delay 60 "train"
@@ -95,12 +90,7 @@ rows=$(e2e_a11y tev | grep -cE "^[0-9]+ push button \\| $yesterday_short \\|" ||
 e2e_shot search
 # The same at three window sizes, with the desktop switched to dark while the program runs
 # (a stand-in for the appearance portal), then back to light.
-mkfifo "$e2e_work/portal.in"
-e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/tev.pid.bus")" \
-  bash -c 'exec "$0" 1 <"$1"' "$portal" "$e2e_work/portal.in"
-exec 7>"$e2e_work/portal.in"
-e2e_wait_for 10 grep -qx ready "$e2e_work/logs/portal.log" || e2e_fail "the portal stand-in did not start"
-sleep 1.5
+e2e_start_portal tev "$portal"
 window=$(e2e_window '^Tev$') || e2e_fail "no main window"
 for size in 1920x1080 1366x768 900x600; do
   xdotool windowmove "$window" 0 0 windowsize "$window" "${size%x*}" "${size#*x}"
@@ -108,6 +98,9 @@ for size in 1920x1080 1366x768 900x600; do
   e2e_a11y_wait tev "^[0-9]+ push button \\| $yesterday_short \\|" >/dev/null || e2e_fail "the result row is gone at $size"
   e2e_shot "search-dark-$size"
 done
+# At the smallest size the head, the day's record and the Rewind's search stand apart.
+e2e_apart tev "900x600" '^[0-9]+ heading \| Yesterday \|' '^[0-9]+ push button \| Previous day \|' \
+  "^[0-9]+ heading \\| $hardest \\|" '\| Search entries \|' "^[0-9]+ push button \\| $yesterday_short \\|"
 echo 2 >&7
 sleep 1.5
 e2e_shot search-light-again
@@ -124,20 +117,11 @@ e2e_expect_focus tev '^[0-9]+ slider \| Rewind \|' "the wheel takes the keyboard
 
 # Deleting the best part from its record, then Undo, Redo, Undo.
 e2e_a11y_click tev '\| Dinner with Ana \|' 15 3 || e2e_fail "no best part to right-click"
-menu_click 'Delete Entry…' || e2e_fail "the answer's menu has no Delete Entry…: [$(menu_items)]"
-e2e_a11y_wait tev '\| Delete entry\? \|' >/dev/null || e2e_fail "no Delete entry? confirmation"
-e2e_a11y_wait tev '\| This entry will be permanently erased\. \|' >/dev/null || e2e_fail "the confirmation's message is not the short one"
-e2e_shot delete-confirm
-e2e_a11y_click tev '^[0-9]+ push button \| Delete \|' || e2e_fail "the confirmation has no Delete"
+journal_confirm_delete
 e2e_a11y_gone tev '\| Dinner with Ana \|' || e2e_fail "the deleted answer is still in the record"
 e2e_a11y_wait tev '\| Yesterday \|' >/dev/null || e2e_fail "the deletion left yesterday"
 e2e_expect_focus tev '^[0-9]+ slider \| Rewind \|' "the wheel holds the keyboard after a past day's deletion"
-xdotool key ctrl+z
-e2e_a11y_wait tev '\| Dinner with Ana \|' >/dev/null || e2e_fail "Ctrl+Z did not bring the answer back"
-xdotool key ctrl+shift+z
-e2e_a11y_gone tev '\| Dinner with Ana \|' || e2e_fail "Ctrl+Shift+Z did not delete the answer again"
-xdotool key ctrl+z
-e2e_a11y_wait tev '\| Dinner with Ana \|' >/dev/null || e2e_fail "the second Ctrl+Z did not bring the answer back"
+journal_undo_redo_undo '\| Dinner with Ana \|'
 e2e_shot restored
 e2e_quit_cleanly tev "$tev"
 got=$(e2e_sql "$home" "$bundle" "SELECT promptKind || '|' || markedAsDeleted FROM CDJournalEntry ORDER BY promptKind;")
@@ -149,7 +133,7 @@ got=$(e2e_sql "$home" "$bundle" "SELECT lastModified > completedAt FROM CDJourna
 e2e_launch tev "$home" "$program" --test-control "$e2e_work/tev.control"
 tev=$e2e_pid
 e2e_painted relaunched
-e2e_a11y_click tev '^[0-9]+ push button \| Journal \|' || e2e_fail "the rail has no Journal item after the relaunch"
+journal_open " after the relaunch"
 e2e_a11y_click tev '^[0-9]+ push button \| Previous day \|' || e2e_fail "the head has no Previous day after the relaunch"
 e2e_a11y_wait tev '\| Missed the late train \|' >/dev/null || e2e_fail "the relaunch lost the hardest part"
 e2e_a11y_wait tev '\| Dinner with Ana \|' >/dev/null || e2e_fail "the relaunch lost the best part"

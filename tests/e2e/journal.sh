@@ -9,6 +9,8 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/journal-steps.sh"
 artifacts=$1 _build_dir=$2 e2e_screenshot_tool=$3 _bundle=$4 program=$5 bundle=$6
 e2e_begin journal "$artifacts"
 # Around noon, the open day is the calendar day.
@@ -29,27 +31,6 @@ except FileNotFoundError:
 PY
 }
 
-# menu_items: the open pop-up menu's lines ("item [checked] <title>|<x>,<y>", "separator").
-menu_items() { e2e_ask tev popup-menu "end menu"; }
-# menu_wait <title pattern>: waits up to 10 s for the open menu to hold a matching item; prints it.
-menu_wait() {
-  local deadline=$((SECONDS + 10)) line
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    line=$(menu_items | grep -E "^item $1\|" | head -n1 || true)
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    sleep 0.3
-  done
-  return 1
-}
-menu_closed() { [ -z "$(menu_items)" ]; }
-# menu_click <title pattern>: clicks the open menu's matching item.
-menu_click() {
-  local line x y
-  line=$(menu_wait "$1") || return 1
-  IFS=, read -r x y <<<"${line##*|}"
-  xdotool mousemove "$x" "$y" click 1
-}
-
 hardest='Question 1, What was the hardest part of your day\?'
 best_q='What was the best part of your day\?'
 
@@ -58,8 +39,7 @@ tev=$e2e_pid
 
 # The rail's "Journal": the head "Today" and the list "Questions" with its five rows, the
 # hardest part first.
-e2e_a11y_click tev '^[0-9]+ push button \| Journal \|' || e2e_fail "the rail has no Journal item"
-e2e_a11y_wait tev '\| Today \|' >/dev/null || e2e_fail "the head does not read Today"
+journal_open
 e2e_a11y_wait tev '\| Questions \|' >/dev/null || e2e_fail "the list Questions is not shown"
 rows=$(e2e_a11y tev | grep -cE '^[0-9]+ push button \| Question [1-5], ' || true)
 [ "$rows" = 5 ] || e2e_fail "the list shows $rows question rows, not 5"
@@ -105,17 +85,17 @@ e2e_a11y_text_wait tev "\\| $best_q \\| Lunch with Sam$" || e2e_fail "the best p
 
 # A right click in the answer: the journal's items after Paste, no font or direction items.
 e2e_a11y_click tev "^[0-9]+ text \\| $best_q \\|" 15 3 || e2e_fail "no answer to right-click"
-menu_wait 'Paste' >/dev/null || e2e_fail "the menu has no Paste"
-items=$(menu_items | sed -E 's/\|[0-9-]+,[0-9-]+$//')
+e2e_menu_wait tev 'Paste' >/dev/null || e2e_fail "the menu has no Paste"
+items=$(e2e_menu_items tev | sed -E 's/\|[0-9-]+,[0-9-]+$//')
 after_paste=$(sed -n '/^item Paste$/,$p' <<<"$items" | grep -v '^separator$' | sed -n '2,3p')
 [ "$after_paste" = $'item Complete\nitem Copy Answer' ] || e2e_fail "the answer's items do not follow Paste: [$items]"
 grep -qE '^item (Font|Show Fonts|Writing Direction|Bold|Italic|Writing Tools)' <<<"$items" && e2e_fail "the menu offers font or direction items: [$items]"
 e2e_shot menu
 # The spelling switch, unticked there.
-menu_click 'Spelling and Grammar' || e2e_fail "the menu has no Spelling and Grammar"
-menu_wait '\[checked\] Check Spelling While Typing' >/dev/null || e2e_fail "spelling is not ticked at first: [$(menu_items)]"
-menu_click '\[checked\] Check Spelling While Typing' || e2e_fail "no spelling switch"
-e2e_wait_for 5 menu_closed || e2e_fail "the menu stayed open"
+e2e_menu_click tev 'Spelling and Grammar' || e2e_fail "the menu has no Spelling and Grammar"
+e2e_menu_wait tev '\[checked\] Check Spelling While Typing' >/dev/null || e2e_fail "spelling is not ticked at first: [$(e2e_menu_items tev)]"
+e2e_menu_click tev '\[checked\] Check Spelling While Typing' || e2e_fail "no spelling switch"
+e2e_wait_for 5 e2e_menu_closed tev || e2e_fail "the menu stayed open"
 e2e_expect_focus tev "\\| $best_q \\|" "the answer has the keyboard back after the menu"
 xdotool key Escape
 e2e_a11y_gone tev "^[0-9]+ heading \\| $best_q \\|" || e2e_fail "Escape did not close the card"
@@ -133,23 +113,22 @@ want=$'best|Lunch with Sam|0|1\nhardest|Missed the train|1|1'
 e2e_launch tev "$home" "$program" --test-control "$e2e_work/tev.control"
 tev=$e2e_pid
 e2e_painted relaunched
-e2e_a11y_click tev '^[0-9]+ push button \| Journal \|' || e2e_fail "the rail has no Journal item after the relaunch"
+journal_open " after the relaunch"
 e2e_a11y_wait tev '\| 1 of 5 done \|' >/dev/null || e2e_fail "the relaunch does not read 1 of 5 done"
 # The Rewind beside tonight: the wheel on today, the figures of the two answers of one day.
 e2e_a11y_wait tev '^[0-9]+ slider \| Rewind \| Today, ' >/dev/null || e2e_fail "no Rewind wheel on today beside tonight"
-e2e_a11y_wait tev '\| Entries \| 2( |$)' >/dev/null || e2e_fail "the figures do not count 2 entries"
-e2e_a11y_wait tev '\| Day written \| 1( |$)' >/dev/null || e2e_fail "the figures do not count 1 day written"
+journal_expect_figures 2 1
 e2e_a11y_gone tev '\| Go to Today \|' || e2e_fail "Go to Today shows on tonight"
 e2e_expect_focus tev '\| Questions \|' "the list holds the keyboard after the relaunch"
 xdotool key Return
 e2e_a11y_wait tev "^[0-9]+ heading \\| $best_q \\|" >/dev/null || e2e_fail "Return did not open the best part after the relaunch"
 e2e_a11y_text_wait tev "\\| $best_q \\| Lunch with Sam$" || e2e_fail "the best part lost its words"
 e2e_a11y_click tev "^[0-9]+ text \\| $best_q \\|" 15 3 || e2e_fail "no answer to right-click after the relaunch"
-menu_click 'Spelling and Grammar' || e2e_fail "the menu has no Spelling and Grammar after the relaunch"
-menu_wait 'Check Spelling While Typing' >/dev/null || e2e_fail "spelling is ticked again after the relaunch: [$(menu_items)]"
+e2e_menu_click tev 'Spelling and Grammar' || e2e_fail "the menu has no Spelling and Grammar after the relaunch"
+e2e_menu_wait tev 'Check Spelling While Typing' >/dev/null || e2e_fail "spelling is ticked again after the relaunch: [$(e2e_menu_items tev)]"
 e2e_shot relaunched-card
 xdotool key Escape Escape
-e2e_wait_for 5 menu_closed || e2e_fail "the menu stayed open after the relaunch"
+e2e_wait_for 5 e2e_menu_closed tev || e2e_fail "the menu stayed open after the relaunch"
 e2e_expect_focus tev "\\| $best_q \\|" "the answer has the keyboard back after the relaunch's menu"
 xdotool key Escape
 e2e_a11y_gone tev "^[0-9]+ heading \\| $best_q \\|" || e2e_fail "Escape did not close the card after the relaunch"
@@ -182,20 +161,11 @@ e2e_a11y_wait tev '\| 1 of 5 done \|' >/dev/null || e2e_fail "Go to Today did no
 # A right click on the hardest part's row: "Delete Entry…" asks "Delete entry?", Delete takes
 # the answer away; Ctrl+Z brings it back, Ctrl+Shift+Z takes it again, Ctrl+Z brings it back.
 e2e_a11y_click tev "^[0-9]+ push button \\| $hardest \\|" 15 3 || e2e_fail "no hardest row to right-click"
-menu_click 'Delete Entry…' || e2e_fail "the row's menu has no Delete Entry…: [$(menu_items)]"
-e2e_a11y_wait tev '\| Delete entry\? \|' >/dev/null || e2e_fail "no Delete entry? confirmation"
-e2e_a11y_wait tev '\| This entry will be permanently erased\. \|' >/dev/null || e2e_fail "the confirmation's message is not the short one"
-e2e_shot delete-confirm
-e2e_a11y_click tev '^[0-9]+ push button \| Delete \|' || e2e_fail "the confirmation has no Delete"
+journal_confirm_delete
 e2e_a11y_wait tev "^[0-9]+ push button \\| $hardest \\| Not done" >/dev/null || e2e_fail "the deleted answer's row is still done"
 e2e_a11y_gone tev '\| 1 of 5 done \|' || e2e_fail "the list still counts the deleted answer"
 e2e_expect_focus tev '\| Questions \|' "the list holds the keyboard after the deletion"
-xdotool key ctrl+z
-e2e_a11y_wait tev '\| 1 of 5 done \|' >/dev/null || e2e_fail "Ctrl+Z did not bring the answer back"
-xdotool key ctrl+shift+z
-e2e_a11y_gone tev '\| 1 of 5 done \|' || e2e_fail "Ctrl+Shift+Z did not delete the answer again"
-xdotool key ctrl+z
-e2e_a11y_wait tev '\| 1 of 5 done \|' >/dev/null || e2e_fail "the second Ctrl+Z did not bring the answer back"
+journal_undo_redo_undo '\| 1 of 5 done \|'
 e2e_quit_cleanly tev "$tev"
 got=$(e2e_sql "$home" "$bundle" "SELECT promptKind || '|' || markedAsDeleted || '|' || (lastModified > completedAt) FROM CDJournalEntry WHERE promptKind = 'hardest';")
 [ "$got" = 'hardest|0|1' ] || e2e_fail "the restored answer reads [$got] in the store"
