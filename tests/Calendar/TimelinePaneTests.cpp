@@ -11,10 +11,10 @@
 #include "TevMac/Kit/MacSearchField.h"
 #include "TevMac/Kit/MacSystemBeep.h"
 #include "TevMac/Kit/MacTexts.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "tests/Calendar/TimelineTestSupport.h"
 #include "tests/Day/DayPlanTestSupport.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,26 +27,10 @@
 namespace timelinePaneTests {
 
 using namespace tev;
+using tev::testsupport::colourDistance;
+using tev::testsupport::ThemePaper;
 
 namespace {
-
-// The theme's paper behind a page, as the window draws it.
-class TimelinePaper : public QWidget {
-public:
-    TimelinePaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
 
 // The Timeline page offscreen over the plan fixture (Wednesday 2025-03-05 10:00 in Berlin) and a
 // timeline store over fake sources; the navigation requests and deferred steps are the test's.
@@ -359,7 +343,7 @@ TEST_F(TimelinePane, PanelStandsBesideThePlanOnEveryPaper)
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TimelinePaper paper(c.theme, c.scheme);
+        ThemePaper paper(c.theme, c.scheme);
         pane->setParent(&paper);
         paper.resize(c.width, 700);
         pane->setGeometry(0, 0, c.width, 700);
@@ -374,9 +358,7 @@ TEST_F(TimelinePane, PanelStandsBesideThePlanOnEveryPaper)
         const double r = image.devicePixelRatio();
         // How far the page's drawing stands from the bare paper at a point.
         const auto ink = [&image, &bare, r](int x, int y) {
-            const QColor a = image.pixelColor(int(x * r), int(y * r));
-            const QColor b = bare.pixelColor(int(x * r), int(y * r));
-            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            return colourDistance(image.pixelColor(int(x * r), int(y * r)), bare.pixelColor(int(x * r), int(y * r)));
         };
         // The card begins where the side column does, and ends 36 points short of the edge.
         EXPECT_EQ(pane->panel().mapTo(&paper, QPoint(0, 0)).x(), c.panelLeft);

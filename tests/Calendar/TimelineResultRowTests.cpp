@@ -2,8 +2,8 @@
 #include "TevMac/Calendar/MacTimelineResultRow.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacMotion.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "support/ThemePaper.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,6 +14,8 @@
 
 namespace TimelineResultRowTests {
 using namespace tev;
+using tev::testsupport::colourDistance;
+using tev::testsupport::ThemePaper;
 
 MacTimelineSearchResult hit(const QString& title, std::optional<QString> time = std::nullopt)
 {
@@ -24,24 +26,6 @@ MacTimelineSearchResult hit(const QString& title, std::optional<QString> time = 
     r.time = std::move(time);
     return r;
 }
-
-// A row on a theme's paper, for grabs.
-class ResultPaper : public QWidget {
-public:
-    ResultPaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
 
 class TimelineResultRow : public ::testing::Test {
 protected:
@@ -222,7 +206,7 @@ TEST_F(TimelineResultRow, MatchesShowTheirTintOnEveryPaper)
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResultPaper paper(c.theme, c.scheme);
+        ThemePaper paper(c.theme, c.scheme);
         auto* marked = new MacTimelineResultRow(hit(QStringLiteral("CAFE CAFE CAFE CAFE"), QStringLiteral("9:30am")),
                                                 QStringLiteral("Today"), QStringLiteral("cafe"), &paper);
         auto* plain = new MacTimelineResultRow(hit(QStringLiteral("CAFE CAFE CAFE CAFE"), QStringLiteral("9:30am")),
@@ -237,9 +221,7 @@ TEST_F(TimelineResultRow, MatchesShowTheirTintOnEveryPaper)
         // Between the first two words' letters: marked ground in one row, paper in the other.
         int differing = 0;
         for (int x = 20; x < 140; ++x) {
-            const QColor a = image.pixelColor(x, 10 + marked->height() / 2);
-            const QColor b = image.pixelColor(x, 60 + plain->height() / 2);
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 12)
+            if (colourDistance(image.pixelColor(x, 10 + marked->height() / 2), image.pixelColor(x, 60 + plain->height() / 2)) > 12)
                 ++differing;
         }
         EXPECT_GT(differing, 40) << "the marks tint the ground behind the words";

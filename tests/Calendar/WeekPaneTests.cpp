@@ -13,9 +13,9 @@
 #include "TevMac/Kit/MacDoneSweep.h"
 #include "TevMac/Kit/MacRowDragging.h"
 #include "TevMac/Kit/MacMotion.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "tests/Day/DayPlanTestSupport.h"
+#include "support/ThemePaper.h"
 
 #include <QDir>
 #include <QScrollArea>
@@ -28,6 +28,8 @@
 
 namespace WeekPaneTests {
 using namespace tev;
+using tev::testsupport::colourDistance;
+using tev::testsupport::ThemePaper;
 using tev::plantest::DayPlanTest;
 
 static MacTimelineDayPreview stillPreview(Date day)
@@ -737,29 +739,6 @@ TEST_F(WeekPane, TodaysCardAndTheShownWeekFollowTheDayBoundaryWhileThePageShows)
     setLateCheckoutHour(hour);
 }
 
-// The window's paper under the page (the page itself is see-through).
-class WeekPaper : public QWidget {
-public:
-    WeekPaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
-
-int colourDistance(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
 TEST_F(WeekPane, PicturesOnLightDarkAndGradientPapers)
 {
     MacSteppedAnimationClock clock;
@@ -777,7 +756,7 @@ TEST_F(WeekPane, PicturesOnLightDarkAndGradientPapers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WeekPaper paper(c.theme, c.scheme);
+        ThemePaper paper(c.theme, c.scheme);
         paper.resize(900, 600);
         makePane(900);
         pane->setParent(&paper);

@@ -6,9 +6,9 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacTexts.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/ThemePaper.h"
 
 #include <QDir>
 #include <cmath>
@@ -18,28 +18,20 @@
 
 namespace PlanPapersTests {
 using namespace tev;
+using tev::testsupport::ThemePaper;
 using tev::plantest::PlanActionsTest;
 
 // A day's plan pieces on one page of a theme's paper.
-class PlanPaperSheet : public QWidget {
+class PlanPaperSheet : public ThemePaper {
 public:
     PlanPaperSheet(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         page = new QVBoxLayout(this);
         page->setContentsMargins(24, 24, 24, 24);
         page->setSpacing(4);
     }
     QVBoxLayout* page;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
 };
 
 double planPapersLuminance(const QColor& c)

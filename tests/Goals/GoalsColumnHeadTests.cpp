@@ -5,9 +5,9 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacMotion.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,25 +18,17 @@
 #include <gtest/gtest.h>
 
 using namespace tev;
+using tev::testsupport::ThemePaper;
 
 namespace {
 
-class HeadPaper : public QWidget {
+class HeadPaper : public ThemePaper {
 public:
     HeadPaper(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(40, 20, 40, 20);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView {env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
     }
 };
 

@@ -12,8 +12,8 @@
 #include "TevMac/Kit/MacPageListColumn.h"
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacTexts.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,28 +25,20 @@
 #include <gtest/gtest.h>
 
 using namespace tev;
+using tev::testsupport::ThemePaper;
 
 namespace {
 
 // A theme's paper behind the column.
-class ColumnPaper : public QWidget {
+class ColumnPaper : public ThemePaper {
 public:
     ColumnPaper(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
     }
     QVBoxLayout* layout;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView {env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
 };
 
 struct Paper {

@@ -19,9 +19,9 @@
 #include "TevMac/Kit/MacTexts.h"
 
 #include "TevMac/Kit/MacKitPainting.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -35,6 +35,7 @@
 namespace quitCardsTests {
 
 using namespace tev;
+using tev::testsupport::ThemePaper;
 
 namespace {
 
@@ -80,24 +81,15 @@ struct QuitCards : ::testing::Test {
 };
 
 // A theme's paper behind a page.
-class QuitPaper : public QWidget {
+class QuitPaper : public ThemePaper {
 public:
     QuitPaper(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         layout = new QVBoxLayout(this);
         layout->setContentsMargins(40, 20, 40, 20);
     }
     QVBoxLayout* layout;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView {env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
 };
 
 int quitLuminance(QRgb c)

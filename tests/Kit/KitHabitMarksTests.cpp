@@ -9,9 +9,9 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacPills.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/ThemePaper.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,26 +24,18 @@
 
 namespace KitHabitMarksTests {
 using namespace tev;
+using tev::testsupport::ThemePaper;
 
 // A theme's paper behind whatever it holds.
-class HabitPaper : public QWidget {
+class HabitPaper : public ThemePaper {
 public:
     HabitPaper(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         page = new QVBoxLayout(this);
         page->setContentsMargins(24, 24, 24, 24);
     }
     QVBoxLayout* page;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
 };
 
 struct Paper {

@@ -8,9 +8,9 @@
 #include "TevMac/Kit/MacSearchField.h"
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitStyles.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +28,8 @@
 namespace rewindWheelViewTests {
 
 using namespace tev;
+using tev::testsupport::colourDistance;
+using tev::testsupport::ThemePaper;
 using namespace std::chrono_literals;
 
 namespace {
@@ -60,31 +62,12 @@ void drain()
         QCoreApplication::processEvents();
 }
 
-// A window that draws its theme's paper, as the program's does.
-class RigPaper : public QWidget {
-public:
-    void setPaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
-
 // A window with a wheel of 2026's first 120 days beside a list, the needle on 10 March.
 struct WheelRig {
     Pinned pinned;
     TestSleepClock clock;
     MacSteppedAnimationClock animations;
-    RigPaper window;
+    ThemePaper window;
     MacRewindWheel* wheel = nullptr;
     QWidget* list = nullptr;
     std::vector<Date> selected;
@@ -325,11 +308,7 @@ TEST(MacRewindWheel, NeedleMonthTickAndHaloOnEveryPaper)
             return image.pixelColor(int((origin.x() + x) * r), int((origin.y() + y) * r));
         };
         // How far the wheel's drawing stands from the bare paper at a point of the wheel.
-        const auto ink = [&](const QImage& image, int x, int y) {
-            const QColor a = pixel(image, x, y);
-            const QColor b = pixel(bare, x, y);
-            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-        };
+        const auto ink = [&](const QImage& image, int x, int y) { return colourDistance(pixel(image, x, y), pixel(bare, x, y)); };
         // The needle at y0 in the brand's colour.
         const QColor brand = macColor(ThemeBrandStyle {}.resolve(ThemeEnvironmentValues::of(rig.wheel)));
         const QColor needle = pixel(focused, 20, y0);
