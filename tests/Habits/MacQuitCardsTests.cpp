@@ -21,6 +21,7 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/QuitHabit.h"
 #include "support/ThemePaper.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 namespace quitCardsTests {
 
 using namespace tev;
+using tev::testsupport::quitHabitFrom;
 using tev::testsupport::ThemePaper;
 
 namespace {
@@ -49,29 +51,6 @@ struct QuitCards : ::testing::Test {
     int beeps = 0;
 
     Date day(int d, int hour = 0) { return calendar.date(2026, 3, d, hour).value(); }
-
-    Habit habit(Date start, std::vector<std::pair<Date, std::optional<QString>>> slips = {},
-                std::optional<QString> why = std::nullopt)
-    {
-        Habit h;
-        h.id = Uuid::create();
-        h.title = QStringLiteral("Sugar");
-        h.createdAt = start;
-        QuitRecord& record = h.quit.emplace();
-        record.since = QuitSince {start, start, {}};
-        for (const auto& [when, words] : slips) {
-            QuitSlip slip;
-            slip.id = Uuid::create();
-            slip.at = when;
-            slip.atSet = when;
-            if (words)
-                slip.lessonWords = QuitWords::text(*words);
-            record.slips.push_back(QuitSlipEntry {slip});
-        }
-        if (why)
-            record.whyWords = QuitWords::text(*why);
-        return h;
-    }
 
     static void press(MacEditorSheet& sheet, int key)
     {
@@ -112,7 +91,7 @@ TEST_F(QuitCards, RingAndUndoStandOutOnEveryPaper)
         {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
     };
     // Six hours into the day: the ring at a quarter.
-    const Habit h = habit(now.addingSeconds(-6 * 3600));
+    const Habit h = quitHabitFrom(now.addingSeconds(-6 * 3600));
     MacQuitHabitDetails::Actions actions;
     actions.undoStartOver = [] {};
     for (const Paper& paper : papers) {
@@ -150,7 +129,7 @@ TEST_F(QuitCards, StartOverReturnAtOnceThenWordsHandOutOneChoice)
     MacQuitStartOverCard::Callbacks cb;
     cb.onStartOver = [&](const QuitStartOver& c) { chosen.push_back(c); };
     cb.beep = [&] { ++beeps; };
-    MacQuitStartOverCard card(habit(day(1, 9)), std::nullopt, cb);
+    MacQuitStartOverCard card(quitHabitFrom(day(1, 9)), std::nullopt, cb);
     EXPECT_EQ(card.daysLine()->text(), QStringLiteral("Your 9 days still count. Every try gets you closer."));
     EXPECT_TRUE(card.foot()->confirmButton()->isEnabled());
 
@@ -179,7 +158,7 @@ TEST_F(QuitCards, StartOverReturnAtOnceThenWordsHandOutOneChoice)
 
 TEST_F(QuitCards, StartOverEarlierIsBoundedAndBackKeepsTheWords)
 {
-    const Habit h = habit(day(1, 9), {{day(5, 8), std::nullopt}});
+    const Habit h = quitHabitFrom(day(1, 9), {{day(5, 8), std::nullopt}});
     MacQuitStartOverCard::Callbacks cb;
     cb.beep = [&] { ++beeps; };
     MacQuitStartOverCard card(h, std::nullopt, cb);
@@ -239,7 +218,7 @@ TEST_F(QuitCards, StartOverEarlierIsBoundedAndBackKeepsTheWords)
 
 TEST_F(QuitCards, StartOverLineOfAFreshTry)
 {
-    MacQuitStartOverCard card(habit(now), std::nullopt, {});
+    MacQuitStartOverCard card(quitHabitFrom(now), std::nullopt, {});
     EXPECT_EQ(card.daysLine()->text(), QStringLiteral("Every try gets you closer."));
 }
 
@@ -249,7 +228,7 @@ TEST_F(QuitCards, WritingCardSavesOnlyChangesOnce)
     MacQuitWritingCard::Callbacks cb;
     cb.onSave = [&](const std::optional<QString>& words) { saved.push_back(words); };
 
-    MacQuitWritingCard empty(habit(day(1)), MacQuitWriting::why(), std::nullopt, cb);
+    MacQuitWritingCard empty(quitHabitFrom(day(1)), MacQuitWriting::why(), std::nullopt, cb);
     EXPECT_EQ(empty.pad()->toPlainText(), QString());
     EXPECT_FALSE(empty.foot()->confirmButton()->isEnabled());
     empty.pad()->setPlainText(QStringLiteral("   "));
@@ -257,7 +236,7 @@ TEST_F(QuitCards, WritingCardSavesOnlyChangesOnce)
     emit empty.saveShortcut()->activated();
     EXPECT_TRUE(saved.empty()) << "Ctrl+Return without a change does nothing";
 
-    MacQuitWritingCard stored(habit(day(1), {}, QStringLiteral("Teeth")), MacQuitWriting::why(), std::nullopt, cb);
+    MacQuitWritingCard stored(quitHabitFrom(day(1), {}, QStringLiteral("Teeth")), MacQuitWriting::why(), std::nullopt, cb);
     stored.pad()->setPlainText(QStringLiteral("Teeth "));
     EXPECT_FALSE(stored.hasChanges());
     EXPECT_FALSE(stored.holdsUnsavedWords());
@@ -270,7 +249,7 @@ TEST_F(QuitCards, WritingCardSavesOnlyChangesOnce)
 
     // A lesson card for the current try, or a try that is gone, opens empty; kept words equal
     // to the stored ones are no change.
-    const Habit h = habit(day(1), {{day(5), QStringLiteral("Walk")}});
+    const Habit h = quitHabitFrom(day(1), {{day(5), QStringLiteral("Walk")}});
     const Uuid slip = h.quit->slips.front().slip()->id;
     EXPECT_EQ(MacQuitWritingCard(h, MacQuitWriting::ofLesson(Uuid()), std::nullopt, {}).pad()->toPlainText(), QString());
     MacKeptHabitCardWords kept {h.id, MacKeptHabitCardWords::Lesson {slip}, QStringLiteral("Walk")};
@@ -289,13 +268,13 @@ TEST_F(QuitCards, PageSectionsFollowTheHabit)
     actions.writeWhy = [&] { calls << "why"; };
     actions.writeLesson = [&](const Uuid&) { calls << "lesson"; };
 
-    Habit archived = habit(day(1), {{day(3), QStringLiteral("Walk")}, {day(6), std::nullopt}}, QStringLiteral("Teeth"));
+    Habit archived = quitHabitFrom(day(1), {{day(3), QStringLiteral("Walk")}, {day(6), std::nullopt}}, QStringLiteral("Teeth"));
     archived.isArchived = true;
     archived.archivedAt = day(8);
-    Habit unreadable = habit(day(1));
+    Habit unreadable = quitHabitFrom(day(1));
     unreadable.quit.reset();
     unreadable.unreadableQuit = JSONValue::fromString(QStringLiteral("?"));
-    Habit raw = habit(day(1));
+    Habit raw = quitHabitFrom(day(1));
     raw.quit->whyWords = QuitWords::raw(JSONValue::fromString(QStringLiteral("?")));
     struct Case {
         const char* name;
@@ -304,9 +283,9 @@ TEST_F(QuitCards, PageSectionsFollowTheHabit)
         QStringList tries;
     };
     const Case cases[] = {
-        {"one try", habit(day(1)), true, true, false, true, {}},
+        {"one try", quitHabitFrom(day(1)), true, true, false, true, {}},
         {"raw reason", raw, true, true, false, true, {}},
-        {"tries", habit(day(1), {{day(4), QStringLiteral("Walk")}}, QStringLiteral("Teeth")), true, true, true, false,
+        {"tries", quitHabitFrom(day(1), {{day(4), QStringLiteral("Walk")}}, QStringLiteral("Teeth")), true, true, true, false,
          {"Try 2 · 6 days so far", "Try 1 · 3 days"}},
         {"archived", archived, false, true, true, false, {"Try 3 · 2 days", "Try 2 · 3 days", "Try 1 · 2 days"}},
         {"unreadable", unreadable, false, false, false, false, {}},
@@ -336,7 +315,7 @@ TEST_F(QuitCards, PageSectionsFollowTheHabit)
     EXPECT_EQ(old.tryRecords()[2]->menuItems(), QStringList {QStringLiteral("Copy")});
     EXPECT_EQ(old.reason()->menuItems(), QStringList {QStringLiteral("Copy")});
     EXPECT_TRUE(old.figure()->card()->ring()->progress() == std::nullopt);
-    const Habit live = habit(day(1), {{day(4), std::nullopt}});
+    const Habit live = quitHabitFrom(day(1), {{day(4), std::nullopt}});
     MacQuitHabitDetails page(live, now, actions);
     EXPECT_TRUE(page.tryRecords()[0]->menuItems().isEmpty());
     EXPECT_EQ(page.tryRecords()[1]->menuItems(), QStringList {QStringLiteral("Write What Will Help")});
@@ -366,7 +345,7 @@ TEST_F(QuitCards, PopupFootFollowsTheHabitAndClosesWhenItLeaves)
         ++nowReads;
         return clock.now();
     };
-    Habit h = habit(day(1));
+    Habit h = quitHabitFrom(day(1));
     MacQuitHabitSheet popup(h, {h}, {}, std::nullopt, cb);
     EXPECT_EQ(popup.foot()->leadingButton()->text(), QStringLiteral("Edit Habit"));
     EXPECT_EQ(popup.foot()->cancelButton()->text(), QStringLiteral("Close"));
