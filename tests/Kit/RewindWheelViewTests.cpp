@@ -11,6 +11,7 @@
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 #include "support/ThemePaper.h"
+#include "support/BerlinMorning.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,33 +29,14 @@
 namespace rewindWheelViewTests {
 
 using namespace tev;
+using tev::testsupport::BerlinMorning;
+using tev::testsupport::on;
+using tev::testsupport::daysFrom;
 using tev::testsupport::colourDistance;
 using tev::testsupport::ThemePaper;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Pinned {
-    TestClock clock{*Calendar(*TimeZone::fromIdentifier(QStringLiteral("Europe/Berlin")), Locale(QStringLiteral("en_US")))
-                         .date(2026, 3, 10, 9)};
-    ScopedCurrentOverride pinned{clock, QStringLiteral("Europe/Berlin"), QStringLiteral("en_US")};
-};
-
-Date on(int y, int m, int d)
-{
-    return *Calendar::current().date(y, m, d);
-}
-
-MacRewindDays daysFrom(Date first, int count)
-{
-    MacRewindDays days;
-    Date day = first;
-    for (int i = 0; i < count; ++i) {
-        days.dates.push_back(day);
-        day = Calendar::current().startOfDay(*Calendar::current().date(CalendarComponent::day, 1, day));
-    }
-    return days;
-}
 
 void drain()
 {
@@ -64,7 +46,7 @@ void drain()
 
 // A window with a wheel of 2026's first 120 days beside a list, the needle on 10 March.
 struct WheelRig {
-    Pinned pinned;
+    BerlinMorning pinned;
     TestSleepClock clock;
     MacSteppedAnimationClock animations;
     ThemePaper window;
