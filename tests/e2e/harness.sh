@@ -426,3 +426,50 @@ e2e_planner_session() {
   e2e_noon_zone
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
+
+# --- Calendars and to-dos made through the Day page ---
+
+# e2e_calendar_folder <home>: makes the calendar "Personal" in the home's default folder of
+# calendars and prints its path (write its events with e2e_ics).
+e2e_calendar_folder() {
+  local folder="$1/data/calendars/personal"
+  mkdir -p "$folder"
+  printf 'Personal' >"$folder/displayname"
+  printf '%s\n' "$folder"
+}
+
+# e2e_allow_calendar <label>: grants calendar access from the Day page's "New event": "Allow",
+# then Escape closes the new-event pop-up that follows, adding no event.
+e2e_allow_calendar() {
+  e2e_a11y_click "$1" '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
+  e2e_a11y_click "$1" '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
+  e2e_a11y_wait "$1" '\| Event name \|' >/dev/null || e2e_fail "the new-event pop-up did not open"
+  xdotool key Escape
+  e2e_a11y_gone "$1" '\| Event name \|' || e2e_fail "Escape did not close the new-event pop-up"
+}
+
+# e2e_add_todos <label> <title>...: types the to-dos into the Day page's "New to-do" pop-up one
+# after another, each waited for as a numbered row of the list (a title is matched as a
+# pattern: plain words); Escape then closes the pop-up.
+e2e_add_todos() {
+  local label=$1 title
+  shift
+  e2e_open_new_todo "$label"
+  for title in "$@"; do
+    xdotool type --delay 15 "$title"
+    xdotool key Return
+    e2e_a11y_wait "$label" "\\| [0-9]\\. $title \\|" >/dev/null || e2e_fail "the to-do \"$title\" was not added"
+  done
+  xdotool key Escape
+  e2e_a11y_gone "$label" 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
+}
+
+# e2e_launch_day_as <screenshot> <label> <home> <program> [arguments...]: e2e_launch_day with
+# the first paint kept as <screenshot>.png, so that a relaunch keeps its own.
+e2e_launch_day_as() {
+  local shot=$1
+  shift
+  e2e_launch "$@"
+  e2e_painted "$shot"
+  e2e_a11y_wait "$1" '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown ($shot)"
+}
