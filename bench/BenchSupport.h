@@ -1,14 +1,19 @@
 #pragma once
 
+#include "Platform/Foundation/UserDefaults.h"
+#include "TevMac/App/AppServices.h"
 #include "TevMac/RichText/RichTextDocument.h"
+#include "TevMac/Store/CoreDataManager.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace tev::bench {
 
@@ -55,6 +60,24 @@ inline int runWithWidgetApplication(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+// The app's services over a store in a temporary folder, with defaults of their own; the
+// benchmark's data goes in through `manager`.
+struct ServicesOnDisk {
+    QTemporaryDir dir;
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
+    std::unique_ptr<AppServices> services;
+    CoreDataManager* manager = nullptr;
+
+    ServicesOnDisk()
+    {
+        AppServices::Options options;
+        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
+        options.store.defaults = defaults.get();
+        services = std::make_unique<AppServices>(std::move(options));
+        manager = &services->store();
+    }
+};
 
 // A note of `blocks` blocks cycling through the block types, with bold, plain and linked
 // words on every line.
