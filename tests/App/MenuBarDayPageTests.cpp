@@ -16,6 +16,7 @@
 #include "TevMac/Store/OpenDay.h"
 #include "TevMac/Theme/ThemeEnvironment.h"
 #include "tests/App/RootTestSupport.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,8 @@
 
 namespace MenuBarDayPageTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
+using tev::testsupport::threePapers;
 
 struct DayPageMenuBar : roottest::RootAppFixture {
     QStringList triggered;
@@ -177,15 +180,7 @@ TEST_F(ShortcutsPapers, TheKeyColumnsInkShowsOnEveryPaper)
     ThemeEnvironment& environment = ThemeEnvironment::shared();
     const AppTheme themeBefore = environment.currentTheme();
     const ColorScheme schemeBefore = environment.systemColorScheme();
-    const struct {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    } cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const QString dir = QDir::temp().filePath(QStringLiteral("tev-root-grabs"));
     QDir().mkpath(dir);
     MacShortcutsWindow& window = app->shortcutsWindow();

@@ -25,7 +25,9 @@
 namespace MonthPaneTests {
 using namespace tev;
 using tev::testsupport::colourDistance;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 using tev::plantest::DayPlanTest;
 
 // The Month page's pane offscreen over the plan fixture (Wednesday 2025-03-05 in Berlin, weeks
@@ -373,17 +375,8 @@ TEST_F(MonthPage, TheAskCardStandsInInkAtTheGridsTopUntilDismissed)
 {
     MacSteppedAnimationClock clock;
     notDetermined();
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
-    for (const Case& c : cases) {
+    const std::vector<PaperCase> cases = threePapers();
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         fixture.defaults->set(QString::fromLatin1(MacCalendarAskCard::dismissedKey), false);
         ThemePaper paper(c.theme, c.scheme);

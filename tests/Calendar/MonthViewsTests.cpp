@@ -32,7 +32,9 @@
 
 namespace MonthViewsTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 using Kind = MacMonthEntry::Kind;
 
 // The fixture's week: Tuesday 2025-03-04 and Wednesday 2025-03-05 (the open day).
@@ -404,19 +406,10 @@ public:
 
 TEST_F(MonthViews, GrabsShowTodaysChipTheWashesAndACarriedLineOnEveryPaper)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const Todo call = addTodo(QStringLiteral("Call mum"), wednesday(), 1);
     const QString folder = qEnvironmentVariable("TEV_MONTH_GRAB_DIR", QDir::tempPath());
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         PaperPage page(c.theme, c.scheme);
         std::unique_ptr<MacMonthCell> owned = cell(wednesday(), {todoEntry(call)}, 3, true);

@@ -19,7 +19,9 @@
 namespace TimelinePlanPreviewTests {
 using namespace tev;
 using tev::testsupport::colourDistance;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 using tev::plantest::PlanActionsTest;
 
 MacTimelinePreviewRow previewRow(const QString& id, const QString& title, bool event = false)
@@ -208,16 +210,7 @@ TEST_F(TimelinePlanPreview, TakesNoClicksAndIsHiddenFromAssistiveTechnology)
 
 TEST_F(TimelinePlanPreview, DrawsChipsRowsInkAndEmptyLineOnEveryPaper)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     dismissTip(true);
     MacTimelineDayPreview day = emptyDay(at(2025, 3, 5));
     MacTimelinePreviewChip holiday;
@@ -231,7 +224,7 @@ TEST_F(TimelinePlanPreview, DrawsChipsRowsInkAndEmptyLineOnEveryPaper)
     bread.number = 1;
     day.plan = {bread};
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         ThemePaper paper(c.theme, c.scheme);
         auto* preview = new MacTimelinePlanPreview(config(), &paper);

@@ -29,7 +29,9 @@
 namespace WeekPaneTests {
 using namespace tev;
 using tev::testsupport::colourDistance;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 using tev::plantest::DayPlanTest;
 
 static MacTimelineDayPreview stillPreview(Date day)
@@ -744,17 +746,8 @@ TEST_F(WeekPane, PicturesOnLightDarkAndGradientPapers)
     MacSteppedAnimationClock clock;
     event("Standup", at(2025, 3, 5, 9), 1, true);
     addTodo("Alpha", at(2025, 3, 5, 10), 5);
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
-    for (const Case& c : cases) {
+    const std::vector<PaperCase> cases = threePapers();
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         ThemePaper paper(c.theme, c.scheme);
         paper.resize(900, 600);

@@ -25,7 +25,9 @@
 
 namespace CalendarAskCardTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 class CountingPrompt final : public CalendarAccessPrompt {
 public:
@@ -240,18 +242,9 @@ TEST_F(AskCardTest, ReadsAsOneButtonAndANotNowButton)
 
 TEST_F(AskCardTest, InkOnEveryPaperAndTheCrossBrightensWhenHovered)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const QString folder = qEnvironmentVariable("TEV_ASK_CARD_DIR", QDir::tempPath());
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         AskPage page(c.theme, c.scheme);
         MacCalendarAskCard* card = place(page);

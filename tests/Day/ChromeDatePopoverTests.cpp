@@ -20,7 +20,9 @@
 
 namespace ChromeDatePopoverTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 class ChromeDatePopover : public ::testing::Test {
 protected:
@@ -403,17 +405,8 @@ int gridStandOut(const QImage& image, QRect area, QColor paper)
 
 TEST_F(ChromeDatePopover, DayCellsHaloAndDimOnLightDarkAndGradientPapers)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
-    for (const Case& c : cases) {
+    const std::vector<PaperCase> cases = threePapers();
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         ThemePaper paper(c.theme, c.scheme);
         paper.resize(260, 240);

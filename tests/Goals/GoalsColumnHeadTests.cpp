@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 using namespace tev;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 namespace {
 
@@ -32,17 +34,7 @@ public:
     }
 };
 
-struct HeadPaperCase {
-    const char* name;
-    AppTheme theme;
-    ColorScheme scheme;
-};
-
-const HeadPaperCase headPapers[] {
-    {"light", AppTheme::light(), ColorScheme::light},
-    {"dark", AppTheme::dark(), ColorScheme::dark},
-    {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-};
+const std::vector<PaperCase> headPapers = threePapers();
 
 // `over` with `color` laid on it at the colour's own alpha.
 QColor laidOver(QColor over, QColor color)
@@ -83,7 +75,7 @@ QColor strongestInkPixel(const QImage& image, const QRect& rect, QColor ground)
 struct Head {
     HeadPaper paper;
     MacGoalsColumnChooser* chooser;
-    Head(const HeadPaperCase& p, GoalKind shown, bool inHistory) : paper(p.theme, p.scheme)
+    Head(const PaperCase& p, GoalKind shown, bool inHistory) : paper(p.theme, p.scheme)
     {
         chooser = new MacGoalsColumnChooser(shown, inHistory, [](GoalKind) {}, [] {});
         paper.layout()->addWidget(chooser);
@@ -120,7 +112,7 @@ TEST(GoalsColumnHead, GrabsShowTheShownNameStrongTheOtherFaintAndTheSwitchFilled
         {"goals", GoalKind::goal, false},
         {"past-countdowns", GoalKind::countdown, true},
     };
-    for (const HeadPaperCase& paper : headPapers)
+    for (const PaperCase& paper : headPapers)
         for (const auto& state : states) {
             SCOPED_TRACE(std::string(paper.name) + " " + state.name);
             Head head(paper, state.shown, state.inHistory);
@@ -164,7 +156,7 @@ TEST(GoalsColumnHead, GrabsShowTheShownNameStrongTheOtherFaintAndTheSwitchFilled
 TEST(GoalsColumnHead, OnlyTheFaintNameWashesARoundedRectangleBeyondItsWordsUnderThePointer)
 {
     ScopedLocaleOverride locale {Locale(QStringLiteral("en_US"))};
-    for (const HeadPaperCase& paper : headPapers) {
+    for (const PaperCase& paper : headPapers) {
         SCOPED_TRACE(paper.name);
         MacSteppedAnimationClock clock;
         Head head(paper, GoalKind::goal, false);
@@ -207,7 +199,7 @@ TEST(GoalsColumnHead, OnlyTheFaintNameWashesARoundedRectangleBeyondItsWordsUnder
 TEST(GoalsColumnHead, TheSwitchWashesAndInksUnderThePointerOnlyWhileOff)
 {
     ScopedLocaleOverride locale {Locale(QStringLiteral("en_US"))};
-    for (const HeadPaperCase& paper : headPapers)
+    for (const PaperCase& paper : headPapers)
         for (const bool on : {false, true}) {
             SCOPED_TRACE(std::string(paper.name) + (on ? " on" : " off"));
             MacSteppedAnimationClock clock;

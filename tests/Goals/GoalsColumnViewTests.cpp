@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 using namespace tev;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 namespace {
 
@@ -39,12 +41,6 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
     }
     QVBoxLayout* layout;
-};
-
-struct Paper {
-    const char* name;
-    AppTheme theme;
-    ColorScheme scheme;
 };
 
 int luminance(QRgb c)
@@ -113,11 +109,6 @@ struct ColumnView : ::testing::Test {
 
 TEST_F(ColumnView, TheEmptyStatesStandCentredAndInkedOnEveryPaper)
 {
-    const Paper papers[] {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
     const struct {
         MacGoalsEmptyCase c;
         GoalKind kind;
@@ -127,7 +118,7 @@ TEST_F(ColumnView, TheEmptyStatesStandCentredAndInkedOnEveryPaper)
         {MacGoalsEmptyCase::allGoalsCompleted, GoalKind::goal, false},
         {MacGoalsEmptyCase::noCountdowns, GoalKind::countdown, false},
     };
-    for (const Paper& paper : papers)
+    for (const PaperCase& paper : threePapers())
         for (const auto& one : cases) {
             SCOPED_TRACE(std::string(paper.name) + " " + MacGoalsColumnWords::emptyGlyph(one.c).toStdString());
             ColumnPaper host(paper.theme, paper.scheme);

@@ -37,7 +37,9 @@ namespace quitCardsTests {
 
 using namespace tev;
 using tev::testsupport::quitHabitFrom;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 namespace {
 
@@ -80,21 +82,12 @@ int quitLuminance(QRgb c)
 
 TEST_F(QuitCards, RingAndUndoStandOutOnEveryPaper)
 {
-    struct Paper {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Paper papers[] {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> papers = threePapers();
     // Six hours into the day: the ring at a quarter.
     const Habit h = quitHabitFrom(now.addingSeconds(-6 * 3600));
     MacQuitHabitDetails::Actions actions;
     actions.undoStartOver = [] {};
-    for (const Paper& paper : papers) {
+    for (const PaperCase& paper : papers) {
         SCOPED_TRACE(paper.name);
         QuitPaper host(paper.theme, paper.scheme);
         auto* page = new MacQuitHabitDetails(h, now, actions);

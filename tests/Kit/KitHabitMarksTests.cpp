@@ -24,7 +24,9 @@
 
 namespace KitHabitMarksTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 // A theme's paper behind whatever it holds.
 class HabitPaper : public ThemePaper {
@@ -38,16 +40,7 @@ public:
     QVBoxLayout* page;
 };
 
-struct Paper {
-    const char* name;
-    AppTheme theme;
-    ColorScheme scheme;
-};
-const Paper papers[] = {
-    {"light", AppTheme::light(), ColorScheme::light},
-    {"dark", AppTheme::dark(), ColorScheme::dark},
-    {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-};
+const std::vector<PaperCase> papers = threePapers();
 
 bool near(const QColor& a, const QColor& b, int tolerance = 12)
 {
@@ -223,7 +216,7 @@ TEST(HabitDaysPicker, WeekStartMondayPutsMondayFirst)
 TEST(HabitDaysPicker, ChosenChipsStandOnTheBrandColour)
 {
     MacSteppedAnimationClock clock;
-    for (const Paper& paper : papers) {
+    for (const PaperCase& paper : papers) {
         SCOPED_TRACE(paper.name);
         HabitPaper sheet(paper.theme, paper.scheme);
         PickerHost host({2, 3});
@@ -252,7 +245,7 @@ TEST(HabitRunMark, RunsOfOneAndTwoDigitsAreEquallyWideAndRightAligned)
     EXPECT_GT(big.sizeHint().width(), twelve.sizeHint().width());
     EXPECT_EQ(grouped.text(), QLocale().toString(1234));
 
-    for (const Paper& paper : papers) {
+    for (const PaperCase& paper : papers) {
         SCOPED_TRACE(paper.name);
         HabitPaper sheet(paper.theme, paper.scheme);
         auto* a = new MacHabitRunMark(7);

@@ -33,7 +33,9 @@ using tev::testsupport::BerlinMorning;
 using tev::testsupport::on;
 using tev::testsupport::daysFrom;
 using tev::testsupport::colourDistance;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 using namespace std::chrono_literals;
 
 namespace {
@@ -261,18 +263,9 @@ TEST(MacRewindWheel, OwnerMovesAndRebasesKeepTheDay)
 
 TEST(MacRewindWheel, NeedleMonthTickAndHaloOnEveryPaper)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         WheelRig rig;
         rig.window.setPaper(c.theme, c.scheme);

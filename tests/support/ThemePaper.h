@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <vector>
 
 namespace tev::testsupport {
 
@@ -33,6 +34,23 @@ protected:
         ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
     }
 };
+
+// One paper a view is grabbed on.
+struct PaperCase {
+    const char* name;
+    AppTheme theme;
+    ColorScheme scheme;
+};
+
+// The light, dark and gradient papers, the three every view is grabbed on.
+inline std::vector<PaperCase> threePapers()
+{
+    return {
+        {"light", AppTheme::light(), ColorScheme::light},
+        {"dark", AppTheme::dark(), ColorScheme::dark},
+        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
+    };
+}
 
 // How far apart two colours are: the sum of their channels' differences.
 inline int colourDistance(const QColor& a, const QColor& b)
