@@ -3,6 +3,7 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "support/SearchMatchTint.h"
 #include "support/ThemePaper.h"
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 namespace TimelineResultRowTests {
 using namespace tev;
 using tev::testsupport::colourDistance;
+using tev::testsupport::expectSearchMatchTintRule;
 using tev::testsupport::ThemePaper;
 
 MacTimelineSearchResult hit(const QString& title, std::optional<QString> time = std::nullopt)
@@ -139,37 +141,7 @@ TEST_F(TimelineResultRow, MarksEveryMatchOnceFromTheLeft)
 
 TEST_F(TimelineResultRow, TintIsTheThemesInkOrTheFallbackAtItsContrastOpacity)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-        bool increased;
-        QColor base;
-        double alpha;
-    };
-    const QColor light = QColor::fromRgbF(31 / 255.0, 35 / 255.0, 72 / 255.0);
-    const QColor dark = QColor::fromRgbF(1, 240 / 255.0, 240 / 255.0);
-    const AppTheme gradient = AppTheme::gradient(QStringLiteral("dusk"));
-    ASSERT_TRUE(gradient.surfaceInk()) << "the fixture needs a theme with an ink of its own";
-    const Case cases[] = {
-        {"light fallback", AppTheme::adaptive(), ColorScheme::light, false, light, 0.2},
-        {"dark fallback", AppTheme::adaptive(), ColorScheme::dark, false, dark, 0.2},
-        {"increased contrast", AppTheme::adaptive(), ColorScheme::light, true, light, 0.32},
-        {"forced dark theme", AppTheme::dark(), ColorScheme::light, false, dark, 0.2},
-        {"theme ink", gradient, ColorScheme::dark, false, gradient.surfaceInk()->toQColor(), 0.2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ThemeEnvironmentValues env;
-        env.appTheme = c.theme;
-        env.colorScheme = c.scheme;
-        env.increasedContrast = c.increased;
-        const QColor tint = macSearchMatchTint(env);
-        EXPECT_NEAR(tint.redF(), c.base.redF(), 0.01);
-        EXPECT_NEAR(tint.greenF(), c.base.greenF(), 0.01);
-        EXPECT_NEAR(tint.blueF(), c.base.blueF(), 0.01);
-        EXPECT_NEAR(tint.alphaF(), c.base.alphaF() * c.alpha, 0.01);
-    }
+    expectSearchMatchTintRule();
 }
 
 TEST_F(TimelineResultRow, LongTitlesStopAtThreeLinesAndTheTimeStaysWhole)

@@ -6,6 +6,7 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "support/SearchMatchTint.h"
 #include "support/ThemePaper.h"
 
 #include <QAccessible>
@@ -17,6 +18,7 @@
 
 using namespace tev;
 using tev::testsupport::colourDistance;
+using tev::testsupport::expectSearchMatchTintRule;
 using tev::testsupport::ThemePaper;
 
 namespace {
@@ -53,37 +55,7 @@ struct JournalRewindViews : ::testing::Test {
 
 TEST_F(JournalRewindViews, TheMarkTakesTheThemesInkOrTheFallback)
 {
-    const AppTheme gradient = AppTheme::gradient(QStringLiteral("dusk"));
-    ASSERT_TRUE(gradient.surfaceInk());
-    const QColor light(31, 35, 72);
-    const QColor dark(255, 240, 240);
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-        bool increased;
-        QColor base;
-        double alpha;
-    };
-    const Case cases[] = {
-        {"light fallback", AppTheme::adaptive(), ColorScheme::light, false, light, 0.2},
-        {"increased contrast", AppTheme::adaptive(), ColorScheme::light, true, light, 0.32},
-        {"dark fallback", AppTheme::adaptive(), ColorScheme::dark, false, dark, 0.2},
-        {"forced dark theme", AppTheme::dark(), ColorScheme::light, false, dark, 0.2},
-        {"theme ink", gradient, ColorScheme::dark, false, gradient.surfaceInk()->toQColor(), 0.2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ThemeEnvironmentValues env;
-        env.appTheme = c.theme;
-        env.colorScheme = c.scheme;
-        env.increasedContrast = c.increased;
-        const QColor tint = macSearchMatchTint(env);
-        EXPECT_NEAR(tint.redF(), c.base.redF(), 0.01);
-        EXPECT_NEAR(tint.greenF(), c.base.greenF(), 0.01);
-        EXPECT_NEAR(tint.blueF(), c.base.blueF(), 0.01);
-        EXPECT_NEAR(tint.alphaF(), c.base.alphaF() * c.alpha, 0.01);
-    }
+    expectSearchMatchTintRule();
     // "aa" in "aaaa" marks twice, back to back; a blank query marks nothing.
     EXPECT_EQ(macJournalMatchFormats("aaaa", "aa", Qt::red).size(), 2);
     EXPECT_TRUE(macJournalMatchFormats("aaaa", "  ", Qt::red).isEmpty());
