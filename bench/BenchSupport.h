@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Security/InMemoryKeychainStore.h"
 #include "TevMac/App/AppServices.h"
 #include "TevMac/RichText/RichTextDocument.h"
 #include "TevMac/Store/CoreDataManager.h"
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace tev::bench {
@@ -48,8 +50,9 @@ inline int runWithGuiApplication(int argc, char** argv)
     return 0;
 }
 
-// The main of a benchmark of widgets, on the offscreen platform unless another is named.
-inline int runWithWidgetApplication(int argc, char** argv)
+// The main of a benchmark of widgets, on the offscreen platform unless another is named;
+// `atEnd` lets go of what the benchmarks kept while the application still stands.
+inline int runWithWidgetApplication(int argc, char** argv, const std::function<void()>& atEnd = {})
 {
     qputenv("XCTestConfigurationFilePath", QByteArrayLiteral("bench"));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -58,8 +61,13 @@ inline int runWithWidgetApplication(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (atEnd)
+        atEnd();
     return 0;
 }
+
+// Where the services of a benchmark keep their secrets.
+enum class BenchKeychain { system, inMemory };
 
 // The app's services over a store in a temporary folder, with defaults of their own; the
 // benchmark's data goes in through `manager`.
@@ -69,11 +77,13 @@ struct ServicesOnDisk {
     std::unique_ptr<AppServices> services;
     CoreDataManager* manager = nullptr;
 
-    ServicesOnDisk()
+    explicit ServicesOnDisk(BenchKeychain keychain = BenchKeychain::system)
     {
         AppServices::Options options;
         options.store.storeFolder = dir.filePath(QStringLiteral("store"));
         options.store.defaults = defaults.get();
+        if (keychain == BenchKeychain::inMemory)
+            options.keychain = std::make_shared<InMemoryKeychainStore>();
         services = std::make_unique<AppServices>(std::move(options));
         manager = &services->store();
     }
