@@ -427,7 +427,7 @@ e2e_planner_session() {
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
-# --- Calendars and to-dos made through the Day page ---
+# --- Steps several scenarios share ---
 
 # e2e_calendar_folder <home>: makes the calendar "Personal" in the home's default folder of
 # calendars and prints its path (write its events with e2e_ics).
@@ -472,4 +472,41 @@ e2e_launch_day_as() {
   e2e_launch "$@"
   e2e_painted "$shot"
   e2e_a11y_wait "$1" '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown ($shot)"
+}
+
+# e2e_headings <label> <names>: the page headings of <label> showing now, one per line, among
+# those whose words match the extended regular expression <names> ("Today|Tomorrow").
+e2e_headings() { e2e_a11y "$1" | grep -E "^[0-9]+ heading \\| ($2) \\|" || true; }
+
+# e2e_one_heading <label> <names> <heading> <when>: waits up to 10 s for exactly one of those
+# headings to show, reading <heading>, else fails naming <when>.
+e2e_one_heading() {
+  local got=""
+  local deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    got=$(e2e_headings "$1" "$2")
+    if [ "$(grep -c . <<<"$got")" -eq 1 ] && grep -qE "^[0-9]+ heading \\| $3 \\|" <<<"$got"; then return 0; fi
+    sleep 0.3
+  done
+  e2e_fail "the headings are [$got], not one \"$3\" ($4)"
+}
+
+# e2e_dark_portal <label> <portal stand-in>: starts the appearance portal stand-in on the
+# session bus of <label>, reading dark, and waits until the program can have read it. File
+# descriptor 7 then takes the next readings: "2" light, "1" dark.
+e2e_dark_portal() {
+  mkfifo "$e2e_work/portal.in"
+  e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/$1.pid.bus")" \
+    bash -c 'exec "$0" 1 <"$1"' "$2" "$e2e_work/portal.in"
+  exec 7>"$e2e_work/portal.in"
+  e2e_wait_for 10 grep -qx ready "$e2e_work/logs/portal.log" || e2e_fail "the portal stand-in did not start"
+  sleep 1.5
+}
+
+# Narrows the program's window to 1000x800, too narrow for an item's page beside its list.
+e2e_narrow_window() {
+  local window
+  window=$(e2e_window Tev) || e2e_fail "no window to narrow"
+  xdotool windowsize "$window" 1000 800
+  sleep 0.5
 }
