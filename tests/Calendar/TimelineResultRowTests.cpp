@@ -17,7 +17,9 @@ namespace TimelineResultRowTests {
 using namespace tev;
 using tev::testsupport::colourDistance;
 using tev::testsupport::expectSearchMatchTintRule;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 MacTimelineSearchResult hit(const QString& title, std::optional<QString> time = std::nullopt)
 {
@@ -165,18 +167,9 @@ TEST_F(TimelineResultRow, LongTitlesStopAtThreeLinesAndTheTimeStaysWhole)
 TEST_F(TimelineResultRow, MatchesShowTheirTintOnEveryPaper)
 {
     MacSteppedAnimationClock animations;
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient(QStringLiteral("dusk")), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         ThemePaper paper(c.theme, c.scheme);
         auto* marked = new MacTimelineResultRow(hit(QStringLiteral("CAFE CAFE CAFE CAFE"), QStringLiteral("9:30am")),

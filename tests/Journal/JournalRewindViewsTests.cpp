@@ -19,7 +19,9 @@
 using namespace tev;
 using tev::testsupport::colourDistance;
 using tev::testsupport::expectSearchMatchTintRule;
+using tev::testsupport::PaperCase;
 using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 namespace {
 
@@ -66,19 +68,10 @@ TEST_F(JournalRewindViews, TheMarkTakesTheThemesInkOrTheFallback)
 // answer's disc out of sight until the answer is hovered.
 TEST_F(JournalRewindViews, GrabsShowMarksHeadingsInkAndTheDiscOnHover)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient(QStringLiteral("dusk")), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
     const QString words = QStringLiteral("TRAIN TRAIN TRAIN TRAIN");
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         ThemePaper paper(c.theme, c.scheme);
         paper.resize(420, 420);
