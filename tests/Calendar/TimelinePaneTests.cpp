@@ -27,6 +27,7 @@
 namespace timelinePaneTests {
 
 using namespace tev;
+using tev::plantest::listedPlanTitles;
 using tev::testsupport::colourDistance;
 using tev::testsupport::ThemePaper;
 
@@ -299,13 +300,7 @@ TEST_F(TimelinePane, RowsDroppedOnTheHeadGoToTheTopOfTheDay)
     QApplication::processEvents();
     ASSERT_TRUE(pane->header()->acceptDrops());
     MacDayPlanModel& model = pane->planModel();
-    const auto titles = [&model] {
-        QStringList out;
-        for (const DayItem& item : model.listedItems().plan)
-            out.append(planItemTitle(item));
-        return out;
-    };
-    ASSERT_EQ(titles(), (QStringList{"Buy bread", "Call the florist", "Unpack boxes"}));
+    ASSERT_EQ(listedPlanTitles(model), (QStringList{"Buy bread", "Call the florist", "Unpack boxes"}));
     const QString first = model.listedItems().plan[0].id();
     const QString third = model.listedItems().plan[2].id();
     MacPlanHeadDrop& drop = *pane->headDrop();
@@ -320,7 +315,7 @@ TEST_F(TimelinePane, RowsDroppedOnTheHeadGoToTheTopOfTheDay)
     EXPECT_FALSE(drop.drop(QStringLiteral("todo-NOT-LISTED")));
     EXPECT_TRUE(drop.drop(third));
     QApplication::processEvents();
-    EXPECT_EQ(titles(), (QStringList{"Unpack boxes", "Buy bread", "Call the florist"}));
+    EXPECT_EQ(listedPlanTitles(model), (QStringList{"Unpack boxes", "Buy bread", "Call the florist"}));
     EXPECT_FALSE(model.headDropRequest());
 }
 
