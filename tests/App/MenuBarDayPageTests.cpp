@@ -65,14 +65,6 @@ struct DayPageMenuBar : roottest::RootAppFixture {
         settle();
         return triggered;
     }
-    std::vector<QString> listedTitles(MacTodayPane& pane)
-    {
-        std::vector<QString> titles;
-        for (const DayItem& item : pane.planModel().listedItems().plan)
-            if (const Todo* todo = item.asTodo())
-                titles.push_back(todo->title);
-        return titles;
-    }
 };
 
 TEST_F(DayPageMenuBar, EveryChordReachesItsCommandAndBehindASheetBeeps)
@@ -93,7 +85,7 @@ TEST_F(DayPageMenuBar, EveryChordReachesItsCommandAndBehindASheetBeeps)
     for (const char* title : {"First", "Second", "Third"})
         ASSERT_TRUE(pane->planModel().actions().createTodo(QString::fromLatin1(title), std::nullopt, open, QStringLiteral("mac")));
     settle();
-    ASSERT_EQ(listedTitles(*pane).size(), 3u);
+    ASSERT_EQ(roottest::listedTodoTitles(*pane).size(), 3u);
     // The middle row, so that it can move both ways.
     const auto selectSecond = [&] {
         for (const DayItem& item : pane->planModel().listedItems().plan)
@@ -138,7 +130,7 @@ TEST_F(DayPageMenuBar, EveryChordReachesItsCommandAndBehindASheetBeeps)
     bar->refresh();
     for (const auto& c : cases)
         EXPECT_TRUE(bar->action(QString::fromLatin1(c.action))->isEnabled()) << c.action;
-    const std::vector<QString> before = listedTitles(*pane);
+    const std::vector<QString> before = roottest::listedTodoTitles(*pane);
     auto* card = new QWidget;
     card->resize(200, 120);
     MacSheetOverlay* overlay = MacSheetOverlay::present(&window, card);
@@ -150,7 +142,7 @@ TEST_F(DayPageMenuBar, EveryChordReachesItsCommandAndBehindASheetBeeps)
         press(window, c.key);
         EXPECT_EQ(beeps, beeped + 1);
         EXPECT_EQ(currentOpenDay(), open);
-        EXPECT_EQ(listedTitles(*pane), before);
+        EXPECT_EQ(roottest::listedTodoTitles(*pane), before);
     }
     overlay->dismiss();
 }
