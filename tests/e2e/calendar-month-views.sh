@@ -31,16 +31,8 @@ done
 ics next BEGIN:VEVENT UID:next "DTSTAMP:$stamp" "DTSTART:${next10}T110000" "DTEND:${next10}T120000" \
   "SUMMARY:Haircut" END:VEVENT
 
-defaults_value() {
-  python3 - "$1/config/$bundle/$bundle.json" "$2" <<'PY'
-import json, sys
-try:
-    with open(sys.argv[1]) as f:
-        print(json.dumps(json.load(f).get("values", {}).get(sys.argv[2])))
-except FileNotFoundError:
-    print("no file")
-PY
-}
+# defaults_value <home> <key>: the key's stored value in the home's defaults file, as JSON.
+defaults_value() { e2e_defaults_value "$1" "$bundle" "$2"; }
 
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid

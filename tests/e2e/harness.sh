@@ -510,3 +510,16 @@ e2e_narrow_window() {
   xdotool windowsize "$window" 1000 800
   sleep 0.5
 }
+
+# e2e_defaults_value <home> <bundle id> <key>: the key's value in the home's defaults file, as
+# JSON ("no file" while there is none).
+e2e_defaults_value() {
+  python3 - "$1/config/$2/$2.json" "$3" <<'PY'
+import json, sys
+try:
+    with open(sys.argv[1]) as f:
+        print(json.dumps(json.load(f).get("values", {}).get(sys.argv[2])))
+except FileNotFoundError:
+    print("no file")
+PY
+}
