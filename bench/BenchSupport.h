@@ -1,14 +1,21 @@
 #pragma once
 
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Security/InMemoryKeychainStore.h"
+#include "TevMac/App/AppServices.h"
 #include "TevMac/RichText/RichTextDocument.h"
+#include "TevMac/Store/CoreDataManager.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace tev::bench {
 
@@ -43,8 +50,9 @@ inline int runWithGuiApplication(int argc, char** argv)
     return 0;
 }
 
-// The main of a benchmark of widgets, on the offscreen platform unless another is named.
-inline int runWithWidgetApplication(int argc, char** argv)
+// The main of a benchmark of widgets, on the offscreen platform unless another is named;
+// `atEnd` lets go of what the benchmarks kept while the application still stands.
+inline int runWithWidgetApplication(int argc, char** argv, const std::function<void()>& atEnd = {})
 {
     qputenv("XCTestConfigurationFilePath", QByteArrayLiteral("bench"));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -53,8 +61,33 @@ inline int runWithWidgetApplication(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (atEnd)
+        atEnd();
     return 0;
 }
+
+// Where the services of a benchmark keep their secrets.
+enum class BenchKeychain { system, inMemory };
+
+// The app's services over a store in a temporary folder, with defaults of their own; the
+// benchmark's data goes in through `manager`.
+struct ServicesOnDisk {
+    QTemporaryDir dir;
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
+    std::unique_ptr<AppServices> services;
+    CoreDataManager* manager = nullptr;
+
+    explicit ServicesOnDisk(BenchKeychain keychain = BenchKeychain::system)
+    {
+        AppServices::Options options;
+        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
+        options.store.defaults = defaults.get();
+        if (keychain == BenchKeychain::inMemory)
+            options.keychain = std::make_shared<InMemoryKeychainStore>();
+        services = std::make_unique<AppServices>(std::move(options));
+        manager = &services->store();
+    }
+};
 
 // A note of `blocks` blocks cycling through the block types, with bold, plain and linked
 // words on every line.

@@ -2,6 +2,7 @@
 // number of actions' enabled state, text and shortcut directly; and Ctrl+Shift+C through the
 // Item menu's action to the list's completion against a bare QShortcut calling the same closure.
 
+#include "bench/BenchSupport.h"
 #include "TevMac/Commands/MacCommandTable.h"
 #include "TevMac/Commands/MacCommands.h"
 #include "TevMac/Commands/MacUndoCommands.h"
@@ -134,12 +135,5 @@ BENCHMARK(BM_CompleteKey_BareShortcut);
 
 int main(int argc, char** argv)
 {
-    qputenv("XCTestConfigurationFilePath", QByteArrayLiteral("bench"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tev::bench::runWithWidgetApplication(argc, argv);
 }

@@ -19,21 +19,13 @@ using namespace tev;
 
 namespace {
 
-struct CoordinatorFixture {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
+struct CoordinatorFixture : bench::ServicesOnDisk {
     AppCoordinatorLinks links;
     std::unique_ptr<AppCoordinator> coordinator;
     std::vector<std::pair<Uuid, Date>> plainTodos;
 
-    CoordinatorFixture()
+    CoordinatorFixture() : bench::ServicesOnDisk(bench::BenchKeychain::inMemory)
     {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        options.keychain = std::make_shared<InMemoryKeychainStore>();
-        services = std::make_unique<AppServices>(std::move(options));
         const Date now = Date::now();
         TodoStore& todos = services->todos();
         for (int s = 0; s < 40; ++s) {

@@ -22,20 +22,13 @@ using namespace tev;
 
 namespace {
 
-struct DayListBench {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
+struct DayListBench : bench::ServicesOnDisk {
     Date day = *Calendar::current().date(2026, 12, 17, 12);
     Date nextDay = *Calendar::current().date(2026, 12, 18, 12);
     QStringList titles;
 
     DayListBench()
     {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        services = std::make_unique<AppServices>(std::move(options));
         for (int i = 0; i < 400; ++i) {
             Todo made;
             made.id = Uuid::create();

@@ -192,21 +192,13 @@ void BM_ListViewOfTitlesFirstPaint(benchmark::State& state)
 }
 
 // 200 open goals in a real store under the app's services and coordinator.
-struct CompleteFixture {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
+struct CompleteFixture : bench::ServicesOnDisk {
     AppCoordinatorLinks links;
     std::unique_ptr<AppCoordinator> coordinator;
     std::vector<Uuid> ids;
 
-    CompleteFixture()
+    CompleteFixture() : bench::ServicesOnDisk(bench::BenchKeychain::inMemory)
     {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        options.keychain = std::make_shared<InMemoryKeychainStore>();
-        services = std::make_unique<AppServices>(std::move(options));
         const Date now = Date::now();
         for (int i = 0; i < bench::sized(200, 5); ++i) {
             Goal goal;

@@ -21,18 +21,11 @@ using namespace tev;
 
 namespace {
 
-struct HabitMonthBenchStore {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
+struct HabitMonthBenchStore : bench::ServicesOnDisk {
     Habit habit;
 
     HabitMonthBenchStore()
     {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        services = std::make_unique<AppServices>(std::move(options));
         habit.id = Uuid::create();
         habit.title = QStringLiteral("Stretch");
         habit.createdAt = habit.lastModified = Date::now();

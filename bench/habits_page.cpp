@@ -22,18 +22,11 @@ using namespace tev;
 
 namespace {
 
-struct HabitsPageBenchStore {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
+struct HabitsPageBenchStore : bench::ServicesOnDisk {
     std::vector<Habit> cached;
 
     HabitsPageBenchStore()
     {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        services = std::make_unique<AppServices>(std::move(options));
         QuitHabitRecords records(services->store());
         const Date now = Date::now();
         for (int i = 0; i < bench::sized(300, 10); ++i)

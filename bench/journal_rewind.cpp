@@ -184,13 +184,5 @@ BENCHMARK(BM_GroupByDate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("XCTestConfigurationFilePath", QByteArrayLiteral("bench"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    madeInputs().reset();
-    return 0;
+    return tev::bench::runWithWidgetApplication(argc, argv, [] { madeInputs().reset(); });
 }

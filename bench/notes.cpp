@@ -13,20 +13,11 @@ using namespace tev;
 
 namespace {
 
-struct NoteStore {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
-    CoreDataManager* manager = nullptr;
+struct NoteStore : bench::ServicesOnDisk {
     NoteRepository* repo = nullptr;
 
     NoteStore()
     {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        services = std::make_unique<AppServices>(std::move(options));
-        manager = &services->store();
         repo = &services->notes();
     }
 };

@@ -43,17 +43,9 @@ RichTextDocument fiveKilobytes(int seed)
     return doc;
 }
 
-struct SearchStore {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
-
+struct SearchStore : bench::ServicesOnDisk {
     SearchStore()
     {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        services = std::make_unique<AppServices>(std::move(options));
         NoteRepository& repo = services->notes();
         const Date at = Date::now();
         for (int i = 0; i < searchNoteCount; ++i) {

@@ -19,18 +19,11 @@ using namespace tev;
 
 namespace {
 
-struct PlanBenchStore {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
+struct PlanBenchStore : bench::ServicesOnDisk {
     Date day = *Calendar::current().date(2026, 12, 17);
 
     PlanBenchStore()
     {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        services = std::make_unique<AppServices>(std::move(options));
         for (int i = 0; i < 2000; ++i)
             services->todos().insertTodo(todo(QStringLiteral("existing %1").arg(i), i));
     }

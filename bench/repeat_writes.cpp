@@ -29,10 +29,7 @@ Date benchDay(int offset)
 }
 
 // A store holding one every-day series: its carrier today and a year of earlier copies.
-struct SeriesFixture {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
+struct SeriesFixture : bench::ServicesOnDisk {
     std::unique_ptr<TodoStore> store;
     InMemoryCalendarStore calendar;
     std::unique_ptr<DayOrderStore> dayOrder;
@@ -42,10 +39,6 @@ struct SeriesFixture {
 
     SeriesFixture()
     {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        services = std::make_unique<AppServices>(std::move(options));
         services->store().persistentContainer();
         store = std::make_unique<TodoStore>(services->store());
         dayOrder = std::make_unique<DayOrderStore>(services->store(), &calendar);

@@ -17,19 +17,9 @@ namespace {
 
 constexpr int kEntries = 20000;
 
-struct JournalFixture {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
-    CoreDataManager* manager = nullptr;
-
+struct JournalFixture : bench::ServicesOnDisk {
     JournalFixture()
     {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        services = std::make_unique<AppServices>(std::move(options));
-        manager = &services->store();
         auto& context = manager->viewContext();
         const Date base = Date::fromSecondsSince2001(790000000);
         for (int i = 0; i < kEntries; ++i) {

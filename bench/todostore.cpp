@@ -21,20 +21,8 @@ namespace {
 
 constexpr int seriesCount = 200;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
-    CoreDataManager* manager = nullptr;
-    Fixture()
-    {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        services = std::make_unique<AppServices>(std::move(options));
-        manager = &services->store();
-        manager->persistentContainer();
-    }
+struct Fixture : bench::ServicesOnDisk {
+    Fixture() { manager->persistentContainer(); }
 };
 
 Date at(int day, int hour)

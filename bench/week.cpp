@@ -32,10 +32,7 @@ public:
     std::optional<QString> askForCalendarFolder(const QString&) override { return std::nullopt; }
 };
 
-struct WeekBench {
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::atPath(dir.filePath(QStringLiteral("defaults.json")));
-    std::unique_ptr<AppServices> services;
+struct WeekBench : bench::ServicesOnDisk {
     InMemoryCalendarStore calendarStore;
     NoPrompt prompt;
     TestSleepClock clock;
@@ -51,10 +48,6 @@ struct WeekBench {
 
     WeekBench()
     {
-        AppServices::Options options;
-        options.store.storeFolder = dir.filePath(QStringLiteral("store"));
-        options.store.defaults = defaults.get();
-        services = std::make_unique<AppServices>(std::move(options));
         defaults->set(EventKitManager::accessKey, QStringLiteral("granted"));
         calendarStore.addCalendar({QStringLiteral("home"), QStringLiteral("Home"), {}, {}, true});
         calendarStore.setDefaultCalendarId(QStringLiteral("home"));

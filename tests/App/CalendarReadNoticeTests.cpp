@@ -10,6 +10,7 @@
 #include "TevMac/App/MacCalendarReadNotice.h"
 #include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Kit/MacFootNoticeBand.h"
+#include "support/FolderCalendarManager.h"
 
 #include <QFile>
 #include <QWidget>
@@ -18,6 +19,7 @@
 namespace CalendarReadNoticeTests {
 using namespace tev;
 using tev::testing::VdirFixture;
+using tev::testsupport::folderCalendarManager;
 
 struct CalendarReadNoticeFixture : ::testing::Test {
     VdirFixture fixture;
@@ -33,16 +35,7 @@ struct CalendarReadNoticeFixture : ::testing::Test {
 
     CalendarReadNoticeFixture()
     {
-        EventKitManager::Dependencies deps;
-        deps.store = &store;
-        deps.defaults = defaults.get();
-        deps.clock = &clock;
-        deps.configureStore = [this](const QString& folder, CalendarAccess access) {
-            store.setRoot(folder);
-            store.setAccess(access);
-        };
-        manager = std::make_unique<EventKitManager>(deps);
-        manager->grantAccess(fixture.root());
+        manager = folderCalendarManager(store, *defaults, clock, fixture.root());
     }
 
     // The titles of the day's events, as the Day page reads them.

@@ -16,6 +16,7 @@
 #include "TevMac/Store/OpenDay.h"
 #include "TevMac/Theme/ThemeEnvironment.h"
 #include "tests/App/RootTestSupport.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,8 @@
 
 namespace MenuBarDayPageTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
+using tev::testsupport::threePapers;
 
 struct DayPageMenuBar : roottest::RootAppFixture {
     QStringList triggered;
@@ -62,14 +65,6 @@ struct DayPageMenuBar : roottest::RootAppFixture {
         settle();
         return triggered;
     }
-    std::vector<QString> listedTitles(MacTodayPane& pane)
-    {
-        std::vector<QString> titles;
-        for (const DayItem& item : pane.planModel().listedItems().plan)
-            if (const Todo* todo = item.asTodo())
-                titles.push_back(todo->title);
-        return titles;
-    }
 };
 
 TEST_F(DayPageMenuBar, EveryChordReachesItsCommandAndBehindASheetBeeps)
@@ -90,7 +85,7 @@ TEST_F(DayPageMenuBar, EveryChordReachesItsCommandAndBehindASheetBeeps)
     for (const char* title : {"First", "Second", "Third"})
         ASSERT_TRUE(pane->planModel().actions().createTodo(QString::fromLatin1(title), std::nullopt, open, QStringLiteral("mac")));
     settle();
-    ASSERT_EQ(listedTitles(*pane).size(), 3u);
+    ASSERT_EQ(roottest::listedTodoTitles(*pane).size(), 3u);
     // The middle row, so that it can move both ways.
     const auto selectSecond = [&] {
         for (const DayItem& item : pane->planModel().listedItems().plan)
@@ -135,7 +130,7 @@ TEST_F(DayPageMenuBar, EveryChordReachesItsCommandAndBehindASheetBeeps)
     bar->refresh();
     for (const auto& c : cases)
         EXPECT_TRUE(bar->action(QString::fromLatin1(c.action))->isEnabled()) << c.action;
-    const std::vector<QString> before = listedTitles(*pane);
+    const std::vector<QString> before = roottest::listedTodoTitles(*pane);
     auto* card = new QWidget;
     card->resize(200, 120);
     MacSheetOverlay* overlay = MacSheetOverlay::present(&window, card);
@@ -147,7 +142,7 @@ TEST_F(DayPageMenuBar, EveryChordReachesItsCommandAndBehindASheetBeeps)
         press(window, c.key);
         EXPECT_EQ(beeps, beeped + 1);
         EXPECT_EQ(currentOpenDay(), open);
-        EXPECT_EQ(listedTitles(*pane), before);
+        EXPECT_EQ(roottest::listedTodoTitles(*pane), before);
     }
     overlay->dismiss();
 }
@@ -177,15 +172,7 @@ TEST_F(ShortcutsPapers, TheKeyColumnsInkShowsOnEveryPaper)
     ThemeEnvironment& environment = ThemeEnvironment::shared();
     const AppTheme themeBefore = environment.currentTheme();
     const ColorScheme schemeBefore = environment.systemColorScheme();
-    const struct {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    } cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const QString dir = QDir::temp().filePath(QStringLiteral("tev-root-grabs"));
     QDir().mkpath(dir);
     MacShortcutsWindow& window = app->shortcutsWindow();

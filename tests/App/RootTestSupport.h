@@ -7,9 +7,13 @@
 #include "Platform/Telemetry/Analytics.h"
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevMac/App/TevMacApp.h"
+#include "TevMac/Day/MacDayPlanModel.h"
+#include "TevMac/Day/MacTodayPane.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace tev::roottest {
 
@@ -40,5 +44,15 @@ struct RootAppFixture : ::testing::Test {
         app->init();
     }
 };
+
+// The titles of the to-dos the Day page's list shows, top to bottom.
+inline std::vector<QString> listedTodoTitles(MacTodayPane& pane)
+{
+    std::vector<QString> titles;
+    for (const DayItem& item : pane.planModel().listedItems().plan)
+        if (const Todo* todo = item.asTodo())
+            titles.push_back(todo->title);
+    return titles;
+}
 
 } // namespace tev::roottest

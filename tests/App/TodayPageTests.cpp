@@ -36,14 +36,7 @@ struct TodayPage : roottest::RootAppFixture {
         EXPECT_NE(pane, nullptr);
         return *pane;
     }
-    std::vector<QString> listedTitles()
-    {
-        std::vector<QString> titles;
-        for (const DayItem& item : pane->planModel().listedItems().plan)
-            if (const Todo* todo = item.asTodo())
-                titles.push_back(todo->title);
-        return titles;
-    }
+    std::vector<QString> listedTitles() { return roottest::listedTodoTitles(*pane); }
     // A to-do written straight to the store, as Quick Entry or a sync pull writes one.
     void storeTodoForToday(const QString& title)
     {

@@ -8,9 +8,9 @@
 #include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacRowDragging.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "tests/Day/DayPlanTestSupport.h"
+#include "support/ThemePaper.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -24,6 +24,10 @@
 
 namespace MonthPaneTests {
 using namespace tev;
+using tev::testsupport::colourDistance;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 using tev::plantest::DayPlanTest;
 
 // The Month page's pane offscreen over the plan fixture (Wednesday 2025-03-05 in Berlin, weeks
@@ -367,47 +371,15 @@ TEST_F(MonthPage, FactsWaitForTheLoadTellAnEmptyMonthAndTheCardUntilDismissed)
     EXPECT_EQ(trail.facts(AnalyticsTab::calendar)->card, std::nullopt);
 }
 
-// The window's paper under the page (the page itself is see-through).
-class MonthPaper : public QWidget {
-public:
-    MonthPaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
-
-int colourDistance(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
 TEST_F(MonthPage, TheAskCardStandsInInkAtTheGridsTopUntilDismissed)
 {
     MacSteppedAnimationClock clock;
     notDetermined();
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
-    for (const Case& c : cases) {
+    const std::vector<PaperCase> cases = threePapers();
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         fixture.defaults->set(QString::fromLatin1(MacCalendarAskCard::dismissedKey), false);
-        MonthPaper paper(c.theme, c.scheme);
+        ThemePaper paper(c.theme, c.scheme);
         paper.resize(1100, 820);
         makePane(false);
         pane->setParent(&paper);

@@ -13,10 +13,10 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacMotion.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 #include "tests/Day/PlanActionsTestSupport.h"
+#include "support/ThemePaper.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -32,6 +32,9 @@
 
 namespace MonthViewsTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 using Kind = MacMonthEntry::Kind;
 
 // The fixture's week: Tuesday 2025-03-04 and Wednesday 2025-03-05 (the open day).
@@ -392,39 +395,21 @@ TEST_F(MonthViews, GridGivesCellsItsLayoutAndScrollsAnOverflowingMonthToTheEdgeI
 }
 
 // A page of a theme's paper holding one cell.
-class PaperPage : public QWidget {
+class PaperPage : public ThemePaper {
 public:
     PaperPage(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         resize(160, 140);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
     }
 };
 
 TEST_F(MonthViews, GrabsShowTodaysChipTheWashesAndACarriedLineOnEveryPaper)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const Todo call = addTodo(QStringLiteral("Call mum"), wednesday(), 1);
     const QString folder = qEnvironmentVariable("TEV_MONTH_GRAB_DIR", QDir::tempPath());
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         PaperPage page(c.theme, c.scheme);
         std::unique_ptr<MacMonthCell> owned = cell(wednesday(), {todoEntry(call)}, 3, true);

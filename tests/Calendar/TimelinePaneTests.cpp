@@ -11,10 +11,10 @@
 #include "TevMac/Kit/MacSearchField.h"
 #include "TevMac/Kit/MacSystemBeep.h"
 #include "TevMac/Kit/MacTexts.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "tests/Calendar/TimelineTestSupport.h"
 #include "tests/Day/DayPlanTestSupport.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,26 +27,11 @@
 namespace timelinePaneTests {
 
 using namespace tev;
+using tev::plantest::listedPlanTitles;
+using tev::testsupport::colourDistance;
+using tev::testsupport::ThemePaper;
 
 namespace {
-
-// The theme's paper behind a page, as the window draws it.
-class TimelinePaper : public QWidget {
-public:
-    TimelinePaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
 
 // The Timeline page offscreen over the plan fixture (Wednesday 2025-03-05 10:00 in Berlin) and a
 // timeline store over fake sources; the navigation requests and deferred steps are the test's.
@@ -315,13 +300,7 @@ TEST_F(TimelinePane, RowsDroppedOnTheHeadGoToTheTopOfTheDay)
     QApplication::processEvents();
     ASSERT_TRUE(pane->header()->acceptDrops());
     MacDayPlanModel& model = pane->planModel();
-    const auto titles = [&model] {
-        QStringList out;
-        for (const DayItem& item : model.listedItems().plan)
-            out.append(planItemTitle(item));
-        return out;
-    };
-    ASSERT_EQ(titles(), (QStringList{"Buy bread", "Call the florist", "Unpack boxes"}));
+    ASSERT_EQ(listedPlanTitles(model), (QStringList{"Buy bread", "Call the florist", "Unpack boxes"}));
     const QString first = model.listedItems().plan[0].id();
     const QString third = model.listedItems().plan[2].id();
     MacPlanHeadDrop& drop = *pane->headDrop();
@@ -336,7 +315,7 @@ TEST_F(TimelinePane, RowsDroppedOnTheHeadGoToTheTopOfTheDay)
     EXPECT_FALSE(drop.drop(QStringLiteral("todo-NOT-LISTED")));
     EXPECT_TRUE(drop.drop(third));
     QApplication::processEvents();
-    EXPECT_EQ(titles(), (QStringList{"Unpack boxes", "Buy bread", "Call the florist"}));
+    EXPECT_EQ(listedPlanTitles(model), (QStringList{"Unpack boxes", "Buy bread", "Call the florist"}));
     EXPECT_FALSE(model.headDropRequest());
 }
 
@@ -359,7 +338,7 @@ TEST_F(TimelinePane, PanelStandsBesideThePlanOnEveryPaper)
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TimelinePaper paper(c.theme, c.scheme);
+        ThemePaper paper(c.theme, c.scheme);
         pane->setParent(&paper);
         paper.resize(c.width, 700);
         pane->setGeometry(0, 0, c.width, 700);
@@ -374,9 +353,7 @@ TEST_F(TimelinePane, PanelStandsBesideThePlanOnEveryPaper)
         const double r = image.devicePixelRatio();
         // How far the page's drawing stands from the bare paper at a point.
         const auto ink = [&image, &bare, r](int x, int y) {
-            const QColor a = image.pixelColor(int(x * r), int(y * r));
-            const QColor b = bare.pixelColor(int(x * r), int(y * r));
-            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            return colourDistance(image.pixelColor(int(x * r), int(y * r)), bare.pixelColor(int(x * r), int(y * r)));
         };
         // The card begins where the side column does, and ends 36 points short of the edge.
         EXPECT_EQ(pane->panel().mapTo(&paper, QPoint(0, 0)).x(), c.panelLeft);

@@ -8,8 +8,8 @@
 #include "TevMac/Kit/MacHabitRunMark.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacTexts.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "support/ThemePaper.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -18,6 +18,10 @@
 
 namespace TimelinePlanPreviewTests {
 using namespace tev;
+using tev::testsupport::colourDistance;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 using tev::plantest::PlanActionsTest;
 
 MacTimelinePreviewRow previewRow(const QString& id, const QString& title, bool event = false)
@@ -31,24 +35,6 @@ MacTimelinePreviewRow previewRow(const QString& id, const QString& title, bool e
         row.kind = Uuid::create();
     return row;
 }
-
-// The picture on a theme's paper, for grabs.
-class PreviewPaper : public QWidget {
-public:
-    PreviewPaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
 
 // The picture over the plan fixture (Wednesday 2025-03-05 10:00 in Berlin, the day boundary at
 // midnight), its tip preference in the fixture's defaults.
@@ -117,7 +103,7 @@ TEST_F(TimelinePlanPreview, EmptyDayLineTipAndSubtitleFollowTheirRules)
     }
     // A tip put away in the live list goes from the picture too.
     dismissTip(false);
-    PreviewPaper paper(AppTheme::light(), ColorScheme::light);
+    ThemePaper paper(AppTheme::light(), ColorScheme::light);
     MacTimelinePlanPreview& preview = *new MacTimelinePlanPreview(config(), &paper);
     paper.resize(560, 420);
     preview.resize(560, 420);
@@ -224,16 +210,7 @@ TEST_F(TimelinePlanPreview, TakesNoClicksAndIsHiddenFromAssistiveTechnology)
 
 TEST_F(TimelinePlanPreview, DrawsChipsRowsInkAndEmptyLineOnEveryPaper)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     dismissTip(true);
     MacTimelineDayPreview day = emptyDay(at(2025, 3, 5));
     MacTimelinePreviewChip holiday;
@@ -247,9 +224,9 @@ TEST_F(TimelinePlanPreview, DrawsChipsRowsInkAndEmptyLineOnEveryPaper)
     bread.number = 1;
     day.plan = {bread};
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
-        PreviewPaper paper(c.theme, c.scheme);
+        ThemePaper paper(c.theme, c.scheme);
         auto* preview = new MacTimelinePlanPreview(config(), &paper);
         paper.resize(480, 420);
         preview->resize(480, 420);
@@ -259,9 +236,7 @@ TEST_F(TimelinePlanPreview, DrawsChipsRowsInkAndEmptyLineOnEveryPaper)
         QApplication::processEvents();
         const QImage image = paper.grab().toImage();
         ASSERT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("tev-timeline-preview-%1.png").arg(c.name))));
-        const auto near = [](const QColor& a, const QColor& b) {
-            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
-        };
+        const auto near = [](const QColor& a, const QColor& b) { return colourDistance(a, b) < 24; };
         // The paper as it stands at a point's height, well clear of the picture's ink.
         const auto paperAt = [&image](QPoint p) { return image.pixelColor(QPoint(2, p.y())); };
         ASSERT_TRUE(preview->chips());
@@ -285,7 +260,7 @@ TEST_F(TimelinePlanPreview, CompletedRowsAndEventsTimeReadStruck)
     standup.timeLabel = QStringLiteral("9:00am");
     standup.isCompleted = true;
     day.plan = {standup};
-    PreviewPaper paper(AppTheme::light(), ColorScheme::light);
+    ThemePaper paper(AppTheme::light(), ColorScheme::light);
     auto* preview = new MacTimelinePlanPreview(config(), &paper);
     paper.resize(480, 300);
     preview->resize(480, 300);

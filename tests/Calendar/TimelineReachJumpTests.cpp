@@ -5,6 +5,7 @@
 #include "TevMac/Calendar/MacTimelineVoice.h"
 #include "TevMac/Day/DayPageTitle.h"
 #include "TevMac/Kit/TevFontMemo.h"
+#include "support/BerlinMorning.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -15,20 +16,11 @@
 namespace timelineReachJumpTests {
 
 using namespace tev;
+using tev::testsupport::BerlinMorning;
+using tev::testsupport::on;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Pinned {
-    TestClock clock{*Calendar(*TimeZone::fromIdentifier(QStringLiteral("Europe/Berlin")), Locale(QStringLiteral("en_US")))
-                         .date(2026, 3, 10, 9)};
-    ScopedCurrentOverride pinned{clock, QStringLiteral("Europe/Berlin"), QStringLiteral("en_US")};
-};
-
-Date on(int y, int m, int d, int hour = 0)
-{
-    return *Calendar::current().date(y, m, d, hour);
-}
 
 Todo dueOn(Date day)
 {
@@ -79,7 +71,7 @@ struct JumpRig {
 
 TEST(MacTimelineReachRule, ReachFollowsTheToDosWithinLimits)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     const Calendar calendar = Calendar::current();
     const Date today = on(2026, 3, 10, 9);
     struct Case {
@@ -108,7 +100,7 @@ TEST(MacTimelineReachRule, ReachFollowsTheToDosWithinLimits)
 
 TEST(MacTimelineReachRule, StepsStopAtTheEndsAndZonesKeepTheDate)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     const Calendar calendar = Calendar::current();
     const MacTimelineReach reach {on(2026, 3, 1), on(2026, 3, 31)};
     EXPECT_EQ(MacTimelineReachRule::step(on(2026, 3, 31), 1, reach, calendar), std::nullopt);
@@ -124,7 +116,7 @@ TEST(MacTimelineReachRule, StepsStopAtTheEndsAndZonesKeepTheDate)
 
 TEST(MacTimelineVoice, SpokenDayFiguresAndPhrases)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     const Calendar calendar = Calendar::current();
     EXPECT_EQ(timelineSpokenDay(on(2026, 3, 10), on(2026, 3, 10), calendar), QStringLiteral("Today, Tuesday, March 10"));
     EXPECT_EQ(timelineSpokenDay(on(2026, 3, 11), on(2026, 3, 10), calendar),
@@ -168,7 +160,7 @@ TEST(MacTimelineVoice, WidestPhraseTieKeepsTheFirst)
 
 TEST(MacTimelineJumper, SingleJumpsLandSpokenAndLatestWins)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     JumpRig rig;
     rig.jumper.jump(true, false);
     rig.jumper.cancelInFlight();
@@ -191,7 +183,7 @@ TEST(MacTimelineJumper, SingleJumpsLandSpokenAndLatestWins)
 
 TEST(MacTimelineJumper, HoldBeepsOnceAndSpeaksTheLastDayOnce)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     JumpRig rig;
     rig.jumper.jump(true, false); // key down
     rig.jumper.holdStep(true);    // first repeat while the first search runs: starts nothing
@@ -210,7 +202,7 @@ TEST(MacTimelineJumper, HoldBeepsOnceAndSpeaksTheLastDayOnce)
 
 TEST(MacTimelineJumper, ReleaseWaitsForTheFirstSearchAndTheWatchEndsAHold)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     JumpRig rig;
     rig.jumper.jump(true, false);
     rig.jumper.holdStep(true);

@@ -2,8 +2,9 @@
 #include "TevMac/Calendar/MacTimelineResultRow.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacMotion.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "support/SearchMatchTint.h"
+#include "support/ThemePaper.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,6 +15,11 @@
 
 namespace TimelineResultRowTests {
 using namespace tev;
+using tev::testsupport::colourDistance;
+using tev::testsupport::expectSearchMatchTintRule;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 MacTimelineSearchResult hit(const QString& title, std::optional<QString> time = std::nullopt)
 {
@@ -24,24 +30,6 @@ MacTimelineSearchResult hit(const QString& title, std::optional<QString> time = 
     r.time = std::move(time);
     return r;
 }
-
-// A row on a theme's paper, for grabs.
-class ResultPaper : public QWidget {
-public:
-    ResultPaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
 
 class TimelineResultRow : public ::testing::Test {
 protected:
@@ -155,37 +143,7 @@ TEST_F(TimelineResultRow, MarksEveryMatchOnceFromTheLeft)
 
 TEST_F(TimelineResultRow, TintIsTheThemesInkOrTheFallbackAtItsContrastOpacity)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-        bool increased;
-        QColor base;
-        double alpha;
-    };
-    const QColor light = QColor::fromRgbF(31 / 255.0, 35 / 255.0, 72 / 255.0);
-    const QColor dark = QColor::fromRgbF(1, 240 / 255.0, 240 / 255.0);
-    const AppTheme gradient = AppTheme::gradient(QStringLiteral("dusk"));
-    ASSERT_TRUE(gradient.surfaceInk()) << "the fixture needs a theme with an ink of its own";
-    const Case cases[] = {
-        {"light fallback", AppTheme::adaptive(), ColorScheme::light, false, light, 0.2},
-        {"dark fallback", AppTheme::adaptive(), ColorScheme::dark, false, dark, 0.2},
-        {"increased contrast", AppTheme::adaptive(), ColorScheme::light, true, light, 0.32},
-        {"forced dark theme", AppTheme::dark(), ColorScheme::light, false, dark, 0.2},
-        {"theme ink", gradient, ColorScheme::dark, false, gradient.surfaceInk()->toQColor(), 0.2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ThemeEnvironmentValues env;
-        env.appTheme = c.theme;
-        env.colorScheme = c.scheme;
-        env.increasedContrast = c.increased;
-        const QColor tint = macSearchMatchTint(env);
-        EXPECT_NEAR(tint.redF(), c.base.redF(), 0.01);
-        EXPECT_NEAR(tint.greenF(), c.base.greenF(), 0.01);
-        EXPECT_NEAR(tint.blueF(), c.base.blueF(), 0.01);
-        EXPECT_NEAR(tint.alphaF(), c.base.alphaF() * c.alpha, 0.01);
-    }
+    expectSearchMatchTintRule();
 }
 
 TEST_F(TimelineResultRow, LongTitlesStopAtThreeLinesAndTheTimeStaysWhole)
@@ -209,20 +167,11 @@ TEST_F(TimelineResultRow, LongTitlesStopAtThreeLinesAndTheTimeStaysWhole)
 TEST_F(TimelineResultRow, MatchesShowTheirTintOnEveryPaper)
 {
     MacSteppedAnimationClock animations;
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient(QStringLiteral("dusk")), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResultPaper paper(c.theme, c.scheme);
+        ThemePaper paper(c.theme, c.scheme);
         auto* marked = new MacTimelineResultRow(hit(QStringLiteral("CAFE CAFE CAFE CAFE"), QStringLiteral("9:30am")),
                                                 QStringLiteral("Today"), QStringLiteral("cafe"), &paper);
         auto* plain = new MacTimelineResultRow(hit(QStringLiteral("CAFE CAFE CAFE CAFE"), QStringLiteral("9:30am")),
@@ -237,9 +186,7 @@ TEST_F(TimelineResultRow, MatchesShowTheirTintOnEveryPaper)
         // Between the first two words' letters: marked ground in one row, paper in the other.
         int differing = 0;
         for (int x = 20; x < 140; ++x) {
-            const QColor a = image.pixelColor(x, 10 + marked->height() / 2);
-            const QColor b = image.pixelColor(x, 60 + plain->height() / 2);
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 12)
+            if (colourDistance(image.pixelColor(x, 10 + marked->height() / 2), image.pixelColor(x, 60 + plain->height() / 2)) > 12)
                 ++differing;
         }
         EXPECT_GT(differing, 40) << "the marks tint the ground behind the words";

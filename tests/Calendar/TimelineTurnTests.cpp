@@ -1,5 +1,6 @@
 #include "Platform/Foundation/ScopedCurrentOverride.h"
 #include "TevMac/Calendar/MacTimelineTurn.h"
+#include "support/BerlinMorning.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -11,15 +12,9 @@
 namespace timelineTurnTests {
 
 using namespace tev;
+using tev::testsupport::BerlinMorning;
 
 namespace {
-
-struct Pinned {
-    TestClock clock{*Calendar(*TimeZone::fromIdentifier(QStringLiteral("Europe/Berlin")),
-                              Locale(QStringLiteral("en_US")))
-                         .date(2026, 3, 10, 9)};
-    ScopedCurrentOverride pinned{clock, QStringLiteral("Europe/Berlin"), QStringLiteral("en_US")};
-};
 
 // Day n of the fixture, at noon: the turn must take it to the day's start.
 Date day(int n) { return *Calendar::current().date(CalendarComponent::day, n, *Calendar::current().date(2026, 3, 10, 12)); }
@@ -48,7 +43,7 @@ struct HeldTurn {
 // "loop" the event loop comes round. Days are offsets from the open day.
 TEST(TimelineTurn, StateTable)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     struct Case {
         const char* name;
         QStringList steps;
@@ -97,7 +92,7 @@ TEST(TimelineTurn, StateTable)
 
 TEST(TimelineTurn, SignalsOnlyOnChangeAndJumpRestsFirst)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     HeldTurn held;
     MacTimelineTurn& turn = held.turn;
     QStringList seen;
@@ -132,7 +127,7 @@ TEST(TimelineTurn, SignalsOnlyOnChangeAndJumpRestsFirst)
 
 TEST(TimelineTurn, DefaultClearRunsOnTheEventLoopAndSparesAGoneTurn)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     {
         MacTimelineTurn turn(day(0));
         turn.pick(day(1));

@@ -13,9 +13,9 @@
 #include "TevMac/Kit/MacDoneSweep.h"
 #include "TevMac/Kit/MacRowDragging.h"
 #include "TevMac/Kit/MacMotion.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "tests/Day/DayPlanTestSupport.h"
+#include "support/ThemePaper.h"
 
 #include <QDir>
 #include <QScrollArea>
@@ -28,6 +28,10 @@
 
 namespace WeekPaneTests {
 using namespace tev;
+using tev::testsupport::colourDistance;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 using tev::plantest::DayPlanTest;
 
 static MacTimelineDayPreview stillPreview(Date day)
@@ -737,47 +741,15 @@ TEST_F(WeekPane, TodaysCardAndTheShownWeekFollowTheDayBoundaryWhileThePageShows)
     setLateCheckoutHour(hour);
 }
 
-// The window's paper under the page (the page itself is see-through).
-class WeekPaper : public QWidget {
-public:
-    WeekPaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
-
-int colourDistance(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
 TEST_F(WeekPane, PicturesOnLightDarkAndGradientPapers)
 {
     MacSteppedAnimationClock clock;
     event("Standup", at(2025, 3, 5, 9), 1, true);
     addTodo("Alpha", at(2025, 3, 5, 10), 5);
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
-    for (const Case& c : cases) {
+    const std::vector<PaperCase> cases = threePapers();
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WeekPaper paper(c.theme, c.scheme);
+        ThemePaper paper(c.theme, c.scheme);
         paper.resize(900, 600);
         makePane(900);
         pane->setParent(&paper);

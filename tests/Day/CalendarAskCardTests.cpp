@@ -8,9 +8,9 @@
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Store/CalendarAccessPrompt.h"
 #include "TevMac/Store/EventKitManager.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/ThemePaper.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -25,6 +25,9 @@
 
 namespace CalendarAskCardTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 class CountingPrompt final : public CalendarAccessPrompt {
 public:
@@ -38,12 +41,11 @@ public:
 };
 
 // A page of a theme's paper holding a card, 10 points in from each side as its hosts place it.
-class AskPage : public QWidget {
+class AskPage : public ThemePaper {
 public:
     explicit AskPage(const AppTheme& theme = AppTheme::light(), ColorScheme scheme = ColorScheme::light)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         column = new QVBoxLayout(this);
         column->setContentsMargins(10, 10, 10, 10);
         column->setSpacing(0);
@@ -51,14 +53,6 @@ public:
     }
     QVBoxLayout* column;
     QWidget* content = nullptr; // the host's content below the card
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
 };
 
 // The card over an in-memory calendar whose access is not yet answered, with a counting
@@ -248,18 +242,9 @@ TEST_F(AskCardTest, ReadsAsOneButtonAndANotNowButton)
 
 TEST_F(AskCardTest, InkOnEveryPaperAndTheCrossBrightensWhenHovered)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const QString folder = qEnvironmentVariable("TEV_ASK_CARD_DIR", QDir::tempPath());
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         AskPage page(c.theme, c.scheme);
         MacCalendarAskCard* card = place(page);

@@ -4,8 +4,8 @@
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacMonthGrid.h"
 #include "TevMac/Kit/TevFontMemo.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "support/ThemePaper.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,6 +20,9 @@
 
 namespace ChromeDatePopoverTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 class ChromeDatePopover : public ::testing::Test {
 protected:
@@ -390,24 +393,6 @@ TEST_F(ChromeDatePopover, AGridGrabShowsTheSelectedCellAndADot)
     EXPECT_LT(dot.lightness(), beside.lightness());
 }
 
-// A theme's paper under a month grid.
-class GridPaper : public QWidget {
-public:
-    GridPaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
-
 // The strongest departure from `paper` inside `area`: how much a cell stands out.
 int gridStandOut(const QImage& image, QRect area, QColor paper)
 {
@@ -420,19 +405,10 @@ int gridStandOut(const QImage& image, QRect area, QColor paper)
 
 TEST_F(ChromeDatePopover, DayCellsHaloAndDimOnLightDarkAndGradientPapers)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
-    for (const Case& c : cases) {
+    const std::vector<PaperCase> cases = threePapers();
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
-        GridPaper paper(c.theme, c.scheme);
+        ThemePaper paper(c.theme, c.scheme);
         paper.resize(260, 240);
         auto* grid = new MacMonthGrid(&paper);
         MacMonthGrid::Config config;

@@ -3,8 +3,20 @@
 #include "PlanActionsTestSupport.h"
 
 #include "TevMac/Day/MacDayPlanDriver.h"
+#include "TevMac/Day/MacDayPlanModel.h"
+
+#include <QStringList>
 
 namespace tev::plantest {
+
+// The titles of the rows a Day list's model shows, top to bottom.
+inline QStringList listedPlanTitles(const MacDayPlanModel& model)
+{
+    QStringList out;
+    for (const DayItem& item : model.listedItems().plan)
+        out.append(planItemTitle(item));
+    return out;
+}
 
 // The plan fixture with what a Day list needs: the plan actions' and the list's dependencies
 // over the same store, calendar and recorded beeps.

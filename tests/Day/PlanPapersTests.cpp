@@ -6,9 +6,9 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacTexts.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/ThemePaper.h"
 
 #include <QDir>
 #include <cmath>
@@ -18,28 +18,22 @@
 
 namespace PlanPapersTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 using tev::plantest::PlanActionsTest;
 
 // A day's plan pieces on one page of a theme's paper.
-class PlanPaperSheet : public QWidget {
+class PlanPaperSheet : public ThemePaper {
 public:
     PlanPaperSheet(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         page = new QVBoxLayout(this);
         page->setContentsMargins(24, 24, 24, 24);
         page->setSpacing(4);
     }
     QVBoxLayout* page;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
 };
 
 double planPapersLuminance(const QColor& c)
@@ -57,16 +51,7 @@ double planPapersContrast(const QColor& a, const QColor& b)
 TEST_F(PlanActionsTest, PlanPiecesOnLightDarkAndGradientPapers)
 {
     MacSteppedAnimationClock clock;
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const Todo florist = addTodo(QStringLiteral("Call the florist about the flowers for Saturday"), at(2025, 3, 5), 0);
     const Todo done = addTodo(QStringLiteral("Water the plants"), at(2025, 3, 5), 1);
     const Todo run = addTodo(QStringLiteral("Morning walk"), at(2025, 3, 5), 2);
@@ -78,7 +63,7 @@ TEST_F(PlanActionsTest, PlanPiecesOnLightDarkAndGradientPapers)
     trip.startDate = holiday.startDate.addingSeconds(1);
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
 
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         PlanPaperSheet sheet(c.theme, c.scheme);
         sheet.page->addWidget(new MacAllDayChips({holiday, trip}, {}));

@@ -11,6 +11,7 @@
 namespace TodayPaneTests {
 using namespace tev;
 using tev::plantest::DayPlanTest;
+using tev::plantest::listedPlanTitles;
 
 class TodayPane : public DayPlanTest {
 protected:
@@ -130,13 +131,7 @@ TEST_F(TodayPane, HeadTakesDroppedRowsCreatorsAskAndCompletionsBurst)
     window.show();
     QApplication::processEvents();
     MacDayPlanModel& model = today->planModel();
-    const auto titles = [&model] {
-        QStringList out;
-        for (const DayItem& item : model.listedItems().plan)
-            out.append(planItemTitle(item));
-        return out;
-    };
-    ASSERT_EQ(titles(), (QStringList{"Buy bread", "Call the florist", "Unpack boxes"}));
+    ASSERT_EQ(listedPlanTitles(model), (QStringList{"Buy bread", "Call the florist", "Unpack boxes"}));
     const QString first = model.listedItems().plan[0].id();
     const QString third = model.listedItems().plan[2].id();
 
@@ -152,7 +147,7 @@ TEST_F(TodayPane, HeadTakesDroppedRowsCreatorsAskAndCompletionsBurst)
     EXPECT_EQ(today->headDropTarget(), (MacRowDropTarget{first, true}));
     EXPECT_TRUE(today->dropRowOnHead(third));
     QApplication::processEvents();
-    EXPECT_EQ(titles(), (QStringList{"Unpack boxes", "Buy bread", "Call the florist"}));
+    EXPECT_EQ(listedPlanTitles(model), (QStringList{"Unpack boxes", "Buy bread", "Call the florist"}));
     EXPECT_FALSE(model.draggingRowId());
     EXPECT_FALSE(model.headDropRequest());
 

@@ -5,9 +5,9 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
 #include "TevMac/Kit/MacMotion.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,39 +18,23 @@
 #include <gtest/gtest.h>
 
 using namespace tev;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 namespace {
 
-class HeadPaper : public QWidget {
+class HeadPaper : public ThemePaper {
 public:
     HeadPaper(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(40, 20, 40, 20);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView {env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
 };
 
-struct HeadPaperCase {
-    const char* name;
-    AppTheme theme;
-    ColorScheme scheme;
-};
-
-const HeadPaperCase headPapers[] {
-    {"light", AppTheme::light(), ColorScheme::light},
-    {"dark", AppTheme::dark(), ColorScheme::dark},
-    {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-};
+const std::vector<PaperCase> headPapers = threePapers();
 
 // `over` with `color` laid on it at the colour's own alpha.
 QColor laidOver(QColor over, QColor color)
@@ -91,7 +75,7 @@ QColor strongestInkPixel(const QImage& image, const QRect& rect, QColor ground)
 struct Head {
     HeadPaper paper;
     MacGoalsColumnChooser* chooser;
-    Head(const HeadPaperCase& p, GoalKind shown, bool inHistory) : paper(p.theme, p.scheme)
+    Head(const PaperCase& p, GoalKind shown, bool inHistory) : paper(p.theme, p.scheme)
     {
         chooser = new MacGoalsColumnChooser(shown, inHistory, [](GoalKind) {}, [] {});
         paper.layout()->addWidget(chooser);
@@ -128,7 +112,7 @@ TEST(GoalsColumnHead, GrabsShowTheShownNameStrongTheOtherFaintAndTheSwitchFilled
         {"goals", GoalKind::goal, false},
         {"past-countdowns", GoalKind::countdown, true},
     };
-    for (const HeadPaperCase& paper : headPapers)
+    for (const PaperCase& paper : headPapers)
         for (const auto& state : states) {
             SCOPED_TRACE(std::string(paper.name) + " " + state.name);
             Head head(paper, state.shown, state.inHistory);
@@ -172,7 +156,7 @@ TEST(GoalsColumnHead, GrabsShowTheShownNameStrongTheOtherFaintAndTheSwitchFilled
 TEST(GoalsColumnHead, OnlyTheFaintNameWashesARoundedRectangleBeyondItsWordsUnderThePointer)
 {
     ScopedLocaleOverride locale {Locale(QStringLiteral("en_US"))};
-    for (const HeadPaperCase& paper : headPapers) {
+    for (const PaperCase& paper : headPapers) {
         SCOPED_TRACE(paper.name);
         MacSteppedAnimationClock clock;
         Head head(paper, GoalKind::goal, false);
@@ -215,7 +199,7 @@ TEST(GoalsColumnHead, OnlyTheFaintNameWashesARoundedRectangleBeyondItsWordsUnder
 TEST(GoalsColumnHead, TheSwitchWashesAndInksUnderThePointerOnlyWhileOff)
 {
     ScopedLocaleOverride locale {Locale(QStringLiteral("en_US"))};
-    for (const HeadPaperCase& paper : headPapers)
+    for (const PaperCase& paper : headPapers)
         for (const bool on : {false, true}) {
             SCOPED_TRACE(std::string(paper.name) + (on ? " on" : " off"));
             MacSteppedAnimationClock clock;

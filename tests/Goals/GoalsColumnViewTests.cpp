@@ -12,8 +12,8 @@
 #include "TevMac/Kit/MacPageListColumn.h"
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacTexts.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,34 +25,22 @@
 #include <gtest/gtest.h>
 
 using namespace tev;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 namespace {
 
 // A theme's paper behind the column.
-class ColumnPaper : public QWidget {
+class ColumnPaper : public ThemePaper {
 public:
     ColumnPaper(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
     }
     QVBoxLayout* layout;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView {env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
-
-struct Paper {
-    const char* name;
-    AppTheme theme;
-    ColorScheme scheme;
 };
 
 int luminance(QRgb c)
@@ -90,6 +78,22 @@ struct ColumnView : ::testing::Test {
         g.createdAt = today.addingSeconds(-86400.0 * 10);
         return g;
     }
+    // A column over `rows` in a plain host of `size`, shown and settled.
+    MacGoalsColumnView* showColumn(QWidget& host, QSize size, std::vector<Goal> rows,
+                                   MacGoalsColumnView::Callbacks cb = {})
+    {
+        auto* view = new MacGoalsColumnView(std::move(cb));
+        auto* layout = new QVBoxLayout(&host);
+        layout->addWidget(view);
+        host.resize(size);
+        MacGoalsColumnView::Content content;
+        content.today = today;
+        content.rows = std::move(rows);
+        view->setContent(content);
+        host.show();
+        settle();
+        return view;
+    }
     static MacGoalsColumnView::Content emptyContent(MacGoalsEmptyCase c, GoalKind kind, bool inHistory)
     {
         MacGoalsColumnView::Content content;
@@ -105,11 +109,6 @@ struct ColumnView : ::testing::Test {
 
 TEST_F(ColumnView, TheEmptyStatesStandCentredAndInkedOnEveryPaper)
 {
-    const Paper papers[] {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
     const struct {
         MacGoalsEmptyCase c;
         GoalKind kind;
@@ -119,7 +118,7 @@ TEST_F(ColumnView, TheEmptyStatesStandCentredAndInkedOnEveryPaper)
         {MacGoalsEmptyCase::allGoalsCompleted, GoalKind::goal, false},
         {MacGoalsEmptyCase::noCountdowns, GoalKind::countdown, false},
     };
-    for (const Paper& paper : papers)
+    for (const PaperCase& paper : threePapers())
         for (const auto& one : cases) {
             SCOPED_TRACE(std::string(paper.name) + " " + MacGoalsColumnWords::emptyGlyph(one.c).toStdString());
             ColumnPaper host(paper.theme, paper.scheme);
@@ -154,23 +153,16 @@ TEST_F(ColumnView, TheEmptyStatesStandCentredAndInkedOnEveryPaper)
 
 TEST_F(ColumnView, OnlyTheCardsInReachAreMadeAndACardLaysItsWordsOutOnce)
 {
-    auto* view = new MacGoalsColumnView({});
-    QWidget host;
-    auto* layout = new QVBoxLayout(&host);
-    layout->addWidget(view);
-    host.resize(700, 800);
-    MacGoalsColumnView::Content content;
-    content.today = today;
+    std::vector<Goal> goals;
     for (int i = 0; i < 1000; ++i)
-        content.rows.push_back(goal(QStringLiteral("Goal %1").arg(i), 5 + i));
-    view->setContent(content);
-    host.show();
-    settle();
+        goals.push_back(goal(QStringLiteral("Goal %1").arg(i), 5 + i));
+    QWidget host;
+    MacGoalsColumnView* view = showColumn(host, {700, 800}, goals);
     EXPECT_EQ(view->rows()->count(), 1000);
     EXPECT_LT(view->rows()->madeRows(), 40);
     EXPECT_FALSE(view->emptyState());
 
-    auto* card = qobject_cast<MacGoalListCard*>(view->rowWidget(content.rows.front().id));
+    auto* card = qobject_cast<MacGoalListCard*>(view->rowWidget(goals.front().id));
     ASSERT_TRUE(card);
     card->grab();
     const int laidOut = card->fitsMade();
@@ -181,19 +173,11 @@ TEST_F(ColumnView, OnlyTheCardsInReachAreMadeAndACardLaysItsWordsOutOnce)
 
 TEST_F(ColumnView, TheNoticeSitsOverTheFootAndTheListMakesRoomForIt)
 {
-    auto* view = new MacGoalsColumnView({});
+    const Goal run = goal(QStringLiteral("Run"), 3);
     QWidget host;
-    auto* layout = new QVBoxLayout(&host);
-    layout->addWidget(view);
-    host.resize(900, 700);
-    MacGoalsColumnView::Content content;
-    content.today = today;
-    content.rows = {goal(QStringLiteral("Run"), 3)};
-    view->setContent(content);
-    host.show();
-    settle();
+    MacGoalsColumnView* view = showColumn(host, {900, 700}, {run});
     EXPECT_EQ(view->noticeBandHeight(), 0);
-    const MacGoalNotice notice {content.rows.front().id, GoalKind::goal, 1, 1, {}};
+    const MacGoalNotice notice {run.id, GoalKind::goal, 1, 1, {}};
     for (const bool band : {false, true}) {
         view->setNotice(notice, band);
         settle();
@@ -289,18 +273,10 @@ TEST_F(ColumnView, ACardActsOnTheReleaseOfAPressNotOnADrag)
     MacGoalsColumnView::Callbacks cb;
     cb.onSelect = [&](const Uuid&, MacRowClick) { ++selected; };
     cb.onOpen = [&](const Uuid&) { ++opened; };
-    auto* view = new MacGoalsColumnView(std::move(cb));
+    const Goal run = goal(QStringLiteral("Run"), 3);
     QWidget host;
-    auto* layout = new QVBoxLayout(&host);
-    layout->addWidget(view);
-    host.resize(700, 600);
-    MacGoalsColumnView::Content content;
-    content.today = today;
-    content.rows = {goal(QStringLiteral("Run"), 3)};
-    view->setContent(content);
-    host.show();
-    settle();
-    QWidget* card = view->rowWidget(content.rows.front().id);
+    MacGoalsColumnView* view = showColumn(host, {700, 600}, {run}, std::move(cb));
+    QWidget* card = view->rowWidget(run.id);
     ASSERT_TRUE(card);
     const QPoint middle = card->rect().center();
 

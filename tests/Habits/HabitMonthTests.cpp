@@ -25,6 +25,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "tests/Store/StoreTestSupport.h"
 #include "tests/Store/WriteRefusingVfs.h"
+#include "support/ThemePaper.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -35,6 +36,8 @@
 
 namespace HabitMonthTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
+using tev::testsupport::threePapers;
 
 Habit habitNamed(const QString& title, std::optional<std::vector<int>> weekdays = std::nullopt)
 {
@@ -323,14 +326,7 @@ TEST_F(HabitMonth, CalendarButtonAndGrabsOnThreePapers)
     Habit habit = habitNamed(QStringLiteral("Stretch"), std::vector<int>{2, 4, 6});
     f.services->habits().insertHabit(habit);
     f.services->habitCompletions().addHabitCompletion(habit.id, day(2025, 3, 3, 9));
-    struct Paper {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    for (const Paper& paper : {Paper{"light", AppTheme::light(), ColorScheme::light},
-                               Paper{"dark", AppTheme::dark(), ColorScheme::dark},
-                               Paper{"gradient", AppTheme::gradient("dusk"), ColorScheme::dark}}) {
+    for (const PaperCase& paper : threePapers()) {
         SCOPED_TRACE(paper.name);
         QWidget host;
         AppThemeKey::set(&host, paper.theme);

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/TimeZone.h"
 #include "TevMac/Habits/MacHabitsSheet.h"
 #include "TevMac/Habits/MacQuitCardRules.h"
+#include "support/QuitHabit.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -12,6 +13,7 @@
 namespace quitCardRulesTests {
 
 using namespace tev;
+using tev::testsupport::quitHabitFrom;
 using Editor = MacQuitCardRules::Editor;
 
 namespace {
@@ -33,30 +35,6 @@ struct QuitRules : ::testing::Test {
         c.setValue(CalendarComponent::second, second);
         return calendar.date(c).value();
     }
-
-    // A quit habit begun at `start`, with slips (at, words) in order.
-    Habit habit(Date start, std::vector<std::pair<Date, std::optional<QString>>> slips = {},
-                std::optional<QString> why = std::nullopt)
-    {
-        Habit h;
-        h.id = Uuid::create();
-        h.title = QStringLiteral("Sugar");
-        h.createdAt = start;
-        QuitRecord& record = h.quit.emplace();
-        record.since = QuitSince {start, start, {}};
-        for (const auto& [when, words] : slips) {
-            QuitSlip slip;
-            slip.id = Uuid::create();
-            slip.at = when;
-            slip.atSet = when;
-            if (words)
-                slip.lessonWords = QuitWords::text(*words);
-            record.slips.push_back(QuitSlipEntry {slip});
-        }
-        if (why)
-            record.whyWords = QuitWords::text(*why);
-        return h;
-    }
 };
 
 } // namespace
@@ -64,7 +42,7 @@ struct QuitRules : ::testing::Test {
 TEST_F(QuitRules, TheStartIsBoundedByTheFloorAndNow)
 {
     // The current try follows a slip on 5 March; the try before began on 1 March.
-    const Habit h = habit(at(3, 1, 9), {{at(3, 5, 8), std::nullopt}});
+    const Habit h = quitHabitFrom(at(3, 1, 9), {{at(3, 5, 8), std::nullopt}});
     struct Case {
         const char* name;
         Date day;
@@ -84,7 +62,7 @@ TEST_F(QuitRules, TheStartIsBoundedByTheFloorAndNow)
         EXPECT_EQ(e.since(now, calendar), c.expected) << c.name;
     }
     // One try: no floor.
-    Editor single = Editor::opening(habit(at(3, 1, 9)), std::nullopt, false, now, calendar);
+    Editor single = Editor::opening(quitHabitFrom(at(3, 1, 9)), std::nullopt, false, now, calendar);
     EXPECT_FALSE(single.floor);
     // The clock set back: a floor after now wins over any start.
     Editor back = Editor::opening(h, std::nullopt, false, at(2, 1, 12), calendar);
@@ -119,7 +97,7 @@ TEST_F(QuitRules, DaylightSavingGapMovesOnAndARepeatedTimeTakesTheFirst)
 
 TEST_F(QuitRules, AStoredStartKeepsItsSecondsUntilTouched)
 {
-    const Habit h = habit(at(3, 2, 10, 15, 42));
+    const Habit h = quitHabitFrom(at(3, 2, 10, 15, 42));
     Editor e = Editor::opening(h, std::nullopt, false, now, calendar);
     EXPECT_TRUE(e.isEarlier);
     EXPECT_EQ(e.since(now, calendar), at(3, 2, 10, 15, 42));
@@ -167,7 +145,7 @@ TEST_F(QuitRules, DraftNamesReasonsAndEdits)
         EXPECT_EQ(e.commit(now, calendar), d ? Editor::Commit::start : Editor::Commit::beep);
     }
     // Clearing a stored reason sends a cleared reason.
-    Editor cleared = Editor::opening(habit(at(3, 1, 9), {}, QStringLiteral("Teeth")), std::nullopt, false, now, calendar);
+    Editor cleared = Editor::opening(quitHabitFrom(at(3, 1, 9), {}, QStringLiteral("Teeth")), std::nullopt, false, now, calendar);
     cleared.why = QStringLiteral("  ");
     const QuitHabitEdit edit = *cleared.edit(now, calendar);
     EXPECT_FALSE(edit.name);
@@ -185,7 +163,7 @@ TEST_F(QuitRules, FeetOfNewUnchangedAndChangedHabits)
     EXPECT_TRUE(fresh.foot(false, now, calendar).confirmEnabled);
     EXPECT_TRUE(fresh.holdsUnsavedWords(now, calendar));
 
-    Editor stored = Editor::opening(habit(at(3, 1, 9)), std::nullopt, false, now, calendar);
+    Editor stored = Editor::opening(quitHabitFrom(at(3, 1, 9)), std::nullopt, false, now, calendar);
     EXPECT_EQ(stored.foot(true, now, calendar), (Foot {QStringLiteral("Archive habit"), "Close", std::nullopt, true}));
     EXPECT_FALSE(stored.holdsUnsavedWords(now, calendar));
     stored.name = QStringLiteral("Sweets");
@@ -195,7 +173,7 @@ TEST_F(QuitRules, FeetOfNewUnchangedAndChangedHabits)
     EXPECT_TRUE(stored.holdsUnsavedWords(now, calendar));
 
     // A habit whose record this version cannot read: nothing to compare, Close only.
-    Habit unreadable = habit(at(3, 1, 9));
+    Habit unreadable = quitHabitFrom(at(3, 1, 9));
     unreadable.quit.reset();
     unreadable.unreadableQuit = JSONValue::fromString(QStringLiteral("?"));
     Editor odd = Editor::opening(unreadable, std::nullopt, false, now, calendar);
@@ -225,7 +203,7 @@ TEST_F(QuitRules, KeptWordsReopenWhereTheyWere)
     EXPECT_FALSE(Editor::opening(std::nullopt, fresh.keptWords(now, calendar), false, now, calendar).isEarlier);
 
     // A stored habit: only what changed is kept; a cleared reason comes back empty.
-    const Habit h = habit(at(3, 1, 9), {}, QStringLiteral("Teeth"));
+    const Habit h = quitHabitFrom(at(3, 1, 9), {}, QStringLiteral("Teeth"));
     Editor stored = Editor::opening(h, std::nullopt, true, now, calendar);
     stored.why = QString();
     const MacKeptHabitWords storedKept = stored.keptWords(now, calendar);
@@ -262,7 +240,7 @@ TEST_F(QuitRules, StartOverMomentStaysInsideTheCurrentTry)
 
 TEST_F(QuitRules, WritingOpensWithStoredWordsAndCountsOnlyRealChanges)
 {
-    Habit h = habit(at(3, 1, 9), {{at(3, 5, 8), QStringLiteral("Walk instead")}}, QStringLiteral("Teeth"));
+    Habit h = quitHabitFrom(at(3, 1, 9), {{at(3, 5, 8), QStringLiteral("Walk instead")}}, QStringLiteral("Teeth"));
     const Uuid slip = h.quit->slips.front().slip()->id;
     EXPECT_EQ(MacQuitCardRules::openedWords(h, MacQuitWriting::why()), QStringLiteral("Teeth"));
     EXPECT_EQ(MacQuitCardRules::openedWords(h, MacQuitWriting::ofLesson(slip)), QStringLiteral("Walk instead"));
@@ -284,7 +262,7 @@ TEST_F(QuitRules, WritingOpensWithStoredWordsAndCountsOnlyRealChanges)
 
 TEST_F(QuitRules, SheetIdentities)
 {
-    const Habit h = habit(at(3, 1, 9));
+    const Habit h = quitHabitFrom(at(3, 1, 9));
     const MacHabitsSheet first = MacQuitHabitSheetRequest {Uuid::create(), h};
     const MacHabitsSheet second = MacQuitHabitSheetRequest {Uuid::create(), h};
     EXPECT_TRUE(macHabitsSheetId(first).startsWith(QStringLiteral("habit.")));

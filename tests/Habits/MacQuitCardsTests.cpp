@@ -19,9 +19,10 @@
 #include "TevMac/Kit/MacTexts.h"
 
 #include "TevMac/Kit/MacKitPainting.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/QuitHabit.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -35,6 +36,10 @@
 namespace quitCardsTests {
 
 using namespace tev;
+using tev::testsupport::quitHabitFrom;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 namespace {
 
@@ -49,29 +54,6 @@ struct QuitCards : ::testing::Test {
 
     Date day(int d, int hour = 0) { return calendar.date(2026, 3, d, hour).value(); }
 
-    Habit habit(Date start, std::vector<std::pair<Date, std::optional<QString>>> slips = {},
-                std::optional<QString> why = std::nullopt)
-    {
-        Habit h;
-        h.id = Uuid::create();
-        h.title = QStringLiteral("Sugar");
-        h.createdAt = start;
-        QuitRecord& record = h.quit.emplace();
-        record.since = QuitSince {start, start, {}};
-        for (const auto& [when, words] : slips) {
-            QuitSlip slip;
-            slip.id = Uuid::create();
-            slip.at = when;
-            slip.atSet = when;
-            if (words)
-                slip.lessonWords = QuitWords::text(*words);
-            record.slips.push_back(QuitSlipEntry {slip});
-        }
-        if (why)
-            record.whyWords = QuitWords::text(*why);
-        return h;
-    }
-
     static void press(MacEditorSheet& sheet, int key)
     {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -80,24 +62,15 @@ struct QuitCards : ::testing::Test {
 };
 
 // A theme's paper behind a page.
-class QuitPaper : public QWidget {
+class QuitPaper : public ThemePaper {
 public:
     QuitPaper(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         layout = new QVBoxLayout(this);
         layout->setContentsMargins(40, 20, 40, 20);
     }
     QVBoxLayout* layout;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView {env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
 };
 
 int quitLuminance(QRgb c)
@@ -109,21 +82,12 @@ int quitLuminance(QRgb c)
 
 TEST_F(QuitCards, RingAndUndoStandOutOnEveryPaper)
 {
-    struct Paper {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Paper papers[] {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> papers = threePapers();
     // Six hours into the day: the ring at a quarter.
-    const Habit h = habit(now.addingSeconds(-6 * 3600));
+    const Habit h = quitHabitFrom(now.addingSeconds(-6 * 3600));
     MacQuitHabitDetails::Actions actions;
     actions.undoStartOver = [] {};
-    for (const Paper& paper : papers) {
+    for (const PaperCase& paper : papers) {
         SCOPED_TRACE(paper.name);
         QuitPaper host(paper.theme, paper.scheme);
         auto* page = new MacQuitHabitDetails(h, now, actions);
@@ -158,7 +122,7 @@ TEST_F(QuitCards, StartOverReturnAtOnceThenWordsHandOutOneChoice)
     MacQuitStartOverCard::Callbacks cb;
     cb.onStartOver = [&](const QuitStartOver& c) { chosen.push_back(c); };
     cb.beep = [&] { ++beeps; };
-    MacQuitStartOverCard card(habit(day(1, 9)), std::nullopt, cb);
+    MacQuitStartOverCard card(quitHabitFrom(day(1, 9)), std::nullopt, cb);
     EXPECT_EQ(card.daysLine()->text(), QStringLiteral("Your 9 days still count. Every try gets you closer."));
     EXPECT_TRUE(card.foot()->confirmButton()->isEnabled());
 
@@ -187,7 +151,7 @@ TEST_F(QuitCards, StartOverReturnAtOnceThenWordsHandOutOneChoice)
 
 TEST_F(QuitCards, StartOverEarlierIsBoundedAndBackKeepsTheWords)
 {
-    const Habit h = habit(day(1, 9), {{day(5, 8), std::nullopt}});
+    const Habit h = quitHabitFrom(day(1, 9), {{day(5, 8), std::nullopt}});
     MacQuitStartOverCard::Callbacks cb;
     cb.beep = [&] { ++beeps; };
     MacQuitStartOverCard card(h, std::nullopt, cb);
@@ -247,7 +211,7 @@ TEST_F(QuitCards, StartOverEarlierIsBoundedAndBackKeepsTheWords)
 
 TEST_F(QuitCards, StartOverLineOfAFreshTry)
 {
-    MacQuitStartOverCard card(habit(now), std::nullopt, {});
+    MacQuitStartOverCard card(quitHabitFrom(now), std::nullopt, {});
     EXPECT_EQ(card.daysLine()->text(), QStringLiteral("Every try gets you closer."));
 }
 
@@ -257,7 +221,7 @@ TEST_F(QuitCards, WritingCardSavesOnlyChangesOnce)
     MacQuitWritingCard::Callbacks cb;
     cb.onSave = [&](const std::optional<QString>& words) { saved.push_back(words); };
 
-    MacQuitWritingCard empty(habit(day(1)), MacQuitWriting::why(), std::nullopt, cb);
+    MacQuitWritingCard empty(quitHabitFrom(day(1)), MacQuitWriting::why(), std::nullopt, cb);
     EXPECT_EQ(empty.pad()->toPlainText(), QString());
     EXPECT_FALSE(empty.foot()->confirmButton()->isEnabled());
     empty.pad()->setPlainText(QStringLiteral("   "));
@@ -265,7 +229,7 @@ TEST_F(QuitCards, WritingCardSavesOnlyChangesOnce)
     emit empty.saveShortcut()->activated();
     EXPECT_TRUE(saved.empty()) << "Ctrl+Return without a change does nothing";
 
-    MacQuitWritingCard stored(habit(day(1), {}, QStringLiteral("Teeth")), MacQuitWriting::why(), std::nullopt, cb);
+    MacQuitWritingCard stored(quitHabitFrom(day(1), {}, QStringLiteral("Teeth")), MacQuitWriting::why(), std::nullopt, cb);
     stored.pad()->setPlainText(QStringLiteral("Teeth "));
     EXPECT_FALSE(stored.hasChanges());
     EXPECT_FALSE(stored.holdsUnsavedWords());
@@ -278,7 +242,7 @@ TEST_F(QuitCards, WritingCardSavesOnlyChangesOnce)
 
     // A lesson card for the current try, or a try that is gone, opens empty; kept words equal
     // to the stored ones are no change.
-    const Habit h = habit(day(1), {{day(5), QStringLiteral("Walk")}});
+    const Habit h = quitHabitFrom(day(1), {{day(5), QStringLiteral("Walk")}});
     const Uuid slip = h.quit->slips.front().slip()->id;
     EXPECT_EQ(MacQuitWritingCard(h, MacQuitWriting::ofLesson(Uuid()), std::nullopt, {}).pad()->toPlainText(), QString());
     MacKeptHabitCardWords kept {h.id, MacKeptHabitCardWords::Lesson {slip}, QStringLiteral("Walk")};
@@ -297,13 +261,13 @@ TEST_F(QuitCards, PageSectionsFollowTheHabit)
     actions.writeWhy = [&] { calls << "why"; };
     actions.writeLesson = [&](const Uuid&) { calls << "lesson"; };
 
-    Habit archived = habit(day(1), {{day(3), QStringLiteral("Walk")}, {day(6), std::nullopt}}, QStringLiteral("Teeth"));
+    Habit archived = quitHabitFrom(day(1), {{day(3), QStringLiteral("Walk")}, {day(6), std::nullopt}}, QStringLiteral("Teeth"));
     archived.isArchived = true;
     archived.archivedAt = day(8);
-    Habit unreadable = habit(day(1));
+    Habit unreadable = quitHabitFrom(day(1));
     unreadable.quit.reset();
     unreadable.unreadableQuit = JSONValue::fromString(QStringLiteral("?"));
-    Habit raw = habit(day(1));
+    Habit raw = quitHabitFrom(day(1));
     raw.quit->whyWords = QuitWords::raw(JSONValue::fromString(QStringLiteral("?")));
     struct Case {
         const char* name;
@@ -312,9 +276,9 @@ TEST_F(QuitCards, PageSectionsFollowTheHabit)
         QStringList tries;
     };
     const Case cases[] = {
-        {"one try", habit(day(1)), true, true, false, true, {}},
+        {"one try", quitHabitFrom(day(1)), true, true, false, true, {}},
         {"raw reason", raw, true, true, false, true, {}},
-        {"tries", habit(day(1), {{day(4), QStringLiteral("Walk")}}, QStringLiteral("Teeth")), true, true, true, false,
+        {"tries", quitHabitFrom(day(1), {{day(4), QStringLiteral("Walk")}}, QStringLiteral("Teeth")), true, true, true, false,
          {"Try 2 · 6 days so far", "Try 1 · 3 days"}},
         {"archived", archived, false, true, true, false, {"Try 3 · 2 days", "Try 2 · 3 days", "Try 1 · 2 days"}},
         {"unreadable", unreadable, false, false, false, false, {}},
@@ -344,7 +308,7 @@ TEST_F(QuitCards, PageSectionsFollowTheHabit)
     EXPECT_EQ(old.tryRecords()[2]->menuItems(), QStringList {QStringLiteral("Copy")});
     EXPECT_EQ(old.reason()->menuItems(), QStringList {QStringLiteral("Copy")});
     EXPECT_TRUE(old.figure()->card()->ring()->progress() == std::nullopt);
-    const Habit live = habit(day(1), {{day(4), std::nullopt}});
+    const Habit live = quitHabitFrom(day(1), {{day(4), std::nullopt}});
     MacQuitHabitDetails page(live, now, actions);
     EXPECT_TRUE(page.tryRecords()[0]->menuItems().isEmpty());
     EXPECT_EQ(page.tryRecords()[1]->menuItems(), QStringList {QStringLiteral("Write What Will Help")});
@@ -374,7 +338,7 @@ TEST_F(QuitCards, PopupFootFollowsTheHabitAndClosesWhenItLeaves)
         ++nowReads;
         return clock.now();
     };
-    Habit h = habit(day(1));
+    Habit h = quitHabitFrom(day(1));
     MacQuitHabitSheet popup(h, {h}, {}, std::nullopt, cb);
     EXPECT_EQ(popup.foot()->leadingButton()->text(), QStringLiteral("Edit Habit"));
     EXPECT_EQ(popup.foot()->cancelButton()->text(), QStringLiteral("Close"));

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/TimeZone.h"
 #include "TevMac/Habits/MacQuitFigures.h"
 #include "TevMac/Kit/MacQuitDayRing.h"
+#include "support/QuitHabit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 namespace quitFiguresTests {
 
 using namespace tev;
+using tev::testsupport::quitHabitFrom;
 
 namespace {
 
@@ -21,26 +23,6 @@ struct QuitFigures : ::testing::Test {
     ScopedTimeZoneOverride zone{TimeZone::fromIdentifier(QStringLiteral("Europe/Berlin")).value()};
     Calendar calendar = Calendar::current();
     Date base = calendar.date(2026, 3, 10, 12).value();
-
-    Habit habit(Date start, std::vector<std::pair<Date, std::optional<QString>>> slips = {})
-    {
-        Habit h;
-        h.id = Uuid::create();
-        h.title = QStringLiteral("Sugar");
-        h.createdAt = start;
-        auto& record = h.quit.emplace();
-        record.since = QuitSince{start, start, {}};
-        for (const auto& [at, lesson] : slips) {
-            QuitSlip s;
-            s.id = Uuid::create();
-            s.at = at;
-            s.atSet = at;
-            if (lesson)
-                s.lessonWords = QuitWords::text(*lesson);
-            record.slips.push_back(QuitSlipEntry{s});
-        }
-        return h;
-    }
 };
 
 TEST_F(QuitFigures, CountsProgressAndTimeToGo)
@@ -64,7 +46,7 @@ TEST_F(QuitFigures, CountsProgressAndTimeToGo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Habit h = habit(base.addingSeconds(-c.startOffset));
+        const Habit h = quitHabitFrom(base.addingSeconds(-c.startOffset));
         const auto count = MacQuitFigures::cardCount(h, base, calendar);
         ASSERT_TRUE(count);
         EXPECT_EQ(count->days, c.days);
@@ -81,16 +63,16 @@ TEST_F(QuitFigures, DaylightSavingDaysAreTheCalendarsDays)
 {
     // 29 March 2026 has 23 hours in Berlin, 25 October 25 hours.
     const Date spring = calendar.date(2026, 3, 29, 0).value();
-    EXPECT_EQ(MacQuitFigures::standing(habit(spring), spring, spring, calendar).line, QStringLiteral("23 hours to go"));
-    EXPECT_NEAR(MacQuitFigures::cardCount(habit(spring), spring.addingSeconds(11.5 * hour), calendar)->progress, 0.5, 1e-9);
+    EXPECT_EQ(MacQuitFigures::standing(quitHabitFrom(spring), spring, spring, calendar).line, QStringLiteral("23 hours to go"));
+    EXPECT_NEAR(MacQuitFigures::cardCount(quitHabitFrom(spring), spring.addingSeconds(11.5 * hour), calendar)->progress, 0.5, 1e-9);
     const Date autumn = calendar.date(2026, 10, 25, 0).value();
-    EXPECT_EQ(MacQuitFigures::standing(habit(autumn), autumn, autumn, calendar).line, QStringLiteral("25 hours to go"));
-    EXPECT_NEAR(MacQuitFigures::cardCount(habit(autumn), autumn.addingSeconds(12.5 * hour), calendar)->progress, 0.5, 1e-9);
+    EXPECT_EQ(MacQuitFigures::standing(quitHabitFrom(autumn), autumn, autumn, calendar).line, QStringLiteral("25 hours to go"));
+    EXPECT_NEAR(MacQuitFigures::cardCount(quitHabitFrom(autumn), autumn.addingSeconds(12.5 * hour), calendar)->progress, 0.5, 1e-9);
 }
 
 TEST_F(QuitFigures, ArchivedHabitStopsAtItsArchiveTime)
 {
-    Habit h = habit(base.addingSeconds(-10 * day));
+    Habit h = quitHabitFrom(base.addingSeconds(-10 * day));
     h.isArchived = true;
     h.archivedAt = base.addingSeconds(-3 * day);
     const auto standing = MacQuitFigures::standing(h, *h.archivedAt, base, calendar);
@@ -103,12 +85,12 @@ TEST_F(QuitFigures, ArchivedHabitStopsAtItsArchiveTime)
 
 TEST_F(QuitFigures, UnreadableRecordShowsNoCountAndNoRecordCountsFromCreation)
 {
-    Habit unreadable = habit(base);
+    Habit unreadable = quitHabitFrom(base);
     unreadable.quit.reset();
     unreadable.unreadableQuit.emplace();
     EXPECT_FALSE(MacQuitFigures::cardCount(unreadable, base, calendar));
 
-    Habit bare = habit(base);
+    Habit bare = quitHabitFrom(base);
     bare.quit.reset();
     bare.createdAt = base.addingSeconds(-2 * day);
     EXPECT_EQ(MacQuitFigures::tryStart(bare), bare.createdAt);
@@ -124,10 +106,10 @@ TEST_F(QuitFigures, StartOverLine)
 
 TEST_F(QuitFigures, TriesNewestFirstWithSharesOfTheLongest)
 {
-    EXPECT_TRUE(MacQuitFigures::tryRows(habit(base.addingSeconds(-5 * day)), base, calendar).empty());
+    EXPECT_TRUE(MacQuitFigures::tryRows(quitHabitFrom(base.addingSeconds(-5 * day)), base, calendar).empty());
 
     const Date start = base.addingSeconds(-10 * day);
-    const Habit h = habit(start, {{start.addingSeconds(4 * day), QStringLiteral("Eat dinner earlier")}, {base.addingSeconds(-2 * day), std::nullopt}});
+    const Habit h = quitHabitFrom(start, {{start.addingSeconds(4 * day), QStringLiteral("Eat dinner earlier")}, {base.addingSeconds(-2 * day), std::nullopt}});
     const auto rows = MacQuitFigures::tryRows(h, base, calendar);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].caption, QStringLiteral("Try 3 · 2 days so far"));
@@ -140,7 +122,7 @@ TEST_F(QuitFigures, TriesNewestFirstWithSharesOfTheLongest)
     EXPECT_EQ(rows[2].lesson, QStringLiteral("Eat dinner earlier"));
 
     // Tries of no days divide by one; an archived habit's current try reads as ended.
-    Habit zero = habit(base, {{base, std::nullopt}});
+    Habit zero = quitHabitFrom(base, {{base, std::nullopt}});
     zero.isArchived = true;
     zero.archivedAt = base;
     const auto zeroRows = MacQuitFigures::tryRows(zero, base.addingSeconds(3 * day), calendar);

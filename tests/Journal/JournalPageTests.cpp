@@ -106,6 +106,18 @@ struct JournalPageTest : ::testing::Test {
         settlePage();
         return *pane;
     }
+    // A written answer of `kind` on `day`, saved at 20:00 and `minutes` after.
+    void insertAnswer(Date day, const QString& kind, const QString& words, double minutes = 0)
+    {
+        JournalEntry e;
+        e.id = Uuid::create();
+        e.date = day;
+        e.createdAt = e.lastModified = day.addingSeconds(20 * 3600 + minutes * 60);
+        e.document = answerDocument(words);
+        e.promptKind = kind;
+        e.completedAt = e.createdAt;
+        EXPECT_TRUE(fixture.services->journalEntries().insertJournalEntry(e, false));
+    }
     MacJournalFormModel& form() { return *pane->form(); }
     MacJournalTextView* focusedAnswer() { return qobject_cast<MacJournalTextView*>(QApplication::focusWidget()); }
     // The answers on stage: exactly one while the card shows a question.
@@ -495,19 +507,9 @@ TEST_F(JournalPageTest, PastDaysShowTheirRecords)
     const Calendar calendar = Calendar::current();
     const Date today = calendar.startOfDay(clock.now());
     const Date yesterday = today.addingSeconds(-86400);
-    const auto insert = [&](Date day, const QString& kind, const QString& words, double minutes) {
-        JournalEntry e;
-        e.id = Uuid::create();
-        e.date = day;
-        e.createdAt = e.lastModified = day.addingSeconds(20 * 3600 + minutes * 60);
-        e.document = answerDocument(words);
-        e.promptKind = kind;
-        e.completedAt = e.createdAt;
-        EXPECT_TRUE(fixture.services->journalEntries().insertJournalEntry(e, false));
-    };
-    insert(yesterday, "best", "Dinner with Ana", 2);
-    insert(yesterday, "hardest", "Missed the late train", 1);
-    insert(yesterday, "grateful", "   ", 3); // blank: not written
+    insertAnswer(yesterday, "best", "Dinner with Ana", 2);
+    insertAnswer(yesterday, "hardest", "Missed the late train", 1);
+    insertAnswer(yesterday, "grateful", "   ", 3); // blank: not written
     show();
     ASSERT_FALSE(pane->days().empty());
     EXPECT_EQ(pane->days().back(), today);
@@ -591,19 +593,9 @@ TEST_F(JournalPageTest, TheRewindWheelAndTheDayMoveTogether)
     const Date today = calendar.startOfDay(clock.now());
     const Date yesterday = today.addingSeconds(-86400);
     const Date lastYear = calendar.startOfDay(Date::fromQDateTime(QDateTime(QDate(2025, 3, 4), QTime(12, 0), Qt::UTC)));
-    const auto insert = [&](Date day, const QString& kind, const QString& words) {
-        JournalEntry e;
-        e.id = Uuid::create();
-        e.date = day;
-        e.createdAt = e.lastModified = day.addingSeconds(20 * 3600);
-        e.document = answerDocument(words);
-        e.promptKind = kind;
-        e.completedAt = e.createdAt;
-        EXPECT_TRUE(fixture.services->journalEntries().insertJournalEntry(e, false));
-    };
-    insert(yesterday, "hardest", "Missed the late train");
-    insert(yesterday, "best", "Dinner with Ana");
-    insert(lastYear, "best", "A walk");
+    insertAnswer(yesterday, "hardest", "Missed the late train");
+    insertAnswer(yesterday, "best", "Dinner with Ana");
+    insertAnswer(lastYear, "best", "A walk");
     show();
     MacRewindWheel* wheel = pane->wheel();
     ASSERT_TRUE(wheel);
@@ -806,20 +798,10 @@ TEST_F(JournalPageTest, TheSearchFindsPastAnswersAndItsKeysWalkThem)
     const Date today = calendar.startOfDay(clock.now());
     const Date yesterday = today.addingSeconds(-86400);
     const Date earlier = today.addingSeconds(-3 * 86400);
-    const auto insert = [&](Date day, const QString& kind, const QString& words) {
-        JournalEntry e;
-        e.id = Uuid::create();
-        e.date = day;
-        e.createdAt = e.lastModified = day.addingSeconds(20 * 3600);
-        e.document = answerDocument(words);
-        e.promptKind = kind;
-        e.completedAt = e.createdAt;
-        EXPECT_TRUE(fixture.services->journalEntries().insertJournalEntry(e, false));
-    };
-    insert(today, "hardest", "A train tonight");
-    insert(yesterday, "hardest", "Missed the late train");
-    insert(yesterday, "best", "Dinner with Ana");
-    insert(earlier, "best", "The Train to the café");
+    insertAnswer(today, "hardest", "A train tonight");
+    insertAnswer(yesterday, "hardest", "Missed the late train");
+    insertAnswer(yesterday, "best", "Dinner with Ana");
+    insertAnswer(earlier, "best", "The Train to the café");
     int viewed = 0;
     show();
     // Rebuilt with the report counted (the page reads its dependencies as it is made).

@@ -5,8 +5,9 @@
 #include "TevMac/Journal/MacJournalRewindResults.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacMotion.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "support/SearchMatchTint.h"
+#include "support/ThemePaper.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,31 +17,13 @@
 #include <gtest/gtest.h>
 
 using namespace tev;
+using tev::testsupport::colourDistance;
+using tev::testsupport::expectSearchMatchTintRule;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 namespace {
-
-// Journal views on a theme's paper, for grabs.
-class JournalPaper : public QWidget {
-public:
-    JournalPaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView {env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
-
-int distance(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
 
 // How many pixels of a band differ between two places of the same grab.
 int differing(const QImage& image, QRect marked, QPoint plainTopLeft)
@@ -48,7 +31,7 @@ int differing(const QImage& image, QRect marked, QPoint plainTopLeft)
     int count = 0;
     for (int y = marked.top(); y <= marked.bottom(); ++y)
         for (int x = marked.left(); x <= marked.right(); ++x)
-            if (distance(image.pixelColor(x, y), image.pixelColor(plainTopLeft + QPoint(x, y) - marked.topLeft())) > 12)
+            if (colourDistance(image.pixelColor(x, y), image.pixelColor(plainTopLeft + QPoint(x, y) - marked.topLeft())) > 12)
                 ++count;
     return count;
 }
@@ -74,37 +57,7 @@ struct JournalRewindViews : ::testing::Test {
 
 TEST_F(JournalRewindViews, TheMarkTakesTheThemesInkOrTheFallback)
 {
-    const AppTheme gradient = AppTheme::gradient(QStringLiteral("dusk"));
-    ASSERT_TRUE(gradient.surfaceInk());
-    const QColor light(31, 35, 72);
-    const QColor dark(255, 240, 240);
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-        bool increased;
-        QColor base;
-        double alpha;
-    };
-    const Case cases[] = {
-        {"light fallback", AppTheme::adaptive(), ColorScheme::light, false, light, 0.2},
-        {"increased contrast", AppTheme::adaptive(), ColorScheme::light, true, light, 0.32},
-        {"dark fallback", AppTheme::adaptive(), ColorScheme::dark, false, dark, 0.2},
-        {"forced dark theme", AppTheme::dark(), ColorScheme::light, false, dark, 0.2},
-        {"theme ink", gradient, ColorScheme::dark, false, gradient.surfaceInk()->toQColor(), 0.2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ThemeEnvironmentValues env;
-        env.appTheme = c.theme;
-        env.colorScheme = c.scheme;
-        env.increasedContrast = c.increased;
-        const QColor tint = macSearchMatchTint(env);
-        EXPECT_NEAR(tint.redF(), c.base.redF(), 0.01);
-        EXPECT_NEAR(tint.greenF(), c.base.greenF(), 0.01);
-        EXPECT_NEAR(tint.blueF(), c.base.blueF(), 0.01);
-        EXPECT_NEAR(tint.alphaF(), c.base.alphaF() * c.alpha, 0.01);
-    }
+    expectSearchMatchTintRule();
     // "aa" in "aaaa" marks twice, back to back; a blank query marks nothing.
     EXPECT_EQ(macJournalMatchFormats("aaaa", "aa", Qt::red).size(), 2);
     EXPECT_TRUE(macJournalMatchFormats("aaaa", "  ", Qt::red).isEmpty());
@@ -115,21 +68,12 @@ TEST_F(JournalRewindViews, TheMarkTakesTheThemesInkOrTheFallback)
 // answer's disc out of sight until the answer is hovered.
 TEST_F(JournalRewindViews, GrabsShowMarksHeadingsInkAndTheDiscOnHover)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient(QStringLiteral("dusk")), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
     const QString words = QStringLiteral("TRAIN TRAIN TRAIN TRAIN");
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
-        JournalPaper paper(c.theme, c.scheme);
+        ThemePaper paper(c.theme, c.scheme);
         paper.resize(420, 420);
         auto* marked = new MacJournalEntryWords(words, &paper);
         marked->setHighlight(QStringLiteral("train"));
@@ -170,10 +114,10 @@ TEST_F(JournalRewindViews, GrabsShowMarksHeadingsInkAndTheDiscOnHover)
         int heading = 0;
         for (int y = 110; y < wordsRect.top() - 8; ++y)
             for (int x = 10; x < 90; ++x)
-                heading += distance(image.pixelColor(x, y), ground) > 40 ? 1 : 0;
+                heading += colourDistance(image.pixelColor(x, y), ground) > 40 ? 1 : 0;
         EXPECT_GT(heading, 20) << "the day heading";
         // The strip's ink reaches its trailing edge, past the question.
-        EXPECT_GT(distance(image.pixelColor(386, 280 + strip->height() / 2), image.pixelColor(396, 280 + strip->height() / 2)), 40)
+        EXPECT_GT(colourDistance(image.pixelColor(386, 280 + strip->height() / 2), image.pixelColor(396, 280 + strip->height() / 2)), 40)
             << "the strip's ink surface";
 
         // The disc: nothing until the answer is hovered, then the ellipsis.
@@ -183,7 +127,7 @@ TEST_F(JournalRewindViews, GrabsShowMarksHeadingsInkAndTheDiscOnHover)
         int inked = 0;
         for (int y = discRect.top(); y <= discRect.bottom(); ++y)
             for (int x = discRect.left(); x <= discRect.right(); ++x)
-                inked += distance(image.pixelColor(x, y), discGround) > 40 ? 1 : 0;
+                inked += colourDistance(image.pixelColor(x, y), discGround) > 40 ? 1 : 0;
         EXPECT_EQ(inked, 0) << "the disc shows before a hover";
         EXPECT_TRUE(disc->testAttribute(Qt::WA_TransparentForMouseEvents));
         QEvent enter(QEvent::HoverEnter);
@@ -194,7 +138,7 @@ TEST_F(JournalRewindViews, GrabsShowMarksHeadingsInkAndTheDiscOnHover)
         inked = 0;
         for (int y = discRect.top(); y <= discRect.bottom(); ++y)
             for (int x = discRect.left(); x <= discRect.right(); ++x)
-                inked += distance(image.pixelColor(x, y), discGround) > 40 ? 1 : 0;
+                inked += colourDistance(image.pixelColor(x, y), discGround) > 40 ? 1 : 0;
         EXPECT_GT(inked, 4) << "the disc does not show on hover";
         EXPECT_FALSE(disc->testAttribute(Qt::WA_TransparentForMouseEvents));
         EXPECT_EQ(disc->toolTip(), "More");

@@ -12,9 +12,9 @@
 #include "TevMac/Kit/MacSurfaces.h"
 #include "TevMac/Kit/MacSwitch.h"
 #include "TevMac/Kit/MacTexts.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/ThemePaper.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -24,16 +24,16 @@
 #include <gtest/gtest.h>
 
 using namespace tev;
+using tev::testsupport::ThemePaper;
 
 namespace {
 
 // Every control of the kit on one page of a theme's paper.
-class KitContactSheet : public QWidget {
+class KitContactSheet : public ThemePaper {
 public:
     explicit KitContactSheet(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         auto* page = new QVBoxLayout(this);
         page->setContentsMargins(24, 24, 24, 24);
         page->setSpacing(14);
@@ -110,14 +110,6 @@ public:
 
     MacActionButton* primary = nullptr;
     MacSwitch* switchOn = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView { env.appTheme, env.colorScheme }.paint(p, QRectF(rect()));
-    }
 };
 
 // Colours differ by at most `tolerance` per channel.

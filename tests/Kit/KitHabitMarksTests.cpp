@@ -9,9 +9,9 @@
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacPills.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/ThemePaper.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,38 +24,23 @@
 
 namespace KitHabitMarksTests {
 using namespace tev;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 
 // A theme's paper behind whatever it holds.
-class HabitPaper : public QWidget {
+class HabitPaper : public ThemePaper {
 public:
     HabitPaper(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         page = new QVBoxLayout(this);
         page->setContentsMargins(24, 24, 24, 24);
     }
     QVBoxLayout* page;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
 };
 
-struct Paper {
-    const char* name;
-    AppTheme theme;
-    ColorScheme scheme;
-};
-const Paper papers[] = {
-    {"light", AppTheme::light(), ColorScheme::light},
-    {"dark", AppTheme::dark(), ColorScheme::dark},
-    {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-};
+const std::vector<PaperCase> papers = threePapers();
 
 bool near(const QColor& a, const QColor& b, int tolerance = 12)
 {
@@ -231,7 +216,7 @@ TEST(HabitDaysPicker, WeekStartMondayPutsMondayFirst)
 TEST(HabitDaysPicker, ChosenChipsStandOnTheBrandColour)
 {
     MacSteppedAnimationClock clock;
-    for (const Paper& paper : papers) {
+    for (const PaperCase& paper : papers) {
         SCOPED_TRACE(paper.name);
         HabitPaper sheet(paper.theme, paper.scheme);
         PickerHost host({2, 3});
@@ -260,7 +245,7 @@ TEST(HabitRunMark, RunsOfOneAndTwoDigitsAreEquallyWideAndRightAligned)
     EXPECT_GT(big.sizeHint().width(), twelve.sizeHint().width());
     EXPECT_EQ(grouped.text(), QLocale().toString(1234));
 
-    for (const Paper& paper : papers) {
+    for (const PaperCase& paper : papers) {
         SCOPED_TRACE(paper.name);
         HabitPaper sheet(paper.theme, paper.scheme);
         auto* a = new MacHabitRunMark(7);

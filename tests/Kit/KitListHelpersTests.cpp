@@ -3,6 +3,7 @@
 #include "TevMac/Kit/MacListKeys.h"
 #include "TevMac/Kit/MacRowSelection.h"
 #include "TevMac/Kit/MacPageNames.h"
+#include "support/RowSelection.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -11,18 +12,10 @@
 
 namespace KitListHelpersTests {
 using namespace tev;
+using tev::testsupport::rowSelection;
 
 using Sel = MacRowSelection<QString>;
 const std::vector<QString> abcde{"a", "b", "c", "d", "e"};
-
-Sel sel(std::unordered_set<QString> ids, std::optional<QString> anchor, std::optional<QString> lead)
-{
-    Sel s;
-    s.ids = std::move(ids);
-    s.anchor = std::move(anchor);
-    s.lead = std::move(lead);
-    return s;
-}
 
 TEST(ListNeighbours, OneLeavingRow)
 {
@@ -54,73 +47,73 @@ TEST(ListNeighbours, SeveralLeavingRows)
     for (const auto& c : cases)
         EXPECT_EQ(macNeighbourLeaving(c.leaving, abcde), c.next) << QStringList(c.leaving.begin(), c.leaving.end()).join(u',').toStdString();
     // A selection's own id set serves as the leaving set.
-    EXPECT_EQ(macNeighbourLeaving(sel({"c", "e"}, "c", "e").ids, abcde), "b"); // nothing stays after e
-    EXPECT_EQ(macNeighbourLeaving(sel({"b", "c"}, "b", "c").ids, abcde), "d");
+    EXPECT_EQ(macNeighbourLeaving(rowSelection({"c", "e"}, "c", "e").ids, abcde), "b"); // nothing stays after e
+    EXPECT_EQ(macNeighbourLeaving(rowSelection({"b", "c"}, "b", "c").ids, abcde), "d");
 }
 
 TEST(ListNeighbours, ShiftArrowExtension)
 {
     Sel s = Sel::only("c");
     EXPECT_TRUE(s.extendLead(1, abcde));
-    EXPECT_EQ(s, sel({"c", "d"}, "c", "d"));
+    EXPECT_EQ(s, rowSelection({"c", "d"}, "c", "d"));
     EXPECT_TRUE(s.extendLead(1, abcde));
-    EXPECT_EQ(s, sel({"c", "d", "e"}, "c", "e"));
+    EXPECT_EQ(s, rowSelection({"c", "d", "e"}, "c", "e"));
     EXPECT_TRUE(s.extendLead(-1, abcde));
-    EXPECT_EQ(s, sel({"c", "d"}, "c", "d"));
-    Sel end = sel({"c", "d", "e"}, "c", "e");
+    EXPECT_EQ(s, rowSelection({"c", "d"}, "c", "d"));
+    Sel end = rowSelection({"c", "d", "e"}, "c", "e");
     EXPECT_FALSE(end.extendLead(1, abcde)); // the caller beeps
-    EXPECT_EQ(end, sel({"c", "d", "e"}, "c", "e"));
+    EXPECT_EQ(end, rowSelection({"c", "d", "e"}, "c", "e"));
     EXPECT_FALSE(end.extendLead(0, abcde));
     EXPECT_FALSE(end.extendLead(1, {}));
 
     Sel back = Sel::only("c"); // past the anchor: the range on the other side
     EXPECT_TRUE(back.extendLead(-1, abcde));
     EXPECT_TRUE(back.extendLead(-1, abcde));
-    EXPECT_EQ(back, sel({"a", "b", "c"}, "c", "a"));
+    EXPECT_EQ(back, rowSelection({"a", "b", "c"}, "c", "a"));
 
     // A lead that left the list starts over at the first or last row.
     for (const auto& [step, row] : {std::pair{1, "a"}, std::pair{-1, "e"}}) {
-        Sel gone = sel({"x"}, "x", "x");
+        Sel gone = rowSelection({"x"}, "x", "x");
         EXPECT_TRUE(gone.extendLead(step, abcde));
         EXPECT_EQ(gone, Sel::only(row));
     }
     // No lead: the anchor is the moving end; an anchor that left is replaced by the moving end.
-    Sel anchorOnly = sel({"b"}, "b", std::nullopt);
+    Sel anchorOnly = rowSelection({"b"}, "b", std::nullopt);
     EXPECT_TRUE(anchorOnly.extendLead(1, abcde));
-    EXPECT_EQ(anchorOnly, sel({"b", "c"}, "b", "c"));
-    Sel leftAnchor = sel({"b", "d"}, "x", "d");
+    EXPECT_EQ(anchorOnly, rowSelection({"b", "c"}, "b", "c"));
+    Sel leftAnchor = rowSelection({"b", "d"}, "x", "d");
     EXPECT_TRUE(leftAnchor.extendLead(-1, abcde));
-    EXPECT_EQ(leftAnchor, sel({"c", "d"}, "d", "c"));
+    EXPECT_EQ(leftAnchor, rowSelection({"c", "d"}, "d", "c"));
 }
 
 TEST(RowSelectionClicks, OnlyToggleAndExtendTo)
 {
-    EXPECT_EQ(Sel::only("b"), sel({"b"}, "b", "b"));
+    EXPECT_EQ(Sel::only("b"), rowSelection({"b"}, "b", "b"));
 
     Sel alone = Sel::only("b");
     alone.toggle("b", abcde); // the only row toggled away
-    EXPECT_EQ(alone, sel({}, "b", std::nullopt));
+    EXPECT_EQ(alone, rowSelection({}, "b", std::nullopt));
 
-    Sel lead = sel({"a", "c", "e"}, "a", "e");
+    Sel lead = rowSelection({"a", "c", "e"}, "a", "e");
     lead.toggle("e", abcde); // the lead goes to the first still selected, not the nearest
-    EXPECT_EQ(lead, sel({"a", "c"}, "e", "a"));
-    Sel other = sel({"a", "c", "e"}, "a", "e");
+    EXPECT_EQ(lead, rowSelection({"a", "c"}, "e", "a"));
+    Sel other = rowSelection({"a", "c", "e"}, "a", "e");
     other.toggle("c", abcde); // not the lead: the lead stays
-    EXPECT_EQ(other, sel({"a", "e"}, "c", "e"));
-    Sel add = sel({"a"}, "a", "a");
+    EXPECT_EQ(other, rowSelection({"a", "e"}, "c", "e"));
+    Sel add = rowSelection({"a"}, "a", "a");
     add.toggle("d", abcde);
-    EXPECT_EQ(add, sel({"a", "d"}, "d", "d"));
+    EXPECT_EQ(add, rowSelection({"a", "d"}, "d", "d"));
 
-    Sel self = sel({"a", "b"}, "b", "a");
+    Sel self = rowSelection({"a", "b"}, "b", "a");
     self.extendTo("b", abcde); // to the anchor itself
-    EXPECT_EQ(self, sel({"b"}, "b", "b"));
+    EXPECT_EQ(self, rowSelection({"b"}, "b", "b"));
     Sel down = Sel::only("b"), up = Sel::only("d");
     down.extendTo("d", abcde);
     up.extendTo("b", abcde);
     EXPECT_EQ(down.ids, up.ids); // the same range either way; only the lead differs
     EXPECT_EQ(down.lead, "d");
     EXPECT_EQ(up.lead, "b");
-    Sel leftAnchor = sel({"x"}, "x", "x");
+    Sel leftAnchor = rowSelection({"x"}, "x", "x");
     leftAnchor.extendTo("c", abcde);
     EXPECT_EQ(leftAnchor, Sel::only("c"));
 
@@ -129,7 +122,7 @@ TEST(RowSelectionClicks, OnlyToggleAndExtendTo)
     chain.apply(MacRowClick::toggle, "c", abcde);
     chain.apply(MacRowClick::toggle, "c", abcde);
     chain.apply(MacRowClick::extend, "e", abcde);
-    EXPECT_EQ(chain, sel({"c", "d", "e"}, "c", "e"));
+    EXPECT_EQ(chain, rowSelection({"c", "d", "e"}, "c", "e"));
 }
 
 TEST(TypingTest, WhichKeyPressesType)

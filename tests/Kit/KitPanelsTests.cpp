@@ -3,6 +3,7 @@
 #include "TevMac/Kit/MacPaperPanel.h"
 #include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironment.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 
 namespace KitPanelsTests {
 using namespace tev;
+using tev::testsupport::ThemePaper;
 
 ThemeEnvironmentValues panelEnv(AppTheme theme, ColorScheme scheme, bool contrast = false)
 {
@@ -21,24 +23,6 @@ ThemeEnvironmentValues panelEnv(AppTheme theme, ColorScheme scheme, bool contras
     env.increasedContrast = contrast;
     return env;
 }
-
-// A window content that paints the theme's paper, as the main window's shell does.
-class PaperWindow : public QWidget {
-public:
-    PaperWindow(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView { env.appTheme, env.colorScheme }.paint(p, QRectF(rect()));
-    }
-};
 
 QWidget* panelFiller(QSize size)
 {
@@ -105,7 +89,7 @@ TEST(MacPaperStyles, LiftAndLighterPaperByThemeAndScheme)
 
 TEST(MacPaperPanel, AlignsOnlyOnAGradientInsideTheMainWindow)
 {
-    PaperWindow window(AppTheme::gradient("dusk"), ColorScheme::dark);
+    ThemePaper window(AppTheme::gradient("dusk"), ColorScheme::dark);
     auto* panel = new MacPaperPanel(12, &window);
     EXPECT_FALSE(panel->usesAlignedPaper()) << "no window size published yet";
     MacWindowPaperSpace::install(&window);
@@ -138,7 +122,7 @@ TEST(MacPaperPanel, AlignsOnlyOnAGradientInsideTheMainWindow)
 TEST(MacPaperPanel, TwoPanelsShowOneGradientThatStaysWithTheWindow)
 {
     const AppTheme dusk = AppTheme::gradient("dusk");
-    PaperWindow window(dusk, ColorScheme::dark);
+    ThemePaper window(dusk, ColorScheme::dark);
     MacWindowPaperSpace::install(&window);
     auto* row = new QHBoxLayout(&window);
     row->setContentsMargins(40, 60, 40, 60);

@@ -17,8 +17,8 @@
 #include "TevMac/Kit/MacTextView.h"
 #include "TevMac/Kit/MacWordmark.h"
 #include "TevMac/Kit/TevFontMemo.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
+#include "support/ThemePaper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,23 +30,15 @@
 
 namespace KitSecondSheetTests {
 using namespace tev;
+using tev::testsupport::ThemePaper;
 
 // A window of a theme's paper, its size published for aligned paper.
-class SecondSheetWindow : public QWidget {
+class SecondSheetWindow : public ThemePaper {
 public:
     SecondSheetWindow(const AppTheme& theme, ColorScheme scheme)
+        : ThemePaper(theme, scheme)
     {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
         MacWindowPaperSpace::install(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView { env.appTheme, env.colorScheme }.paint(p, QRectF(rect()));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "TevMac/Kit/MacRewindScrollEngine.h"
 #include "TevMac/Kit/MacRewindScrollRouting.h"
 #include "TevMac/Kit/MacRewindWheelRules.h"
+#include "support/BerlinMorning.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -14,35 +15,15 @@
 namespace rewindWheelRulesTests {
 
 using namespace tev;
+using tev::testsupport::BerlinMorning;
+using tev::testsupport::on;
+using tev::testsupport::daysFrom;
 using namespace std::chrono_literals;
 using Input = MacRewindScrollInput;
 using Stage = MacRewindScrollEngine::Stage;
 using Kind = MacRewindJump::Kind;
 
 namespace {
-
-struct Pinned {
-    TestClock clock{*Calendar(*TimeZone::fromIdentifier(QStringLiteral("Europe/Berlin")), Locale(QStringLiteral("en_US")))
-                         .date(2026, 3, 10, 9)};
-    ScopedCurrentOverride pinned{clock, QStringLiteral("Europe/Berlin"), QStringLiteral("en_US")};
-};
-
-Date on(int y, int m, int d)
-{
-    return *Calendar::current().date(y, m, d);
-}
-
-// Consecutive days from `first`, `count` of them.
-MacRewindDays daysFrom(Date first, int count)
-{
-    MacRewindDays days;
-    Date day = first;
-    for (int i = 0; i < count; ++i) {
-        days.dates.push_back(day);
-        day = Calendar::current().startOfDay(*Calendar::current().date(CalendarComponent::day, 1, day));
-    }
-    return days;
-}
 
 Input trackpad(Input::Phase phase, double deltaY, Input::Momentum momentum = Input::Momentum::none)
 {
@@ -242,7 +223,7 @@ TEST(MacRewindQuietTimer, LaterDeadlinePushesBackEarlierOneRestarts)
 
 TEST(MacRewindWheelRules, IndexesClampAndMarkedSteps)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     const Calendar calendar = Calendar::current();
     const MacRewindDays days = daysFrom(on(2026, 3, 1), 10);
     EXPECT_EQ(MacRewindWheelRules::index(on(2026, 3, 4), days, calendar), 3);
@@ -265,7 +246,7 @@ TEST(MacRewindWheelRules, IndexesClampAndMarkedSteps)
 
 TEST(MacRewindWheelRules, DetentsAtMonthBoundaries)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     const Calendar calendar = Calendar::current();
     const MacRewindDays days = daysFrom(on(2026, 2, 20), 20); // 20 Feb … 11 Mar
     const auto at = [&](int y, int m, int d) { return *MacRewindWheelRules::index(on(y, m, d), days, calendar); };
@@ -289,7 +270,7 @@ TEST(MacRewindWheelRules, DetentsAtMonthBoundaries)
 
 TEST(MacRewindWheelRules, JumpTargetsAndMonthSettles)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     const Calendar calendar = Calendar::current();
     const MacRewindDays days = daysFrom(on(2026, 1, 1), 100); // 1 Jan … 10 Apr
     const auto at = [&](int m, int d) { return *MacRewindWheelRules::index(on(2026, m, d), days, calendar); };
@@ -347,7 +328,7 @@ TEST(MacScrollEdgeFade, FadesOnlyWhereMoreLiesBeyond)
 
 TEST(MacRewindRuler, PictureOfNeedleMonthStartsHighlightAndHover)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     const Calendar calendar = Calendar::current();
     MacRewindRuler ruler;
     ruler.height = 200;
@@ -409,7 +390,7 @@ TEST(MacRewindRuler, PictureOfNeedleMonthStartsHighlightAndHover)
 
 TEST(MacRewindRuler, MonthStartsCountDaysWithoutAskingPerRow)
 {
-    Pinned pinned;
+    BerlinMorning pinned;
     const Calendar calendar = Calendar::current();
     const MacRewindDays days = daysFrom(on(2026, 1, 30), 70); // 30 Jan … 9 Apr
     const std::vector<int> starts = MacRewindRuler::monthStarts(-4, 200, days, calendar);

@@ -8,9 +8,10 @@
 #include "TevMac/Kit/MacSearchField.h"
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitStyles.h"
-#include "TevMac/Theme/ThemeBackgroundView.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
+#include "support/ThemePaper.h"
+#include "support/BerlinMorning.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,31 +29,16 @@
 namespace rewindWheelViewTests {
 
 using namespace tev;
+using tev::testsupport::BerlinMorning;
+using tev::testsupport::on;
+using tev::testsupport::daysFrom;
+using tev::testsupport::colourDistance;
+using tev::testsupport::PaperCase;
+using tev::testsupport::ThemePaper;
+using tev::testsupport::threePapers;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Pinned {
-    TestClock clock{*Calendar(*TimeZone::fromIdentifier(QStringLiteral("Europe/Berlin")), Locale(QStringLiteral("en_US")))
-                         .date(2026, 3, 10, 9)};
-    ScopedCurrentOverride pinned{clock, QStringLiteral("Europe/Berlin"), QStringLiteral("en_US")};
-};
-
-Date on(int y, int m, int d)
-{
-    return *Calendar::current().date(y, m, d);
-}
-
-MacRewindDays daysFrom(Date first, int count)
-{
-    MacRewindDays days;
-    Date day = first;
-    for (int i = 0; i < count; ++i) {
-        days.dates.push_back(day);
-        day = Calendar::current().startOfDay(*Calendar::current().date(CalendarComponent::day, 1, day));
-    }
-    return days;
-}
 
 void drain()
 {
@@ -60,31 +46,12 @@ void drain()
         QCoreApplication::processEvents();
 }
 
-// A window that draws its theme's paper, as the program's does.
-class RigPaper : public QWidget {
-public:
-    void setPaper(const AppTheme& theme, ColorScheme scheme)
-    {
-        AppThemeKey::set(this, theme);
-        ColorSchemeKey::set(this, scheme);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const ThemeEnvironmentValues env = ThemeEnvironmentValues::of(this);
-        ThemeBackgroundView{env.appTheme, env.colorScheme}.paint(p, QRectF(rect()));
-    }
-};
-
 // A window with a wheel of 2026's first 120 days beside a list, the needle on 10 March.
 struct WheelRig {
-    Pinned pinned;
+    BerlinMorning pinned;
     TestSleepClock clock;
     MacSteppedAnimationClock animations;
-    RigPaper window;
+    ThemePaper window;
     MacRewindWheel* wheel = nullptr;
     QWidget* list = nullptr;
     std::vector<Date> selected;
@@ -296,18 +263,9 @@ TEST(MacRewindWheel, OwnerMovesAndRebasesKeepTheDay)
 
 TEST(MacRewindWheel, NeedleMonthTickAndHaloOnEveryPaper)
 {
-    struct Case {
-        const char* name;
-        AppTheme theme;
-        ColorScheme scheme;
-    };
-    const Case cases[] = {
-        {"light", AppTheme::light(), ColorScheme::light},
-        {"dark", AppTheme::dark(), ColorScheme::dark},
-        {"gradient", AppTheme::gradient("dusk"), ColorScheme::dark},
-    };
+    const std::vector<PaperCase> cases = threePapers();
     const QString folder = qEnvironmentVariable("TEV_PLAN_PAPERS_DIR", QDir::tempPath());
-    for (const Case& c : cases) {
+    for (const PaperCase& c : cases) {
         SCOPED_TRACE(c.name);
         WheelRig rig;
         rig.window.setPaper(c.theme, c.scheme);
@@ -325,11 +283,7 @@ TEST(MacRewindWheel, NeedleMonthTickAndHaloOnEveryPaper)
             return image.pixelColor(int((origin.x() + x) * r), int((origin.y() + y) * r));
         };
         // How far the wheel's drawing stands from the bare paper at a point of the wheel.
-        const auto ink = [&](const QImage& image, int x, int y) {
-            const QColor a = pixel(image, x, y);
-            const QColor b = pixel(bare, x, y);
-            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-        };
+        const auto ink = [&](const QImage& image, int x, int y) { return colourDistance(pixel(image, x, y), pixel(bare, x, y)); };
         // The needle at y0 in the brand's colour.
         const QColor brand = macColor(ThemeBrandStyle {}.resolve(ThemeEnvironmentValues::of(rig.wheel)));
         const QColor needle = pixel(focused, 20, y0);

@@ -1,36 +1,29 @@
 #include "TevMac/Kit/MacRowSelection.h"
+#include "support/RowSelection.h"
 
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace RowsSelectionTests {
 using namespace tev;
+using tev::testsupport::rowSelection;
 
 using Sel = MacRowSelection<QString>;
 const std::vector<QString> rows{"a", "b", "c", "d", "e"};
-
-Sel sel(std::unordered_set<QString> ids, std::optional<QString> anchor, std::optional<QString> lead)
-{
-    Sel s;
-    s.ids = std::move(ids);
-    s.anchor = std::move(anchor);
-    s.lead = std::move(lead);
-    return s;
-}
 
 TEST(MacRowSelection, ClicksToggleAndExtendFromTheAnchor)
 {
     Sel s = Sel::only("b");
     s.toggle("b", rows);
-    EXPECT_EQ(s, sel({}, "b", std::nullopt));
+    EXPECT_EQ(s, rowSelection({}, "b", std::nullopt));
     s.apply(MacRowClick::extend, "d", rows);
-    EXPECT_EQ(s, sel({"b", "c", "d"}, "b", "d"));
+    EXPECT_EQ(s, rowSelection({"b", "c", "d"}, "b", "d"));
     s.apply(MacRowClick::extend, "a", rows); // re-derived from the anchor, not merged
-    EXPECT_EQ(s, sel({"a", "b"}, "b", "a"));
+    EXPECT_EQ(s, rowSelection({"a", "b"}, "b", "a"));
 
-    Sel lead = sel({"a", "c", "d"}, "a", "d");
+    Sel lead = rowSelection({"a", "c", "d"}, "a", "d");
     lead.toggle("d", rows); // lead moves to the topmost still selected
-    EXPECT_EQ(lead, sel({"a", "c"}, "d", "a"));
+    EXPECT_EQ(lead, rowSelection({"a", "c"}, "d", "a"));
 
     Sel none;
     none.apply(MacRowClick::extend, "c", rows);
@@ -51,20 +44,20 @@ TEST(MacRowSelection, KeyboardExtensionSelectAllAndPruning)
     Sel down = Sel::only("b");
     EXPECT_TRUE(down.extendLead(1, rows));
     EXPECT_TRUE(down.extendLead(1, rows));
-    EXPECT_EQ(down, sel({"b", "c", "d"}, "b", "d"));
+    EXPECT_EQ(down, rowSelection({"b", "c", "d"}, "b", "d"));
     EXPECT_TRUE(down.extendLead(-3, rows));
-    EXPECT_EQ(down, sel({"a", "b"}, "b", "a"));
+    EXPECT_EQ(down, rowSelection({"a", "b"}, "b", "a"));
 
-    Sel all = sel({"x"}, "x", "y");
+    Sel all = rowSelection({"x"}, "x", "y");
     all.selectAll(rows);
-    EXPECT_EQ(all, sel({"a", "b", "c", "d", "e"}, "a", "a"));
+    EXPECT_EQ(all, rowSelection({"a", "b", "c", "d", "e"}, "a", "a"));
     all.selectAll({});
     EXPECT_EQ(all, Sel());
 
-    const Sel s = sel({"b", "c", "d"}, "b", "d");
-    EXPECT_EQ(s.keepingOnly({"a", "c", "d", "e"}), sel({"c", "d"}, "d", "d")); // anchor gone → lead
-    EXPECT_EQ(s.keepingOnly({"a", "b", "e"}), sel({"b"}, "b", "b"));
-    EXPECT_EQ(sel({"c"}, "a", "c").keepingOnly({"a", "b"}), sel({}, "a", std::nullopt));
+    const Sel s = rowSelection({"b", "c", "d"}, "b", "d");
+    EXPECT_EQ(s.keepingOnly({"a", "c", "d", "e"}), rowSelection({"c", "d"}, "d", "d")); // anchor gone → lead
+    EXPECT_EQ(s.keepingOnly({"a", "b", "e"}), rowSelection({"b"}, "b", "b"));
+    EXPECT_EQ(rowSelection({"c"}, "a", "c").keepingOnly({"a", "b"}), rowSelection({}, "a", std::nullopt));
 }
 
 TEST(MacRowClick, ClassifyAndRoute)

@@ -1,4 +1,5 @@
 #include "TevMac/RichText/HTMLPasteImporter.h"
+#include "support/BlockShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,39 +7,15 @@
 namespace hTMLPasteImporterTests {
 
 using namespace tev;
+using tev::testsupport::BlockShape;
+using tev::testsupport::expectBlockShapes;
 
 namespace {
 
-struct Shape {
-    BlockType type;
-    QString text;
-    std::int64_t indent = 0;
-    TextStyle style = TextStyle::body;
-    std::optional<bool> checked = std::nullopt;
-};
-
-QList<Shape> importShapes(const QString& html)
+void expectShapes(const QString& html, const QList<BlockShape>& expected)
 {
-    QList<Shape> out;
     const auto doc = HTMLPasteImporter::blocks(html);
-    if (!doc)
-        return out;
-    for (const Block& b : doc->blocks)
-        out.append(Shape{b.type, b.text(), b.indent, b.textStyle, b.metadata.isChecked});
-    return out;
-}
-
-void expectShapes(const QString& html, const QList<Shape>& expected)
-{
-    const QList<Shape> got = importShapes(html);
-    ASSERT_EQ(got.size(), expected.size()) << html.toStdString();
-    for (qsizetype i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].type, expected[i].type) << html.toStdString() << " #" << i;
-        EXPECT_EQ(got[i].text, expected[i].text) << html.toStdString() << " #" << i;
-        EXPECT_EQ(got[i].indent, expected[i].indent) << html.toStdString() << " #" << i;
-        EXPECT_EQ(got[i].style, expected[i].style) << html.toStdString() << " #" << i;
-        EXPECT_EQ(got[i].checked, expected[i].checked) << html.toStdString() << " #" << i;
-    }
+    expectBlockShapes(doc ? doc->blocks : QList<Block>{}, expected, html);
 }
 
 QList<InlineSpan> spansOf(const QString& html)

@@ -1,4 +1,5 @@
 #include "TevMac/RichText/MarkdownParser.h"
+#include "support/BlockShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,36 +7,14 @@
 namespace markdownParserTests {
 
 using namespace tev;
+using tev::testsupport::BlockShape;
+using tev::testsupport::expectBlockShapes;
 
 namespace {
 
-struct Shape {
-    BlockType type;
-    QString text;
-    std::int64_t indent = 0;
-    TextStyle style = TextStyle::body;
-    std::optional<bool> checked = std::nullopt;
-};
-
-QList<Shape> shapes(const QList<Block>& blocks)
+void expectShapes(const QString& input, const QList<BlockShape>& expected, bool literal = false)
 {
-    QList<Shape> out;
-    for (const Block& b : blocks)
-        out.append(Shape{b.type, b.text(), b.indent, b.textStyle, b.metadata.isChecked});
-    return out;
-}
-
-void expectShapes(const QString& input, const QList<Shape>& expected, bool literal = false)
-{
-    const QList<Shape> got = shapes(MarkdownParser::parse(input, literal));
-    ASSERT_EQ(got.size(), expected.size()) << input.toStdString();
-    for (qsizetype i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].type, expected[i].type) << input.toStdString() << " #" << i;
-        EXPECT_EQ(got[i].text, expected[i].text) << input.toStdString() << " #" << i;
-        EXPECT_EQ(got[i].indent, expected[i].indent) << input.toStdString() << " #" << i;
-        EXPECT_EQ(got[i].style, expected[i].style) << input.toStdString() << " #" << i;
-        EXPECT_EQ(got[i].checked, expected[i].checked) << input.toStdString() << " #" << i;
-    }
+    expectBlockShapes(MarkdownParser::parse(input, literal), expected, input);
 }
 
 constexpr auto P = BlockType::paragraph;

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "TevMac/Store/CalendarReads.h"
 #include "TevMac/Store/EventKitManager.h"
+#include "support/FolderCalendarManager.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -18,6 +19,7 @@ using namespace std::chrono_literals;
 namespace tev::vdir_through_manager_tests {
 
 using testing::VdirFixture;
+using tev::testsupport::folderCalendarManager;
 
 class VdirThroughManager : public ::testing::Test {
 protected:
@@ -35,16 +37,7 @@ protected:
 
     VdirThroughManager()
     {
-        EventKitManager::Dependencies deps;
-        deps.store = &store;
-        deps.defaults = defaults.get();
-        deps.clock = &clock;
-        deps.configureStore = [this](const QString& folder, CalendarAccess access) {
-            store.setRoot(folder);
-            store.setAccess(access);
-        };
-        manager = std::make_unique<EventKitManager>(deps);
-        manager->grantAccess(fixture.root());
+        manager = folderCalendarManager(store, *defaults, clock, fixture.root());
         settle();
         notices = 0;
         for (const auto& calendar : manager->eventCalendars())

@@ -115,6 +115,27 @@ protected:
         EXPECT_FALSE(row->markedAsDeleted());
     }
 
+    // Twenty notes announced at the largest size a note may have, their downloads never
+    // answered, and b's pull started over them; its result goes into `outcome`. Returns how
+    // many downloads the byte budget lets be on their way at once.
+    static constexpr int stalledNotes = 20;
+    int pullStalledNotes(std::optional<Result<bool>>& outcome)
+    {
+        QList<QJsonObject> rows;
+        for (int i = 0; i < stalledNotes; ++i)
+            rows.append(feedRow(100 + i, QStringLiteral("note"), Uuid::create(),
+                                SyncEntityKind(SyncEntityKind::Case::note).blobCeiling()));
+        server->injectFault(Fault::respond(QStringLiteral("/sync/pull"), 200, feedPage(rows, false)));
+        server->injectFault(Fault::stall(QStringLiteral("/sync/download/"), 100));
+        server->clearRequests();
+        [](SyncPullService* pull, std::optional<Result<bool>>* into) -> QCoro::Task<> {
+            auto running = pull->runPull(false);
+            *into = co_await std::move(running);
+        }(&pullOf(*b), &outcome);
+        const qint64 budget = SyncPullService::Config{}.downloadBytesInFlight;
+        return int(budget / SyncEntityKind(SyncEntityKind::Case::note).blobCeiling());
+    }
+
     std::unique_ptr<Device> a, b;
     Uuid fromA;
     Row<CDTodo> unsent;
@@ -243,23 +264,10 @@ TEST_F(HostileServer, AStoredCursorNoPullCouldStartFromIsWalkedAgainFromTheStart
 
 TEST_F(HostileServer, DownloadsInFlightStayWithinTheirByteBudget)
 {
-    // Twenty notes announced at the largest size a note may have; none of their downloads is
-    // ever answered. Only as many start as the budget holds.
-    QList<QJsonObject> rows;
-    for (int i = 0; i < 20; ++i)
-        rows.append(feedRow(100 + i, QStringLiteral("note"), Uuid::create(),
-                            SyncEntityKind(SyncEntityKind::Case::note).blobCeiling()));
-    server->injectFault(Fault::respond(QStringLiteral("/sync/pull"), 200, feedPage(rows, false)));
-    server->injectFault(Fault::stall(QStringLiteral("/sync/download/"), 100));
-    server->clearRequests();
+    // Of the notes whose downloads are never answered, only as many start as the budget holds.
     auto& pull = pullOf(*b);
     std::optional<Result<bool>> outcome;
-    [](SyncPullService* pull, std::optional<Result<bool>>* into) -> QCoro::Task<> {
-        auto running = pull->runPull(false);
-        *into = co_await std::move(running);
-    }(&pull, &outcome);
-    const qint64 budget = SyncPullService::Config{}.downloadBytesInFlight;
-    const int fitting = int(budget / SyncEntityKind(SyncEntityKind::Case::note).blobCeiling());
+    const int fitting = pullStalledNotes(outcome);
     ASSERT_TRUE(QTest::qWaitFor([&] { return requestsUnder(*server, QStringLiteral("/sync/download/")) >= fitting; }, 5000));
     QTest::qWait(200); // room for any download that should not have started
     EXPECT_EQ(requestsUnder(*server, QStringLiteral("/sync/download/")), fitting);
@@ -277,22 +285,10 @@ TEST_F(HostileServer, DownloadsWaitingForTheBudgetStayStillWhenTheDeviceGoesMidP
     // cancelled and the device (services, client, network) is gone before the event loop
     // runs again. The waiters woken by the ending downloads must not start one on the
     // freed client. Freed memory is scribbled over meanwhile, so a touch of it crashes.
-    QList<QJsonObject> rows;
-    for (int i = 0; i < 20; ++i)
-        rows.append(feedRow(100 + i, QStringLiteral("note"), Uuid::create(),
-                            SyncEntityKind(SyncEntityKind::Case::note).blobCeiling()));
-    server->injectFault(Fault::respond(QStringLiteral("/sync/pull"), 200, feedPage(rows, false)));
-    server->injectFault(Fault::stall(QStringLiteral("/sync/download/"), 100));
-    server->clearRequests();
     auto& pull = pullOf(*b);
     std::optional<Result<bool>> outcome;
-    [](SyncPullService* pull, std::optional<Result<bool>>* into) -> QCoro::Task<> {
-        auto running = pull->runPull(false);
-        *into = co_await std::move(running);
-    }(&pull, &outcome);
-    const qint64 budget = SyncPullService::Config{}.downloadBytesInFlight;
-    const int fitting = int(budget / SyncEntityKind(SyncEntityKind::Case::note).blobCeiling());
-    ASSERT_LT(fitting, rows.size());
+    const int fitting = pullStalledNotes(outcome);
+    ASSERT_LT(fitting, stalledNotes);
     ASSERT_TRUE(QTest::qWaitFor([&] { return requestsUnder(*server, QStringLiteral("/sync/download/")) >= fitting; }, 5000));
 
     mallopt(M_PERTURB, 0xa5);

@@ -41,12 +41,7 @@ greys_are light-before 'mean > 0.6 && min < 0.35' "the light pop-up does not sho
 
 # The portal comes up dark: the program reads it and every window, the open pop-up and its
 # field included, turns dark.
-mkfifo "$e2e_work/portal.in"
-e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/tev.pid.bus")" \
-  bash -c 'exec "$0" 1 <"$1"' "$portal" "$e2e_work/portal.in"
-exec 7>"$e2e_work/portal.in"
-e2e_wait_for 10 grep -qx ready "$e2e_work/logs/portal.log" || e2e_fail "the portal stand-in did not start"
-sleep 1.5
+e2e_dark_portal tev "$portal"
 greys_are dark-after-portal 'mean < 0.4 && max > 0.7' "the typed words are not light ink on a dark card after the portal came up dark"
 
 # The portal switches to light and back to dark while running.

@@ -16,16 +16,7 @@ e2e_start_x
 e2e_planner_session
 
 # defaults_value <home> <key>: the key's stored value in the home's defaults file, as JSON.
-defaults_value() {
-  python3 - "$1/config/$bundle/$bundle.json" "$2" <<'PY'
-import json, sys
-try:
-    with open(sys.argv[1]) as f:
-        print(json.dumps(json.load(f).get("values", {}).get(sys.argv[2])))
-except FileNotFoundError:
-    print("no file")
-PY
-}
+defaults_value() { e2e_defaults_value "$1" "$bundle" "$2"; }
 
 # ---- The card, put away for good.
 first=$(e2e_home first)

@@ -12,13 +12,10 @@ source "$(dirname "$0")/harness.sh"
 artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
 e2e_begin calendar_day "$artifacts"
 e2e_start_x
-e2e_noon_zone
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_planner_session
 home=$(e2e_home home)
 
-calendar="$home/data/calendars/personal"
-mkdir -p "$calendar"
-printf 'Personal' >"$calendar/displayname"
+calendar=$(e2e_calendar_folder "$home")
 printf '#3A7BD5' >"$calendar/color"
 today=$(date +%Y%m%d)
 tomorrow=$(date -d tomorrow +%Y%m%d)
@@ -52,12 +49,7 @@ xdotool type --delay 15 "Swim"
 xdotool key Return
 e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Return did not add the event"
 grep -lq 'SUMMARY:Swim' "$calendar"/*.ics || e2e_fail "the new event was not written into the calendar folder"
-e2e_open_new_todo tev
-xdotool type --delay 15 "Buy stamps"
-xdotool key Return
-e2e_a11y_wait tev '\| [0-9]\. Buy stamps \|' >/dev/null || e2e_fail "the to-do was not added"
-xdotool key Escape
-e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
+e2e_add_todos tev "Buy stamps"
 
 # The day's events beside the to-do: the all-day event as a chip above the plan, the timed
 # ones (the new one too) by their times, the series' occurrence at its moved time and none at noon.

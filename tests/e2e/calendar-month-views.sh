@@ -12,13 +12,10 @@ source "$(dirname "$0")/harness.sh"
 artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
 e2e_begin calendar_month_views "$artifacts"
 e2e_start_x
-e2e_noon_zone
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_planner_session
 home=$(e2e_home home)
 
-calendar="$home/data/calendars/personal"
-mkdir -p "$calendar"
-printf 'Personal' >"$calendar/displayname"
+calendar=$(e2e_calendar_folder "$home")
 today=$(date +%Y%m%d)
 if [ "$(date +%-d)" = 15 ]; then busy_day=14; else busy_day=15; fi
 busy=$(date +%Y%m)$busy_day
@@ -34,33 +31,13 @@ done
 ics next BEGIN:VEVENT UID:next "DTSTAMP:$stamp" "DTSTART:${next10}T110000" "DTEND:${next10}T120000" \
   "SUMMARY:Haircut" END:VEVENT
 
-defaults_value() {
-  python3 - "$1/config/$bundle/$bundle.json" "$2" <<'PY'
-import json, sys
-try:
-    with open(sys.argv[1]) as f:
-        print(json.dumps(json.load(f).get("values", {}).get(sys.argv[2])))
-except FileNotFoundError:
-    print("no file")
-PY
-}
+# defaults_value <home> <key>: the key's stored value in the home's defaults file, as JSON.
+defaults_value() { e2e_defaults_value "$1" "$bundle" "$2"; }
 
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
-e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
-e2e_a11y_wait tev '\| Event name \|' >/dev/null || e2e_fail "the new-event pop-up did not open"
-xdotool key Escape
-e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Escape did not close the event pop-up"
-e2e_open_new_todo tev
-xdotool type --delay 15 "Alpha"
-xdotool key Return
-e2e_a11y_wait tev '\| [0-9]\. Alpha \|' >/dev/null || e2e_fail "Alpha was not added"
-xdotool type --delay 15 "Bravo"
-xdotool key Return
-e2e_a11y_wait tev '\| [0-9]\. Bravo \|' >/dev/null || e2e_fail "Bravo was not added"
-xdotool key Escape
-e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
+e2e_allow_calendar tev
+e2e_add_todos tev "Alpha" "Bravo"
 
 # The Day page's tab "Month".
 month_name=$(date +%B)

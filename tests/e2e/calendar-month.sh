@@ -13,13 +13,10 @@ source "$(dirname "$0")/harness.sh"
 artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
 e2e_begin calendar_month "$artifacts"
 e2e_start_x
-e2e_noon_zone
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_planner_session
 home=$(e2e_home home)
 
-calendar="$home/data/calendars/personal"
-mkdir -p "$calendar"
-printf 'Personal' >"$calendar/displayname"
+calendar=$(e2e_calendar_folder "$home")
 if [ "$(date +%-d)" = 12 ]; then dentist_day=13; else dentist_day=12; fi
 dentist=$(date +%Y%m)$dentist_day
 dentist_next=$(date -d "$(date +%Y-%m)-$dentist_day + 1 day" +%Y%m%d)
@@ -31,17 +28,8 @@ e2e_ics "$calendar" holiday BEGIN:VEVENT UID:holiday "DTSTAMP:$stamp" "DTSTART;V
 
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
-e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
-e2e_a11y_wait tev '\| Event name \|' >/dev/null || e2e_fail "the new-event pop-up did not open"
-xdotool key Escape
-e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Escape did not close the event pop-up"
-e2e_open_new_todo tev
-xdotool type --delay 15 "Alpha"
-xdotool key Return
-e2e_a11y_wait tev '\| [0-9]\. Alpha \|' >/dev/null || e2e_fail "Alpha was not added"
-xdotool key Escape
-e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
+e2e_allow_calendar tev
+e2e_add_todos tev "Alpha"
 
 month_name=$(date +%B)
 today_long=$(date +'%A, %B %-d')

@@ -22,19 +22,8 @@ window=$(e2e_window '^Tev$') || e2e_fail "no main window"
 xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1000
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
-# The page headings showing now, one per line.
-headings() { e2e_a11y tev | grep -E '^[0-9]+ heading \| (Today|Tomorrow|Yesterday|In [0-9]+ days) \|' || true; }
-# Exactly one heading, reading $1, else fail naming $2.
-one_heading() {
-  local got=""
-  local deadline=$((SECONDS + 10))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    got=$(headings)
-    if [ "$(grep -c . <<<"$got")" -eq 1 ] && grep -qE "^[0-9]+ heading \\| $1 \\|" <<<"$got"; then return 0; fi
-    sleep 0.3
-  done
-  e2e_fail "the headings are [$got], not one \"$1\" ($2)"
-}
+# Exactly one page heading showing, reading $1, else fail naming $2.
+one_heading() { e2e_one_heading tev 'Today|Tomorrow|Yesterday|In [0-9]+ days' "$@"; }
 wheel='^[0-9]+ slider \| Timeline \|'
 pill='^[0-9]+ push button \| Go to Today \|'
 
@@ -100,12 +89,7 @@ grey_is() {
   awk -v g="$grey" "BEGIN { exit !(g $2) }" || e2e_fail "$3 (mean grey of the wheel: $grey)"
 }
 grey_is light-before '> 0.6' "the wheel does not stand on light paper"
-mkfifo "$e2e_work/portal.in"
-e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/tev.pid.bus")" \
-  bash -c 'exec "$0" 1 <"$1"' "$portal" "$e2e_work/portal.in"
-exec 7>"$e2e_work/portal.in"
-e2e_wait_for 10 grep -qx ready "$e2e_work/logs/portal.log" || e2e_fail "the portal stand-in did not start"
-sleep 1.5
+e2e_dark_portal tev "$portal"
 grey_is dark-after-portal '< 0.4' "the wheel did not turn dark with the desktop"
 xdotool key Down
 one_heading Tomorrow "Down on the dark page"

@@ -12,13 +12,10 @@ source "$(dirname "$0")/harness.sh"
 artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
 e2e_begin calendar_timeline "$artifacts"
 e2e_start_x
-e2e_noon_zone
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_planner_session
 home=$(e2e_home home)
 
-calendar="$home/data/calendars/personal"
-mkdir -p "$calendar"
-printf 'Personal' >"$calendar/displayname"
+calendar=$(e2e_calendar_folder "$home")
 today=$(date +%Y%m%d)
 ahead=$(date -d '5 days' +%Y%m%d)
 stamp=$(date -u +%Y%m%dT%H%M%SZ)
@@ -30,17 +27,8 @@ ics dinner BEGIN:VEVENT UID:dinner "DTSTAMP:$stamp" "DTSTART:${ahead}T190000" "D
 
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
-e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
-e2e_a11y_wait tev '\| Event name \|' >/dev/null || e2e_fail "the new-event pop-up did not open"
-xdotool key Escape
-e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Escape did not close the event pop-up"
-e2e_open_new_todo tev
-xdotool type --delay 15 "Buy cafe beans"
-xdotool key Return
-e2e_a11y_wait tev '\| [0-9]\. Buy cafe beans \|' >/dev/null || e2e_fail "the to-do was not added"
-xdotool key Escape
-e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
+e2e_allow_calendar tev
+e2e_add_todos tev "Buy cafe beans"
 
 spoken_today="Today, $(date +'%A, %B %-d')"
 # The Day page's tab "Timeline": today under the needle.

@@ -17,13 +17,10 @@ source "$(dirname "$0")/harness.sh"
 artifacts=$1 build_dir=$2 e2e_screenshot_tool=$3 bundle=$4
 e2e_begin calendar_week "$artifacts"
 e2e_start_x 1920x1080
-e2e_noon_zone
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_planner_session
 home=$(e2e_home home)
 
-calendar="$home/data/calendars/personal"
-mkdir -p "$calendar"
-printf 'Personal' >"$calendar/displayname"
+calendar=$(e2e_calendar_folder "$home")
 today=$(date +%Y%m%d)
 # Another day of the same week (weeks begin on Sunday by default).
 if [ "$(date +%w)" -lt 6 ]; then other=$(date -d tomorrow +%Y%m%d); else other=$(date -d yesterday +%Y%m%d); fi
@@ -38,15 +35,7 @@ ics allday BEGIN:VEVENT UID:allday "DTSTAMP:$stamp" "DTSTART;VALUE=DATE:$other" 
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 window=$(e2e_window '^Tev$') || e2e_fail "no main window"
-e2e_open_new_todo tev
-xdotool type --delay 15 "Alpha"
-xdotool key Return
-e2e_a11y_wait tev '\| [0-9]\. Alpha \|' >/dev/null || e2e_fail "Alpha was not added"
-xdotool type --delay 15 "Bravo"
-xdotool key Return
-e2e_a11y_wait tev '\| [0-9]\. Bravo \|' >/dev/null || e2e_fail "Bravo was not added"
-xdotool key Escape
-e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
+e2e_add_todos tev "Alpha" "Bravo"
 
 # The Day page's tab "Week": calendar access was never asked, so the connect-calendar card
 # stands over the cards; a click on it asks, and once allowed it goes and the events come.

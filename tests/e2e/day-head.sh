@@ -17,18 +17,9 @@ tev=$e2e_pid
 window=$(e2e_window '^Tev$') || e2e_fail "no main window"
 
 # The page headings (the title's words) showing now, one per line.
-headings() { e2e_a11y tev | grep -E '^[0-9]+ heading \| (Today|Tomorrow|Yesterday) \|' || true; }
-# Exactly one heading, reading $1, else fail naming $2.
-one_heading() {
-  local got=""
-  local deadline=$((SECONDS + 10))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    got=$(headings)
-    if [ "$(grep -c . <<<"$got")" -eq 1 ] && grep -qE "^[0-9]+ heading \\| $1 \\|" <<<"$got"; then return 0; fi
-    sleep 0.3
-  done
-  e2e_fail "the headings are [$got], not one \"$1\" ($2)"
-}
+headings() { e2e_headings tev 'Today|Tomorrow|Yesterday'; }
+# Exactly one of them, reading $1, else fail naming $2.
+one_heading() { e2e_one_heading tev 'Today|Tomorrow|Yesterday' "$@"; }
 # The head's band of the screen: the window's width, from its top to 120 points below the
 # heading's top, saved as <name>.png.
 head_shot() {

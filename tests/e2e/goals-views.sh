@@ -116,12 +116,7 @@ paper_grey() {
   convert "$e2e_work/shots/$1.png" -crop 200x40+300+700 +repage -colorspace Gray -format '%[fx:mean]' info:
 }
 light=$(paper_grey appearance-light)
-mkfifo "$e2e_work/portal.in"
-e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/tev.pid.bus")" \
-  bash -c 'exec "$0" 1 <"$1"' "$portal" "$e2e_work/portal.in"
-exec 7>"$e2e_work/portal.in"
-e2e_wait_for 10 grep -qx ready "$e2e_work/logs/portal.log" || e2e_fail "the portal stand-in did not start"
-sleep 1.5
+e2e_dark_portal tev "$portal"
 dark=$(paper_grey appearance-dark)
 echo 2 >&7
 sleep 1.5

@@ -19,13 +19,6 @@ e2e_begin goals "$artifacts"
 e2e_start_x 1600x1000
 e2e_planner_session
 home=$(e2e_home home)
-# A window too narrow for the goal's page beside the list: a click opens the goal's card.
-narrow() {
-  local window
-  window=$(e2e_window Tev) || e2e_fail "no window to narrow"
-  xdotool windowsize "$window" 1000 800
-  sleep 0.5
-}
 
 # The objects of <label> in the selected state (a shown column's name, a chosen row).
 selected() { DBUS_SESSION_BUS_ADDRESS=$(cat "$e2e_work/$1.pid.bus") timeout 20 /usr/bin/python3 "$e2e_here/a11y-selected.py"; }
@@ -115,7 +108,8 @@ before=$(e2e_sql "$home" "$bundle" "SELECT hex(id) || '|' || title || '|' || las
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_a11y_gone tev 'Dismiss tip' 1 || e2e_fail "the Day list shows its tip card after the tour"
-narrow
+# Too narrow for the goal's page beside the list: a click opens the goal's card.
+e2e_narrow_window
 
 # The rail's "Goals" shows the goals column: its road says one goal lies ahead, and the card of
 # the open goal stands under it (the countdown and the completed goal do not).
@@ -156,7 +150,7 @@ e2e_quit_cleanly tev "$tev"
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted relaunched
-narrow
+e2e_narrow_window
 e2e_a11y_wait tev '^[0-9]+ slider \| 1 goal ahead \|' >/dev/null || e2e_fail "the relaunch is not on the Goals page"
 open_card "after the relaunch"
 e2e_shot relaunched-card
@@ -191,7 +185,7 @@ e2e_sql_write "$home" "$bundle" "
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted keys
-narrow
+e2e_narrow_window
 # A click opens the card and Escape closes it: the keyboard is back on the list.
 open_card "the keyboard run"
 xdotool key Escape
@@ -240,7 +234,7 @@ gate=$(e2e_sql "$home" "$bundle" "SELECT isCompleted || '|' || (completedAt = $g
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted keys-relaunched
-narrow
+e2e_narrow_window
 e2e_a11y_wait tev '^[0-9]+ push button \| Run 10k, 12 days, ' >/dev/null || e2e_fail "Run 10k is not listed after the relaunch"
 e2e_a11y_gone tev '\| Fix the gate, ' 2 || e2e_fail "Fix the gate is listed after the relaunch"
 e2e_a11y_click tev '^[0-9]+ push button \| Run 10k, 12 days, ' || e2e_fail "no card of Run 10k after the relaunch"

@@ -21,17 +21,11 @@ e2e_start_x 1920x1080
 e2e_planner_session
 e2e_noon_zone
 home=$(e2e_home home)
-# A window too narrow for the habit's page beside the list: a click opens the habit's pop-up.
-narrow() {
-  local window
-  window=$(e2e_window Tev) || e2e_fail "no window to narrow"
-  xdotool windowsize "$window" 1000 800
-  sleep 0.5
-}
 
 e2e_launch_day tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
-narrow
+# Too narrow for the habit's page beside the list: a click opens the habit's pop-up.
+e2e_narrow_window
 
 # The rail's "Habits" shows the empty Habits tab.
 e2e_a11y_click tev '^[0-9]+ push button \| Habits \|' || e2e_fail "the rail has no Habits item"
@@ -92,7 +86,7 @@ grep -q 'Sleep better' <<<"$quit" || e2e_fail "the reason is not stored: [$quit]
 e2e_launch tev "$home" "$build_dir/TevMac"
 tev=$e2e_pid
 e2e_painted relaunched
-narrow
+e2e_narrow_window
 e2e_a11y_click tev '^[0-9]+ push button \| Habits \|' || e2e_fail "the rail has no Habits item after the relaunch"
 e2e_a11y_click tev "$card" || e2e_fail "the card is not listed after the relaunch"
 tries "after the relaunch"
@@ -226,12 +220,7 @@ window_grey() {
   e2e_shot "$1"
   convert "$e2e_work/shots/$1.png" -crop 900x600+0+0 +repage -colorspace Gray -format '%[fx:mean]' info:
 }
-mkfifo "$e2e_work/portal.in"
-e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/tev.pid.bus")" \
-  bash -c 'exec "$0" 1 <"$1"' "$portal" "$e2e_work/portal.in"
-exec 7>"$e2e_work/portal.in"
-e2e_wait_for 10 grep -qx ready "$e2e_work/logs/portal.log" || e2e_fail "the portal stand-in did not start"
-sleep 1.5
+e2e_dark_portal tev "$portal"
 grey=$(window_grey archived-dark)
 awk -v g="$grey" 'BEGIN { exit !(g < 0.4) }' || e2e_fail "the Archived tab did not turn dark (grey $grey)"
 echo 2 >&7

@@ -450,9 +450,74 @@ e2e_menu_click() {
   xdotool mousemove "$x" "$y" click 1
 }
 
-# e2e_start_portal <label> <portal program>: starts the appearance portal stand-in on the
-# instance's session bus with the desktop dark; `echo 2 >&7` turns it light, `echo 1 >&7` dark.
-e2e_start_portal() {
+# --- Steps several scenarios share ---
+
+# e2e_calendar_folder <home>: makes the calendar "Personal" in the home's default folder of
+# calendars and prints its path (write its events with e2e_ics).
+e2e_calendar_folder() {
+  local folder="$1/data/calendars/personal"
+  mkdir -p "$folder"
+  printf 'Personal' >"$folder/displayname"
+  printf '%s\n' "$folder"
+}
+
+# e2e_allow_calendar <label>: grants calendar access from the Day page's "New event": "Allow",
+# then Escape closes the new-event pop-up that follows, adding no event.
+e2e_allow_calendar() {
+  e2e_a11y_click "$1" '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
+  e2e_a11y_click "$1" '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
+  e2e_a11y_wait "$1" '\| Event name \|' >/dev/null || e2e_fail "the new-event pop-up did not open"
+  xdotool key Escape
+  e2e_a11y_gone "$1" '\| Event name \|' || e2e_fail "Escape did not close the new-event pop-up"
+}
+
+# e2e_add_todos <label> <title>...: types the to-dos into the Day page's "New to-do" pop-up one
+# after another, each waited for as a numbered row of the list (a title is matched as a
+# pattern: plain words); Escape then closes the pop-up.
+e2e_add_todos() {
+  local label=$1 title
+  shift
+  e2e_open_new_todo "$label"
+  for title in "$@"; do
+    xdotool type --delay 15 "$title"
+    xdotool key Return
+    e2e_a11y_wait "$label" "\\| [0-9]\\. $title \\|" >/dev/null || e2e_fail "the to-do \"$title\" was not added"
+  done
+  xdotool key Escape
+  e2e_a11y_gone "$label" 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
+}
+
+# e2e_launch_day_as <screenshot> <label> <home> <program> [arguments...]: e2e_launch_day with
+# the first paint kept as <screenshot>.png, so that a relaunch keeps its own.
+e2e_launch_day_as() {
+  local shot=$1
+  shift
+  e2e_launch "$@"
+  e2e_painted "$shot"
+  e2e_a11y_wait "$1" '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown ($shot)"
+}
+
+# e2e_headings <label> <names>: the page headings of <label> showing now, one per line, among
+# those whose words match the extended regular expression <names> ("Today|Tomorrow").
+e2e_headings() { e2e_a11y "$1" | grep -E "^[0-9]+ heading \\| ($2) \\|" || true; }
+
+# e2e_one_heading <label> <names> <heading> <when>: waits up to 10 s for exactly one of those
+# headings to show, reading <heading>, else fails naming <when>.
+e2e_one_heading() {
+  local got=""
+  local deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    got=$(e2e_headings "$1" "$2")
+    if [ "$(grep -c . <<<"$got")" -eq 1 ] && grep -qE "^[0-9]+ heading \\| $3 \\|" <<<"$got"; then return 0; fi
+    sleep 0.3
+  done
+  e2e_fail "the headings are [$got], not one \"$3\" ($4)"
+}
+
+# e2e_dark_portal <label> <portal stand-in>: starts the appearance portal stand-in on the
+# session bus of <label>, reading dark, and waits until the program can have read it. File
+# descriptor 7 then takes the next readings: "2" light, "1" dark.
+e2e_dark_portal() {
   mkfifo "$e2e_work/portal.in"
   e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/$1.pid.bus")" \
     bash -c 'exec "$0" 1 <"$1"' "$2" "$e2e_work/portal.in"
@@ -489,4 +554,25 @@ for i, a in enumerate(boxes):
 PY
 )
   [ -z "$clash" ] || e2e_fail "at $when $clash"
+}
+
+# Narrows the program's window to 1000x800, too narrow for an item's page beside its list.
+e2e_narrow_window() {
+  local window
+  window=$(e2e_window Tev) || e2e_fail "no window to narrow"
+  xdotool windowsize "$window" 1000 800
+  sleep 0.5
+}
+
+# e2e_defaults_value <home> <bundle id> <key>: the key's value in the home's defaults file, as
+# JSON ("no file" while there is none).
+e2e_defaults_value() {
+  python3 - "$1/config/$2/$2.json" "$3" <<'PY'
+import json, sys
+try:
+    with open(sys.argv[1]) as f:
+        print(json.dumps(json.load(f).get("values", {}).get(sys.argv[2])))
+except FileNotFoundError:
+    print("no file")
+PY
 }

@@ -90,7 +90,7 @@ rows=$(e2e_a11y tev | grep -cE "^[0-9]+ push button \\| $yesterday_short \\|" ||
 e2e_shot search
 # The same at three window sizes, with the desktop switched to dark while the program runs
 # (a stand-in for the appearance portal), then back to light.
-e2e_start_portal tev "$portal"
+e2e_dark_portal tev "$portal"
 window=$(e2e_window '^Tev$') || e2e_fail "no main window"
 for size in 1920x1080 1366x768 900x600; do
   xdotool windowmove "$window" 0 0 windowsize "$window" "${size%x*}" "${size#*x}"

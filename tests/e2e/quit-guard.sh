@@ -66,12 +66,7 @@ e2e_a11y_wait tev '^[0-9]+ text \| What do you need to do\? \|' >/dev/null || e2
 # The question wears the window's appearance: with the desktop turned dark (a stand-in for the
 # appearance portal on the program's session bus) its paper is dark too.
 window=$(e2e_window '^Tev$') || e2e_fail "no main window"
-mkfifo "$e2e_work/portal.in"
-e2e_spawn "$e2e_work/logs/portal.log" env DBUS_SESSION_BUS_ADDRESS="$(cat "$e2e_work/tev.pid.bus")" \
-  bash -c 'exec "$0" 1 <"$1"' "$portal" "$e2e_work/portal.in"
-exec 7>"$e2e_work/portal.in"
-e2e_wait_for 10 grep -qx ready "$e2e_work/logs/portal.log" || e2e_fail "the portal stand-in did not start"
-sleep 1.5
+e2e_dark_portal tev "$portal"
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+q
 e2e_a11y_wait tev '\| Quit without saving\? \|' >/dev/null || e2e_fail "Ctrl+Q did not ask in the dark"

@@ -15,9 +15,7 @@ e2e_start_x
 e2e_planner_session
 home=$(e2e_home home)
 
-calendar="$home/data/calendars/personal"
-mkdir -p "$calendar"
-printf 'Personal' >"$calendar/displayname"
+calendar=$(e2e_calendar_folder "$home")
 today=$(date +%Y%m%d)
 later=$(date -d '+2 days' +%Y%m%d)
 stamp=$(date -u +%Y%m%dT%H%M%SZ)
@@ -30,25 +28,14 @@ ics order BEGIN:VEVENT UID:order "DTSTAMP:$stamp" "DTSTART:${later}T140000" "DTE
 search() { e2e_ask tev "timeline-search $1" "end search" | grep -v '^search '; }
 found_three() { [ "$(search cafe | wc -l)" -eq 3 ]; }
 
-launch() {
-  e2e_launch tev "$home" "$program" --test-control "$(e2e_control_pipe tev)"
+launch() { # launch <screenshot>
+  e2e_launch_day_as "$1" tev "$home" "$program" --test-control "$(e2e_control_pipe tev)"
   tev=$e2e_pid
-  e2e_painted "$1"
-  e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown ($1)"
 }
 
 launch launched
-e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
-e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
-e2e_a11y_wait tev '\| Event name \|' >/dev/null || e2e_fail "the new-event pop-up did not open"
-xdotool key Escape
-e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Escape did not close the new-event pop-up"
-e2e_open_new_todo tev
-xdotool type --delay 15 "CAFE beans"
-xdotool key Return
-e2e_a11y_wait tev '\| [0-9]\. CAFE beans \|' >/dev/null || e2e_fail "the to-do was not added"
-xdotool key Escape
-e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
+e2e_allow_calendar tev
+e2e_add_todos tev "CAFE beans"
 e2e_a11y_click tev '\| Complete CAFE beans \|' || e2e_fail "CAFE beans has no completion tile"
 e2e_a11y_wait tev '\| Mark CAFE beans not done \|' >/dev/null || e2e_fail "CAFE beans did not complete"
 e2e_shot day

@@ -16,9 +16,7 @@ e2e_start_x
 e2e_planner_session
 home=$(e2e_home home)
 
-calendar="$home/data/calendars/personal"
-mkdir -p "$calendar"
-printf 'Personal' >"$calendar/displayname"
+calendar=$(e2e_calendar_folder "$home")
 today=$(date +%Y%m%d)
 today_iso=$(date +%Y-%m-%d)
 tomorrow=$(date -d tomorrow +%Y%m%d)
@@ -46,29 +44,15 @@ speaks() { [ "$(e2e_ask tev "timeline-preview $1" "end preview" | spoken)" = "$2
 shows() { [ "$(e2e_ask tev "timeline-preview $1" "end preview")" = "$2" ]; }
 figures_are() { [ "$(e2e_ask tev timeline-figures "end figures")" = "$1" ]; }
 
-launch() {
-  e2e_launch tev "$home" "$program" --test-control "$(e2e_control_pipe tev)"
+launch() { # launch <screenshot>
+  e2e_launch_day_as "$1" tev "$home" "$program" --test-control "$(e2e_control_pipe tev)"
   tev=$e2e_pid
-  e2e_painted "$1"
-  e2e_a11y_wait tev '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown ($1)"
 }
 
 launch launched
 # Calendar access through the Day page's "New event": Allow, then Escape leaves no event.
-e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
-e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
-e2e_a11y_wait tev '\| Event name \|' >/dev/null || e2e_fail "the new-event pop-up did not open"
-xdotool key Escape
-e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Escape did not close the new-event pop-up"
-e2e_open_new_todo tev
-xdotool type --delay 15 "Buy stamps"
-xdotool key Return
-e2e_a11y_wait tev '\| [0-9]\. Buy stamps \|' >/dev/null || e2e_fail "the first to-do was not added"
-xdotool type --delay 15 "Call the bank"
-xdotool key Return
-e2e_a11y_wait tev '\| [0-9]\. Call the bank \|' >/dev/null || e2e_fail "the second to-do was not added"
-xdotool key Escape
-e2e_a11y_gone tev 'What do you need to do' || e2e_fail "Escape did not close the pop-up"
+e2e_allow_calendar tev
+e2e_add_todos tev "Buy stamps" "Call the bank"
 e2e_a11y_click tev '\| Complete Dentist \|' || e2e_fail "Dentist has no completion tile"
 e2e_a11y_wait tev '\| Mark Dentist not done \|' >/dev/null || e2e_fail "Dentist did not complete"
 rows=$(e2e_plan_rows tev)
