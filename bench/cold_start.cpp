@@ -15,6 +15,8 @@
 //       Before it, "phases <a> <b> <c>": the milliseconds to the program's set-up done (the
 //       application object, the services, the store opened), to the main window shown (the
 //       launch's content read, the window built) and to the first paint of any widget
+//   bench_cold_start paint                         the same launch, ending at that first paint
+//       (for instruction counts: callgrind's --toggle-collect on the entry's main)
 //   bench_cold_start floor                         what Qt itself costs here: the application
 //       object and a window holding one label, shown; prints "floor <ms>" at the label's first
 //       paint, after "floor-app <ms>" once the application object stands
@@ -137,6 +139,7 @@ double coldStartResidentMB()
 // the second under reduce motion; last, a QListView given 200 new titles, the baseline.
 class ColdStartPaintWatch final : public QObject {
 public:
+    explicit ColdStartPaintWatch(bool endAtPaint) : m_endAtPaint(endAtPaint) {}
     void initDone() { m_initAt = coldStartClock.nsecsElapsed(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -164,6 +167,10 @@ public:
         std::printf("phases %.1f %.1f %.1f\n", m_initAt / 1e6, m_shownAt / 1e6, m_paintAt / 1e6);
         std::printf("launch %.1f (%zu rows)\n", coldStartClock.nsecsElapsed() / 1e6, list->model().listedKeys().size());
         std::fflush(stdout);
+        if (m_endAtPaint) {
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            return false;
+        }
         // The work left for after the first paint (the rest of the content, the heap's trim)
         // runs before memory is read: two seconds leave room on a loaded machine.
         QTimer::singleShot(2000, qApp, [this, list] { settled(list); });
@@ -284,6 +291,7 @@ private:
         QCoreApplication::exit(0);
     }
 
+    bool m_endAtPaint;
     bool m_seen = false;
     bool m_reduced = false;
     qint64 m_initAt = -1;
@@ -363,11 +371,11 @@ int coldStartHandOverHost()
     return TevMacEntry::main(1, args, [&watch](TevMacApp&) { qApp->installEventFilter(&watch); });
 }
 
-int coldStartLaunch()
+int coldStartLaunch(bool endAtPaint)
 {
     char name[] = "bench_cold_start";
     char* args[] = {name, nullptr};
-    ColdStartPaintWatch watch;
+    ColdStartPaintWatch watch(endAtPaint);
     return TevMacEntry::main(1, args, [&watch](TevMacApp&) {
         watch.initDone();
         qApp->installEventFilter(&watch);
@@ -422,12 +430,12 @@ int main(int argc, char** argv)
         return coldStartSeed(argv[2], std::atoi(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
     if (mode == "open" && argc > 2)
         return coldStartOpen(argv[2]);
-    if (mode == "launch")
-        return coldStartLaunch();
+    if (mode == "launch" || mode == "paint")
+        return coldStartLaunch(mode == "paint");
     if (mode == "handover")
         return coldStartHandOverHost();
     if (mode == "floor")
         return coldStartFloor();
-    std::fprintf(stderr, "usage: %s seed <folder> <count> [notes] | open <folder> | launch | floor | handover\n", argv[0]);
+    std::fprintf(stderr, "usage: %s seed <folder> <count> [notes] | open <folder> | launch | paint | floor | handover\n", argv[0]);
     return 2;
 }
