@@ -5,7 +5,9 @@
 # tomorrow), with the slide and under reduce motion, against a QListView drawing as many new
 # titles in the same process. Then the hand-over, five times: a running copy closes its window, a second launch
 # of the program hands over to it, timed from the second launch's start to the running copy's
-# window painted again. Prints each run and the medians. Not run by CI.
+# window painted again. Prints each run and the medians. The floor, alongside the launches: a
+# bare Qt Widgets program (the application object, a window with one label) to its first
+# paint, the least any launch here pays. Not run by CI.
 # Usage: bench/cold-start.sh <build folder> [to-dos] [notes]
 set -euo pipefail
 build_dir=$(cd "${1:?build folder}" && pwd)
@@ -35,16 +37,21 @@ e2e_quit_cleanly first "$e2e_pid"
 in_home "$bench" seed "$store" "$count" "$notes" 2>/dev/null
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-opens=() launches=() rss=() frames=() rows=() settles=() gaps=() reduced=() listviews=()
+floors=() phases=() opens=() launches=() rss=() frames=() rows=() settles=() gaps=() reduced=() listviews=()
 field() { awk -v k="$1" '$1 == k { print $2 }' "$log"; }
 for run in 1 2 3 4 5; do
   opens+=("$(in_home "$bench" open "$store" 2>/dev/null | awk '/^open/ { print $2 }')")
+  e2e_launch "floor$run" "$home" "$bench" floor
+  e2e_wait_for 60 bash -c '! kill -0 "$0" 2>/dev/null' "$e2e_pid" || e2e_fail "the floor $run did not paint"
+  wait "$e2e_pid" || e2e_fail "the floor $run ended with $?"
+  floors+=("$(awk '$1 == "floor" { print $2 }' "$e2e_work/logs/floor$run.log")")
   e2e_launch "launch$run" "$home" "$bench" launch
   leader=$e2e_pid
   e2e_wait_for 60 bash -c '! kill -0 "$0" 2>/dev/null' "$leader" || e2e_fail "launch $run did not paint its Day page"
   wait "$leader" || e2e_fail "launch $run ended with $?"
   log="$e2e_work/logs/launch$run.log"
   launches+=("$(field launch)")
+  phases+=("$(awk '$1 == "phases" { print $2 " ms set up, " $3 " ms window shown, " $4 " ms first paint" }' "$log")")
   rss+=("$(field rss)")
   frames+=("$(field switch-frame)")
   rows+=("$(field switch-rows)")
@@ -52,23 +59,41 @@ for run in 1 2 3 4 5; do
   gaps+=("$(awk '$1 == "switch-settled" { sub(/ ms\)/, ""); print $NF }' "$log")")
   reduced+=("$(field switch-reduced-rows)")
   listviews+=("$(field listview)")
+  echo "run $run: floor ${floors[-1]} ms; launch ${phases[-1]}"
   echo "run $run: open ${opens[-1]} ms, first painted Day page ${launches[-1]} ms, resident ${rss[-1]} MB;" \
     "next day: first frame ${frames[-1]:-?} ms, its rows drawn ${rows[-1]:-?} ms, settled ${settles[-1]:-?} ms" \
     "(widest gap between frames ${gaps[-1]:-?} ms), under reduce motion its rows drawn ${reduced[-1]:-?} ms;" \
     "QListView 200 new titles ${listviews[-1]:-?} ms"
 done
-handovers=()
-for run in 1 2 3 4 5; do
-  e2e_launch "host$run" "$home" "$bench" handover
+# One hand-over: the running copy closes its window, `$1` is launched; prints the time from
+# its start to the window painted again and the time it took to end.
+hand_over() {
+  local label=$1 second=$2 leader started ended reshown
+  e2e_launch "host$label" "$home" "$bench" handover
   leader=$e2e_pid
-  e2e_wait_for 60 grep -qx closed "$e2e_work/logs/host$run.log" || e2e_fail "hand-over host $run did not close its window"
+  e2e_wait_for 60 grep -qx closed "$e2e_work/logs/host$label.log" || e2e_fail "hand-over host $label did not close its window"
   started=$(date +%s%N)
-  e2e_run_in "$home" 30 "second$run" "$build_dir/TevMac" || e2e_fail "the second launch $run ended with $?"
-  e2e_wait_for 30 bash -c '! kill -0 "$0" 2>/dev/null' "$leader" || e2e_fail "hand-over $run: the window was not shown again"
-  wait "$leader" || e2e_fail "hand-over host $run ended with $?"
-  reshown=$(awk '/^reshown/ { print $2 }' "$e2e_work/logs/host$run.log")
-  handovers+=("$(awk -v a="$reshown" -v b="$started" 'BEGIN { printf "%.1f", (a - b) / 1e6 }')")
-  echo "hand-over $run: ${handovers[-1]} ms from the second launch to the window painted again"
+  e2e_run_in "$home" 30 "second$label" "$second" || e2e_fail "the second launch $label ended with $?"
+  ended=$(date +%s%N)
+  e2e_wait_for 30 bash -c '! kill -0 "$0" 2>/dev/null' "$leader" || e2e_fail "hand-over $label: the window was not shown again"
+  wait "$leader" || e2e_fail "hand-over host $label ended with $?"
+  reshown=$(awk '/^reshown/ { print $2 }' "$e2e_work/logs/host$label.log")
+  shown=$(awk '/^shown/ { print $2 }' "$e2e_work/logs/host$label.log")
+  awk -v a="$reshown" -v b="$started" -v c="$ended" -v d="$shown" \
+    'BEGIN { printf "%.1f %.1f %.1f\n", (a - b) / 1e6, (c - b) / 1e6, (a - d) / 1e6 }'
+}
+handovers=() seconds=() repaints=() directs=()
+for run in 1 2 3 4 5; do
+  read -r took second paint < <(hand_over "$run" "$build_dir/TevMac")
+  handovers+=("$took") seconds+=("$second") repaints+=("$paint")
+  echo "hand-over $run: ${handovers[-1]} ms from the second launch to the window painted again" \
+    "(the second launch ended after ${seconds[-1]} ms; from the window shown to its paint $paint ms)"
+  # The same through the program itself, which loads its libraries before it hands over.
+  if [ -x "$build_dir/TevMacProgram" ]; then
+    read -r took second _ < <(hand_over "direct$run" "$build_dir/TevMacProgram")
+    directs+=("$took")
+    echo "hand-over $run by the program itself: $took ms (it ended after $second ms)"
+  fi
 done
 open_median=$(printf '%s\n' "${opens[@]}" | median)
 launch_median=$(printf '%s\n' "${launches[@]}" | median)
@@ -84,4 +109,10 @@ echo "next day: median first frame $(printf '%s\n' "${frames[@]}" | median) ms, 
   "widest gap between frames $(printf '%s\n' "${gaps[@]}" | median) ms;" \
   "under reduce motion its rows drawn $reduced_median ms ($(ratio "$reduced_median")x)"
 echo "median hand-over $(printf '%s\n' "${handovers[@]}" | median) ms"
+echo "median second launch $(printf '%s\n' "${seconds[@]}" | median) ms," \
+  "from the window shown again to its paint $(printf '%s\n' "${repaints[@]}" | median) ms"
+[ "${#directs[@]}" -eq 0 ] || echo "median hand-over by the program itself $(printf '%s\n' "${directs[@]}" | median) ms"
+floor_median=$(printf '%s\n' "${floors[@]}" | median)
+echo "median floor $floor_median ms (a Qt Widgets window with one label to its first paint);" \
+  "first painted Day page $(awk -v a="$launch_median" -v b="$floor_median" 'BEGIN { printf "%.1f", a / b }')x the floor"
 e2e_pass

@@ -12,10 +12,18 @@
 //       list) is drawn, "switch-settled <ms>" once the list rests on that day fully shown;
 //       the same again under reduce motion ("switch-reduced-..."); last "listview <ms>", a
 //       QListView of the list's size drawing 200 new titles
+//       Before it, "phases <a> <b> <c>": the milliseconds to the program's set-up done (the
+//       application object, the services, the store opened), to the main window shown (the
+//       launch's content read, the window built) and to the first paint of any widget
+//   bench_cold_start paint                         the same launch, ending at that first paint
+//       (for instruction counts: callgrind's --toggle-collect on the entry's main)
+//   bench_cold_start floor                         what Qt itself costs here: the application
+//       object and a window holding one label, shown; prints "floor <ms>" at the label's first
+//       paint, after "floor-app <ms>" once the application object stands
 //   bench_cold_start handover                      the program on $HOME's store: once its Day
 //       page has painted it closes the window and prints "closed"; a second launch then
-//       hands over to it, and it prints "reshown <ns>" (CLOCK_REALTIME) at the window's next
-//       paint and ends
+//       hands over to it, and it prints "shown <ns>" (CLOCK_REALTIME) as the window is shown
+//       again and "reshown <ns>" at its next paint, and ends
 
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/App/TevMacEntry.h"
@@ -31,7 +39,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
+#include <QVBoxLayout>
 #include <QStringListModel>
 #include <QPointer>
 #include <cstdio>
@@ -129,10 +139,18 @@ double coldStartResidentMB()
 // the second under reduce motion; last, a QListView given 200 new titles, the baseline.
 class ColdStartPaintWatch final : public QObject {
 public:
+    explicit ColdStartPaintWatch(bool endAtPaint) : m_endAtPaint(endAtPaint) {}
+    void initDone() { m_initAt = coldStartClock.nsecsElapsed(); }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Show && m_shownAt < 0 && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isWindow())
+            m_shownAt = coldStartClock.nsecsElapsed();
         if (event->type() != QEvent::Paint)
             return false;
+        if (m_paintAt < 0)
+            m_paintAt = coldStartClock.nsecsElapsed();
         if (m_baseline && watched == m_baseline->viewport()) {
             if (m_baselineAt >= 0)
                 afterFrame([this] { baselinePainted(); });
@@ -146,8 +164,13 @@ public:
         if (m_seen || !list || list->model().listedKeys().empty())
             return false;
         m_seen = true;
+        std::printf("phases %.1f %.1f %.1f\n", m_initAt / 1e6, m_shownAt / 1e6, m_paintAt / 1e6);
         std::printf("launch %.1f (%zu rows)\n", coldStartClock.nsecsElapsed() / 1e6, list->model().listedKeys().size());
         std::fflush(stdout);
+        if (m_endAtPaint) {
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            return false;
+        }
         // The work left for after the first paint (the rest of the content, the heap's trim)
         // runs before memory is read: two seconds leave room on a loaded machine.
         QTimer::singleShot(2000, qApp, [this, list] { settled(list); });
@@ -268,8 +291,12 @@ private:
         QCoreApplication::exit(0);
     }
 
+    bool m_endAtPaint;
     bool m_seen = false;
     bool m_reduced = false;
+    qint64 m_initAt = -1;
+    qint64 m_shownAt = -1;
+    qint64 m_paintAt = -1;
     MacDayPlanList* m_list = nullptr;
     MacTodayPane* m_pane = nullptr;
     MacPageCarousel* m_carousel = nullptr;
@@ -293,13 +320,15 @@ class HandOverWatch final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (m_closed && event->type() == QEvent::Show && watched == m_window) {
+            std::printf("shown %lld\n", realtimeNs());
+            std::fflush(stdout);
+        }
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         QWidget* window = static_cast<QWidget*>(watched)->window();
         if (m_closed && window == m_window) {
-            timespec now {};
-            clock_gettime(CLOCK_REALTIME, &now);
-            std::printf("reshown %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+            std::printf("reshown %lld\n", realtimeNs());
             std::fflush(stdout);
             qApp->removeEventFilter(this);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
@@ -322,6 +351,13 @@ public:
     }
 
 private:
+    static long long realtimeNs()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+    }
+
     bool m_armed = false;
     bool m_closed = false;
     QPointer<QWidget> m_window;
@@ -335,12 +371,53 @@ int coldStartHandOverHost()
     return TevMacEntry::main(1, args, [&watch](TevMacApp&) { qApp->installEventFilter(&watch); });
 }
 
-int coldStartLaunch()
+int coldStartLaunch(bool endAtPaint)
 {
     char name[] = "bench_cold_start";
     char* args[] = {name, nullptr};
-    ColdStartPaintWatch watch;
-    return TevMacEntry::main(1, args, [&watch](TevMacApp&) { qApp->installEventFilter(&watch); });
+    ColdStartPaintWatch watch(endAtPaint);
+    return TevMacEntry::main(1, args, [&watch](TevMacApp&) {
+        watch.initDone();
+        qApp->installEventFilter(&watch);
+    });
+}
+
+// The floor: the least a Qt Widgets program pays here to paint a window.
+class FloorPaintWatch final : public QObject {
+public:
+    explicit FloorPaintWatch(QWidget* label) : m_label(label) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == m_label && !m_seen) {
+            m_seen = true;
+            std::printf("floor %.1f\n", coldStartClock.nsecsElapsed() / 1e6);
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_label;
+    bool m_seen = false;
+};
+
+int coldStartFloor()
+{
+    int argc = 1;
+    char name[] = "bench_cold_start";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    std::printf("floor-app %.1f\n", coldStartClock.nsecsElapsed() / 1e6);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("Today"), &window);
+    layout->addWidget(label);
+    FloorPaintWatch watch(label);
+    app.installEventFilter(&watch);
+    window.resize(1240, 800);
+    window.show();
+    return app.exec();
 }
 
 } // namespace
@@ -353,10 +430,12 @@ int main(int argc, char** argv)
         return coldStartSeed(argv[2], std::atoi(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
     if (mode == "open" && argc > 2)
         return coldStartOpen(argv[2]);
-    if (mode == "launch")
-        return coldStartLaunch();
+    if (mode == "launch" || mode == "paint")
+        return coldStartLaunch(mode == "paint");
     if (mode == "handover")
         return coldStartHandOverHost();
-    std::fprintf(stderr, "usage: %s seed <folder> <count> [notes] | open <folder> | launch | handover\n", argv[0]);
+    if (mode == "floor")
+        return coldStartFloor();
+    std::fprintf(stderr, "usage: %s seed <folder> <count> [notes] | open <folder> | launch | paint | floor | handover\n", argv[0]);
     return 2;
 }

@@ -1,21 +1,14 @@
 #include "Platform/Lifecycle/ProcessEnvironment.h"
 
-#include <QFile>
+#include "Platform/Lifecycle/HandOverLine.h"
 
-#include <cstring>
+#include <QFile>
 
 namespace tev {
 
 bool hasTestHostMarker(const QByteArray& environment)
 {
-    const qsizetype length = qsizetype(std::strlen(testHostMarker));
-    for (qsizetype i = 0; i + length <= environment.size(); ++i) {
-        if (i > 0 && environment[i - 1] != '\0')
-            continue;
-        if (std::memcmp(environment.constData() + i, testHostMarker, size_t(length)) == 0)
-            return true;
-    }
-    return false;
+    return HandOverLine::hasTestHostMarker(std::string_view(environment.constData(), std::size_t(environment.size())));
 }
 
 bool isTestHost(pid_t pid, const QString& procRoot)

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "Platform/Lifecycle/HandOverLine.h"
+
 #include <QByteArray>
 #include <QString>
 #include <sys/types.h>
 
 namespace tev {
-
-// The environment entry that marks a process run by the unit-test tool.
-inline constexpr char testHostMarker[] = "XCTestConfigurationFilePath=";
 
 // True when `environment` (NUL-separated entries, as /proc/<pid>/environ holds them) has an
 // entry whose name is "XCTestConfigurationFilePath": the marker counts only at the start of

@@ -1,5 +1,6 @@
 #include "Platform/Lifecycle/SingleInstance.h"
 
+#include "Platform/Lifecycle/HandOverLine.h"
 #include "Platform/Lifecycle/ProcessEnvironment.h"
 
 #include <QDir>
@@ -95,46 +96,19 @@ HandOver handOver(const QString& path, const QString& message, std::chrono::mill
 HandOver handOverDirect(const QString& path, const QString& message, std::chrono::milliseconds timeout,
                         const std::function<bool(const Peer&)>& mayHandTo)
 {
-    const QByteArray native = QFile::encodeName(path);
-    sockaddr_un address {};
-    if (native.isEmpty() || std::size_t(native.size()) >= sizeof address.sun_path)
-        return HandOver::noRunningCopy;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return HandOver::noRunningCopy;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer {fd};
-    // A listener that exists accepts a local connection at once (or refuses it).
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return HandOver::noRunningCopy;
-    ucred credentials {};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return HandOver::skipped;
-    const Peer peer {credentials.pid, credentials.uid};
-    const bool allowed = mayHandTo ? mayHandTo(peer)
-                                   : (peer.uid == ::getuid() && peer.pid != ::getpid() && !isTestHost(peer.pid));
-    if (!allowed)
-        return HandOver::skipped;
-    QByteArray line = message.toUtf8().left(SingleInstanceServer::maxMessageLength - 1);
-    line.replace('\n', ' ');
-    line += '\n';
     const int waitMs = int(std::min<long long>(timeout.count(), std::numeric_limits<int>::max()));
-    for (qsizetype sent = 0; sent < line.size();) {
-        const ssize_t wrote = ::send(fd, line.constData() + sent, std::size_t(line.size() - sent), MSG_NOSIGNAL);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return HandOver::handedOver; // the copy runs; it went away while we wrote
-        sent += wrote;
-    }
-    // The answer only tells that the copy heard us; without one in time the copy still runs.
-    pollfd answer {fd, POLLIN, 0};
-    while (::poll(&answer, 1, waitMs) < 0 && errno == EINTR) {
+    std::function<bool(pid_t, uid_t)> vet;
+    if (mayHandTo)
+        vet = [&mayHandTo](pid_t pid, uid_t uid) { return mayHandTo(Peer {pid, uid}); };
+    const HandOverLine::Result result =
+        HandOverLine::send(QFile::encodeName(path).toStdString(), message.toUtf8().toStdString(), waitMs, vet);
+    switch (result) {
+    case HandOverLine::Result::noRunningCopy:
+        return HandOver::noRunningCopy;
+    case HandOverLine::Result::skipped:
+        return HandOver::skipped;
+    case HandOverLine::Result::handedOver:
+        break;
     }
     return HandOver::handedOver;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Lifecycle/HandOverLine.h"
+
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -104,7 +106,7 @@ public:
     void holdLock(std::unique_ptr<SingleInstanceLock> lock);
     bool holdsLock() const { return m_lock != nullptr; }
 
-    static constexpr int maxMessageLength = 8192;
+    static constexpr int maxMessageLength = int(HandOverLine::maxLineLength);
     static constexpr int maxConnections = 16;
     static constexpr std::chrono::milliseconds defaultIdleTimeout {3000};
 

@@ -1,6 +1,7 @@
 #include "TevMac/App/MacAppDelegate.h"
 
 #include "Platform/Foundation/BuildConfiguration.h"
+#include "Platform/Lifecycle/HandOverLine.h"
 #include "Platform/Lifecycle/TerminationRequests.h"
 
 #include <QApplication>
@@ -12,8 +13,13 @@ namespace tev {
 
 namespace {
 
-const QStringList delegateDockActions {QStringLiteral("newTodo"), QStringLiteral("newNote"),
-                                       QStringLiteral("newJournalEntry"), QStringLiteral("quickEntry")};
+bool isDesktopAction(const QString& name)
+{
+    for (const char* action : HandOverLine::desktopActions)
+        if (name == QLatin1String(action))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -140,7 +146,7 @@ QString MacAppDelegate::instanceMessage(const QStringList& arguments)
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QStringLiteral("--action") && i + 1 < arguments.size()
-            && delegateDockActions.contains(arguments[i + 1]))
+            && isDesktopAction(arguments[i + 1]))
             return QStringLiteral("action ") + arguments[i + 1];
         const QUrl url(argument, QUrl::StrictMode);
         if (url.isValid() && url.scheme().compare(customURLScheme(), Qt::CaseInsensitive) == 0)

@@ -45,8 +45,13 @@ int main(int argc, char** argv, const std::function<void(TevMacApp&)>& afterInit
     TevMacApp app({});
     app.installMenuKeyGuard = [] { MacMenuKeyGuard::install(); };
     app.installQuickEntryHotKey = [](std::function<void()> onPress) { installQuickEntryHotKey(std::move(onPress)); };
-    MacQuickEntryController quickEntry(macQuickEntryDependencies(app));
-    app.showQuickEntry = [&quickEntry] { quickEntry.show(); };
+    // Quick Entry is made when first asked for: the launch's first paint does not wait for it.
+    std::unique_ptr<MacQuickEntryController> quickEntry;
+    app.showQuickEntry = [&app, &quickEntry] {
+        if (!quickEntry)
+            quickEntry = std::make_unique<MacQuickEntryController>(macQuickEntryDependencies(app));
+        quickEntry->show();
+    };
     app.init();
     if (afterInit)
         afterInit(app);

@@ -188,8 +188,12 @@ void MacTimelinePlanPreview::setContent(Content content)
 {
     if (content == m_content)
         return;
+    // A new generation of the store that leaves this day's picture as it was (a month of
+    // another day read) keeps the rows: a window shown again reads a dozen months at once.
+    const bool samePicture = content.preview == m_content.preview && content.showsEmptyDay == m_content.showsEmptyDay;
     m_content = std::move(content);
-    rebuild();
+    if (!samePicture)
+        rebuild();
 }
 
 void MacTimelinePlanPreview::follow(MacTimelinePreviewSource source, Date day)

@@ -48,6 +48,9 @@ public:
         for (GSettings* s : { m_interface, m_a11y })
             if (s)
                 g_signal_connect(s, "changed", G_CALLBACK(&GnomeAccessibilitySource::onChanged), this);
+        // Read once the handlers are in place (a key is reported changed only once it has been
+        // read); every widget asks, so the answer is kept until a key changes.
+        m_values = read();
     }
     ~GnomeAccessibilitySource() override
     {
@@ -58,7 +61,10 @@ public:
             }
     }
 
-    MacAccessibilityValues values() const override
+    MacAccessibilityValues values() const override { return m_values; }
+
+private:
+    MacAccessibilityValues read() const
     {
         MacAccessibilityValues v;
         v.reduceMotion = !gnomeBool(m_interface, "enable-animations", true);
@@ -66,14 +72,16 @@ public:
         return v;
     }
 
-private:
     static void onChanged(GSettings*, gchar*, gpointer self)
     {
-        emit static_cast<GnomeAccessibilitySource*>(self)->changed();
+        auto* source = static_cast<GnomeAccessibilitySource*>(self);
+        source->m_values = source->read();
+        emit source->changed();
     }
 
     GSettings* m_interface = nullptr;
     GSettings* m_a11y = nullptr;
+    MacAccessibilityValues m_values;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // launch hands over.
 
 #include "TevMac/App/MacAppDelegate.h"
+#include "Platform/Lifecycle/HandOverLine.h"
 #include "Platform/Lifecycle/SingleInstance.h"
 #include "TevMac/App/MacLaunchGuardRule.h"
 
@@ -90,6 +91,32 @@ TEST_F(DelegateTest, ASecondLaunchHandsOverOnlyRequestsThisProgramUnderstands)
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(delegate.handleInstanceMessage(QStringLiteral("reopen")));
     EXPECT_EQ(calls, (QStringList {"activate", "showMain"}));
+}
+
+TEST(LaunchGuard, TheLauncherHandsOverWhatTheProgramWouldOrLeavesItToTheProgram)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        bool leftToProgram;
+    };
+    std::vector<Case> cases {{{}, false},
+                             {{"--action", "rm"}, true},
+                             {{"--action"}, true},
+                             {{"tev://note/1"}, true},
+                             {{"--action", "newTodo", "tev://note/1"}, true},
+                             {{"newTodo"}, true}};
+    for (const char* action : HandOverLine::desktopActions)
+        cases.push_back({{"--action", action}, false});
+    for (const Case& c : cases) {
+        const std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
+        QStringList line {QStringLiteral("TevMac")};
+        for (const char* argument : c.arguments)
+            line.append(QString::fromLatin1(argument));
+        const std::optional<std::string> plain = HandOverLine::plainRequest(arguments);
+        EXPECT_EQ(!plain, c.leftToProgram) << line.join(u' ').toStdString();
+        if (plain)
+            EXPECT_EQ(QString::fromStdString(*plain), MacAppDelegate::instanceMessage(line)) << line.join(u' ').toStdString();
+    }
 }
 
 TEST(LaunchGuard, TheFirstLiveCopyThatIsNeitherThisProcessNorATestHostIsChosen)

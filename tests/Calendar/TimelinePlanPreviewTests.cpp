@@ -12,6 +12,7 @@
 #include "support/ThemePaper.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -200,12 +201,18 @@ TEST_F(TimelinePlanPreview, TakesNoClicksAndIsHiddenFromAssistiveTechnology)
     ASSERT_TRUE(face);
     EXPECT_TRUE(face->state().invisible);
     EXPECT_EQ(face->childCount(), 0);
-    // An equal content changes nothing; a new generation draws again.
-    QWidget* before = preview.rowViews().front();
+    // An equal content changes nothing, nor does a new generation with the same picture; a
+    // changed picture draws again.
+    QPointer<QWidget> before = preview.rowViews().front();
     preview.setContent(content(day));
     EXPECT_EQ(preview.rowViews().front(), before);
     preview.setContent(content(day, 2));
     EXPECT_EQ(preview.content().generation, 2);
+    EXPECT_EQ(preview.rowViews().front(), before);
+    day.plan.push_back(previewRow(QStringLiteral("todo-B"), QStringLiteral("Post the letter")));
+    preview.setContent(content(day, 3));
+    EXPECT_EQ(preview.rowViews().size(), 2);
+    EXPECT_FALSE(before) << "the rows were made again";
 }
 
 TEST_F(TimelinePlanPreview, DrawsChipsRowsInkAndEmptyLineOnEveryPaper)

@@ -1,6 +1,7 @@
 // The single-instance guard under pressure: the folder that holds the socket, connections
 // that never speak, a socket file that vanished, and the lock on the store's folder.
 
+#include "Platform/Lifecycle/HandOverLine.h"
 #include "Platform/Lifecycle/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -189,6 +190,41 @@ TEST_F(ServerFixture, DirectHandOverReachesTheListenerOrLetsTheLaunchStart)
     EXPECT_EQ(direct(QStringLiteral("reopen"), false), SingleInstance::HandOver::skipped);
     QCoreApplication::processEvents();
     EXPECT_EQ(received.size(), 1);
+}
+
+TEST_F(ServerFixture, TheLaunchersHandOverSendsOnlyToAnotherProcessOfThisUser)
+{
+    SingleInstanceServer server(path());
+    ASSERT_TRUE(server.listen());
+    QSignalSpy received(&server, &SingleInstanceServer::messageReceived);
+    const auto send = [&](const std::function<bool(pid_t, uid_t)>& vet) {
+        std::optional<HandOverLine::Result> result;
+        std::thread client([&] { result = HandOverLine::send(QFile::encodeName(path()).toStdString(), "reopen", 5000, vet); });
+        serveUntil([&] { return result.has_value(); });
+        client.join();
+        return *result;
+    };
+    // By default the listener in this very process is not handed to.
+    EXPECT_EQ(send({}), HandOverLine::Result::skipped);
+    EXPECT_EQ(send([](pid_t pid, uid_t uid) { return pid == ::getpid() && uid == ::getuid(); }), HandOverLine::Result::handedOver);
+    ASSERT_TRUE(serveUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first().first().toString(), QStringLiteral("reopen"));
+    EXPECT_EQ(HandOverLine::send(std::string(200, 'x'), "reopen", 5000), HandOverLine::Result::noRunningCopy)
+        << "a path too long for a socket address";
+}
+
+TEST(HandOverLineTest, TheRuntimeSocketIsNamedOnlyInAFolder)
+{
+    QTemporaryDir root;
+    const std::string folder = QFile::encodeName(root.path()).toStdString();
+    EXPECT_EQ(HandOverLine::runtimeSocketPath(folder.c_str(), "tev.test"), folder + "/tev.test.instance");
+    QFile file(root.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::string plain = QFile::encodeName(file.fileName()).toStdString();
+    const std::string missing = folder + "/missing";
+    for (const char* none : {static_cast<const char*>(nullptr), "", plain.c_str(), missing.c_str()})
+        EXPECT_EQ(HandOverLine::runtimeSocketPath(none, "tev.test"), std::string()) << (none ? none : "(unset)");
 }
 
 TEST(SingleInstanceLockTest, OneHolderPerFolderWhichRecordsWhereItListens)
