@@ -1,5 +1,4 @@
 #include "TevMac/Store/GoalRepository.h"
-#include "TevMac/Store/TombstoneResurrect.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Calendar.h"
@@ -318,21 +317,11 @@ Result<std::optional<std::vector<HabitNote>>> GoalRepository::mergedGoalUpdates(
 Result<void> GoalRepository::upsertGoal(const Goal& fromCloud, qint32 serverVersion, bool deferSave, bool needsSync)
 {
     const QString kind = fromCloud.unknownKind.value_or(storedKind(fromCloud.kind));
-    const auto found = goalRowIncludingDeleted(fromCloud.id);
-    if (!found)
-        return found.error();
-    auto row = found.value();
-    if (row) {
-        if (row->markedAsDeleted()) {
-            row->setMarkedAsDeleted(false);
-            reportTombstoneResurrect(QStringLiteral("goal"), fromCloud.id, serverVersion);
-        }
-    } else {
-        row = context().insert<CDGoal>();
-        row->setId(fromCloud.id);
-        row->setCreatedAt(fromCloud.createdAt);
-        row->setMarkedAsDeleted(false);
-    }
+    const auto pulled = repository::pulledRow<CDGoal>(context(), QStringLiteral("goal"), fromCloud.id, fromCloud.createdAt,
+                                                      serverVersion);
+    if (!pulled)
+        return pulled.error();
+    const auto& row = pulled->row;
     row->setTitle(fromCloud.title);
     row->setEventDate(fromCloud.eventDate);
     row->setLastModified(fromCloud.lastModified);

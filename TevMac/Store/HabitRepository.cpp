@@ -1,5 +1,4 @@
 #include "TevMac/Store/HabitRepository.h"
-#include "TevMac/Store/TombstoneResurrect.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -196,25 +195,14 @@ std::optional<Uuid> HabitRepository::pendingCalendarSeries(const CDHabit& row)
 Result<void> HabitRepository::upsertHabit(const Habit& fromCloud, qint32 serverVersion, bool deferSave, bool notesDiffer,
                                           bool slipDaysDiffer, bool quitDiffers)
 {
-    const auto found = habitRowIncludingDeleted(fromCloud.id);
-    if (!found)
-        return found.error();
-    auto row = found.value();
-    if (row) {
-        if (row->markedAsDeleted()) {
-            row->setMarkedAsDeleted(false);
-            reportTombstoneResurrect(QStringLiteral("habit"), fromCloud.id, serverVersion);
-        }
-        writeSyncedFields(*row, fromCloud);
-        row->setNeedsSync(notesDiffer || slipDaysDiffer || quitDiffers);
-    } else {
-        row = context().insert<CDHabit>();
-        row->setId(fromCloud.id);
-        row->setCreatedAt(fromCloud.createdAt);
-        writeSyncedFields(*row, fromCloud);
-        row->setNeedsSync(false);
-        row->setMarkedAsDeleted(false);
-    }
+    const auto pulled = repository::pulledRow<CDHabit>(context(), QStringLiteral("habit"), fromCloud.id, fromCloud.createdAt,
+                                                       serverVersion);
+    if (!pulled)
+        return pulled.error();
+    const auto& row = pulled->row;
+    writeSyncedFields(*row, fromCloud);
+    // A new row holds nothing the pulled document lacks.
+    row->setNeedsSync(!pulled->created && (notesDiffer || slipDaysDiffer || quitDiffers));
     row->setServerVersion(serverVersion);
     if (!deferSave)
         m_manager.save(SaveOrigin::cloud);
