@@ -260,12 +260,10 @@ Result<Goal> GoalRepository::writeNotes(const Uuid& id, const HabitNoteListEdit&
     const auto& row = found.value();
     if (!row)
         return noLiveRow();
-    const auto stored = HabitNoteColumn::read(row->updatesJSON()).editableNotes();
-    if (!stored)
-        return stored.error();
-    std::vector<HabitNote> notes = make(stored.value());
-    HabitNote::sortInStoredOrder(notes);
-    row->setUpdatesJSON(HabitNote::encodeList(notes));
+    const auto edited = HabitNoteColumn::read(row->updatesJSON()).edited(make);
+    if (!edited)
+        return edited.error();
+    row->setUpdatesJSON(edited.value());
     stampAndSave(*row);
     return repository::goalValue(*row);
 }
@@ -288,13 +286,7 @@ bool GoalRepository::saveGoalNoteDraft(const Uuid& id, const std::optional<Uuid>
     if (!found || !found.value())
         return false;
     const auto& row = found.value();
-    QSet<Uuid> visible;
-    for (const auto& note : HabitNote::visible(HabitNote::decodeList(row->updatesJSON())))
-        visible.insert(note.id);
-    std::optional<HabitNoteDraft> draft;
-    if (text)
-        draft = HabitNoteDraft{noteId, *text};
-    const auto next = HabitNoteDraft::replacing(draft, noteId, row->updateDraftJSON(), visible);
+    const auto next = HabitNoteDraft::settingWords(noteId, text, row->updateDraftJSON(), row->updatesJSON());
     if (next == row->updateDraftJSON())
         return false;
     row->setUpdateDraftJSON(next);
@@ -308,10 +300,8 @@ Result<std::optional<std::vector<HabitNote>>> GoalRepository::mergedGoalUpdates(
     const auto found = goalRowIncludingDeleted(id);
     if (!found)
         return found.error();
-    std::optional<std::vector<HabitNote>> stored;
-    if (const auto& row = found.value())
-        stored = HabitNote::decodeList(row->updatesJSON());
-    return HabitNote::merged(stored, incoming);
+    const auto& row = found.value();
+    return HabitNote::merged(HabitNote::decodeList(row ? row->updatesJSON() : std::nullopt), incoming);
 }
 
 Result<void> GoalRepository::upsertGoal(const Goal& fromCloud, qint32 serverVersion, bool deferSave, bool needsSync)

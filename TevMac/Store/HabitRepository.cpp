@@ -142,10 +142,8 @@ Result<std::optional<std::vector<HabitNote>>> HabitRepository::mergedHabitNotes(
     const auto found = habitRowIncludingDeleted(id);
     if (!found)
         return found.error();
-    std::optional<std::vector<HabitNote>> stored;
-    if (const auto& row = found.value())
-        stored = HabitNote::decodeList(row->notesJSON());
-    return HabitNote::merged(stored, incoming);
+    const auto& row = found.value();
+    return HabitNote::merged(HabitNote::decodeList(row ? row->notesJSON() : std::nullopt), incoming);
 }
 
 Result<std::optional<std::vector<HabitSlipDay>>> HabitRepository::mergedSlipDays(
@@ -252,12 +250,10 @@ Result<Habit> HabitRepository::writeNotes(const Uuid& id, const HabitNoteListEdi
     const auto& row = found.value();
     if (!row || !row->quitJSON())
         return noLiveQuitRow();
-    const auto stored = HabitNoteColumn::read(row->notesJSON()).editableNotes();
-    if (!stored)
-        return stored.error();
-    std::vector<HabitNote> notes = make(stored.value());
-    HabitNote::sortInStoredOrder(notes);
-    row->setNotesJSON(HabitNote::encodeList(notes));
+    const auto edited = HabitNoteColumn::read(row->notesJSON()).edited(make);
+    if (!edited)
+        return edited.error();
+    row->setNotesJSON(edited.value());
     row->setLastModified(Clock::current().now());
     row->setNeedsSync(true);
     m_manager.save(SaveOrigin::local);
@@ -282,13 +278,7 @@ bool HabitRepository::saveHabitNoteDraft(const Uuid& id, const std::optional<Uui
     if (!found || !found.value())
         return false;
     const auto& row = found.value();
-    QSet<Uuid> visible;
-    for (const auto& note : HabitNote::visible(HabitNote::decodeList(row->notesJSON())))
-        visible.insert(note.id);
-    std::optional<HabitNoteDraft> draft;
-    if (text)
-        draft = HabitNoteDraft{noteId, *text};
-    const auto next = HabitNoteDraft::replacing(draft, noteId, row->noteDraftJSON(), visible);
+    const auto next = HabitNoteDraft::settingWords(noteId, text, row->noteDraftJSON(), row->notesJSON());
     if (next == row->noteDraftJSON())
         return false;
     row->setNoteDraftJSON(next);
