@@ -10,6 +10,7 @@
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Kit/MacWindowColumns.h"
+#include "TevMac/Models/CivilDay.h"
 #include "TevMac/Store/EventKitManager.h"
 
 #include <QApplication>
@@ -34,10 +35,7 @@ MacPlanActions::Dependencies MacCalendarPageWiring::actions() const
         MacTileBurstLayer* shown = *layer;
         if (!shown)
             return;
-        const Calendar calendar = Calendar::current();
-        const QDate date(calendar.component(CalendarComponent::year, day), calendar.component(CalendarComponent::month, day),
-                         calendar.component(CalendarComponent::day, day));
-        shown->center().burst(MacTileBurstKey{itemId, date});
+        shown->center().burst(MacTileBurstKey{itemId, civilDay(day)});
     };
     return deps;
 }

@@ -19,6 +19,7 @@
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Models/CalendarGridDays.h"
+#include "TevMac/Models/CivilDay.h"
 #include "TevMac/Models/MacMonthTodos.h"
 #include "TevMac/Models/WeekStart.h"
 #include "TevMac/Store/EventKitManager.h"
@@ -34,11 +35,6 @@ namespace tev {
 namespace {
 
 const QString showsTodosKey = QStringLiteral("TevMacMonthShowsTodos");
-
-QDate civilDay(Date day)
-{
-    return MacMonthLensRules::civilDate(day, Calendar::current());
-}
 
 } // namespace
 
