@@ -252,23 +252,10 @@ QWidget* MacCalendarTimelinePane::resultsList() const
 
 MacDayNavigationActions MacCalendarTimelinePane::dayNavigation()
 {
-    MacDayNavigationActions actions;
-    QPointer<MacCalendarTimelinePane> self(this);
-    actions.previousDay = [self] {
-        if (self)
-            self->stepDays(-1);
-    };
-    actions.nextDay = [self] {
-        if (self)
-            self->stepDays(1);
-    };
-    actions.goToToday = [self] {
-        if (self)
-            self->goToToday();
-    };
+    MacDayNavigationActions actions = MacPagingActions::through(this, MacPagingUnit::day, &MacCalendarTimelinePane::stepDays,
+                                                                &MacCalendarTimelinePane::goToToday);
     actions.canGoForward = !m_days.dates.empty() && m_turn->needleDay() < m_days.dates.back();
     actions.isOnToday = needleIsOnOpenDay();
-    actions.unit = MacPagingUnit::day;
     return actions;
 }
 

@@ -534,25 +534,10 @@ void MacCalendarWeekPane::rebuildHeader()
     config.paging = [self]() -> QList<QWidget*> {
         if (!self)
             return {};
-        MacPagingActions paging;
-        paging.unit = MacPagingUnit::week;
-        paging.previousDay = [self] {
-            if (self)
-                self->stepWeek(-1);
-        };
-        paging.nextDay = [self] {
-            if (self)
-                self->stepWeek(1);
-        };
-        paging.goToToday = [self] {
-            if (self)
-                self->goToThisWeek();
-        };
-        paging.isOnToday = self->isShowingOpenWeek();
         MacDayPagingControls::Options options;
         options.showsTodayWord = true;
         options.advertisesShortcuts = true;
-        return {new MacDayPagingControls(paging, options)};
+        return {new MacDayPagingControls(self->paging(), options)};
     };
     m_header->reconfigure(config);
     // Tab reads the page top down: the head's controls, then the connect-calendar card under
@@ -1103,29 +1088,20 @@ std::optional<MacItemActions> MacCalendarWeekPane::selectedItemActions()
                                      });
 }
 
+MacPagingActions MacCalendarWeekPane::paging()
+{
+    MacPagingActions paging = MacPagingActions::through(this, MacPagingUnit::week, &MacCalendarWeekPane::stepWeek,
+                                                        &MacCalendarWeekPane::goToThisWeek);
+    paging.isOnToday = isShowingOpenWeek();
+    return paging;
+}
+
 void MacCalendarWeekPane::publishFocusedValues()
 {
     if (!isVisible() || window() == this)
         return;
     MacFocusedValues& values = MacFocusedValues::of(window());
-    QPointer<MacCalendarWeekPane> self(this);
-    MacDayNavigationActions navigation;
-    navigation.unit = MacPagingUnit::week;
-    navigation.previousDay = [self] {
-        if (self)
-            self->stepWeek(-1);
-    };
-    navigation.nextDay = [self] {
-        if (self)
-            self->stepWeek(1);
-    };
-    navigation.goToToday = [self] {
-        if (self)
-            self->goToThisWeek();
-    };
-    navigation.canGoForward = true;
-    navigation.isOnToday = isShowingOpenWeek();
-    values.dayNavigation = navigation;
+    values.dayNavigation = paging();
     values.dayNavigationPublisher = this;
     values.itemActions = selectedItemActions();
     values.publish();

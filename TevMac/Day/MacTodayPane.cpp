@@ -195,23 +195,9 @@ MacTodayPane::~MacTodayPane()
 
 MacDayNavigationActions MacTodayPane::dayNavigation()
 {
-    MacDayNavigationActions actions;
-    QPointer<MacTodayPane> self(this);
-    actions.previousDay = [self] {
-        if (self)
-            self->shiftDay(-1);
-    };
-    actions.nextDay = [self] {
-        if (self)
-            self->shiftDay(1);
-    };
-    actions.goToToday = [self] {
-        if (self)
-            self->goToToday();
-    };
-    actions.canGoForward = true;
+    MacDayNavigationActions actions =
+        MacPagingActions::through(this, MacPagingUnit::day, &MacTodayPane::shiftDay, &MacTodayPane::goToToday);
     actions.isOnToday = Calendar::current().isDate(m_selectedDate, openDayNow());
-    actions.unit = MacPagingUnit::day;
     return actions;
 }
 
