@@ -534,12 +534,7 @@ void MacHabitsPane::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // The Item menu no longer acts on this page's habits.
-    if (m_publishedItemActions && window() && window() != this) {
-        MacFocusedValues& values = MacFocusedValues::of(window());
-        values.itemActions.reset();
-        values.publish();
-        m_publishedItemActions = false;
-    }
+    m_itemMenu.withdraw(this);
 }
 
 std::optional<MacItemActions> MacHabitsPane::itemActions() const
@@ -573,13 +568,7 @@ std::optional<MacItemActions> MacHabitsPane::itemActions() const
 
 void MacHabitsPane::publishItemActions()
 {
-    QWidget* top = window();
-    if (!top || top == this || !isVisible())
-        return;
-    MacFocusedValues& values = MacFocusedValues::of(top);
-    values.itemActions = itemActions();
-    values.publish();
-    m_publishedItemActions = true;
+    m_itemMenu.publish(this, [this] { return itemActions(); });
 }
 
 void MacHabitsPane::configureHeader()

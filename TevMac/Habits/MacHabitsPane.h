@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Date.h"
 #include "TevMac/Day/MacDatedNotes.h"
+#include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Habits/MacHabitsSheet.h"
 #include "TevMac/Habits/MacOldHabitDetails.h"
 #include "TevMac/Habits/MacQuitHabitDetails.h"
@@ -32,7 +33,6 @@ class MacPageListColumn;
 class MacLazyRows;
 class MacTipCard;
 class PlannerTrail;
-struct MacItemActions;
 class TabFactsReporter;
 struct TabFacts;
 class MacQuitHabitListCard;
@@ -286,7 +286,7 @@ private:
     bool m_companionFits = false;
     std::optional<Uuid> m_subjectId;
     bool m_subjectPicked = false;
-    bool m_publishedItemActions = false;
+    MacPublishedItemActions m_itemMenu;
     // While acts on a selection run, their changes are read back once at the end.
     int m_batch = 0;
     bool m_batchChanged = false;
