@@ -1547,33 +1547,9 @@ bool MacHabitsPane::archive(const Uuid& id, bool recorded, std::optional<Date> a
         return false;
     const Date at = recorded || !archivedAt ? now() : *archivedAt;
     const bool archived = m_deps.repository->archiveHabit(id, at);
-    if (recorded)
-        changed();
-    else
-        changedSoon();
-    if (!recorded)
-        return archived;
-    // Archived elsewhere already (or gone): nothing to report, nothing to undo.
-    if (!archived) {
-        if (m_deps.beep)
-            m_deps.beep();
-        return false;
-    }
-    track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")},
-                                          {QStringLiteral("change"), QStringLiteral("archived")}});
-    if (!m_deps.undo)
-        return true;
-    QPointer<MacHabitsPane> self(this);
-    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Archive")), MacSection::habits, {}, {}, {}},
-                        [self, id] {
-                            if (self)
-                                self->unarchive(id, false);
-                        },
-                        [self, id] {
-                            if (self)
-                                self->archive(id, false);
-                        });
-    return true;
+    return settleArchiving(archived, recorded, QStringLiteral("archived"), ModelText::localized(QStringLiteral("Archive")),
+                           [id](MacHabitsPane& pane) { pane.unarchive(id, false); },
+                           [id](MacHabitsPane& pane) { pane.archive(id, false); });
 }
 
 bool MacHabitsPane::unarchive(const Uuid& id, bool recorded)
@@ -1582,31 +1558,40 @@ bool MacHabitsPane::unarchive(const Uuid& id, bool recorded)
         return false;
     const std::optional<Habit> before = habit(id);
     const bool unarchived = m_deps.repository->unarchiveHabit(id) != nullptr;
+    const std::optional<Date> archivedAt = before ? before->archivedAt : std::nullopt;
+    return settleArchiving(unarchived, recorded, QStringLiteral("unarchived"),
+                           ModelText::localized(QStringLiteral("Unarchive")),
+                           [id, archivedAt](MacHabitsPane& pane) { pane.archive(id, false, archivedAt); },
+                           [id](MacHabitsPane& pane) { pane.unarchive(id, false); });
+}
+
+bool MacHabitsPane::settleArchiving(bool done, bool recorded, const QString& change, const QString& undoName,
+                                    std::function<void(MacHabitsPane&)> undo, std::function<void(MacHabitsPane&)> redo)
+{
     if (recorded)
         changed();
     else
         changedSoon();
     if (!recorded)
-        return unarchived;
-    if (!unarchived) {
+        return done;
+    // Changed elsewhere already (or gone): nothing to report, nothing to undo.
+    if (!done) {
         if (m_deps.beep)
             m_deps.beep();
         return false;
     }
-    track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")},
-                                          {QStringLiteral("change"), QStringLiteral("unarchived")}});
+    track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")}, {QStringLiteral("change"), change}});
     if (!m_deps.undo)
         return true;
     QPointer<MacHabitsPane> self(this);
-    const std::optional<Date> archivedAt = before ? before->archivedAt : std::nullopt;
-    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Unarchive")), MacSection::habits, {}, {}, {}},
-                        [self, id, archivedAt] {
+    registerSectionUndo(*m_deps.undo, {undoName, MacSection::habits, {}, {}, {}},
+                        [self, undo] {
                             if (self)
-                                self->archive(id, false, archivedAt);
+                                undo(*self);
                         },
-                        [self, id] {
+                        [self, redo] {
                             if (self)
-                                self->unarchive(id, false);
+                                redo(*self);
                         });
     return true;
 }

@@ -195,6 +195,10 @@ public:
     // Each answers whether it changed the habit.
     bool archive(const Uuid& id, bool recorded, std::optional<Date> archivedAt = std::nullopt);
     bool unarchive(const Uuid& id, bool recorded);
+    // After an archive or unarchive that `done` or not: the list reads back; a recorded one that
+    // changed the habit is tracked as `change` and leaves the undo step `undoName`.
+    bool settleArchiving(bool done, bool recorded, const QString& change, const QString& undoName,
+                         std::function<void(MacHabitsPane&)> undo, std::function<void(MacHabitsPane&)> redo);
     void askDelete(const std::vector<Uuid>& ids);
     void confirmDelete(const std::vector<Uuid>& ids);
     static QString deleteMessage(const std::vector<Habit>& habits);
