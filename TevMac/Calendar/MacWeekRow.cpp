@@ -380,17 +380,7 @@ QString MacWeekRow::planAccessibleValue() const
 
 QStringList MacWeekRow::planActionNames() const
 {
-    QStringList names{QAccessibleActionInterface::pressAction()};
-    if (!fillMenu)
-        return names;
-    QMenu menu;
-    fillMenu(&menu);
-    std::vector<std::pair<QString, QAction*>> commands;
-    macMenuCommands(&menu, {}, commands);
-    for (const auto& [title, action] : commands)
-        if (!names.contains(title))
-            names << title;
-    return names;
+    return macMenuActionNames(fillMenu);
 }
 
 void MacWeekRow::planDoAction(const QString& name)
@@ -400,17 +390,7 @@ void MacWeekRow::planDoAction(const QString& name)
             onSelect(MacRowClick::plain);
         return;
     }
-    if (!fillMenu)
-        return;
-    QMenu menu;
-    fillMenu(&menu);
-    std::vector<std::pair<QString, QAction*>> commands;
-    macMenuCommands(&menu, {}, commands);
-    for (const auto& [title, action] : commands)
-        if (title == name) {
-            action->trigger();
-            return;
-        }
+    macDoMenuAction(fillMenu, name);
 }
 
 void MacWeekRow::contextMenuEvent(QContextMenuEvent* event)
