@@ -1421,23 +1421,8 @@ void MacHabitsPane::startQuitHabit(const Uuid& requestId, const QuitHabitDraft& 
     m_selection = MacRowSelection<Uuid>::only(created.id);
     changed();
     focusList();
-    if (m_deps.undo && m_deps.repository) {
-        QPointer<MacHabitsPane> self(this);
-        HabitRepository* repository = m_deps.repository;
-        const Uuid id = created.id;
-        registerSectionUndo(
-            *m_deps.undo, {ModelText::localized(QStringLiteral("New Habit")), MacSection::habits, {}, {}, {}},
-            [self, repository, id] {
-                repository->deleteHabit(id);
-                if (self)
-                    self->changed();
-            },
-            [self, repository, id] {
-                repository->restoreHabit(id);
-                if (self)
-                    self->changed();
-            });
-    }
+    if (m_deps.undo && m_deps.repository)
+        registerHabitPresenceUndo(ModelText::localized(QStringLiteral("New Habit")), created.id, true);
 }
 
 void MacHabitsPane::saveQuitHabitEdit(const Uuid& requestId, const QuitHabitEdit& edit)
@@ -1565,6 +1550,24 @@ bool MacHabitsPane::unarchive(const Uuid& id, bool recorded)
                            [id](MacHabitsPane& pane) { pane.unarchive(id, false); });
 }
 
+void MacHabitsPane::registerHabitPresenceUndo(const QString& name, const Uuid& id, bool undoDeletes)
+{
+    QPointer<MacHabitsPane> self(this);
+    HabitRepository* repository = m_deps.repository;
+    const std::function<void()> remove = [self, repository, id] {
+        repository->deleteHabit(id);
+        if (self)
+            self->changed();
+    };
+    const std::function<void()> bringBack = [self, repository, id] {
+        repository->restoreHabit(id);
+        if (self)
+            self->changed();
+    };
+    registerSectionUndo(*m_deps.undo, {name, MacSection::habits, {}, {}, {}}, undoDeletes ? remove : bringBack,
+                        undoDeletes ? bringBack : remove);
+}
+
 bool MacHabitsPane::settleArchiving(bool done, bool recorded, const QString& change, const QString& undoName,
                                     std::function<void(MacHabitsPane&)> undo, std::function<void(MacHabitsPane&)> redo)
 {
@@ -1649,8 +1652,7 @@ void MacHabitsPane::confirmDelete(const std::vector<Uuid>& ids)
         return;
     HabitRepository* repository = m_deps.repository;
     const QString name = ModelText::localized(QStringLiteral("Delete"));
-    QPointer<MacHabitsPane> self(this);
-    const int deleted = actAsOneStep(name, ids, [this, self, repository, name](const Uuid& id) {
+    const int deleted = actAsOneStep(name, ids, [this, repository, name](const Uuid& id) {
         // Only a delete that found the live row registers its undo; one purged or deleted
         // elsewhere leaves nothing to bring back.
         if (!repository->deleteHabit(id))
@@ -1658,17 +1660,7 @@ void MacHabitsPane::confirmDelete(const std::vector<Uuid>& ids)
         changed();
         track(QStringLiteral("item_deleted"), {{QStringLiteral("kind"), QStringLiteral("habit")}});
         if (m_deps.undo)
-            registerSectionUndo(*m_deps.undo, {name, MacSection::habits, {}, {}, {}},
-                                [self, repository, id] {
-                                    repository->restoreHabit(id);
-                                    if (self)
-                                        self->changed();
-                                },
-                                [self, repository, id] {
-                                    repository->deleteHabit(id);
-                                    if (self)
-                                        self->changed();
-                                });
+            registerHabitPresenceUndo(name, id, false);
         return true;
     });
     if (deleted)

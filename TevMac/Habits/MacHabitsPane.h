@@ -199,6 +199,9 @@ public:
     // changed the habit is tracked as `change` and leaves the undo step `undoName`.
     bool settleArchiving(bool done, bool recorded, const QString& change, const QString& undoName,
                          std::function<void(MacHabitsPane&)> undo, std::function<void(MacHabitsPane&)> redo);
+    // Registers the undo step `name` over whether the habit exists: its undo deletes the habit
+    // when `undoDeletes` (a creation), else brings it back (a deletion); its redo does the other.
+    void registerHabitPresenceUndo(const QString& name, const Uuid& id, bool undoDeletes);
     void askDelete(const std::vector<Uuid>& ids);
     void confirmDelete(const std::vector<Uuid>& ids);
     static QString deleteMessage(const std::vector<Habit>& habits);
