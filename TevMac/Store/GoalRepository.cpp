@@ -132,13 +132,6 @@ Result<std::vector<LightweightGoal>> GoalRepository::widgetGoals()
     return goals;
 }
 
-void GoalRepository::stampAndSave(CDGoal& row)
-{
-    row.setLastModified(Clock::current().now());
-    row.setNeedsSync(true);
-    m_manager.save(SaveOrigin::local);
-}
-
 bool GoalRepository::insertGoal(const Goal& goal)
 {
     auto row = context().insert<CDGoal>();
@@ -172,7 +165,7 @@ bool GoalRepository::updateGoal(const Uuid& id, const std::optional<QString>& ti
             row->setEventDate(calendar.startOfDay(*eventDate));
     }
     // An edit of the live row is stamped even when it redates within the same day.
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -199,7 +192,7 @@ bool GoalRepository::completeGoal(const Uuid& id, std::optional<Date> day)
             row->setCompletedAt(now);
         }
     }
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -213,7 +206,7 @@ bool GoalRepository::setGoalCompletionDate(const Uuid& id, Date day)
     if (row->completedAt() == completedAt)
         return false;
     row->setCompletedAt(completedAt);
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -225,7 +218,7 @@ bool GoalRepository::reopenGoal(const Uuid& id)
     const auto& row = found.value();
     row->setIsCompleted(false);
     row->setCompletedAt(std::nullopt);
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -237,7 +230,7 @@ bool GoalRepository::restoreGoalCompletion(const Uuid& id, Date completedAt)
     const auto& row = found.value();
     row->setIsCompleted(true);
     row->setCompletedAt(completedAt);
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -248,7 +241,7 @@ bool GoalRepository::deleteGoal(const Uuid& id)
         return false;
     const auto& row = found.value();
     row->setMarkedAsDeleted(true);
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -264,7 +257,7 @@ Result<Goal> GoalRepository::writeNotes(const Uuid& id, const HabitNoteListEdit&
     if (!edited)
         return edited.error();
     row->setUpdatesJSON(edited.value());
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return repository::goalValue(*row);
 }
 

@@ -71,7 +71,6 @@ public:
 private:
     Result<std::vector<Row<CDGoal>>> fetch(const FetchRequest& request);
     Result<qint64> count(const Predicate& predicate);
-    void stampAndSave(CDGoal& row);
     Result<Goal> writeNotes(const Uuid& id, const std::function<std::vector<HabitNote>(const std::optional<std::vector<HabitNote>>&)>& make);
     CoreDataManager& m_manager;
 };

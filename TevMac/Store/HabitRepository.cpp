@@ -254,9 +254,7 @@ Result<Habit> HabitRepository::writeNotes(const Uuid& id, const HabitNoteListEdi
     if (!edited)
         return edited.error();
     row->setNotesJSON(edited.value());
-    row->setLastModified(Clock::current().now());
-    row->setNeedsSync(true);
-    m_manager.save(SaveOrigin::local);
+    repository::stampAndSave(m_manager, *row);
     return repository::habitValue(*row);
 }
 
@@ -324,9 +322,7 @@ bool HabitRepository::archiveHabit(const Uuid& id, Date at)
     const auto& row = found.value();
     row->setIsArchived(true);
     row->setArchivedAt(at);
-    row->setLastModified(Clock::current().now());
-    row->setNeedsSync(true);
-    m_manager.save(SaveOrigin::local);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -339,9 +335,7 @@ Row<CDHabit> HabitRepository::unarchiveHabit(const Uuid& id)
     row->setIsArchived(false);
     row->setArchivedAt(std::nullopt);
     row->setSortOrder(nextHabitSortOrder());
-    row->setLastModified(Clock::current().now());
-    row->setNeedsSync(true);
-    m_manager.save(SaveOrigin::local);
+    repository::stampAndSave(m_manager, *row);
     return row;
 }
 

@@ -149,6 +149,15 @@ Result<PulledRow<T>> pulledRow(StoreContext& context, const QString& kind, const
     return PulledRow<T>{std::move(row), true};
 }
 
+// Stamps a local edit of `row` (modified now, to be synced) and saves it.
+template <class T>
+void stampAndSave(CoreDataManager& manager, T& row)
+{
+    row.setLastModified(Clock::current().now());
+    row.setNeedsSync(true);
+    manager.save(SaveOrigin::local);
+}
+
 inline Date nowDate()
 {
     return Clock::current().now();
