@@ -1425,13 +1425,18 @@ void MacHabitsPane::startQuitHabit(const Uuid& requestId, const QuitHabitDraft& 
         registerHabitPresenceUndo(ModelText::localized(QStringLiteral("New Habit")), created.id, true);
 }
 
-void MacHabitsPane::saveQuitHabitEdit(const Uuid& requestId, const QuitHabitEdit& edit)
+std::optional<Habit> MacHabitsPane::closeSheetOfHabit(const Uuid& requestId)
 {
     if (!sheetIs(requestId))
-        return;
+        return std::nullopt;
     const std::optional<Uuid> id = macHabitsSheetHabit(*m_sheet);
     closeSheet();
-    const std::optional<Habit> found = id ? habit(*id) : std::nullopt;
+    return id ? habit(*id) : std::nullopt;
+}
+
+void MacHabitsPane::saveQuitHabitEdit(const Uuid& requestId, const QuitHabitEdit& edit)
+{
+    const std::optional<Habit> found = closeSheetOfHabit(requestId);
     if (!found || !m_deps.actions)
         return;
     const std::optional<Habit> saved = m_deps.actions->quitHabitEdit(*found, edit);
@@ -1464,11 +1469,7 @@ void MacHabitsPane::saveQuitHabitEdit(const Uuid& requestId, const QuitHabitEdit
 void MacHabitsPane::startOverChosen(const Uuid& requestId, const QuitStartOver& choice)
 {
     // Only while this card's sheet is up: a second press finds it gone and records nothing.
-    if (!sheetIs(requestId))
-        return;
-    const std::optional<Uuid> id = macHabitsSheetHabit(*m_sheet);
-    closeSheet();
-    const std::optional<Habit> found = id ? habit(*id) : std::nullopt;
+    const std::optional<Habit> found = closeSheetOfHabit(requestId);
     if (!found || !m_deps.actions)
         return;
     const std::optional<MacQuitStartOverUndo> record = MacQuitStartOverUndo::make(*m_deps.actions, *found, choice);

@@ -174,6 +174,9 @@ public:
     void restoreKeptWords();
     MacSheet* sheetContent(const MacHabitsSheet& sheet);
     void closeSheet();
+    // Closes the sheet of `requestId` and answers the habit it was about; none (the sheet left
+    // open) when another sheet is up, and none when the habit is gone.
+    std::optional<Habit> closeSheetOfHabit(const Uuid& requestId);
     void sheetClosed();
     // The page's actions for a quit habit; from the pop-up each is deferred until it closes.
     MacQuitHabitDetails::Actions actionsFor(const Uuid& habitId, bool fromPopup);
