@@ -22,12 +22,21 @@ Result<T> passkeyOptionsMember(const QJsonValue& value)
     return read;
 }
 
-QJsonObject passkeyExtensionResults(const QMap<QString, QString>& results)
+// A credential in WebAuthn JSON form around its `response`, created or used alike.
+template <class Credential>
+QJsonObject passkeyCredentialJson(const Credential& credential, QJsonObject response)
 {
-    QJsonObject object;
-    for (auto it = results.begin(); it != results.end(); ++it)
-        object.insert(it.key(), it.value());
-    return object;
+    QJsonObject extensions;
+    for (auto it = credential.clientExtensionResults.begin(); it != credential.clientExtensionResults.end(); ++it)
+        extensions.insert(it.key(), it.value());
+    return QJsonObject{
+        {QStringLiteral("id"), credential.id},
+        {QStringLiteral("rawId"), credential.rawId},
+        {QStringLiteral("type"), credential.type},
+        {QStringLiteral("authenticatorAttachment"), credential.authenticatorAttachment},
+        {QStringLiteral("response"), response},
+        {QStringLiteral("clientExtensionResults"), extensions},
+    };
 }
 } // namespace
 
@@ -92,17 +101,10 @@ PasskeyRegistrationCredentialJSON PasskeyRegistrationCredentialJSON::make(const 
 
 QJsonObject PasskeyRegistrationCredentialJSON::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("rawId"), rawId},
-        {QStringLiteral("type"), type},
-        {QStringLiteral("authenticatorAttachment"), authenticatorAttachment},
-        {QStringLiteral("response"),
-         QJsonObject{{QStringLiteral("clientDataJSON"), response.clientDataJSON},
-                     {QStringLiteral("attestationObject"), response.attestationObject},
-                     {QStringLiteral("transports"), QJsonArray::fromStringList(response.transports)}}},
-        {QStringLiteral("clientExtensionResults"), passkeyExtensionResults(clientExtensionResults)},
-    };
+    return passkeyCredentialJson(
+        *this, QJsonObject{{QStringLiteral("clientDataJSON"), response.clientDataJSON},
+                           {QStringLiteral("attestationObject"), response.attestationObject},
+                           {QStringLiteral("transports"), QJsonArray::fromStringList(response.transports)}});
 }
 
 PasskeyAssertionCredentialJSON PasskeyAssertionCredentialJSON::make(const QByteArray& credentialId,
@@ -124,18 +126,10 @@ PasskeyAssertionCredentialJSON PasskeyAssertionCredentialJSON::make(const QByteA
 
 QJsonObject PasskeyAssertionCredentialJSON::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("rawId"), rawId},
-        {QStringLiteral("type"), type},
-        {QStringLiteral("authenticatorAttachment"), authenticatorAttachment},
-        {QStringLiteral("response"),
-         QJsonObject{{QStringLiteral("clientDataJSON"), response.clientDataJSON},
-                     {QStringLiteral("authenticatorData"), response.authenticatorData},
-                     {QStringLiteral("signature"), response.signature},
-                     {QStringLiteral("userHandle"), response.userHandle}}},
-        {QStringLiteral("clientExtensionResults"), passkeyExtensionResults(clientExtensionResults)},
-    };
+    return passkeyCredentialJson(*this, QJsonObject{{QStringLiteral("clientDataJSON"), response.clientDataJSON},
+                                                    {QStringLiteral("authenticatorData"), response.authenticatorData},
+                                                    {QStringLiteral("signature"), response.signature},
+                                                    {QStringLiteral("userHandle"), response.userHandle}});
 }
 
 QJsonObject PasskeyRegisterRequest::toJson() const

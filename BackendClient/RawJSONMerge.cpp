@@ -31,27 +31,33 @@ std::optional<std::size_t> firstWithId(const JSONValue::Array& elements, const Q
     return std::nullopt;
 }
 
+using Merge = JSONValue (*)(const JSONValue&, const JSONValue&, const JSONValue&);
+
+// `result` with the non-null members of `a`: one `b` also has goes through `merge` where `result`
+// has it too; one `b` lacks is added, over `result`'s own only when `overwrite`.
+JSONValue mergedObject(const JSONValue::Object& a, const JSONValue::Object& b, JSONValue::Object result, bool overwrite,
+                       Merge merge)
+{
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        if (it.value().isNull())
+            continue;
+        const QString& key = it.key();
+        if (b.contains(key)) {
+            if (result.contains(key))
+                result.insert(key, merge(it.value(), b.value(key), result.value(key)));
+        } else if (overwrite || !result.contains(key)) {
+            result.insert(key, it.value());
+        }
+    }
+    return JSONValue::fromObject(std::move(result));
+}
+
 } // namespace
 
 JSONValue mergeRawJSON(const JSONValue& raw, const JSONValue& known, const JSONValue& fresh)
 {
-    if (raw.objectValue() && known.objectValue() && fresh.objectValue()) {
-        const auto& a = *raw.objectValue();
-        const auto& b = *known.objectValue();
-        JSONValue::Object result = *fresh.objectValue();
-        for (auto it = a.begin(); it != a.end(); ++it) {
-            if (it.value().isNull())
-                continue;
-            const QString& key = it.key();
-            if (b.contains(key)) {
-                if (result.contains(key))
-                    result.insert(key, mergeRawJSON(it.value(), b.value(key), result.value(key)));
-            } else if (!result.contains(key)) {
-                result.insert(key, it.value());
-            }
-        }
-        return JSONValue::fromObject(std::move(result));
-    }
+    if (raw.objectValue() && known.objectValue() && fresh.objectValue())
+        return mergedObject(*raw.objectValue(), *known.objectValue(), *fresh.objectValue(), false, &mergeRawJSON);
     if (raw.arrayValue() && known.arrayValue() && fresh.arrayValue()) {
         const auto knownIndex = idIndex(*known.arrayValue());
         JSONValue::Array result = *fresh.arrayValue();
@@ -69,23 +75,9 @@ JSONValue mergeRawJSON(const JSONValue& raw, const JSONValue& known, const JSONV
 
 JSONValue adoptNewlyKnownFields(const JSONValue& newKnown, const JSONValue& oldKnown, const JSONValue& current)
 {
-    if (newKnown.objectValue() && oldKnown.objectValue() && current.objectValue()) {
-        const auto& a = *newKnown.objectValue();
-        const auto& b = *oldKnown.objectValue();
-        JSONValue::Object result = *current.objectValue();
-        for (auto it = a.begin(); it != a.end(); ++it) {
-            if (it.value().isNull())
-                continue;
-            const QString& key = it.key();
-            if (b.contains(key)) {
-                if (result.contains(key))
-                    result.insert(key, adoptNewlyKnownFields(it.value(), b.value(key), result.value(key)));
-            } else {
-                result.insert(key, it.value());
-            }
-        }
-        return JSONValue::fromObject(std::move(result));
-    }
+    if (newKnown.objectValue() && oldKnown.objectValue() && current.objectValue())
+        return mergedObject(*newKnown.objectValue(), *oldKnown.objectValue(), *current.objectValue(), true,
+                            &adoptNewlyKnownFields);
     if (newKnown.arrayValue() && oldKnown.arrayValue() && current.arrayValue()) {
         const auto newIndex = idIndex(*newKnown.arrayValue());
         const auto oldIndex = idIndex(*oldKnown.arrayValue());

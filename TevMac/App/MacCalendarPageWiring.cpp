@@ -1,15 +1,21 @@
 #include "TevMac/App/MacCalendarPageWiring.h"
 
 #include "Platform/Async/SleepClock.h"
+#include "Platform/Foundation/AppDefaults.h"
+#include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppPlanActions.h"
 #include "TevMac/App/AppServices.h"
+#include "TevMac/App/FrontDoor.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Day/MacCalendarAccess.h"
+#include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Day/MacPlanEditorHost.h"
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Kit/MacWindowColumns.h"
+#include "TevMac/Models/CivilDay.h"
+#include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/EventKitManager.h"
 
 #include <QApplication>
@@ -34,12 +40,43 @@ MacPlanActions::Dependencies MacCalendarPageWiring::actions() const
         MacTileBurstLayer* shown = *layer;
         if (!shown)
             return;
-        const Calendar calendar = Calendar::current();
-        const QDate date(calendar.component(CalendarComponent::year, day), calendar.component(CalendarComponent::month, day),
-                         calendar.component(CalendarComponent::day, day));
-        shown->center().burst(MacTileBurstKey{itemId, date});
+        shown->center().burst(MacTileBurstKey{itemId, civilDay(day)});
     };
     return deps;
+}
+
+MacDayPlanDriver::Dependencies MacCalendarPageWiring::planList() const
+{
+    AppServices& services = m_app.services();
+    AppCoordinator* coordinator = &services.coordinator();
+    MacDayPlanDriver::Dependencies list;
+    list.dayOrder = &services.dayOrder();
+    list.eventStates = &services.eventStates();
+    list.calendar = &m_app.calendar();
+    list.todos = [coordinator] { return coordinator->todos(); };
+    list.todosOnDay = [coordinator](Date day, const Calendar& calendar) {
+        return DayOrderStore::todos(day, coordinator->todos(), calendar);
+    };
+    list.appDefaults = &appDefaults();
+    return list;
+}
+
+MacDayPlanList::Config MacCalendarPageWiring::listConfig() const
+{
+    MacDayPlanList::Config config;
+    config.defaults = &appDefaults();
+    config.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
+    return config;
+}
+
+MacTimelinePlanPreview::Config MacCalendarPageWiring::planPreview() const
+{
+    MacTimelinePlanPreview::Config preview;
+    preview.calendar = &m_app.calendar();
+    preview.defaults = &appDefaults();
+    preview.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
+    preview.boundaryHour = [clock = &m_app.services().openDayClock()] { return clock->boundaryHour(); };
+    return preview;
 }
 
 MacRowWindowFacts MacCalendarPageWiring::rowWindowFacts() const

@@ -2,6 +2,10 @@
 
 #include "Platform/Foundation/Uuid.h"
 #include "TevMac/App/MacNavModel.h"
+#include "TevMac/Calendar/MacTimelinePlanPreview.h"
+#include "TevMac/Day/MacCalendarRequestHooks.h"
+#include "TevMac/Day/MacDayPlanDriver.h"
+#include "TevMac/Day/MacDayPlanList.h"
 #include "TevMac/Day/MacPlanActions.h"
 #include "TevMac/Kit/MacRowClicks.h"
 
@@ -29,6 +33,15 @@ public:
     // The pane's plan actions' neighbours; bursts reach the layer made by `finish`.
     MacPlanActions::Dependencies actions() const;
 
+    // What a day's plan list (Day, Timeline) reads: the day order, the event states, the
+    // calendar, the planner's to-dos and the application's defaults.
+    MacDayPlanDriver::Dependencies planList() const;
+    // The list's settings: the application's defaults, and first-run tips only to an install that
+    // came in straight onto the page.
+    MacDayPlanList::Config listConfig() const;
+    // A still picture of a day's plan as the Timeline draws it, on the same terms as the list.
+    MacTimelinePlanPreview::Config planPreview() const;
+
     // What the row monitors ask of the application window: the peeking sidebar's band and
     // whether a window holds a sheet.
     MacRowWindowFacts rowWindowFacts() const;
@@ -48,9 +61,8 @@ private:
 
 // Fills the request hooks a day-showing Calendar page (Day, Timeline) reads from the navigation
 // the same way: each take answers the pending request once and clears it; the one-day lens day
-// is written back. The navigation is held weakly.
-template <class PaneNav>
-void macFillCalendarRequestHooks(PaneNav& out, MacNavModel& model)
+// is written back; the head's creators raise their requests. The navigation is held weakly.
+inline void macFillCalendarRequestHooks(MacCalendarRequestHooks& out, MacNavModel& model)
 {
     QPointer<MacNavModel> nav(&model);
     out.takeCalendarSelectionRequest = [nav]() -> std::optional<Uuid> {
@@ -81,6 +93,14 @@ void macFillCalendarRequestHooks(PaneNav& out, MacNavModel& model)
     out.setOneDayLensDay = [nav](Date day, Date openDay) {
         if (nav)
             nav->oneDayLensDay = MacOneDayLensDay {day, openDay};
+    };
+    out.requestNewTodo = [nav] {
+        if (nav)
+            nav->requestNewTodo();
+    };
+    out.requestNewEvent = [nav] {
+        if (nav)
+            nav->requestNewEvent();
     };
 }
 

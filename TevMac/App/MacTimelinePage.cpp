@@ -4,20 +4,17 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppPlanActions.h"
 #include "TevMac/App/AppServices.h"
-#include "TevMac/App/FrontDoor.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacNavigation.h"
 #include "TevMac/App/TevMacApp.h"
 #include "TevMac/Calendar/MacCalendarTimelinePane.h"
 #include "TevMac/Calendar/MacTimelineStore.h"
 #include "TevMac/Day/DayPageTitle.h"
-#include "TevMac/Day/MacCalendarAccess.h"
 #include "TevMac/Day/MacOpenDayClock.h"
 #include "TevMac/Day/MacPlanEditorHost.h"
 #include "TevMac/Kit/MacRewindScrollRouting.h"
 #include "TevMac/Kit/MacSheet.h"
 #include "TevMac/Store/CalendarPreferences.h"
-#include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/EventKitManager.h"
 
 #include "TevMac/App/MacCalendarPageWiring.h"
@@ -49,14 +46,6 @@ MacTimelinePaneNav timelinePageNav(MacNavModel& model)
         if (nav)
             nav->go(MacPlace::calendarToday);
     };
-    out.requestNewTodo = [nav] {
-        if (nav)
-            nav->requestNewTodo();
-    };
-    out.requestNewEvent = [nav] {
-        if (nav)
-            nav->requestNewEvent();
-    };
     return out;
 }
 
@@ -68,27 +57,13 @@ QWidget* makeMacTimelinePage(TevMacApp& app, QWidget* parent)
     AppCoordinator* coordinator = &services.coordinator();
     MacNavModel& model = services.navigation().model();
 
+    // The Timeline has no burst layer: its plan actions' bursts go nowhere.
+    const MacCalendarPageWiring wiring(app);
     MacCalendarTimelinePane::Dependencies deps;
-    deps.actions = planActionsDependencies(services);
-    deps.actions.calendar = &app.calendar();
-    deps.actions.requestCalendarAccess = [eventKit = &app.calendar()](std::function<void()> then) {
-        requestCalendarAccess(*eventKit, std::move(then));
-    };
-    deps.list.dayOrder = &services.dayOrder();
-    deps.list.eventStates = &services.eventStates();
-    deps.list.calendar = &app.calendar();
-    deps.list.todos = [coordinator] { return coordinator->todos(); };
-    deps.list.todosOnDay = [coordinator](Date day, const Calendar& calendar) {
-        return DayOrderStore::todos(day, coordinator->todos(), calendar);
-    };
-    deps.list.appDefaults = &appDefaults();
-    deps.listConfig.defaults = &appDefaults();
-    // First-run tips show only to an install that came in straight onto the page.
-    deps.listConfig.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
-    deps.preview.calendar = &app.calendar();
-    deps.preview.defaults = &appDefaults();
-    deps.preview.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
-    deps.preview.boundaryHour = [clock = &services.openDayClock()] { return clock->boundaryHour(); };
+    deps.actions = wiring.actions();
+    deps.list = wiring.planList();
+    deps.listConfig = wiring.listConfig();
+    deps.preview = wiring.planPreview();
     deps.nav = timelinePageNav(model);
     deps.todos = [coordinator] { return coordinator->todos(); };
     deps.todosRevision = [coordinator] { return coordinator->todosRevision(); };

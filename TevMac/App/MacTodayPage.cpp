@@ -7,7 +7,6 @@
 #include "TevMac/App/AppCoordinator.h"
 #include "TevMac/App/AppPlanActions.h"
 #include "TevMac/App/AppServices.h"
-#include "TevMac/App/FrontDoor.h"
 #include "TevMac/App/MacCalendarPageWiring.h"
 #include "TevMac/App/MacNavModel.h"
 #include "TevMac/App/MacMainWindow.h"
@@ -28,7 +27,6 @@
 #include "TevMac/Day/TodoStreak.h"
 #include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Kit/PlannerTrail.h"
-#include "TevMac/Store/DayOrderStore.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -50,14 +48,6 @@ MacTodayPaneNav todayPageNav(MacNavModel& model)
         return day;
     };
     macFillCalendarRequestHooks(out, model);
-    out.requestNewTodo = [nav] {
-        if (nav)
-            nav->requestNewTodo();
-    };
-    out.requestNewEvent = [nav] {
-        if (nav)
-            nav->requestNewEvent();
-    };
     return out;
 }
 
@@ -72,22 +62,13 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
     MacCalendarPageWiring wiring(app);
     MacTodayPane::Dependencies deps;
     deps.actions = wiring.actions();
-    deps.list.dayOrder = &services.dayOrder();
-    deps.list.eventStates = &services.eventStates();
-    deps.list.calendar = &app.calendar();
-    deps.list.todos = [coordinator] { return coordinator->todos(); };
-    deps.list.todosOnDay = [coordinator](Date day, const Calendar& calendar) {
-        return DayOrderStore::todos(day, coordinator->todos(), calendar);
-    };
-    deps.list.appDefaults = &appDefaults();
+    deps.list = wiring.planList();
     deps.list.run = [coordinator, clock = &services.openDayClock()](const Todo& todo, Date day) -> std::optional<int> {
         const auto run = todoStreak(todo, day, coordinator->repeatRuns(), coordinator->repeatPlan(),
                                     Clock::current().now(), clock->boundaryHour());
         return run ? std::optional<int>(int(*run)) : std::nullopt;
     };
-    deps.listConfig.defaults = &appDefaults();
-    // First-run tips show only to an install that came in straight onto the page.
-    deps.listConfig.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
+    deps.listConfig = wiring.listConfig();
     deps.events = MacDayEventSource::of(app.calendar(), app.calendarStore());
     deps.todoDueDates = [coordinator] {
         std::vector<Date> days;
@@ -98,12 +79,7 @@ QWidget* makeMacTodayPage(TevMacApp& app, QWidget* parent, MacTodayPane** paneOu
     // The neighbouring days' stills are the timeline's pictures of those days, read from the
     // shared timeline store the page holds while it is on screen.
     if (MacTimelineStore* timeline = MacTimelineStore::shared()) {
-        MacTimelinePlanPreview::Config still;
-        still.calendar = &app.calendar();
-        still.defaults = &appDefaults();
-        still.frontDoorIsPage = [] { return currentFrontDoor() == FrontDoor::page; };
-        still.boundaryHour = [clock = &services.openDayClock()] { return clock->boundaryHour(); };
-        deps.still = [still, timeline = QPointer<MacTimelineStore>(timeline)](Date day, QSize size) -> QWidget* {
+        deps.still = [still = wiring.planPreview(), timeline = QPointer<MacTimelineStore>(timeline)](Date day, QSize size) -> QWidget* {
             if (!timeline)
                 return nullptr;
             auto* preview = new MacTimelinePlanPreview(still);

@@ -19,6 +19,7 @@
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Models/CalendarGridDays.h"
+#include "TevMac/Models/CivilDay.h"
 #include "TevMac/Models/MacMonthTodos.h"
 #include "TevMac/Models/WeekStart.h"
 #include "TevMac/Store/EventKitManager.h"
@@ -34,11 +35,6 @@ namespace tev {
 namespace {
 
 const QString showsTodosKey = QStringLiteral("TevMacMonthShowsTodos");
-
-QDate civilDay(Date day)
-{
-    return MacMonthLensRules::civilDate(day, Calendar::current());
-}
 
 } // namespace
 
@@ -416,29 +412,20 @@ bool MacCalendarMonthPane::isOnToday() const
            && calendarOf().isDate(m_model->selectedDay(), open);
 }
 
+MacPagingActions MacCalendarMonthPane::paging() const
+{
+    MacPagingActions paging = MacPagingActions::through(m_model, MacPagingUnit::month, &MacMonthPaneModel::stepMonth,
+                                                        &MacMonthPaneModel::goToToday);
+    paging.isOnToday = isOnToday();
+    return paging;
+}
+
 void MacCalendarMonthPane::publishFocusedValues()
 {
     if (!isVisible() || window() == this)
         return;
     MacFocusedValues& values = MacFocusedValues::of(window());
-    QPointer<MacMonthPaneModel> model(m_model);
-    MacDayNavigationActions navigation;
-    navigation.unit = MacPagingUnit::month;
-    navigation.previousDay = [model] {
-        if (model)
-            model->stepMonth(-1);
-    };
-    navigation.nextDay = [model] {
-        if (model)
-            model->stepMonth(1);
-    };
-    navigation.goToToday = [model] {
-        if (model)
-            model->goToToday();
-    };
-    navigation.canGoForward = true;
-    navigation.isOnToday = isOnToday();
-    values.dayNavigation = navigation;
+    values.dayNavigation = paging();
     values.dayNavigationPublisher = this;
     values.publish();
 }
@@ -519,29 +506,12 @@ void MacCalendarMonthPane::refresh()
     header.showsSearch = true;
     header.reservesTitles = macDayTitle(open, calendar);
     QPointer<MacCalendarMonthPane> self(this);
-    QPointer<MacMonthPaneModel> model(m_model);
-    MacPagingActions paging;
-    paging.unit = MacPagingUnit::month;
-    paging.previousDay = [model] {
-        if (model)
-            model->stepMonth(-1);
-    };
-    paging.nextDay = [model] {
-        if (model)
-            model->stepMonth(1);
-    };
-    paging.goToToday = [model] {
-        if (model)
-            model->goToToday();
-    };
-    paging.canGoForward = true;
-    paging.isOnToday = isOnToday();
-    header.paging = [paging]() -> QList<QWidget*> {
+    header.paging = [actions = paging()]() -> QList<QWidget*> {
         MacDayPagingControls::Options options;
         options.showsTodayWord = true;
         options.advertisesShortcuts = true;
         options.springLoads = true;
-        return {new MacDayPagingControls(paging, options)};
+        return {new MacDayPagingControls(actions, options)};
     };
     m_header->reconfigure(header);
 

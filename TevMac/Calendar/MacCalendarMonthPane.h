@@ -4,6 +4,7 @@
 #include "TevMac/Calendar/MacMonthPaneModel.h"
 #include "TevMac/Calendar/MacMonthStills.h"
 #include "TevMac/Day/MacPlanActions.h"
+#include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacTimelineStoreHold.h"
 #include "TevMac/Kit/PlannerTrail.h"
@@ -104,6 +105,8 @@ private:
     void newEvent(Date day);
     void openDayMayHaveChanged();
     bool isOnToday() const;
+    // The month's paging, as the head's controls and the Go menu call it.
+    MacPagingActions paging() const;
     void publishFocusedValues();
     void withdrawFocusedValues();
     MacMonthDayEntries still(Date month);

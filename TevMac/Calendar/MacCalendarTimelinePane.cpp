@@ -28,6 +28,7 @@
 #include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Kit/TevFontMemo.h"
 #include "TevMac/Models/CalendarRewind.h"
+#include "TevMac/Models/CivilDay.h"
 #include "TevMac/Store/OpenDay.h"
 #include "TevMac/Theme/ThemeEnvironmentValues.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
@@ -46,20 +47,6 @@
 namespace tev {
 
 namespace {
-
-QDate timelineQDate(Date date)
-{
-    const Calendar calendar = Calendar::current();
-    return QDate(calendar.component(CalendarComponent::year, date), calendar.component(CalendarComponent::month, date),
-                 calendar.component(CalendarComponent::day, date));
-}
-
-std::optional<Date> timelineDate(QDate date)
-{
-    if (!date.isValid())
-        return std::nullopt;
-    return Calendar::current().date(date.year(), date.month(), date.day());
-}
 
 bool timelineIsBlank(const QString& text)
 {
@@ -265,23 +252,10 @@ QWidget* MacCalendarTimelinePane::resultsList() const
 
 MacDayNavigationActions MacCalendarTimelinePane::dayNavigation()
 {
-    MacDayNavigationActions actions;
-    QPointer<MacCalendarTimelinePane> self(this);
-    actions.previousDay = [self] {
-        if (self)
-            self->stepDays(-1);
-    };
-    actions.nextDay = [self] {
-        if (self)
-            self->stepDays(1);
-    };
-    actions.goToToday = [self] {
-        if (self)
-            self->goToToday();
-    };
+    MacDayNavigationActions actions = MacPagingActions::through(this, MacPagingUnit::day, &MacCalendarTimelinePane::stepDays,
+                                                                &MacCalendarTimelinePane::goToToday);
     actions.canGoForward = !m_days.dates.empty() && m_turn->needleDay() < m_days.dates.back();
     actions.isOnToday = needleIsOnOpenDay();
-    actions.unit = MacPagingUnit::day;
     return actions;
 }
 
@@ -703,15 +677,15 @@ void MacCalendarTimelinePane::reanchorAfterTimeZoneChange(Date newOpenDay)
 void MacCalendarTimelinePane::configureHeader(bool needleMoved)
 {
     MacPageDateLine line;
-    line.selected = timelineQDate(m_turn->needleDay());
+    line.selected = civilDay(m_turn->needleDay());
     if (!m_days.dates.empty()) {
-        line.firstSelectableDay = timelineQDate(m_days.dates.front());
-        line.lastSelectableDay = timelineQDate(m_days.dates.back());
+        line.firstSelectableDay = civilDay(m_days.dates.front());
+        line.lastSelectableDay = civilDay(m_days.dates.back());
     }
     QPointer<MacCalendarTimelinePane> self(this);
     line.onPick = [self](QDate picked) {
         if (self)
-            if (const auto day = timelineDate(picked))
+            if (const auto day = dateOfCivilDay(picked))
                 self->turnTo(*day, true, false);
     };
     MacDayPageHeadHooks hooks;
@@ -751,17 +725,17 @@ void MacCalendarTimelinePane::goToDate()
     popup->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(popup);
     MacPageDateLine line;
-    line.selected = timelineQDate(m_turn->needleDay());
+    line.selected = civilDay(m_turn->needleDay());
     if (!m_days.dates.empty()) {
-        line.firstSelectableDay = timelineQDate(m_days.dates.front());
-        line.lastSelectableDay = timelineQDate(m_days.dates.back());
+        line.firstSelectableDay = civilDay(m_days.dates.front());
+        line.lastSelectableDay = civilDay(m_days.dates.back());
     }
     QPointer<MacCalendarTimelinePane> self(this);
     QPointer<QFrame> hold(popup);
     layout->addWidget(macDayDatePopoverFactory()(line, [self, hold](QDate picked) {
         if (self) {
             self->m_goingToDate = false;
-            if (const auto day = timelineDate(picked))
+            if (const auto day = dateOfCivilDay(picked))
                 self->turnTo(*day, true, false);
         }
         if (hold)

@@ -8,6 +8,7 @@
 #include "TevMac/Calendar/MacTimelinePlanPreview.h"
 #include "TevMac/Calendar/MacTimelineSearchRule.h"
 #include "TevMac/Calendar/MacTimelineStore.h"
+#include "TevMac/Day/MacCalendarRequestHooks.h"
 #include "TevMac/Day/MacDayPageHead.h"
 #include "TevMac/Day/MacDayPlanDriver.h"
 #include "TevMac/Day/MacDayPlanList.h"
@@ -47,23 +48,13 @@ class SleepClock;
 // The navigation model's one-shot requests as the Timeline takes them, and what it leaves there.
 // A day request outside the wheel's reach stays set for the Day page, so it is read and cleared
 // apart.
-struct MacTimelinePaneNav {
+struct MacTimelinePaneNav : MacCalendarRequestHooks {
     std::function<std::optional<Date>()> calendarDayRequest = [] { return std::optional<Date>(); };
     std::function<void()> clearCalendarDayRequest = [] {};
-    std::function<std::optional<Uuid>()> takeCalendarSelectionRequest = [] { return std::optional<Uuid>(); };
-    std::function<bool()> takeQuickAddTodoRequest = [] { return false; };
-    std::function<bool()> takeNewEventRequest = [] { return false; };
-    // The lens day the Day page handed over: its day and the open day it saw then.
-    std::function<std::optional<std::pair<Date, Date>>()> takeOneDayHandoff = [] {
-        return std::optional<std::pair<Date, Date>>();
-    };
-    std::function<void(Date day, Date openDay)> setOneDayLensDay = [](Date, Date) {};
     // Opens the Day page on a day, with a to-do to select there.
     std::function<void(Date day, std::optional<Uuid> todo)> openDayPage = [](Date, std::optional<Uuid>) {};
     // Moves the window to the Day page, leaving the requests as they are.
     std::function<void()> goToDayPage = [] {};
-    std::function<void()> requestNewTodo = [] {};
-    std::function<void()> requestNewEvent = [] {};
 };
 
 // The Calendar's Timeline page: one day's plan beside a wheel of days. Turning the wheel moves

@@ -26,6 +26,7 @@
 #include "TevMac/Kit/MacPageHeader.h"
 #include "TevMac/Kit/MacRowSurface.h"
 #include "TevMac/Kit/MacTrailReporters.h"
+#include "TevMac/Models/CivilDay.h"
 #include "TevMac/Store/EventKitManager.h"
 #include "TevMac/Store/OpenDay.h"
 
@@ -48,17 +49,6 @@ namespace {
 QString weekText(const char* source, const char* comment)
 {
     return QCoreApplication::translate("MacCalendarWeekPane", source, comment);
-}
-
-QDate toQDate(Date day, const Calendar& calendar)
-{
-    return QDate(calendar.component(CalendarComponent::year, day), calendar.component(CalendarComponent::month, day),
-                 calendar.component(CalendarComponent::day, day));
-}
-
-std::optional<Date> fromQDate(QDate date, const Calendar& calendar)
-{
-    return calendar.date(date.year(), date.month(), date.day());
 }
 
 constexpr int rowSpacing = 4;
@@ -186,11 +176,11 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
         if (!guard)
             return std::nullopt;
         const Calendar& calendar = guard->m_model->calendar();
-        const auto day = fromQDate(page, calendar);
+        const auto day = dateOfCivilDay(page, calendar);
         if (!day)
             return std::nullopt;
         const auto next = guard->neighbourWeek(*day, step);
-        return next ? std::optional<QDate>(toQDate(*next, calendar)) : std::nullopt;
+        return next ? std::optional<QDate>(civilDay(*next, calendar)) : std::nullopt;
     };
     carousel.onTurn = [guard](int step) {
         if (guard)
@@ -200,21 +190,21 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
         if (!guard)
             return true;
         const auto resolved = guard->m_model->resolvedWeek();
-        return resolved && toQDate(*resolved, guard->m_model->calendar()) == page;
+        return resolved && civilDay(*resolved, guard->m_model->calendar()) == page;
     };
     carousel.isOneDrawing = [guard](QDate page) {
         if (!guard)
             return false;
-        const auto day = fromQDate(page, guard->m_model->calendar());
+        const auto day = dateOfCivilDay(page, guard->m_model->calendar());
         return day && guard->weekIsOneDrawing(*day);
     };
     carousel.still = [guard](QDate page, int) { return guard ? guard->makeStillWeek(page) : nullptr; };
     if (m_deps.scrollPaging)
         carousel.installScrollPaging = macScrollPagingInstaller(*m_deps.scrollPaging);
-    m_carousel = new MacPageCarousel(carousel, m_scroll, toQDate(m_model->weekStart(), calendar), host);
+    m_carousel = new MacPageCarousel(carousel, m_scroll, civilDay(m_model->weekStart(), calendar), host);
     host->carousel = m_carousel;
     connect(m_carousel, &MacPageCarousel::shownChanged, this, [this](QDate shown) {
-        if (const auto day = fromQDate(shown, m_model->calendar()))
+        if (const auto day = dateOfCivilDay(shown, m_model->calendar()))
             m_model->setLiveWeekStart(*day);
     });
     layout->addWidget(host, 1);
@@ -240,7 +230,7 @@ MacCalendarWeekPane::MacCalendarWeekPane(Dependencies deps, QWidget* parent)
         rebuildHeader();
         refreshHold();
         // The strip turns to the shown week; the loaded week follows when it lands.
-        m_carousel->setPage(toQDate(m_model->weekStart(), m_model->calendar()));
+        m_carousel->setPage(civilDay(m_model->weekStart(), m_model->calendar()));
         publishFocusedValues();
     });
     connect(m_model, &MacCalendarWeekModel::liveWeekStartChanged, this, [this] {
@@ -310,7 +300,7 @@ void MacCalendarWeekPane::fillStillWeek(QWidget* still, QDate page)
     grid->setContentsMargins(gridSide, 0, gridSide, gridBottom);
     grid->setSpacing(rowSpacing);
     const Calendar& calendar = m_model->calendar();
-    const auto start = fromQDate(page, calendar);
+    const auto start = dateOfCivilDay(page, calendar);
     if (!start)
         return;
     const Date open = calendar.startOfDay(m_deps.openDay());
@@ -489,8 +479,8 @@ void MacCalendarWeekPane::refreshHold()
         return;
     const Calendar& calendar = m_model->calendar();
     const auto [first, last] = heldDays();
-    m_hold->setAnchor(toQDate(m_model->weekStart(), calendar));
-    m_hold->setDays({toQDate(first, calendar), toQDate(last, calendar)});
+    m_hold->setAnchor(civilDay(m_model->weekStart(), calendar));
+    m_hold->setDays({civilDay(first, calendar), civilDay(last, calendar)});
 }
 
 std::optional<TabFacts> MacCalendarWeekPane::weekTabFacts() const
@@ -526,14 +516,14 @@ void MacCalendarWeekPane::rebuildHeader()
         if (calendar.isDate(day, open))
             popoverDay = open;
     MacPageDateLine dateLine;
-    dateLine.selected = toQDate(popoverDay, calendar);
+    dateLine.selected = civilDay(popoverDay, calendar);
     dateLine.help = weekText("Change the week",
                              "Tooltip on the Mac Calendar week page's date range, which opens the date popover");
     QPointer<MacCalendarWeekPane> self(this);
     dateLine.onPick = [self](QDate picked) {
         if (!self)
             return;
-        if (const auto day = fromQDate(picked, self->m_model->calendar()))
+        if (const auto day = dateOfCivilDay(picked, self->m_model->calendar()))
             self->showWeekOf(*day);
     };
     config.dateLine = dateLine;
@@ -544,25 +534,10 @@ void MacCalendarWeekPane::rebuildHeader()
     config.paging = [self]() -> QList<QWidget*> {
         if (!self)
             return {};
-        MacPagingActions paging;
-        paging.unit = MacPagingUnit::week;
-        paging.previousDay = [self] {
-            if (self)
-                self->stepWeek(-1);
-        };
-        paging.nextDay = [self] {
-            if (self)
-                self->stepWeek(1);
-        };
-        paging.goToToday = [self] {
-            if (self)
-                self->goToThisWeek();
-        };
-        paging.isOnToday = self->isShowingOpenWeek();
         MacDayPagingControls::Options options;
         options.showsTodayWord = true;
         options.advertisesShortcuts = true;
-        return {new MacDayPagingControls(paging, options)};
+        return {new MacDayPagingControls(self->paging(), options)};
     };
     m_header->reconfigure(config);
     // Tab reads the page top down: the head's controls, then the connect-calendar card under
@@ -620,7 +595,7 @@ MacWeekRow* MacCalendarWeekPane::makeRow(const MacWeekDay& week, const DayItem& 
         options.teachesComplete = true;
         options.openDayPage = MacPlanOpenDayAction{[self](const QDate& date) {
             if (self && self->m_deps.openDayPage)
-                if (const auto shown = fromQDate(date, self->m_model->calendar()))
+                if (const auto shown = dateOfCivilDay(date, self->m_model->calendar()))
                     self->m_deps.openDayPage(*shown);
         }};
         MacPlanMenus::fillQuickMenu(menu, *self->m_actions, item, completed, day,
@@ -1113,29 +1088,20 @@ std::optional<MacItemActions> MacCalendarWeekPane::selectedItemActions()
                                      });
 }
 
+MacPagingActions MacCalendarWeekPane::paging()
+{
+    MacPagingActions paging = MacPagingActions::through(this, MacPagingUnit::week, &MacCalendarWeekPane::stepWeek,
+                                                        &MacCalendarWeekPane::goToThisWeek);
+    paging.isOnToday = isShowingOpenWeek();
+    return paging;
+}
+
 void MacCalendarWeekPane::publishFocusedValues()
 {
     if (!isVisible() || window() == this)
         return;
     MacFocusedValues& values = MacFocusedValues::of(window());
-    QPointer<MacCalendarWeekPane> self(this);
-    MacDayNavigationActions navigation;
-    navigation.unit = MacPagingUnit::week;
-    navigation.previousDay = [self] {
-        if (self)
-            self->stepWeek(-1);
-    };
-    navigation.nextDay = [self] {
-        if (self)
-            self->stepWeek(1);
-    };
-    navigation.goToToday = [self] {
-        if (self)
-            self->goToThisWeek();
-    };
-    navigation.canGoForward = true;
-    navigation.isOnToday = isShowingOpenWeek();
-    values.dayNavigation = navigation;
+    values.dayNavigation = paging();
     values.dayNavigationPublisher = this;
     values.itemActions = selectedItemActions();
     values.publish();

@@ -5,6 +5,7 @@
 #include "TevMac/Calendar/MacPlanCardDrop.h"
 #include "TevMac/Calendar/MacTimelineDayPreview.h"
 #include "TevMac/Day/MacPlanActions.h"
+#include "TevMac/Kit/MacDayPagingControls.h"
 #include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacTimelineStoreHold.h"
 #include "TevMac/Kit/PlannerTrail.h"
@@ -86,6 +87,8 @@ public:
     void stepWeek(int weeks);
     void goToThisWeek();
     bool isShowingOpenWeek() const;
+    // The week's paging, as the head's controls and the Go menu call it.
+    MacPagingActions paging();
     // The week-start setting changed: keeps the open day (or the shown week's middle) in view.
     void realignWeekStart();
     // The open day may have turned: a page that showed the old open week shows the new one;

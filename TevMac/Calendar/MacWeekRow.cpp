@@ -17,6 +17,7 @@
 #include "TevMac/Kit/MacTileBurst.h"
 #include "TevMac/Kit/MacTrailReporters.h"
 #include "TevMac/Kit/TevFontMemo.h"
+#include "TevMac/Models/CivilDay.h"
 #include "TevMac/Store/OpenDay.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
@@ -48,13 +49,6 @@ constexpr double tileAboveBaseline = 4.68;
 
 QFont weekTitleFont() { return TevFontMemo::serif(14, TevFontMemo::Weight::regular); }
 QFont weekTimeFont() { return TevFontMemo::system(11.5, TevFontMemo::Weight::regular); }
-
-QDate rowQDate(Date day)
-{
-    const Calendar calendar = Calendar::current();
-    return QDate(calendar.component(CalendarComponent::year, day), calendar.component(CalendarComponent::month, day),
-                 calendar.component(CalendarComponent::day, day));
-}
 
 // An event's time: the struck ink once done, the meta ink otherwise, read when painting.
 class MacWeekRowTime final : public QWidget {
@@ -121,7 +115,7 @@ MacWeekRow::MacWeekRow(MacPlanActions& actions, DayItem item, Date day, QWidget*
             onToggle();
     });
     connect(&m_actions, &MacPlanActions::moveRequestChanged, this, &MacWeekRow::moveRequestChanged);
-    m_burst = new MacTileBurstSource(m_tile, MacTileBurstKey{m_item.id(), rowQDate(Calendar::current().startOfDay(m_day))});
+    m_burst = new MacTileBurstSource(m_tile, MacTileBurstKey{m_item.id(), civilDay(Calendar::current().startOfDay(m_day))});
     m_wash.onChange = [this](double) { update(); };
     m_focusInk.onChange = [this](double) { update(); };
     refresh();
@@ -386,17 +380,7 @@ QString MacWeekRow::planAccessibleValue() const
 
 QStringList MacWeekRow::planActionNames() const
 {
-    QStringList names{QAccessibleActionInterface::pressAction()};
-    if (!fillMenu)
-        return names;
-    QMenu menu;
-    fillMenu(&menu);
-    std::vector<std::pair<QString, QAction*>> commands;
-    macMenuCommands(&menu, {}, commands);
-    for (const auto& [title, action] : commands)
-        if (!names.contains(title))
-            names << title;
-    return names;
+    return macMenuActionNames(fillMenu);
 }
 
 void MacWeekRow::planDoAction(const QString& name)
@@ -406,17 +390,7 @@ void MacWeekRow::planDoAction(const QString& name)
             onSelect(MacRowClick::plain);
         return;
     }
-    if (!fillMenu)
-        return;
-    QMenu menu;
-    fillMenu(&menu);
-    std::vector<std::pair<QString, QAction*>> commands;
-    macMenuCommands(&menu, {}, commands);
-    for (const auto& [title, action] : commands)
-        if (title == name) {
-            action->trigger();
-            return;
-        }
+    macDoMenuAction(fillMenu, name);
 }
 
 void MacWeekRow::contextMenuEvent(QContextMenuEvent* event)

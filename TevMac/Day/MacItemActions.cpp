@@ -71,4 +71,25 @@ MacFocusedValues& MacFocusedValues::of(QWidget* window)
     return *new MacFocusedValues(top);
 }
 
+void MacPublishedItemActions::publish(QWidget* page, const std::function<std::optional<MacItemActions>()>& read)
+{
+    QWidget* top = page->window();
+    if (!top || top == page || !page->isVisible())
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(top);
+    values.itemActions = read();
+    values.publish();
+    m_published = true;
+}
+
+void MacPublishedItemActions::withdraw(QWidget* page)
+{
+    if (!m_published || !page->window() || page->window() == page)
+        return;
+    MacFocusedValues& values = MacFocusedValues::of(page->window());
+    values.itemActions.reset();
+    values.publish();
+    m_published = false;
+}
+
 } // namespace tev

@@ -103,4 +103,16 @@ private:
     explicit MacFocusedValues(QWidget* window);
 };
 
+// The Item menu's actions a page hands its window while it shows there, and takes back.
+class MacPublishedItemActions {
+public:
+    // Hands the actions `read` gives to the window of `page`, when the page shows inside one.
+    void publish(QWidget* page, const std::function<std::optional<MacItemActions>()>& read);
+    // Takes them back from the window, when this page handed them over.
+    void withdraw(QWidget* page);
+
+private:
+    bool m_published = false;
+};
+
 } // namespace tev

@@ -19,6 +19,7 @@
 #include "TevMac/Kit/MacRowDragging.h"
 #include "TevMac/Kit/MacTexts.h"
 #include "TevMac/Kit/MacTileBurst.h"
+#include "TevMac/Models/CivilDay.h"
 #include "TevMac/Store/DayOrderStore.h"
 #include "TevMac/Store/LateCheckoutHour.h"
 
@@ -33,24 +34,10 @@ namespace tev {
 
 namespace {
 
-QDate todayPaneQDate(Date date)
-{
-    const Calendar calendar = Calendar::current();
-    return QDate(calendar.component(CalendarComponent::year, date), calendar.component(CalendarComponent::month, date),
-                 calendar.component(CalendarComponent::day, date));
-}
-
-std::optional<Date> todayPaneDate(QDate date)
-{
-    if (!date.isValid())
-        return std::nullopt;
-    return Calendar::current().date(date.year(), date.month(), date.day());
-}
-
 // The days a still may show around the shown day: the one before through the one after.
 std::pair<QDate, QDate> todayPaneHeldDays(Date day)
 {
-    const QDate shown = todayPaneQDate(day);
+    const QDate shown = civilDay(day);
     return {shown.addDays(-1), shown.addDays(1)};
 }
 
@@ -129,7 +116,7 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
             // The completion has just rebuilt the rows; their tiles are placed on the next turn,
             // so the burst goes to the pane's layer then.
             QPointer<MacTodayPane> self(this);
-            const MacTileBurstKey key{itemId, todayPaneQDate(day)};
+            const MacTileBurstKey key{itemId, civilDay(day)};
             QTimer::singleShot(0, this, [self, key] {
                 if (MacTileBurstLayer* layer = self ? MacTileBurstLayer::enclosing(self) : nullptr)
                     layer->center().burst(key);
@@ -169,9 +156,9 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
     carousel.preparesNeighbourStills = true;
     if (m_deps.scrollPaging)
         carousel.installScrollPaging = macScrollPagingInstaller(*m_deps.scrollPaging);
-    m_carousel = new MacPageCarousel(carousel, m_list, todayPaneQDate(m_selectedDate));
+    m_carousel = new MacPageCarousel(carousel, m_list, civilDay(m_selectedDate));
     connect(m_carousel, &MacPageCarousel::shownChanged, this, [this](QDate shown) {
-        if (const auto day = todayPaneDate(shown))
+        if (const auto day = dateOfCivilDay(shown))
             setLiveDay(*day);
     });
 
@@ -193,7 +180,7 @@ MacTodayPane::MacTodayPane(Dependencies deps, QWidget* parent) : QWidget(parent)
     // The stills of yesterday and tomorrow draw from the timeline store, held while shown.
     if (m_deps.timelineStore)
         m_timelineHold = new MacTimelineStoreHold(this, *m_deps.timelineStore, todayPaneHeldDays(m_selectedDate),
-                                                  todayPaneQDate(m_selectedDate), m_deps.todosRevision());
+                                                  civilDay(m_selectedDate), m_deps.todosRevision());
 
     m_observer = new MacOpenDayObserver([this] { reconcileOpenDay(); }, this, m_deps.openDayClock, m_deps.sleepClock);
 }
@@ -208,23 +195,9 @@ MacTodayPane::~MacTodayPane()
 
 MacDayNavigationActions MacTodayPane::dayNavigation()
 {
-    MacDayNavigationActions actions;
-    QPointer<MacTodayPane> self(this);
-    actions.previousDay = [self] {
-        if (self)
-            self->shiftDay(-1);
-    };
-    actions.nextDay = [self] {
-        if (self)
-            self->shiftDay(1);
-    };
-    actions.goToToday = [self] {
-        if (self)
-            self->goToToday();
-    };
-    actions.canGoForward = true;
+    MacDayNavigationActions actions =
+        MacPagingActions::through(this, MacPagingUnit::day, &MacTodayPane::shiftDay, &MacTodayPane::goToToday);
     actions.isOnToday = Calendar::current().isDate(m_selectedDate, openDayNow());
-    actions.unit = MacPagingUnit::day;
     return actions;
 }
 
@@ -247,9 +220,9 @@ void MacTodayPane::setSelectedDate(Date day)
         return;
     m_selectedDate = start;
     m_companion->setDay(start, Calendar::current().startOfDay(openDayNow()));
-    m_carousel->setPage(todayPaneQDate(start));
+    m_carousel->setPage(civilDay(start));
     if (m_timelineHold) {
-        m_timelineHold->setAnchor(todayPaneQDate(start));
+        m_timelineHold->setAnchor(civilDay(start));
         m_timelineHold->setDays(todayPaneHeldDays(start));
     }
     configureHeader();
@@ -304,12 +277,12 @@ void MacTodayPane::goToDate()
     popup->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(popup);
     MacPageDateLine line;
-    line.selected = todayPaneQDate(m_selectedDate);
+    line.selected = civilDay(m_selectedDate);
     QPointer<MacTodayPane> self(this);
     QPointer<QFrame> hold(popup);
     QWidget* content = macDayDatePopoverFactory()(line, [self, hold](QDate picked) {
         if (self)
-            if (const auto day = todayPaneDate(picked))
+            if (const auto day = dateOfCivilDay(picked))
                 self->pickFromPopover(*day);
         if (hold)
             hold->close();
@@ -367,7 +340,7 @@ void MacTodayPane::appear()
             setSelectedDate(handoff->first);
     }
     takeNavigationRequests();
-    m_carousel->setShown(todayPaneQDate(m_selectedDate));
+    m_carousel->setShown(civilDay(m_selectedDate));
     setLiveDay(m_selectedDate);
     publishLensDay();
     focusListSoon();
@@ -443,11 +416,11 @@ void MacTodayPane::focusListSoon()
 void MacTodayPane::configureHeader()
 {
     MacPageDateLine line;
-    line.selected = todayPaneQDate(m_selectedDate);
+    line.selected = civilDay(m_selectedDate);
     QPointer<MacTodayPane> self(this);
     line.onPick = [self](QDate picked) {
         if (self)
-            if (const auto day = todayPaneDate(picked))
+            if (const auto day = dateOfCivilDay(picked))
                 self->pick(*day);
     };
     MacDayPageHeadHooks hooks;
@@ -485,7 +458,7 @@ void MacTodayPane::todosChanged()
 
 QWidget* MacTodayPane::makeStill(QDate page)
 {
-    if (const std::optional<Date> day = todayPaneDate(page); day && m_deps.still) {
+    if (const std::optional<Date> day = dateOfCivilDay(page); day && m_deps.still) {
         if (QWidget* still = m_deps.still(*day, m_list->viewport()->size())) {
             still->setObjectName(QStringLiteral("mac.calendar.today.still"));
             still->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -504,7 +477,7 @@ QWidget* MacTodayPane::makeStill(QDate page)
     layout->setContentsMargins(36, 0, 36, 40);
     layout->setSpacing(0);
     const Calendar calendar = Calendar::current();
-    const std::optional<Date> day = todayPaneDate(page);
+    const std::optional<Date> day = dateOfCivilDay(page);
     std::vector<DayItem> items;
     if (day && (m_deps.list.todos || m_deps.list.todosOnDay) && m_deps.list.dayOrder) {
         const std::vector<Todo> due = MacDayPlanDriver::dueOn(m_deps.list, *day, calendar);

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Uuid.h"
+#include "TevMac/Day/MacCalendarRequestHooks.h"
 #include "TevMac/Day/MacDayCompanion.h"
 #include "TevMac/Day/MacDayPageHead.h"
 #include "TevMac/Day/MacDayPlanDriver.h"
@@ -28,21 +29,10 @@ class MacPageLayout;
 class MacScrollPagingMonitor;
 class SleepClock;
 
-// The one-shot requests the pane takes from the navigation model, and what it leaves there.
-// The shell wires them to its model; each "take" reads and clears.
-struct MacTodayPaneNav {
+// The requests the Day pane takes from the navigation model: the calendar ones, and the day to
+// show, read and cleared at once.
+struct MacTodayPaneNav : MacCalendarRequestHooks {
     std::function<std::optional<Date>()> takeCalendarDayRequest = [] { return std::optional<Date>(); };
-    std::function<std::optional<Uuid>()> takeCalendarSelectionRequest = [] { return std::optional<Uuid>(); };
-    std::function<bool()> takeQuickAddTodoRequest = [] { return false; };
-    std::function<bool()> takeNewEventRequest = [] { return false; };
-    // The lens day another calendar pane handed over: its day and the open day it saw then.
-    std::function<std::optional<std::pair<Date, Date>>()> takeOneDayHandoff = [] {
-        return std::optional<std::pair<Date, Date>>();
-    };
-    std::function<void(Date day, Date openDay)> setOneDayLensDay = [](Date, Date) {};
-    // The head's "New to-do" and "New event" creators raise these requests.
-    std::function<void()> requestNewTodo = [] {};
-    std::function<void()> requestNewEvent = [] {};
 };
 
 // The Calendar's day page: the head naming the day with its date line and paging, the day's

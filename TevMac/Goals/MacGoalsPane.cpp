@@ -423,12 +423,7 @@ void MacGoalsPane::hideEvent(QHideEvent* event)
     if (m_deps.celebrationChanged)
         m_deps.celebrationChanged(false);
     // The Item menu no longer acts on this page's goals.
-    if (m_publishedItemActions && window() && window() != this) {
-        MacFocusedValues& values = MacFocusedValues::of(window());
-        values.itemActions.reset();
-        values.publish();
-        m_publishedItemActions = false;
-    }
+    m_itemMenu.withdraw(this);
 }
 
 void MacGoalsPane::showEvent(QShowEvent* event)
@@ -798,13 +793,7 @@ std::optional<MacItemActions> MacGoalsPane::itemActions() const
 
 void MacGoalsPane::publishItemActions()
 {
-    QWidget* top = window();
-    if (!top || top == this || !isVisible())
-        return;
-    MacFocusedValues& values = MacFocusedValues::of(top);
-    values.itemActions = itemActions();
-    values.publish();
-    m_publishedItemActions = true;
+    m_itemMenu.publish(this, [this] { return itemActions(); });
 }
 
 void MacGoalsPane::addNote(const Uuid& id)

@@ -5,6 +5,7 @@
 #include "TevMac/Goals/MacGoalEditorRule.h"
 #include "TevMac/Goals/MacGoalSubjectRule.h"
 #include "TevMac/Goals/MacGoalsSheetOrder.h"
+#include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Day/MacKeptCardWords.h"
 #include "TevMac/Kit/MacListKeys.h"
 #include "TevMac/Models/Goal.h"
@@ -28,7 +29,6 @@ class GoalRepository;
 class MacGoalsColumn;
 class MacGoalsColumnView;
 class MacGoalsRoadNavigator;
-struct MacItemActions;
 class UserDefaults;
 class MacPageHeader;
 class MacPageLayout;
@@ -250,7 +250,7 @@ private:
 
     bool m_besidePage = false;
     std::optional<MacTypeToSelectBuffer> m_typeBuffer;
-    bool m_publishedItemActions = false;
+    MacPublishedItemActions m_itemMenu;
     bool m_padHoldsWords = false;
     QString m_keepToken;
     QString m_editorKeepToken;

@@ -534,12 +534,7 @@ void MacHabitsPane::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // The Item menu no longer acts on this page's habits.
-    if (m_publishedItemActions && window() && window() != this) {
-        MacFocusedValues& values = MacFocusedValues::of(window());
-        values.itemActions.reset();
-        values.publish();
-        m_publishedItemActions = false;
-    }
+    m_itemMenu.withdraw(this);
 }
 
 std::optional<MacItemActions> MacHabitsPane::itemActions() const
@@ -573,13 +568,7 @@ std::optional<MacItemActions> MacHabitsPane::itemActions() const
 
 void MacHabitsPane::publishItemActions()
 {
-    QWidget* top = window();
-    if (!top || top == this || !isVisible())
-        return;
-    MacFocusedValues& values = MacFocusedValues::of(top);
-    values.itemActions = itemActions();
-    values.publish();
-    m_publishedItemActions = true;
+    m_itemMenu.publish(this, [this] { return itemActions(); });
 }
 
 void MacHabitsPane::configureHeader()
@@ -1432,32 +1421,22 @@ void MacHabitsPane::startQuitHabit(const Uuid& requestId, const QuitHabitDraft& 
     m_selection = MacRowSelection<Uuid>::only(created.id);
     changed();
     focusList();
-    if (m_deps.undo && m_deps.repository) {
-        QPointer<MacHabitsPane> self(this);
-        HabitRepository* repository = m_deps.repository;
-        const Uuid id = created.id;
-        registerSectionUndo(
-            *m_deps.undo, {ModelText::localized(QStringLiteral("New Habit")), MacSection::habits, {}, {}, {}},
-            [self, repository, id] {
-                repository->deleteHabit(id);
-                if (self)
-                    self->changed();
-            },
-            [self, repository, id] {
-                repository->restoreHabit(id);
-                if (self)
-                    self->changed();
-            });
-    }
+    if (m_deps.undo && m_deps.repository)
+        registerHabitPresenceUndo(ModelText::localized(QStringLiteral("New Habit")), created.id, true);
+}
+
+std::optional<Habit> MacHabitsPane::closeSheetOfHabit(const Uuid& requestId)
+{
+    if (!sheetIs(requestId))
+        return std::nullopt;
+    const std::optional<Uuid> id = macHabitsSheetHabit(*m_sheet);
+    closeSheet();
+    return id ? habit(*id) : std::nullopt;
 }
 
 void MacHabitsPane::saveQuitHabitEdit(const Uuid& requestId, const QuitHabitEdit& edit)
 {
-    if (!sheetIs(requestId))
-        return;
-    const std::optional<Uuid> id = macHabitsSheetHabit(*m_sheet);
-    closeSheet();
-    const std::optional<Habit> found = id ? habit(*id) : std::nullopt;
+    const std::optional<Habit> found = closeSheetOfHabit(requestId);
     if (!found || !m_deps.actions)
         return;
     const std::optional<Habit> saved = m_deps.actions->quitHabitEdit(*found, edit);
@@ -1490,11 +1469,7 @@ void MacHabitsPane::saveQuitHabitEdit(const Uuid& requestId, const QuitHabitEdit
 void MacHabitsPane::startOverChosen(const Uuid& requestId, const QuitStartOver& choice)
 {
     // Only while this card's sheet is up: a second press finds it gone and records nothing.
-    if (!sheetIs(requestId))
-        return;
-    const std::optional<Uuid> id = macHabitsSheetHabit(*m_sheet);
-    closeSheet();
-    const std::optional<Habit> found = id ? habit(*id) : std::nullopt;
+    const std::optional<Habit> found = closeSheetOfHabit(requestId);
     if (!found || !m_deps.actions)
         return;
     const std::optional<MacQuitStartOverUndo> record = MacQuitStartOverUndo::make(*m_deps.actions, *found, choice);
@@ -1558,33 +1533,9 @@ bool MacHabitsPane::archive(const Uuid& id, bool recorded, std::optional<Date> a
         return false;
     const Date at = recorded || !archivedAt ? now() : *archivedAt;
     const bool archived = m_deps.repository->archiveHabit(id, at);
-    if (recorded)
-        changed();
-    else
-        changedSoon();
-    if (!recorded)
-        return archived;
-    // Archived elsewhere already (or gone): nothing to report, nothing to undo.
-    if (!archived) {
-        if (m_deps.beep)
-            m_deps.beep();
-        return false;
-    }
-    track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")},
-                                          {QStringLiteral("change"), QStringLiteral("archived")}});
-    if (!m_deps.undo)
-        return true;
-    QPointer<MacHabitsPane> self(this);
-    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Archive")), MacSection::habits, {}, {}, {}},
-                        [self, id] {
-                            if (self)
-                                self->unarchive(id, false);
-                        },
-                        [self, id] {
-                            if (self)
-                                self->archive(id, false);
-                        });
-    return true;
+    return settleArchiving(archived, recorded, QStringLiteral("archived"), ModelText::localized(QStringLiteral("Archive")),
+                           [id](MacHabitsPane& pane) { pane.unarchive(id, false); },
+                           [id](MacHabitsPane& pane) { pane.archive(id, false); });
 }
 
 bool MacHabitsPane::unarchive(const Uuid& id, bool recorded)
@@ -1593,31 +1544,58 @@ bool MacHabitsPane::unarchive(const Uuid& id, bool recorded)
         return false;
     const std::optional<Habit> before = habit(id);
     const bool unarchived = m_deps.repository->unarchiveHabit(id) != nullptr;
+    const std::optional<Date> archivedAt = before ? before->archivedAt : std::nullopt;
+    return settleArchiving(unarchived, recorded, QStringLiteral("unarchived"),
+                           ModelText::localized(QStringLiteral("Unarchive")),
+                           [id, archivedAt](MacHabitsPane& pane) { pane.archive(id, false, archivedAt); },
+                           [id](MacHabitsPane& pane) { pane.unarchive(id, false); });
+}
+
+void MacHabitsPane::registerHabitPresenceUndo(const QString& name, const Uuid& id, bool undoDeletes)
+{
+    QPointer<MacHabitsPane> self(this);
+    HabitRepository* repository = m_deps.repository;
+    const std::function<void()> remove = [self, repository, id] {
+        repository->deleteHabit(id);
+        if (self)
+            self->changed();
+    };
+    const std::function<void()> bringBack = [self, repository, id] {
+        repository->restoreHabit(id);
+        if (self)
+            self->changed();
+    };
+    registerSectionUndo(*m_deps.undo, {name, MacSection::habits, {}, {}, {}}, undoDeletes ? remove : bringBack,
+                        undoDeletes ? bringBack : remove);
+}
+
+bool MacHabitsPane::settleArchiving(bool done, bool recorded, const QString& change, const QString& undoName,
+                                    std::function<void(MacHabitsPane&)> undo, std::function<void(MacHabitsPane&)> redo)
+{
     if (recorded)
         changed();
     else
         changedSoon();
     if (!recorded)
-        return unarchived;
-    if (!unarchived) {
+        return done;
+    // Changed elsewhere already (or gone): nothing to report, nothing to undo.
+    if (!done) {
         if (m_deps.beep)
             m_deps.beep();
         return false;
     }
-    track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")},
-                                          {QStringLiteral("change"), QStringLiteral("unarchived")}});
+    track(QStringLiteral("item_edited"), {{QStringLiteral("kind"), QStringLiteral("habit")}, {QStringLiteral("change"), change}});
     if (!m_deps.undo)
         return true;
     QPointer<MacHabitsPane> self(this);
-    const std::optional<Date> archivedAt = before ? before->archivedAt : std::nullopt;
-    registerSectionUndo(*m_deps.undo, {ModelText::localized(QStringLiteral("Unarchive")), MacSection::habits, {}, {}, {}},
-                        [self, id, archivedAt] {
+    registerSectionUndo(*m_deps.undo, {undoName, MacSection::habits, {}, {}, {}},
+                        [self, undo] {
                             if (self)
-                                self->archive(id, false, archivedAt);
+                                undo(*self);
                         },
-                        [self, id] {
+                        [self, redo] {
                             if (self)
-                                self->unarchive(id, false);
+                                redo(*self);
                         });
     return true;
 }
@@ -1675,8 +1653,7 @@ void MacHabitsPane::confirmDelete(const std::vector<Uuid>& ids)
         return;
     HabitRepository* repository = m_deps.repository;
     const QString name = ModelText::localized(QStringLiteral("Delete"));
-    QPointer<MacHabitsPane> self(this);
-    const int deleted = actAsOneStep(name, ids, [this, self, repository, name](const Uuid& id) {
+    const int deleted = actAsOneStep(name, ids, [this, repository, name](const Uuid& id) {
         // Only a delete that found the live row registers its undo; one purged or deleted
         // elsewhere leaves nothing to bring back.
         if (!repository->deleteHabit(id))
@@ -1684,17 +1661,7 @@ void MacHabitsPane::confirmDelete(const std::vector<Uuid>& ids)
         changed();
         track(QStringLiteral("item_deleted"), {{QStringLiteral("kind"), QStringLiteral("habit")}});
         if (m_deps.undo)
-            registerSectionUndo(*m_deps.undo, {name, MacSection::habits, {}, {}, {}},
-                                [self, repository, id] {
-                                    repository->restoreHabit(id);
-                                    if (self)
-                                        self->changed();
-                                },
-                                [self, repository, id] {
-                                    repository->deleteHabit(id);
-                                    if (self)
-                                        self->changed();
-                                });
+            registerHabitPresenceUndo(name, id, false);
         return true;
     });
     if (deleted)

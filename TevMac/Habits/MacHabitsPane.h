@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Date.h"
 #include "TevMac/Day/MacDatedNotes.h"
+#include "TevMac/Day/MacItemActions.h"
 #include "TevMac/Habits/MacHabitsSheet.h"
 #include "TevMac/Habits/MacOldHabitDetails.h"
 #include "TevMac/Habits/MacQuitHabitDetails.h"
@@ -32,7 +33,6 @@ class MacPageListColumn;
 class MacLazyRows;
 class MacTipCard;
 class PlannerTrail;
-struct MacItemActions;
 class TabFactsReporter;
 struct TabFacts;
 class MacQuitHabitListCard;
@@ -174,6 +174,9 @@ public:
     void restoreKeptWords();
     MacSheet* sheetContent(const MacHabitsSheet& sheet);
     void closeSheet();
+    // Closes the sheet of `requestId` and answers the habit it was about; none (the sheet left
+    // open) when another sheet is up, and none when the habit is gone.
+    std::optional<Habit> closeSheetOfHabit(const Uuid& requestId);
     void sheetClosed();
     // The page's actions for a quit habit; from the pop-up each is deferred until it closes.
     MacQuitHabitDetails::Actions actionsFor(const Uuid& habitId, bool fromPopup);
@@ -195,6 +198,13 @@ public:
     // Each answers whether it changed the habit.
     bool archive(const Uuid& id, bool recorded, std::optional<Date> archivedAt = std::nullopt);
     bool unarchive(const Uuid& id, bool recorded);
+    // After an archive or unarchive that `done` or not: the list reads back; a recorded one that
+    // changed the habit is tracked as `change` and leaves the undo step `undoName`.
+    bool settleArchiving(bool done, bool recorded, const QString& change, const QString& undoName,
+                         std::function<void(MacHabitsPane&)> undo, std::function<void(MacHabitsPane&)> redo);
+    // Registers the undo step `name` over whether the habit exists: its undo deletes the habit
+    // when `undoDeletes` (a creation), else brings it back (a deletion); its redo does the other.
+    void registerHabitPresenceUndo(const QString& name, const Uuid& id, bool undoDeletes);
     void askDelete(const std::vector<Uuid>& ids);
     void confirmDelete(const std::vector<Uuid>& ids);
     static QString deleteMessage(const std::vector<Habit>& habits);
@@ -286,7 +296,7 @@ private:
     bool m_companionFits = false;
     std::optional<Uuid> m_subjectId;
     bool m_subjectPicked = false;
-    bool m_publishedItemActions = false;
+    MacPublishedItemActions m_itemMenu;
     // While acts on a selection run, their changes are read back once at the end.
     int m_batch = 0;
     bool m_batchChanged = false;

@@ -2,6 +2,7 @@
 
 #include "MacPlainButton.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,6 +21,30 @@ struct MacPagingActions {
     bool canGoForward = true;
     bool isOnToday = false;
     MacPagingUnit unit = MacPagingUnit::day;
+
+    // Paging by `unit` through `target`: a step back and on with `step(-1)` and `step(1)`, home
+    // with `home()`; each does nothing once `target` is gone. Forward paging is allowed and the
+    // page is not on today until the caller says otherwise.
+    template <class T>
+    static MacPagingActions through(T* target, MacPagingUnit unit, void (T::*step)(int), void (T::*home)())
+    {
+        QPointer<T> guard(target);
+        MacPagingActions actions;
+        actions.unit = unit;
+        actions.previousDay = [guard, step] {
+            if (guard)
+                (guard.data()->*step)(-1);
+        };
+        actions.nextDay = [guard, step] {
+            if (guard)
+                (guard.data()->*step)(1);
+        };
+        actions.goToToday = [guard, home] {
+            if (guard)
+                (guard.data()->*home)();
+        };
+        return actions;
+    }
 
     static QString previousHeaderLabel(MacPagingUnit unit);
     static QString nextHeaderLabel(MacPagingUnit unit);

@@ -209,12 +209,21 @@ void macSetAccessibleMenuActions(QWidget* widget, std::function<void(QMenu*)> fi
 
 QStringList macAccessibleMenuActionNames(const QWidget* widget)
 {
+    return macMenuActionNames(menuFiller(widget));
+}
+
+void macDoAccessibleMenuAction(QWidget* widget, const QString& name)
+{
+    macDoMenuAction(menuFiller(widget), name);
+}
+
+QStringList macMenuActionNames(const std::function<void(QMenu*)>& fillMenu)
+{
     QStringList names {QAccessibleActionInterface::pressAction()};
-    const auto fill = menuFiller(widget);
-    if (!fill)
+    if (!fillMenu)
         return names;
     QMenu menu;
-    fill(&menu);
+    fillMenu(&menu);
     std::vector<std::pair<QString, QAction*>> commands;
     macMenuCommands(&menu, {}, commands);
     for (const auto& [title, action] : commands)
@@ -223,13 +232,12 @@ QStringList macAccessibleMenuActionNames(const QWidget* widget)
     return names;
 }
 
-void macDoAccessibleMenuAction(QWidget* widget, const QString& name)
+void macDoMenuAction(const std::function<void(QMenu*)>& fillMenu, const QString& name)
 {
-    const auto fill = menuFiller(widget);
-    if (!fill)
+    if (!fillMenu)
         return;
     QMenu menu;
-    fill(&menu);
+    fillMenu(&menu);
     std::vector<std::pair<QString, QAction*>> commands;
     macMenuCommands(&menu, {}, commands);
     for (const auto& [title, action] : commands)

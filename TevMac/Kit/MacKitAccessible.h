@@ -67,6 +67,10 @@ void macCompletionToggleAccessibility(QWidget* toggle, const QString& title, boo
 void macSetAccessibleMenuActions(QWidget* widget, std::function<void(QMenu*)> fillMenu);
 QStringList macAccessibleMenuActionNames(const QWidget* widget);
 void macDoAccessibleMenuAction(QWidget* widget, const QString& name);
+// The same over a menu filler a widget keeps itself: the press, then the menu's commands; and
+// the command titled `name` run (none: nothing).
+QStringList macMenuActionNames(const std::function<void(QMenu*)>& fillMenu);
+void macDoMenuAction(const std::function<void(QMenu*)>& fillMenu, const QString& name);
 // The enabled commands of a menu, submenus' under "Menu › Command", mnemonics dropped: a row's
 // context menu read as its accessibility actions.
 void macMenuCommands(const QMenu* menu, const QString& prefix, std::vector<std::pair<QString, QAction*>>& out);

@@ -273,6 +273,16 @@ Result<std::optional<std::vector<HabitNote>>> HabitNoteColumn::editableNotes() c
     return m_notes;
 }
 
+Result<std::optional<QByteArray>> HabitNoteColumn::edited(const HabitNoteListEdit& make) const
+{
+    const auto stored = editableNotes();
+    if (!stored)
+        return stored.error();
+    std::vector<HabitNote> notes = make(stored.value());
+    HabitNote::sortInStoredOrder(notes);
+    return HabitNote::encodeList(notes);
+}
+
 std::optional<QByteArray> HabitNoteColumn::data() const
 {
     if (m_unreadable)

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct HabitNote {
     static std::vector<HabitNote> visible(const std::optional<std::vector<HabitNote>>& list);
 };
 
+// Rewrites a notes list (absent when the column holds none).
+using HabitNoteListEdit = std::function<std::vector<HabitNote>(const std::optional<std::vector<HabitNote>>&)>;
+
 // The notes column of a row as read: absent, a readable list, or bytes that do not decode.
 // An unreadable column is kept whole and written back as it was, so one unreadable note
 // never makes the list read as empty and then get overwritten by the next edit.
@@ -71,6 +75,9 @@ public:
     Result<std::optional<std::vector<HabitNote>>> editableNotes() const;
     // Bytes for the column: the kept bytes when unreadable, else the encoded list.
     std::optional<QByteArray> data() const;
+    // Bytes for the column after `make` rewrites the list, in stored order; fails as
+    // editableNotes() does, leaving an unreadable column as it is.
+    Result<std::optional<QByteArray>> edited(const HabitNoteListEdit& make) const;
 
 private:
     std::optional<std::vector<HabitNote>> m_notes;

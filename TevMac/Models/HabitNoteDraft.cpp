@@ -1,6 +1,7 @@
 #include "TevMac/Models/HabitNoteDraft.h"
 
 #include "Platform/Foundation/Json.h"
+#include "TevMac/Models/HabitNote.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -88,6 +89,19 @@ std::optional<HabitNoteDraft> HabitNoteDraft::draft(const std::optional<Uuid>& n
         if (d.noteId == noteId)
             return d;
     return std::nullopt;
+}
+
+std::optional<QByteArray> HabitNoteDraft::settingWords(const std::optional<Uuid>& noteId, const std::optional<QString>& text,
+                                                       const std::optional<QByteArray>& data,
+                                                       const std::optional<QByteArray>& notes)
+{
+    QSet<Uuid> visible;
+    for (const auto& note : HabitNote::visible(HabitNote::decodeList(notes)))
+        visible.insert(note.id);
+    std::optional<HabitNoteDraft> draft;
+    if (text)
+        draft = HabitNoteDraft{noteId, *text};
+    return replacing(draft, noteId, data, visible);
 }
 
 } // namespace tev

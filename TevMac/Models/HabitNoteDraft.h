@@ -30,6 +30,11 @@ struct HabitNoteDraft {
                                                const std::optional<Uuid>& noteId,
                                                const std::optional<QByteArray>& data,
                                                const QSet<Uuid>& liveNoteIds);
+    // The drafts column `data` after the words of `noteId` are set to `text` (none drops the
+    // draft), keeping drafts only of notes the notes column `notes` still shows.
+    static std::optional<QByteArray> settingWords(const std::optional<Uuid>& noteId, const std::optional<QString>& text,
+                                                  const std::optional<QByteArray>& data,
+                                                  const std::optional<QByteArray>& notes);
     static std::optional<HabitNoteDraft> draft(const std::optional<Uuid>& noteId, const std::optional<QByteArray>& data);
 };
 

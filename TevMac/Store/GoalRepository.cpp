@@ -1,5 +1,4 @@
 #include "TevMac/Store/GoalRepository.h"
-#include "TevMac/Store/TombstoneResurrect.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Calendar.h"
@@ -133,13 +132,6 @@ Result<std::vector<LightweightGoal>> GoalRepository::widgetGoals()
     return goals;
 }
 
-void GoalRepository::stampAndSave(CDGoal& row)
-{
-    row.setLastModified(Clock::current().now());
-    row.setNeedsSync(true);
-    m_manager.save(SaveOrigin::local);
-}
-
 bool GoalRepository::insertGoal(const Goal& goal)
 {
     auto row = context().insert<CDGoal>();
@@ -173,7 +165,7 @@ bool GoalRepository::updateGoal(const Uuid& id, const std::optional<QString>& ti
             row->setEventDate(calendar.startOfDay(*eventDate));
     }
     // An edit of the live row is stamped even when it redates within the same day.
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -200,7 +192,7 @@ bool GoalRepository::completeGoal(const Uuid& id, std::optional<Date> day)
             row->setCompletedAt(now);
         }
     }
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -214,7 +206,7 @@ bool GoalRepository::setGoalCompletionDate(const Uuid& id, Date day)
     if (row->completedAt() == completedAt)
         return false;
     row->setCompletedAt(completedAt);
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -226,7 +218,7 @@ bool GoalRepository::reopenGoal(const Uuid& id)
     const auto& row = found.value();
     row->setIsCompleted(false);
     row->setCompletedAt(std::nullopt);
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -238,7 +230,7 @@ bool GoalRepository::restoreGoalCompletion(const Uuid& id, Date completedAt)
     const auto& row = found.value();
     row->setIsCompleted(true);
     row->setCompletedAt(completedAt);
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -249,7 +241,7 @@ bool GoalRepository::deleteGoal(const Uuid& id)
         return false;
     const auto& row = found.value();
     row->setMarkedAsDeleted(true);
-    stampAndSave(*row);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -261,13 +253,11 @@ Result<Goal> GoalRepository::writeNotes(const Uuid& id, const HabitNoteListEdit&
     const auto& row = found.value();
     if (!row)
         return noLiveRow();
-    const auto stored = HabitNoteColumn::read(row->updatesJSON()).editableNotes();
-    if (!stored)
-        return stored.error();
-    std::vector<HabitNote> notes = make(stored.value());
-    HabitNote::sortInStoredOrder(notes);
-    row->setUpdatesJSON(HabitNote::encodeList(notes));
-    stampAndSave(*row);
+    const auto edited = HabitNoteColumn::read(row->updatesJSON()).edited(make);
+    if (!edited)
+        return edited.error();
+    row->setUpdatesJSON(edited.value());
+    repository::stampAndSave(m_manager, *row);
     return repository::goalValue(*row);
 }
 
@@ -289,13 +279,7 @@ bool GoalRepository::saveGoalNoteDraft(const Uuid& id, const std::optional<Uuid>
     if (!found || !found.value())
         return false;
     const auto& row = found.value();
-    QSet<Uuid> visible;
-    for (const auto& note : HabitNote::visible(HabitNote::decodeList(row->updatesJSON())))
-        visible.insert(note.id);
-    std::optional<HabitNoteDraft> draft;
-    if (text)
-        draft = HabitNoteDraft{noteId, *text};
-    const auto next = HabitNoteDraft::replacing(draft, noteId, row->updateDraftJSON(), visible);
+    const auto next = HabitNoteDraft::settingWords(noteId, text, row->updateDraftJSON(), row->updatesJSON());
     if (next == row->updateDraftJSON())
         return false;
     row->setUpdateDraftJSON(next);
@@ -309,30 +293,18 @@ Result<std::optional<std::vector<HabitNote>>> GoalRepository::mergedGoalUpdates(
     const auto found = goalRowIncludingDeleted(id);
     if (!found)
         return found.error();
-    std::optional<std::vector<HabitNote>> stored;
-    if (const auto& row = found.value())
-        stored = HabitNote::decodeList(row->updatesJSON());
-    return HabitNote::merged(stored, incoming);
+    const auto& row = found.value();
+    return HabitNote::merged(HabitNote::decodeList(row ? row->updatesJSON() : std::nullopt), incoming);
 }
 
 Result<void> GoalRepository::upsertGoal(const Goal& fromCloud, qint32 serverVersion, bool deferSave, bool needsSync)
 {
     const QString kind = fromCloud.unknownKind.value_or(storedKind(fromCloud.kind));
-    const auto found = goalRowIncludingDeleted(fromCloud.id);
-    if (!found)
-        return found.error();
-    auto row = found.value();
-    if (row) {
-        if (row->markedAsDeleted()) {
-            row->setMarkedAsDeleted(false);
-            reportTombstoneResurrect(QStringLiteral("goal"), fromCloud.id, serverVersion);
-        }
-    } else {
-        row = context().insert<CDGoal>();
-        row->setId(fromCloud.id);
-        row->setCreatedAt(fromCloud.createdAt);
-        row->setMarkedAsDeleted(false);
-    }
+    const auto pulled = repository::pulledRow<CDGoal>(context(), QStringLiteral("goal"), fromCloud.id, fromCloud.createdAt,
+                                                      serverVersion);
+    if (!pulled)
+        return pulled.error();
+    const auto& row = pulled->row;
     row->setTitle(fromCloud.title);
     row->setEventDate(fromCloud.eventDate);
     row->setLastModified(fromCloud.lastModified);

@@ -18,7 +18,6 @@ namespace tev {
 std::optional<LightweightGoal> lightweightGoalFromFetchedValues(const FetchedValues& values);
 
 // A rewrite of a stored dated-note list (absent when nothing is stored).
-using HabitNoteListEdit = std::function<std::vector<HabitNote>(const std::optional<std::vector<HabitNote>>&)>;
 
 // Goals and countdowns (CDGoal rows) with their dated notes. Main thread only. Local edits
 // act on the live row only, stamp lastModified and needsSync, and save as local edits.
@@ -72,7 +71,6 @@ public:
 private:
     Result<std::vector<Row<CDGoal>>> fetch(const FetchRequest& request);
     Result<qint64> count(const Predicate& predicate);
-    void stampAndSave(CDGoal& row);
     Result<Goal> writeNotes(const Uuid& id, const std::function<std::vector<HabitNote>(const std::optional<std::vector<HabitNote>>&)>& make);
     CoreDataManager& m_manager;
 };

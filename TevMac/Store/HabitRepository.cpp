@@ -1,5 +1,4 @@
 #include "TevMac/Store/HabitRepository.h"
-#include "TevMac/Store/TombstoneResurrect.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -143,10 +142,8 @@ Result<std::optional<std::vector<HabitNote>>> HabitRepository::mergedHabitNotes(
     const auto found = habitRowIncludingDeleted(id);
     if (!found)
         return found.error();
-    std::optional<std::vector<HabitNote>> stored;
-    if (const auto& row = found.value())
-        stored = HabitNote::decodeList(row->notesJSON());
-    return HabitNote::merged(stored, incoming);
+    const auto& row = found.value();
+    return HabitNote::merged(HabitNote::decodeList(row ? row->notesJSON() : std::nullopt), incoming);
 }
 
 Result<std::optional<std::vector<HabitSlipDay>>> HabitRepository::mergedSlipDays(
@@ -196,25 +193,14 @@ std::optional<Uuid> HabitRepository::pendingCalendarSeries(const CDHabit& row)
 Result<void> HabitRepository::upsertHabit(const Habit& fromCloud, qint32 serverVersion, bool deferSave, bool notesDiffer,
                                           bool slipDaysDiffer, bool quitDiffers)
 {
-    const auto found = habitRowIncludingDeleted(fromCloud.id);
-    if (!found)
-        return found.error();
-    auto row = found.value();
-    if (row) {
-        if (row->markedAsDeleted()) {
-            row->setMarkedAsDeleted(false);
-            reportTombstoneResurrect(QStringLiteral("habit"), fromCloud.id, serverVersion);
-        }
-        writeSyncedFields(*row, fromCloud);
-        row->setNeedsSync(notesDiffer || slipDaysDiffer || quitDiffers);
-    } else {
-        row = context().insert<CDHabit>();
-        row->setId(fromCloud.id);
-        row->setCreatedAt(fromCloud.createdAt);
-        writeSyncedFields(*row, fromCloud);
-        row->setNeedsSync(false);
-        row->setMarkedAsDeleted(false);
-    }
+    const auto pulled = repository::pulledRow<CDHabit>(context(), QStringLiteral("habit"), fromCloud.id, fromCloud.createdAt,
+                                                       serverVersion);
+    if (!pulled)
+        return pulled.error();
+    const auto& row = pulled->row;
+    writeSyncedFields(*row, fromCloud);
+    // A new row holds nothing the pulled document lacks.
+    row->setNeedsSync(!pulled->created && (notesDiffer || slipDaysDiffer || quitDiffers));
     row->setServerVersion(serverVersion);
     if (!deferSave)
         m_manager.save(SaveOrigin::cloud);
@@ -264,15 +250,11 @@ Result<Habit> HabitRepository::writeNotes(const Uuid& id, const HabitNoteListEdi
     const auto& row = found.value();
     if (!row || !row->quitJSON())
         return noLiveQuitRow();
-    const auto stored = HabitNoteColumn::read(row->notesJSON()).editableNotes();
-    if (!stored)
-        return stored.error();
-    std::vector<HabitNote> notes = make(stored.value());
-    HabitNote::sortInStoredOrder(notes);
-    row->setNotesJSON(HabitNote::encodeList(notes));
-    row->setLastModified(Clock::current().now());
-    row->setNeedsSync(true);
-    m_manager.save(SaveOrigin::local);
+    const auto edited = HabitNoteColumn::read(row->notesJSON()).edited(make);
+    if (!edited)
+        return edited.error();
+    row->setNotesJSON(edited.value());
+    repository::stampAndSave(m_manager, *row);
     return repository::habitValue(*row);
 }
 
@@ -294,13 +276,7 @@ bool HabitRepository::saveHabitNoteDraft(const Uuid& id, const std::optional<Uui
     if (!found || !found.value())
         return false;
     const auto& row = found.value();
-    QSet<Uuid> visible;
-    for (const auto& note : HabitNote::visible(HabitNote::decodeList(row->notesJSON())))
-        visible.insert(note.id);
-    std::optional<HabitNoteDraft> draft;
-    if (text)
-        draft = HabitNoteDraft{noteId, *text};
-    const auto next = HabitNoteDraft::replacing(draft, noteId, row->noteDraftJSON(), visible);
+    const auto next = HabitNoteDraft::settingWords(noteId, text, row->noteDraftJSON(), row->notesJSON());
     if (next == row->noteDraftJSON())
         return false;
     row->setNoteDraftJSON(next);
@@ -346,9 +322,7 @@ bool HabitRepository::archiveHabit(const Uuid& id, Date at)
     const auto& row = found.value();
     row->setIsArchived(true);
     row->setArchivedAt(at);
-    row->setLastModified(Clock::current().now());
-    row->setNeedsSync(true);
-    m_manager.save(SaveOrigin::local);
+    repository::stampAndSave(m_manager, *row);
     return true;
 }
 
@@ -361,9 +335,7 @@ Row<CDHabit> HabitRepository::unarchiveHabit(const Uuid& id)
     row->setIsArchived(false);
     row->setArchivedAt(std::nullopt);
     row->setSortOrder(nextHabitSortOrder());
-    row->setLastModified(Clock::current().now());
-    row->setNeedsSync(true);
-    m_manager.save(SaveOrigin::local);
+    repository::stampAndSave(m_manager, *row);
     return row;
 }
 

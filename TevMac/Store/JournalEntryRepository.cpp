@@ -1,5 +1,4 @@
 #include "TevMac/Store/JournalEntryRepository.h"
-#include "TevMac/Store/TombstoneResurrect.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/AppDefaults.h"
@@ -150,21 +149,11 @@ bool JournalEntryRepository::purgeJournalEntry(const Uuid& id, bool deferSave)
 
 Result<void> JournalEntryRepository::upsertJournalEntry(const JournalEntry& fromCloud, qint32 serverVersion, bool deferSave)
 {
-    const auto found = journalEntryRowIncludingDeleted(fromCloud.id);
-    if (!found)
-        return found.error();
-    auto row = found.value();
-    if (row) {
-        if (row->markedAsDeleted()) {
-            row->setMarkedAsDeleted(false);
-            reportTombstoneResurrect(QStringLiteral("journalEntry"), fromCloud.id, serverVersion);
-        }
-    } else {
-        row = context().insert<CDJournalEntry>();
-        row->setId(fromCloud.id);
-        row->setCreatedAt(fromCloud.createdAt);
-        row->setMarkedAsDeleted(false);
-    }
+    const auto pulled = repository::pulledRow<CDJournalEntry>(context(), QStringLiteral("journalEntry"), fromCloud.id,
+                                                              fromCloud.createdAt, serverVersion);
+    if (!pulled)
+        return pulled.error();
+    const auto& row = pulled->row;
     row->setDate(fromCloud.date);
     row->setLastModified(fromCloud.lastModified);
     row->setSchemaVersion(1);

@@ -6,6 +6,7 @@
 #include "Platform/Store/Predicate.h"
 #include "Platform/Store/StoreContext.h"
 #include "TevMac/Store/CoreDataManager.h"
+#include "TevMac/Store/TombstoneResurrect.h"
 
 #include <optional>
 #include <vector>
@@ -116,6 +117,45 @@ bool purgeRowsWithId(CoreDataManager& manager, const Uuid& id, bool deferSave)
     if (!deferSave)
         manager.save(SaveOrigin::local);
     return *deleted > 0;
+}
+
+// The row a pulled document of `kind` lands in, or why the lookup failed (a failed lookup is no
+// missing row: a new row would be a second copy). A stored tombstone is revived, leaving the
+// breadcrumb that the pull overruled a local delete; a missing row is inserted live with the
+// document's id and creation date. `created` says which.
+template <class T>
+struct PulledRow {
+    Row<T> row;
+    bool created = false;
+};
+
+template <class T>
+Result<PulledRow<T>> pulledRow(StoreContext& context, const QString& kind, const Uuid& id, Date createdAt, qint32 serverVersion)
+{
+    auto found = documentRow<T>(context, id, true);
+    if (!found)
+        return found.error();
+    if (auto row = found.value()) {
+        if (row->markedAsDeleted()) {
+            row->setMarkedAsDeleted(false);
+            reportTombstoneResurrect(kind, id, serverVersion);
+        }
+        return PulledRow<T>{std::move(row), false};
+    }
+    auto row = context.insert<T>();
+    row->setId(id);
+    row->setCreatedAt(createdAt);
+    row->setMarkedAsDeleted(false);
+    return PulledRow<T>{std::move(row), true};
+}
+
+// Stamps a local edit of `row` (modified now, to be synced) and saves it.
+template <class T>
+void stampAndSave(CoreDataManager& manager, T& row)
+{
+    row.setLastModified(Clock::current().now());
+    row.setNeedsSync(true);
+    manager.save(SaveOrigin::local);
 }
 
 inline Date nowDate()

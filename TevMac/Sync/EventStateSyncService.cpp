@@ -16,18 +16,7 @@ namespace event_state_key {
 
 std::optional<Date> readDay(QStringView text)
 {
-    static const QRegularExpression shape(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    const auto match = shape.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const int year = match.captured(1).toInt(), month = match.captured(2).toInt(), day = match.captured(3).toInt();
-    const auto date = utcCalendar().date(year, month, day);
-    if (!date)
-        return std::nullopt;
-    const auto back = utcCalendar().dateComponents(*date);
-    if (back.year != year || back.month != month || back.day != day)
-        return std::nullopt;
-    return date;
+    return readSideTrackDay(text, utcCalendar());
 }
 
 bool printable(const QString& text)
@@ -95,13 +84,10 @@ QCoro::Task<Result<SideTrackSyncService::Page>> EventStateSyncService::pullPage(
                                                                                 CancellationToken token)
 {
     if (!m_client)
-        co_return Error{QStringLiteral("not_signed_in"), QStringLiteral("Not signed in")};
-    auto request = m_client->pullEventStates(since, limit, token);
-    BackendResult<EventStatesPullResponse> response = co_await std::move(request);
-    if (token.isCancelled())
-        co_return cancelledError();
+        co_return notSignedIn();
+    const auto response = co_await replyOf(m_client->pullEventStates(since, limit, token), token);
     if (!response)
-        co_return errorOf(response.error());
+        co_return response.error();
     Page page{false, response->nextTimestamp, response->hasMore};
     std::vector<CloudEventStateEntry> entries;
     QStringList identifiers;
@@ -238,7 +224,7 @@ QCoro::Task<Result<int>> EventStateSyncService::commitPending(CancellationToken 
     if (chosen.empty())
         co_return 0;
     if (!m_client)
-        co_return Error{QStringLiteral("not_signed_in"), QStringLiteral("Not signed in")};
+        co_return notSignedIn();
     const std::size_t batchSize = std::size_t(std::max(1, config().commitBatchSize));
     int committed = 0;
     for (std::size_t start = 0; start < chosen.size(); start += batchSize) {
@@ -246,12 +232,9 @@ QCoro::Task<Result<int>> EventStateSyncService::commitPending(CancellationToken 
         EventStatesCommitRequest request;
         for (std::size_t i = start; i < end; ++i)
             request.states.push_back(chosen[i].first.entry);
-        auto sending = m_client->commitEventStates(request, token);
-        BackendResult<EventStatesCommitResponse> reply = co_await std::move(sending);
-        if (token.isCancelled())
-            co_return cancelledError();
+        const auto reply = co_await replyOf(m_client->commitEventStates(request, token), token);
         if (!reply)
-            co_return errorOf(reply.error());
+            co_return reply.error();
         for (std::size_t i = start; i < end; ++i) {
             acknowledge(chosen[i].first, chosen[i].first);
             for (const auto& superseded : chosen[i].second)

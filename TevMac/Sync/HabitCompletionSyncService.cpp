@@ -6,7 +6,6 @@
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Store/HabitCompletionRepository.h"
 
-#include <QRegularExpression>
 
 namespace tev {
 
@@ -20,18 +19,9 @@ HabitCompletionSyncService::HabitCompletionSyncService(CoreDataManager& manager,
 
 std::optional<Date> HabitCompletionSyncService::readCompletionDate(const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    const auto match = shape.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
     const Calendar calendar = Calendar::current();
-    const int year = match.captured(1).toInt(), month = match.captured(2).toInt(), day = match.captured(3).toInt();
-    const auto date = calendar.date(year, month, day);
+    const auto date = readSideTrackDay(text, calendar);
     if (!date)
-        return std::nullopt;
-    // A day that does not exist (30 February) rolls over: refuse it.
-    const auto back = calendar.dateComponents(*date);
-    if (back.year != year || back.month != month || back.day != day)
         return std::nullopt;
     return calendar.startOfDay(*date);
 }
@@ -46,13 +36,10 @@ QCoro::Task<Result<SideTrackSyncService::Page>> HabitCompletionSyncService::pull
                                                                                      CancellationToken token)
 {
     if (!m_client)
-        co_return Error{QStringLiteral("not_signed_in"), QStringLiteral("Not signed in")};
-    auto request = m_client->pullHabitCompletions(since, limit, token);
-    BackendResult<HabitCompletionsPullResponse> response = co_await std::move(request);
-    if (token.isCancelled())
-        co_return cancelledError();
+        co_return notSignedIn();
+    const auto response = co_await replyOf(m_client->pullHabitCompletions(since, limit, token), token);
     if (!response)
-        co_return errorOf(response.error());
+        co_return response.error();
     std::vector<std::pair<const HabitCompletionRow*, Date>> valid;
     for (const auto& row : response->completions)
         if (const auto day = readCompletionDate(row.completionDate))
@@ -127,7 +114,7 @@ QCoro::Task<Result<int>> HabitCompletionSyncService::commitPending(CancellationT
     if (chosen.empty())
         co_return 0;
     if (!m_client)
-        co_return Error{QStringLiteral("not_signed_in"), QStringLiteral("Not signed in")};
+        co_return notSignedIn();
     // Removals first, then check-ins; no batch mixes them.
     std::vector<const std::pair<Pending, std::vector<Pending>>*> ordered;
     for (bool removals : {true, false})
@@ -142,12 +129,9 @@ QCoro::Task<Result<int>> HabitCompletionSyncService::commitPending(CancellationT
         HabitCompletionsCommitRequest request;
         while (end < ordered.size() && end - start < batchSize && ordered[end]->first.isLocalDeletion == removals)
             request.completions.push_back(ordered[end++]->first.entry);
-        auto sending = m_client->commitHabitCompletions(request, token);
-        BackendResult<HabitCompletionsCommitResponse> reply = co_await std::move(sending);
-        if (token.isCancelled())
-            co_return cancelledError();
+        const auto reply = co_await replyOf(m_client->commitHabitCompletions(request, token), token);
         if (!reply)
-            co_return errorOf(reply.error());
+            co_return reply.error();
         for (std::size_t i = start; i < end; ++i) {
             acknowledge(ordered[i]->first);
             for (const auto& superseded : ordered[i]->second)

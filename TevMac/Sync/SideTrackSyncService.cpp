@@ -1,11 +1,13 @@
 #include "TevMac/Sync/SideTrackSyncService.h"
 
 #include "BackendClient/BackendError.h"
+#include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "TevMac/Store/CoreDataManager.h"
 #include "TevMac/Sync/SyncSessionSource.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace tev {
 
@@ -31,6 +33,27 @@ SideTrackSyncService::~SideTrackSyncService()
 {
     if (m_current)
         m_current->cancel();
+}
+
+std::optional<Date> readSideTrackDay(QStringView text, const Calendar& calendar)
+{
+    static const QRegularExpression shape(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const auto match = shape.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int year = match.captured(1).toInt(), month = match.captured(2).toInt(), day = match.captured(3).toInt();
+    const auto date = calendar.date(year, month, day);
+    if (!date)
+        return std::nullopt;
+    const auto back = calendar.dateComponents(*date);
+    if (back.year != year || back.month != month || back.day != day)
+        return std::nullopt;
+    return date;
+}
+
+Error SideTrackSyncService::notSignedIn()
+{
+    return Error{QStringLiteral("not_signed_in"), QStringLiteral("Not signed in")};
 }
 
 Error SideTrackSyncService::errorOf(const BackendError& error)

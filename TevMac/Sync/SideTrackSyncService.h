@@ -2,7 +2,9 @@
 
 #include "Platform/Async/CancellationToken.h"
 #include "Platform/Async/SharedTask.h"
+#include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Result.h"
+#include "BackendClient/BackendError.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -14,9 +16,14 @@
 
 namespace tev {
 
+class Calendar;
 class CDUserProfile;
 class CoreDataManager;
 class SyncSessionSource;
+
+// The day a side-track record names as "YYYY-MM-DD", at its midnight in `calendar`; none for any
+// other text or a day that does not exist (30 February would roll over).
+std::optional<Date> readSideTrackDay(QStringView text, const Calendar& calendar);
 
 // One change per key, walking the list in order: a later change takes its key's place when
 // `replaces(current, later)` says so; the others of the key are kept as superseded.
@@ -89,7 +96,20 @@ protected:
 
     void batchAccepted(int size);
     CoreDataManager& manager() const { return m_manager; }
-    static Error errorOf(const class BackendError& error);
+    static Error errorOf(const BackendError& error);
+    static Error notSignedIn();
+    // The reply of a backend call the track awaits, or why there is none: the run was cancelled
+    // or the call failed.
+    template <class T>
+    static QCoro::Task<Result<T>> replyOf(QCoro::Task<BackendResult<T>> call, CancellationToken token)
+    {
+        BackendResult<T> reply = co_await std::move(call);
+        if (token.isCancelled())
+            co_return cancelledError();
+        if (!reply)
+            co_return errorOf(reply.error());
+        co_return std::move(reply).value();
+    }
 
 private:
     QCoro::Task<Result<void>> run(CancellationToken token);

@@ -78,6 +78,11 @@ TEST_F(Habits, PulledHabits)
     EXPECT_FALSE(row->markedAsDeleted());
     EXPECT_TRUE(row->needsSync()); // the merge kept local notes
     EXPECT_EQ(row->serverVersion(), 5);
+
+    // A first pull has no local side to keep, whatever the merges said.
+    const Habit fresh = habit(1);
+    EXPECT_TRUE(repo.upsertHabit(fresh, 6, false, true, true, true).ok());
+    EXPECT_FALSE(repo.habitRow(fresh.id).value()->needsSync());
 }
 
 TEST_F(Habits, CalendarSeriesResolution)
