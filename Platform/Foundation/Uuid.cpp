@@ -27,13 +27,14 @@ bool isHyphenPosition(qsizetype i)
 
 QString format(const Uuid::Bytes& bytes, const char* digits)
 {
-    QString text;
-    text.reserve(36);
+    // Written in place: day lists format thousands of keys.
+    QString text(36, Qt::Uninitialized);
+    QChar* out = text.data();
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
-            text.append(QLatin1Char('-'));
-        text.append(QLatin1Char(digits[bytes[i] >> 4]));
-        text.append(QLatin1Char(digits[bytes[i] & 0x0f]));
+            *out++ = QLatin1Char('-');
+        *out++ = QLatin1Char(digits[bytes[i] >> 4]);
+        *out++ = QLatin1Char(digits[bytes[i] & 0x0f]);
     }
     return text;
 }

@@ -784,16 +784,15 @@ void MacDayPlanList::keyPressEvent(QKeyEvent* event)
 
 std::optional<MacRowDropTarget> MacDayPlanList::rowTargetAt(QPoint viewportPoint) const
 {
+    // The plan's rows stand edge to edge: the one under the point is the target.
     const QPoint inColumn = m_column->mapFrom(viewport(), viewportPoint);
     const QPoint origin = m_planRows->pos();
-    for (const DayItem& item : m_model.listedItems().plan) {
-        const int index = m_planRows->indexOf(item.id());
-        if (index < 0)
-            continue;
-        const QRect frame = m_planRows->itemRect(index).translated(origin);
-        if (const auto above = MacRowDragging::zoneAbove(frame.top(), frame.height(), 0, inColumn.y()))
-            return MacRowDropTarget{item.id(), *above};
-    }
+    const int index = m_planRows->indexAt(inColumn.y() - origin.y());
+    if (index < 0)
+        return std::nullopt;
+    const QRect frame = m_planRows->itemRect(index).translated(origin);
+    if (const auto above = MacRowDragging::zoneAbove(frame.top(), frame.height(), 0, inColumn.y()))
+        return MacRowDropTarget{m_planRows->keys()[std::size_t(index)], *above};
     return std::nullopt;
 }
 

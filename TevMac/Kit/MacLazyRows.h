@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QScrollArea;
@@ -16,7 +17,10 @@ namespace tev {
 // resizes or the items change, rows that leave the reach go back to a pool and are bound
 // again to the items that come in, so a long day or a page switch makes no new widgets once
 // the pool holds a screenful. Heights are measured once per width and per measure key (the
-// text a row wraps, say), so items with the same words share the figure.
+// text a row wraps, say), so items with the same words share the figure. Only the items down to
+// the end of the reach are measured at once: the items below stand at the height of the
+// shortest row measured until idle turns measure them, a slice at a time, so a long list is
+// painted before all of it is measured and nothing in view moves as the rest comes in.
 //
 // A row's callbacks are set once, when it is made, and read the item it shows when they run
 // (a row may be bound to another item inside its own callback).
@@ -43,6 +47,11 @@ public:
 
     // The items, in order, by their unique keys. Rows bound to keys that remain are kept.
     void setItems(std::vector<QString> keys);
+    // Whether every item has its measured height at the current width (else idle turns are
+    // measuring the rest).
+    bool isFullyMeasured() const;
+    // Measures every item now.
+    void measureAll();
     // Forgets the measured heights (the font or the rows' looks changed).
     void invalidateHeights();
     // Reads the items' measure keys again (what stands beside their words changed); heights
@@ -52,7 +61,8 @@ public:
     int count() const { return int(m_keys.size()); }
     const std::vector<QString>& keys() const { return m_keys; }
     int indexOf(const QString& key) const;
-    // The item's frame in this widget's coordinates (its measured height at the current width).
+    // The item's frame in this widget's coordinates (its measured height at the current width;
+    // the items above it are measured first).
     QRect itemRect(int index) const;
     // The item under `y` (this widget's coordinates), or -1.
     int indexAt(int y) const;
@@ -77,19 +87,37 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Measures every item at `width` and lays the tops out; nothing when already done.
+    // Lays the tops out at `width`: the measured items first, the rest at the estimate; a new
+    // width (or new items) starts again from the heights known at that width.
     void measure(int width) const;
+    // Measures the items at the current width through `index` (inclusive, clamped); whether
+    // any height changed.
+    bool measureThrough(int index) const;
+    int measuredHeightOf(int index) const;
+    // The column's height at another width than its own, from the heights known there (the
+    // estimate for the rest), measuring nothing.
+    int heightKnownAt(int width) const;
+    void layTops() const;
     int columnWidth() const;
     void schedulePlace();
+    // The measured height changed outside a layout pass: the layout asks again on the next place.
+    void oweGeometry();
+    void scheduleIdleMeasure();
+    void measureSlice();
     QHash<QString, QWidget*>::iterator recycle(QHash<QString, QWidget*>::iterator it);
 
     Source m_source;
     QPointer<QScrollArea> m_scrollArea;
     std::vector<QString> m_keys;
     QHash<QString, int> m_indexOfKey;
-    // Tops of the items (and their total height at the end) at m_measuredWidth.
+    // Tops of the items (and their total height at the end) at m_measuredWidth: the first
+    // m_measured items at their measured heights, the others at m_estimate.
     mutable std::vector<int> m_tops;
     mutable int m_measuredWidth = -1;
+    mutable int m_measured = 0;
+    mutable int m_estimate = 0;
+    // The measure keys read so far, by index (read once per setItems).
+    mutable std::vector<std::optional<QString>> m_measureKeys;
     // Heights by measure key, for each width asked lately (layouts ask at a few widths).
     mutable QHash<int, QHash<QString, int>> m_heightsAtWidth;
     // Rows showing items, by key; rows waiting in the pool; every row made.
@@ -98,6 +126,8 @@ private:
     std::vector<QPointer<QWidget>> m_made;
     int m_reach = 240;
     bool m_placeScheduled = false;
+    bool m_idleScheduled = false;
+    bool m_geometryOwed = false;
     bool m_placing = false;
     // The items were set anew: rows that stay are bound again at their new places.
     bool m_rebindAll = false;

@@ -18,12 +18,15 @@ QString eventItemKey(const QString& identifier, Date start, bool isDetached, std
     return key;
 }
 
-QString DayItem::id() const
+DayItem::DayItem(Todo todo) : m_value(std::move(todo))
 {
-    if (const Todo* t = asTodo())
-        return QStringLiteral("todo-") + t->id.uuidString();
+    m_id = QStringLiteral("todo-") + std::get<Todo>(m_value).id.uuidString();
+}
+
+DayItem::DayItem(Event event) : m_value(std::move(event))
+{
     const Event& e = std::get<Event>(m_value);
-    return eventItemKey(e.event.id, e.event.startDate, e.event.isDetached, e.ordinal);
+    m_id = eventItemKey(e.event.id, e.event.startDate, e.event.isDetached, e.ordinal);
 }
 
 std::vector<std::int64_t> occurrenceOrdinals(const QStringList& keys)

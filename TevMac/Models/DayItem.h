@@ -32,16 +32,18 @@ public:
     const Todo* asTodo() const { return std::get_if<Todo>(&m_value); }
     const Event* asEvent() const { return std::get_if<Event>(&m_value); }
 
-    // "todo-<UUID>" or "event-<identifier>@<start second since 1970>[-d][#<ordinal>]".
-    QString id() const;
+    // "todo-<UUID>" or "event-<identifier>@<start second since 1970>[-d][#<ordinal>]". Lists ask
+    // it of every item many times over: it is written once, when the item is made.
+    QString id() const { return m_id; }
 
     // Items are the same entry exactly when their keys are equal.
-    bool operator==(const DayItem& other) const { return id() == other.id(); }
+    bool operator==(const DayItem& other) const { return m_id == other.m_id; }
 
 private:
-    explicit DayItem(Todo todo) : m_value(std::move(todo)) {}
-    explicit DayItem(Event event) : m_value(std::move(event)) {}
+    explicit DayItem(Todo todo);
+    explicit DayItem(Event event);
     std::variant<Todo, Event> m_value;
+    QString m_id;
 };
 
 // The start second of an item key: whole seconds since 1970, rounded toward the past.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/HeapOptional.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Result.h"
 #include "Platform/Foundation/Uuid.h"
@@ -16,7 +17,8 @@
 namespace tev {
 
 // One to-do as the application passes it around: day lists, the pop-up, the repeat logic,
-// widget projections and the synced document.
+// widget projections and the synced document. A store holds tens of thousands of them: the
+// repeat rules, large and rarely set, stand on the heap.
 struct Todo {
     Uuid id;
     QString title;
@@ -28,10 +30,10 @@ struct Todo {
     std::int64_t sortOrder = 0;
     std::optional<QString> notes;
     std::optional<Uuid> seriesId;                   // earlier repeat scheme, kept with repeatRule
-    std::optional<TodoRepeatRule> repeatRule;       // earlier repeat scheme, carried unchanged
+    HeapOptional<TodoRepeatRule> repeatRule;        // earlier repeat scheme, carried unchanged
     bool isRecurrenceCopy = false;                  // laid down by a series
     std::optional<Uuid> repeatSeries;
-    std::optional<TodoRepeat> repeatRuleInBlob;     // JSON key "repeat"
+    HeapOptional<TodoRepeat> repeatRuleInBlob;      // JSON key "repeat"
 
     // The JSON keys, in field order.
     static const QStringList& codingKeys();

@@ -419,14 +419,13 @@ std::vector<DayItem> DayOrderStore::orderedItems(Date onDay, const std::vector<T
     }
     QHash<Uuid, qint64> todoOrders;
     qint64 folded = 0;
-    for (const auto& row : TodoStore(m_manager).todoRows(onDay)) {
-        const auto id = row->id();
+    for (const auto& [id, sortOrder] : TodoStore(m_manager).dayPlaces(onDay)) {
         if (!id)
             continue;
         if (todoOrders.contains(*id))
             ++folded;
         else
-            todoOrders.insert(*id, row->sortOrder());
+            todoOrders.insert(*id, sortOrder);
     }
     reportDayListDuplicateKeyFolded(folded, QStringLiteral("todo_sort_orders"));
 

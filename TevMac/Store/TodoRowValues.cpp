@@ -49,6 +49,15 @@ std::optional<QString> compactText(const QJsonObject& object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// A text in memory of its own: the read's rows are freed once a load has taken its to-dos, and
+// texts still sharing their buffers would keep those pages resident, a few bytes on each.
+std::optional<QString> ownText(const std::optional<QString>& text)
+{
+    if (!text || text->isNull())
+        return text;
+    return QString(text->constData(), text->size());
+}
+
 } // namespace
 
 Todo toTodo(const CDTodo& row)
@@ -75,14 +84,14 @@ Todo todoFromFetchedValues(const FetchedValues& v)
 {
     TodoColumns c;
     c.id = v[u"id"].toUuid();
-    c.title = v[u"title"].toString();
+    c.title = ownText(v[u"title"].toString());
     c.dueDate = v[u"dueDate"].toDate();
     c.isCompleted = v[u"isCompleted"].toBool().value_or(false);
     c.completedAt = v[u"completedAt"].toDate();
     c.createdAt = v[u"createdAt"].toDate();
     c.lastModified = v[u"lastModified"].toDate();
     c.sortOrder = qint32(v[u"sortOrder"].toInteger().value_or(0));
-    c.notes = v[u"notes"].toString();
+    c.notes = ownText(v[u"notes"].toString());
     c.seriesId = v[u"seriesId"].toUuid();
     c.repeatRuleJSON = v[u"repeatRuleJSON"].toString();
     c.isRecurrenceCopy = v[u"isRecurrenceCopy"].toBool().value_or(false);

@@ -67,20 +67,50 @@ Result<Row<CDTodo>> TodoStore::todoRowIncludingDeleted(const Uuid& id)
     return reported(QStringLiteral("todos.todoRowIncludingDeleted"), repository::documentRow<CDTodo>(context(), id, true));
 }
 
-std::vector<Row<CDTodo>> TodoStore::todoRows(Date onDay)
+namespace {
+
+// The live rows due in [from, to), by place.
+FetchRequest dueRowsRequest(const Predicate& live, Date dueFrom, Date to)
+{
+    return CDTodo::fetchRequest()
+        .where(live && Predicate::greaterOrEqual(QStringLiteral("dueDate"), dueFrom)
+               && Predicate::less(QStringLiteral("dueDate"), to))
+        .sortedBy(QStringLiteral("sortOrder"));
+}
+
+std::pair<Date, Date> dayBounds(Date onDay)
 {
     const Calendar calendar = Calendar::current();
     const Date start = calendar.startOfDay(onDay);
-    const Date end = calendar.date(CalendarComponent::day, 1, start).value_or(start.addingSeconds(86400));
+    return {start, calendar.date(CalendarComponent::day, 1, start).value_or(start.addingSeconds(86400))};
+}
+
+} // namespace
+
+std::vector<Row<CDTodo>> TodoStore::todoRows(Date onDay)
+{
+    const auto [start, end] = dayBounds(onDay);
     return todoRows(start, end);
 }
 
 std::vector<Row<CDTodo>> TodoStore::todoRows(Date dueFrom, Date to)
 {
-    return fetchTodoRows(CDTodo::fetchRequest()
-                             .where(live() && Predicate::greaterOrEqual(QStringLiteral("dueDate"), dueFrom)
-                                    && Predicate::less(QStringLiteral("dueDate"), to))
-                             .sortedBy(QStringLiteral("sortOrder")));
+    return fetchTodoRows(dueRowsRequest(live(), dueFrom, to));
+}
+
+std::vector<TodoStore::DayPlace> TodoStore::dayPlaces(Date onDay)
+{
+    const auto [start, end] = dayBounds(onDay);
+    // Like the row lists of the store's edits, a failed read lists nothing.
+    const auto values = repository::valuesOf(
+        context(), dueRowsRequest(live(), start, end).properties({QStringLiteral("id"), QStringLiteral("sortOrder")}));
+    std::vector<DayPlace> places;
+    if (!values)
+        return places;
+    places.reserve(values.value().size());
+    for (const FetchedValues& row : values.value())
+        places.push_back({row[u"id"].toUuid(), row[u"sortOrder"].toInteger().value_or(0)});
+    return places;
 }
 
 std::vector<Row<CDTodo>> TodoStore::todoRowsByDueDate()

@@ -60,6 +60,13 @@ public:
     std::vector<Row<CDTodo>> todoRows(Date onDay);
     std::vector<Row<CDTodo>> todoRows(Date dueFrom, Date to);
     std::vector<Row<CDTodo>> todoRowsByDueDate();
+    // The id and stored place of each row due on the day, by place, as `todoRows` lists them:
+    // what ordering a day needs, read without making the rows.
+    struct DayPlace {
+        std::optional<Uuid> id;
+        qint64 sortOrder = 0;
+    };
+    std::vector<DayPlace> dayPlaces(Date onDay);
     Result<std::vector<Row<CDTodo>>> dirtyTodoRows();
     Result<std::vector<Row<CDTodo>>> pendingTodoDeletes();
     Result<qint64> completedTodoCount();

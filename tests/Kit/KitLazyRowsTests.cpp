@@ -167,6 +167,45 @@ TEST_F(LazyRowsView, MeasuresEachTextOncePerWidthAndLaysTallRowsOut)
         EXPECT_EQ(times, 1) << textAtWidth.toStdString();
 }
 
+// A long list measures only down to the end of the reach before it is placed; idle turns
+// measure the rest, and nothing in view moves as they do.
+TEST_F(LazyRowsView, MeasuresTheRestOfALongListOnIdleTurnsWithoutMovingWhatIsInView)
+{
+    words.clear();
+    std::vector<QString> keys;
+    for (int i = 0; i < 2000; ++i) {
+        words.push_back((i % 100 == 99 ? QStringLiteral("tall ") : QStringLiteral("item ")) + QString::number(i));
+        keys.push_back(QStringLiteral("key") + QString::number(i));
+    }
+    rows->setItems(keys);
+    EXPECT_LE(int(measured.size()), (300 + 240) / 40 + 2) << "only the items within reach were measured";
+    EXPECT_FALSE(rows->isFullyMeasured());
+    QApplication::processEvents();
+    const auto inView = shown();
+    ASSERT_FALSE(inView.empty());
+    EXPECT_EQ(inView.begin()->second, QStringLiteral("item 0"));
+
+    // A place below what is measured: the items above it are measured first, so it is exact.
+    EXPECT_EQ(rows->itemRect(1000), QRect(0, 1000 * 40 + 10 * 60, rows->width(), 40));
+    EXPECT_EQ(rows->indexAt(1500 * 40 + 15 * 60 + 39), 1500);
+    EXPECT_EQ(rows->indexAt(1500 * 40 + 15 * 60 + 40), 1501);
+
+    const int exact = 2000 * 40 + 20 * 60;
+    for (int turn = 0; turn < 10000 && !(rows->isFullyMeasured() && rows->height() == exact); ++turn)
+        QApplication::processEvents();
+    ASSERT_TRUE(rows->isFullyMeasured());
+    EXPECT_EQ(rows->height(), exact) << "the column grew to every item's measured height";
+    EXPECT_EQ(shown(), inView) << "the rows in view stayed where they were";
+    for (const auto& [textAtWidth, times] : measured)
+        EXPECT_EQ(times, 1) << textAtWidth.toStdString();
+
+    // Scrolled to the bottom, the last item sits at its measured place.
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    settle();
+    EXPECT_EQ(shown().rbegin()->second, QStringLiteral("tall 1999"));
+    EXPECT_EQ(shown().rbegin()->first, 2000 * 40 + 19 * 60 - 40);
+}
+
 } // namespace KitLazyRowsTests
 
 namespace KitLazyRowsTests {

@@ -158,4 +158,31 @@ TEST(Todo, SeriesRuleNeedsASeries)
     EXPECT_EQ(todo.seriesRule(), todo.repeatRuleInBlob);
 }
 
+// The rules stand apart from the to-do's other fields, yet a copy is a value of its own.
+TEST(Todo, CopiesKeepTheirOwnRules)
+{
+    Todo original = minimalTodo();
+    original.repeatRuleInBlob = TodoRepeat::weekly({2}, *TodoRepeatDay::make(2025, 3, 10));
+    original.repeatRule = TodoRepeatRule{"weekly", std::vector<std::int64_t>{2}, {}, {}, {}};
+    Todo copy = original;
+    EXPECT_EQ(copy, original);
+    copy.repeatRuleInBlob->weekdays = std::vector<std::int64_t>{5};
+    copy.repeatRule->cadence = "monthly";
+    EXPECT_EQ(original.repeatRuleInBlob->weekdays, std::vector<std::int64_t>{2}) << "the copy shares no rule";
+    EXPECT_EQ(original.repeatRule->cadence, "weekly");
+    EXPECT_NE(copy, original);
+
+    Todo assigned = minimalTodo();
+    assigned = original;
+    EXPECT_EQ(assigned, original);
+    assigned.repeatRuleInBlob = std::nullopt;
+    EXPECT_FALSE(assigned.repeatRuleInBlob);
+    EXPECT_TRUE(original.repeatRuleInBlob);
+    const std::optional<TodoRepeat> read = original.repeatRuleInBlob;
+    assigned.repeatRuleInBlob = read;
+    EXPECT_EQ(assigned.repeatRuleInBlob, read);
+    Todo moved = std::move(assigned);
+    EXPECT_EQ(moved, original);
+}
+
 } // namespace todoTests

@@ -188,6 +188,30 @@ TEST_F(DayOrder, DuplicateKeysFoldIntoTheFirstRow)
     EXPECT_FALSE(DayOrderStore::wasDuplicateSiteReported(QStringLiteral("site-zero")));
 }
 
+// The order comes from the places the rows hold now: a place set and not yet saved counts, and
+// the values the list was handed (read earlier) do not.
+TEST_F(DayOrder, TodosStandByThePlacesTheirRowsHoldNow)
+{
+    auto first = addTodo(QStringLiteral("first"), at(2025, 3, 5, 8), 1);
+    auto second = addTodo(QStringLiteral("second"), at(2025, 3, 5, 9), 2);
+    addTodo(QStringLiteral("tomorrow"), at(2025, 3, 6, 8), 0);
+    const std::vector<Todo> handed{TodoStore::todoValue(*first), TodoStore::todoValue(*second)};
+    const auto keysOf = [&] {
+        QStringList keys;
+        for (const auto& item : days.orderedItems(at(2025, 3, 5), handed, {}, std::nullopt, false))
+            keys.append(item.id());
+        return keys;
+    };
+    const QString firstKey = DayItem::todo(handed[0]).id(), secondKey = DayItem::todo(handed[1]).id();
+    EXPECT_EQ(keysOf(), (QStringList{firstKey, secondKey}));
+    first->setSortOrder(5);
+    EXPECT_EQ(keysOf(), (QStringList{secondKey, firstKey})) << "the unsaved place counts";
+    const auto places = TodoStore(*fixture.manager).dayPlaces(at(2025, 3, 5));
+    ASSERT_EQ(places.size(), 2u) << "only the day's rows";
+    EXPECT_EQ(places[0].id, second->id());
+    EXPECT_EQ(places[1].sortOrder, 5);
+}
+
 TEST_F(DayOrder, ApplyingAnUnchangedOrderWritesNothing)
 {
     auto a = addTodo(QStringLiteral("a"), at(2025, 3, 5, 9), 1);
