@@ -336,6 +336,11 @@ void NetworkSession::Lane::begin(QNetworkAccessManager& manager, const std::shar
         raw->abort();
     });
     timer->start(std::max<qint64>(1, static_cast<qint64>(request.timeoutSeconds * 1000)));
+    // A reply can be over before its signals were connected.
+    if (raw->isFinished() && !exchange->finished) {
+        finish(raw, *exchange);
+        raw->deleteLater();
+    }
 }
 
 void NetworkSession::Lane::finish(QNetworkReply* raw, Exchange& exchange)
