@@ -1114,6 +1114,9 @@ TestBackend::Reply TestBackend::commit(Account& account, const RecordedRequest& 
                 entry.contentSize = blob.size();
                 account.versions[id].append(StoredVersion{version, entry.serverUpdatedAt, blob});
             }
+            if (known)
+                account.feedOrder.remove(current.sequence);
+            account.feedOrder.insert(entry.sequence, id);
             account.feed.insert(id, entry);
             result.insert(QStringLiteral("status"), QStringLiteral("ok"));
             result.insert(QStringLiteral("sequence"), entry.sequence);
@@ -1132,21 +1135,14 @@ TestBackend::Reply TestBackend::pull(Account& account, const RecordedRequest& re
 {
     const qint64 since = queryValue(request, QStringLiteral("since")).toLongLong();
     const int limit = std::clamp(queryValue(request, QStringLiteral("limit")).toInt(), 1, 1000);
-    QList<FeedEntry> after;
-    QMap<qint64, QString> ids;
-    for (auto it = account.feed.begin(); it != account.feed.end(); ++it) {
-        if (it->sequence > since) {
-            after.append(it.value());
-            ids.insert(it->sequence, it.key());
-        }
-    }
-    std::sort(after.begin(), after.end(),
-              [](const FeedEntry& a, const FeedEntry& b) { return a.sequence < b.sequence; });
+    // The feed is kept in sequence order: a page reads only its own rows.
+    const auto first = std::as_const(account.feedOrder).upperBound(since);
+    const qint64 total = std::distance(first, account.feedOrder.cend());
     QJsonArray entities;
     qint64 next = since;
-    for (qsizetype i = 0; i < after.size() && i < limit; ++i) {
-        const FeedEntry& entry = after[i];
-        QJsonObject row{{QStringLiteral("entity_id"), ids.value(entry.sequence)},
+    for (auto it = first; it != account.feedOrder.cend() && entities.size() < limit; ++it) {
+        const FeedEntry& entry = account.feed.find(it.value()).value();
+        QJsonObject row{{QStringLiteral("entity_id"), it.value()},
                         {QStringLiteral("entity_type"), entry.entityType},
                         {QStringLiteral("version"), entry.version},
                         {QStringLiteral("sequence"), entry.sequence},
@@ -1164,8 +1160,8 @@ TestBackend::Reply TestBackend::pull(Account& account, const RecordedRequest& re
     return Reply::json(200,
                        QJsonObject{{QStringLiteral("entities"), entities},
                                    {QStringLiteral("nextSequence"), next},
-                                   {QStringLiteral("hasMore"), after.size() > limit},
-                                   {QStringLiteral("total"), after.size()}});
+                                   {QStringLiteral("hasMore"), total > limit},
+                                   {QStringLiteral("total"), total}});
 }
 
 TestBackend::Reply TestBackend::sideTrackPull(const QMap<QString, QJsonObject>& rows, const RecordedRequest& request,
@@ -1341,6 +1337,7 @@ void TestBackend::load()
         const QJsonObject feed = o.value(QStringLiteral("feed")).toObject();
         for (auto f = feed.begin(); f != feed.end(); ++f) {
             const QJsonObject e = f.value().toObject();
+            account.feedOrder.insert(e.value(QStringLiteral("sequence")).toInteger(), f.key());
             account.feed.insert(
                 f.key(),
                 FeedEntry{
