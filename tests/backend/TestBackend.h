@@ -200,6 +200,12 @@ private:
         QJsonArray passkeys;
         QByteArray photo;
     };
+    // What a verified access token says; its signature is checked once.
+    struct TokenClaims {
+        QString userId;
+        QString family;
+        double expiresAt = 0; // seconds since 1970
+    };
     struct PushSocket {
         QPointer<QWebSocket> socket;
         QString userId;
@@ -254,6 +260,9 @@ private:
     QList<PushSocket> m_pushSockets;
     QList<QPair<QString, QString>> m_pendingUpgrades; // user id, device id, in handshake order
     QString m_lastTimestamp;
+    QHash<QByteArray, TokenClaims> m_verifiedTokens;
+    qint64 m_dateHeaderSecond = -1;
+    QByteArray m_dateHeader; // the "Date" text of that second
 };
 
 } // namespace tev::testbackend
