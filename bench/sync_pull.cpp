@@ -1,6 +1,8 @@
 // Pulls and applies 10,000 documents from the loopback backend (on a thread of its own): rows per second and the
-// longest stall of the main thread while the pull runs; beside it the baseline, the same
-// number of to-do documents decrypted, decoded and inserted with nothing else.
+// longest stall of the main thread while the pull runs, and how busy the backend's thread was
+// meanwhile (its processor time over the pull's time: near 1, the backend sets the pace); beside
+// it the baseline, the same number of to-do documents decrypted, decoded and inserted with
+// nothing else.
 #include "BenchSupport.h"
 
 #include "BackendClient/AuthRecords.h"
@@ -23,6 +25,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <type_traits>
 
@@ -96,6 +100,15 @@ public:
         return result;
     }
     testbackend::TestBackend& server() { return *m_server; }
+    // Processor time the backend's thread has used so far.
+    std::chrono::nanoseconds processorTime()
+    {
+        return call([] {
+            timespec spent {};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+            return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+        });
+    }
 
 private:
     QThread m_thread;
@@ -148,6 +161,7 @@ void BM_PullAndApply10k(benchmark::State& state)
     static Seeded& seeded = *new Seeded(documents);
     qint64 longestStallMs = 0;
     double rowsPerSecond = 0;
+    double backendBusy = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto reader = std::make_unique<BenchDevice>(seeded.backend.server(), seeded.baseURL(), seeded.session(),
@@ -160,6 +174,7 @@ void BM_PullAndApply10k(benchmark::State& state)
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             widest = std::max(widest, sinceTick.restart());
         });
+        const auto backendBefore = seeded.backend.processorTime();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -169,6 +184,8 @@ void BM_PullAndApply10k(benchmark::State& state)
         ticker.stop();
         const qint64 elapsed = timer.elapsed();
         state.PauseTiming();
+        const auto backendSpent = seeded.backend.processorTime() - backendBefore;
+        backendBusy = std::chrono::duration<double, std::milli>(backendSpent).count() / double(std::max<qint64>(1, elapsed));
         if (!result.ok())
             state.SkipWithError(result.error().message.toStdString().c_str());
         rowsPerSecond = documents * 1000.0 / double(std::max<qint64>(1, elapsed));
@@ -178,6 +195,7 @@ void BM_PullAndApply10k(benchmark::State& state)
     }
     state.counters["rows_per_second"] = rowsPerSecond;
     state.counters["longest_stall_ms"] = double(longestStallMs);
+    state.counters["backend_busy"] = backendBusy;
 }
 BENCHMARK(BM_PullAndApply10k)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -14,8 +14,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstring>
 
 namespace tev {
@@ -55,7 +57,17 @@ private:
     qint64 m_offset = 0;
 };
 
-struct ExchangeFlags {
+// One request on its way. Written on its lane's thread until `wake` fires, read by the
+// caller after that.
+struct Exchange {
+    HttpRequest request;
+    std::shared_ptr<detail::WakeState> wake = std::make_shared<detail::WakeState>();
+    HttpOutcome outcome = NetworkError{NetworkError::cancelled, QStringLiteral("cancelled")};
+    // Lane thread only.
+    QPointer<QNetworkReply> reply;
+    bool finished = false;
+    // The answer has begun: the request is on an open connection.
+    bool answering = false;
     bool timedOut = false;
     bool cancelled = false;
     bool tooLarge = false;
@@ -111,15 +123,117 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 } // namespace
 
-NetworkSession::NetworkSession() : m_manager(std::make_unique<QNetworkAccessManager>())
+// An HTTP stack on a network thread of its own: the manager, its connections and every
+// reply live there, so a request costs its caller one hand-over each way.
+class NetworkSession::Lane {
+public:
+    Lane()
+    {
+        m_thread.setObjectName(QStringLiteral("tev.network"));
+        m_thread.start();
+        m_home.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_home,
+            [this] {
+                m_manager = new QNetworkAccessManager(&m_home);
+                m_manager->setCookieJar(new RefusingCookieJar(m_manager));
+                m_manager->setCache(nullptr);
+                m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~Lane() { stop(); }
+
+    // Ends every request on its way (as cancelled) and the thread.
+    void stop()
+    {
+        if (!m_thread.isRunning())
+            return;
+        QMetaObject::invokeMethod(
+            &m_home,
+            [this] {
+                delete m_manager;
+                m_manager = nullptr;
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    void start(std::shared_ptr<Exchange> exchange)
+    {
+        ++inFlight;
+        QMetaObject::invokeMethod(
+            &m_home, [manager = m_manager, exchange = std::move(exchange)] { begin(*manager, exchange); },
+            Qt::QueuedConnection);
+    }
+
+    void cancel(std::shared_ptr<Exchange> exchange)
+    {
+        QMetaObject::invokeMethod(
+            &m_home,
+            [exchange = std::move(exchange)] {
+                if (exchange->finished)
+                    return;
+                exchange->cancelled = true;
+                settleCancelled(*exchange);
+                // A reply aborted while its host's first connection is still being set up
+                // holds up every other request queued for that host, so one that has no
+                // answer yet is aborted when its answer begins (or at its time-out).
+                if (exchange->reply && exchange->answering)
+                    exchange->reply->abort();
+            },
+            Qt::QueuedConnection);
+    }
+
+    std::atomic<int> inFlight = 0;
+
+private:
+    static void begin(QNetworkAccessManager& manager, const std::shared_ptr<Exchange>& exchange);
+    static void finish(QNetworkReply* raw, Exchange& exchange);
+    static void settleCancelled(Exchange& exchange)
+    {
+        exchange.finished = true;
+        exchange.outcome = NetworkError{NetworkError::cancelled, QStringLiteral("cancelled")};
+        exchange.body = QByteArray();
+        exchange.wake->fire();
+    }
+
+    QThread m_thread;
+    QObject m_home;
+    QNetworkAccessManager* m_manager = nullptr;
+};
+
+NetworkSession::NetworkSession(int lanes)
 {
     installBuildTrust();
-    m_manager->setCookieJar(new RefusingCookieJar(m_manager.get()));
-    m_manager->setCache(nullptr);
-    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    for (int i = 0; i < std::max(1, lanes); ++i)
+        m_lanes.push_back(std::make_unique<Lane>());
 }
 
-NetworkSession::~NetworkSession() = default;
+NetworkSession::~NetworkSession()
+{
+    for (const auto& lane : m_lanes)
+        lane->stop();
+}
+
+
+std::size_t NetworkSession::quietestLane() const
+{
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < m_lanes.size(); ++i)
+        if (m_lanes[i]->inFlight < m_lanes[best]->inFlight)
+            best = i;
+    return best;
+}
+
+QList<int> NetworkSession::requestsInFlightPerLane() const
+{
+    QList<int> counts;
+    for (const auto& lane : m_lanes)
+        counts.append(lane->inFlight);
+    return counts;
+}
 
 QString NetworkSession::legacyCacheFolder()
 {
@@ -130,7 +244,27 @@ QCoro::Task<HttpOutcome> NetworkSession::send(HttpRequest request, CancellationT
 {
     if (token.isCancelled())
         co_return NetworkError{NetworkError::cancelled, QStringLiteral("cancelled")};
+    // The lane is kept by the request: a cancellation that comes after the session is gone
+    // still has somewhere to go (a stopped lane drops it).
+    std::shared_ptr<Lane> lane = m_lanes[quietestLane()];
+    auto exchange = std::make_shared<Exchange>();
+    exchange->request = std::move(request);
+    const auto wake = exchange->wake;
+    lane->start(exchange);
+    const auto callback = token.onCancel([lane, exchange] { lane->cancel(exchange); });
+    co_await detail::WakeAwaiter(wake);
+    token.removeCallback(callback);
+    --lane->inFlight;
+    co_return std::move(exchange->outcome);
+}
 
+void NetworkSession::Lane::begin(QNetworkAccessManager& manager, const std::shared_ptr<Exchange>& exchange)
+{
+    if (exchange->cancelled) {
+        settleCancelled(*exchange);
+        return;
+    }
+    const HttpRequest& request = exchange->request;
     QNetworkRequest networkRequest(request.url);
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -147,95 +281,99 @@ QCoro::Task<HttpOutcome> NetworkSession::send(HttpRequest request, CancellationT
         networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
         networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         auto* device = new OneShotBody(body);
-        raw = m_manager->sendCustomRequest(networkRequest, request.method, device);
+        raw = manager.sendCustomRequest(networkRequest, request.method, device);
         device->setParent(raw);
     } else if (request.body) {
-        raw = m_manager->sendCustomRequest(networkRequest, request.method, *request.body);
+        raw = manager.sendCustomRequest(networkRequest, request.method, *request.body);
     } else {
-        raw = m_manager->sendCustomRequest(networkRequest, request.method);
+        raw = manager.sendCustomRequest(networkRequest, request.method);
     }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
-
-    auto wake = std::make_shared<detail::WakeState>();
-    auto flags = std::make_shared<ExchangeFlags>();
-    QObject::connect(raw, &QNetworkReply::finished, raw, [wake] { wake->fire(); });
-    // A reply destroyed with its session may never finish: its end wakes the request too.
-    QObject::connect(raw, &QObject::destroyed, [wake] { wake->fire(); });
+    exchange->reply = raw;
+    Exchange* state = exchange.get();
+    // The reply holds the exchange until it is gone; a reply destroyed with its manager
+    // (the session going away) never finishes and ends the request as cancelled.
+    QObject::connect(raw, &QNetworkReply::finished, raw, [raw, exchange] {
+        if (!exchange->finished)
+            finish(raw, *exchange);
+        raw->deleteLater();
+    });
+    QObject::connect(raw, &QObject::destroyed, [exchange] {
+        if (!exchange->finished)
+            settleCancelled(*exchange);
+    });
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, state] {
+        state->answering = true;
+        if (state->cancelled)
+            raw->abort();
+    });
 
     if (const std::optional<qint64> limit = request.maxResponseBytes) {
-        const auto overLimit = [raw, flags] {
-            flags->tooLarge = true;
-            flags->body.clear();
+        const auto overLimit = [raw, state] {
+            state->tooLarge = true;
+            state->body.clear();
             raw->abort();
         };
-        QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, flags, limit = *limit, overLimit] {
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, state, limit = *limit, overLimit] {
             const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
-            if (!flags->tooLarge && announced.isValid() && announced.toLongLong() > limit)
+            if (!state->tooLarge && announced.isValid() && announced.toLongLong() > limit)
                 overLimit();
         });
-        QObject::connect(raw, &QIODevice::readyRead, raw, [raw, flags, limit = *limit, overLimit] {
-            if (flags->tooLarge)
+        QObject::connect(raw, &QIODevice::readyRead, raw, [raw, state, limit = *limit, overLimit] {
+            if (state->tooLarge)
                 return;
-            flags->body.append(raw->read(std::max<qint64>(0, limit + 1 - flags->body.size())));
-            if (flags->body.size() > limit || raw->bytesAvailable() > 0)
+            const qint64 room = std::max<qint64>(0, limit + 1 - state->body.size());
+            state->body.append(raw->read(std::min(room, std::max<qint64>(1, raw->bytesAvailable()))));
+            if (state->body.size() > limit || raw->bytesAvailable() > 0)
                 overLimit();
         });
     }
 
     // Qt reports its own time-outs as cancellation; this flag keeps a time-out a time-out.
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, raw, [raw, flags] {
-        flags->timedOut = true;
+    auto* timer = new QTimer(raw);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, raw, [raw, state] {
+        state->timedOut = true;
         raw->abort();
     });
-    timer.start(std::max<qint64>(1, static_cast<qint64>(request.timeoutSeconds * 1000)));
-
-    QPointer<QNetworkReply> guarded(raw);
-    const auto callback = token.onCancel([guarded, flags] {
-        QMetaObject::invokeMethod(
-            guarded.data(),
-            [guarded, flags] {
-                if (!guarded)
-                    return;
-                flags->cancelled = true;
-                guarded->abort();
-            },
-            Qt::AutoConnection);
-    });
-
-    if (!raw->isFinished())
-        co_await detail::WakeAwaiter(wake);
-    timer.stop();
-    token.removeCallback(callback);
-    // The session (and with it the reply) can go while the request waits: that request is over.
-    if (!guarded) {
-        (void)reply.release();
-        co_return NetworkError{NetworkError::cancelled, QStringLiteral("cancelled")};
+    timer->start(std::max<qint64>(1, static_cast<qint64>(request.timeoutSeconds * 1000)));
+    // A reply can be over before its signals were connected.
+    if (raw->isFinished() && !exchange->finished) {
+        finish(raw, *exchange);
+        raw->deleteLater();
     }
+}
 
-    if (flags->cancelled)
-        co_return NetworkError{NetworkError::cancelled, QStringLiteral("cancelled")};
-    if (flags->tooLarge)
-        co_return NetworkError{NetworkError::dataLengthExceedsMaximum,
-                               QStringLiteral("The answer was larger than this request accepts.")};
-    if (flags->timedOut)
-        co_return NetworkError{NetworkError::timedOut, QStringLiteral("The request timed out.")};
+void NetworkSession::Lane::finish(QNetworkReply* raw, Exchange& exchange)
+{
+    exchange.finished = true;
+    const auto settle = [&exchange](HttpOutcome outcome) {
+        exchange.outcome = std::move(outcome);
+        exchange.body = QByteArray();
+        exchange.wake->fire();
+    };
+    if (exchange.cancelled)
+        return settle(NetworkError{NetworkError::cancelled, QStringLiteral("cancelled")});
+    if (exchange.tooLarge)
+        return settle(NetworkError{NetworkError::dataLengthExceedsMaximum,
+                                   QStringLiteral("The answer was larger than this request accepts.")});
+    if (exchange.timedOut)
+        return settle(NetworkError{NetworkError::timedOut, QStringLiteral("The request timed out.")});
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportFailure(raw->error()) || !status.isValid())
-        co_return NetworkError{networkErrorCode(raw->error()), raw->errorString()};
+        return settle(NetworkError{networkErrorCode(raw->error()), raw->errorString()});
 
     HttpResponse response;
     response.statusCode = status.toInt();
     for (const auto& pair : raw->rawHeaderPairs())
         response.headers.append({pair.first, pair.second});
-    response.body = std::move(flags->body);
+    response.body = std::move(exchange.body);
     response.body.append(raw->readAll());
-    if (request.maxResponseBytes && response.body.size() > *request.maxResponseBytes)
-        co_return NetworkError{NetworkError::dataLengthExceedsMaximum,
-                               QStringLiteral("The answer was larger than this request accepts.")};
-    co_return response;
+    const auto& limit = exchange.request.maxResponseBytes;
+    if (limit && response.body.size() > *limit)
+        return settle(NetworkError{NetworkError::dataLengthExceedsMaximum,
+                                   QStringLiteral("The answer was larger than this request accepts.")});
+    settle(std::move(response));
 }
 
 NetworkSession& sharedNetworkSession()

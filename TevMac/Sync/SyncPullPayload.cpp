@@ -1,11 +1,13 @@
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/BackendDateParser.h"
 #include "BackendClient/RawJSONMerge.h"
-#include "Platform/Async/RunDetached.h"
+#include "Platform/Async/Wake.h"
 #include "Platform/Foundation/Json.h"
 #include "TevCore/EncryptionManager.h"
 #include "TevMac/Store/KeptBlobBackfill.h"
 #include "TevMac/Sync/SyncPullService.h"
+
+#include <QThreadPool>
 
 namespace tev {
 
@@ -94,9 +96,19 @@ QCoro::Task<std::variant<PreparedPull, PullRowError>> SyncPullService::prepareRo
                         || error.is(BackendError::Case::invalidResponse))));
         co_return failure;
     }
-    auto work = [bytes = std::move(blob).value(), row, key]() { return preparePlaintext(bytes, row, key->view()); };
-    auto running = runDetached(std::move(work));
-    co_return co_await std::move(running);
+    // Decrypted and decoded on a pool thread; the result is handed back through a wake-up
+    // alone (no future or watcher object per row), which resumes this row on its own thread.
+    struct Handover {
+        std::optional<std::variant<PreparedPull, PullRowError>> result;
+        std::shared_ptr<detail::WakeState> wake = std::make_shared<detail::WakeState>();
+    };
+    auto handover = std::make_shared<Handover>();
+    QThreadPool::globalInstance()->start([bytes = std::move(blob).value(), row, key, handover] {
+        handover->result = preparePlaintext(bytes, row, key->view());
+        handover->wake->fire();
+    });
+    co_await detail::WakeAwaiter(handover->wake);
+    co_return std::move(*handover->result);
 }
 
 } // namespace tev

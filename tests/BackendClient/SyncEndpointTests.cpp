@@ -265,6 +265,35 @@ TEST_F(SyncEndpoints, PullPagesTheFeedAndDownloadsCommittedBlobs)
     EXPECT_TRUE(run(client->downloadSyncBlob(id, 1)).value().isEmpty());
 }
 
+TEST_F(SyncEndpoints, PullPagesFollowTheSequenceAndListARewrittenEntityOnceAtItsNewPlace)
+{
+    const Uuid first = Uuid::create();
+    const Uuid second = Uuid::create();
+    const QByteArray blob(48, 'q');
+    const auto commit = [&](Uuid id, qint64 version) {
+        ASSERT_TRUE(run(client->uploadSyncBlob(blob, SyncEntityKind::Case::habit, id, version, digestOf(blob))));
+        ASSERT_TRUE(run(client->commitSync(
+            {Uuid::create(), {liveEntity(id, version, 48, JSONValue(), SyncEntityKind::Case::habit)}})));
+    };
+    commit(first, 1);
+    commit(second, 1);
+    commit(first, 2); // takes sequence 3; its old place at 1 is gone
+
+    const auto rows = [&](qint64 since, int limit) {
+        auto page = run(client->pullSync(since, limit));
+        EXPECT_TRUE(page);
+        QList<std::pair<Uuid, qint64>> listed;
+        for (const auto& row : page->entities)
+            listed.append({row.entityId, row.version});
+        return std::tuple{listed, page->nextSequence, page->hasMore};
+    };
+    using Rows = QList<std::pair<Uuid, qint64>>;
+    EXPECT_EQ(rows(0, 500), std::tuple(Rows{{second, 1}, {first, 2}}, qint64(3), false));
+    EXPECT_EQ(rows(0, 1), std::tuple(Rows{{second, 1}}, qint64(2), true));
+    EXPECT_EQ(rows(2, 1), std::tuple(Rows{{first, 2}}, qint64(3), false));
+    EXPECT_EQ(rows(3, 500), std::tuple(Rows{}, qint64(3), false));
+}
+
 TEST_F(SyncEndpoints, PullPagesDecodeStrictly)
 {
     const QByteArray row

@@ -23,6 +23,7 @@
 #include <QWebSocketServer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tev::testbackend {
 
@@ -502,7 +503,12 @@ void TestBackend::serve(const RecordedRequest& request, QTcpSocket* socket)
 
 void TestBackend::write(QTcpSocket* socket, const Reply& reply)
 {
-    const QString date = QLocale::c().toString(now().toQDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    const Date at = now();
+    const auto second = static_cast<qint64>(std::floor(at.secondsSince1970()));
+    if (second != m_dateHeaderSecond) {
+        m_dateHeaderSecond = second;
+        m_dateHeader = QLocale::c().toString(at.toQDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1();
+    }
     QByteArray head
         = QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(reply.status) + QByteArrayLiteral(" Status\r\n");
     bool hasContentType = false;
@@ -512,7 +518,7 @@ void TestBackend::write(QTcpSocket* socket, const Reply& reply)
     }
     if (!hasContentType)
         head += "Content-Type: application/json\r\n";
-    head += "Date: " + date.toLatin1() + "\r\n";
+    head += "Date: " + m_dateHeader + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     socket->write(head + reply.body);
 }
@@ -626,22 +632,31 @@ TestBackend::Account* TestBackend::authenticate(const RecordedRequest& request, 
     const QByteArray authorization = request.header("Authorization").value_or(QByteArray());
     if (!authorization.startsWith("Bearer "))
         return nullptr;
-    const QList<QByteArray> parts = authorization.mid(7).split('.');
-    if (parts.size() != 3)
-        return nullptr;
-    const QByteArray expected = base64Url(
-        QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_signingKey, QCryptographicHash::Sha256));
-    if (expected != parts[2])
-        return nullptr;
-    const QJsonObject claims
-        = QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
-    if (claims.value(QStringLiteral("exp")).toDouble() <= now().secondsSince1970()) {
+    const QByteArray token = authorization.mid(7);
+    auto known = m_verifiedTokens.constFind(token);
+    if (known == m_verifiedTokens.cend()) {
+        const QList<QByteArray> parts = token.split('.');
+        if (parts.size() != 3)
+            return nullptr;
+        const QByteArray expected = base64Url(
+            QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_signingKey, QCryptographicHash::Sha256));
+        if (expected != parts[2])
+            return nullptr;
+        const QJsonObject claims
+            = QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
+        if (m_verifiedTokens.size() >= 4096)
+            m_verifiedTokens.clear();
+        known = m_verifiedTokens.insert(token, TokenClaims{claims.value(QStringLiteral("sub")).toString(),
+                                                           claims.value(QStringLiteral("fam")).toString(),
+                                                           claims.value(QStringLiteral("exp")).toDouble()});
+    }
+    if (known->expiresAt <= now().secondsSince1970()) {
         failure = Reply::error(401, QStringLiteral("token_expired"), QStringLiteral("The access token has expired."));
         return nullptr;
     }
-    if (m_revokedFamilies.contains(claims.value(QStringLiteral("fam")).toString()))
+    if (m_revokedFamilies.contains(known->family))
         return nullptr;
-    const auto it = m_accounts.find(claims.value(QStringLiteral("sub")).toString());
+    const auto it = m_accounts.find(known->userId);
     return it == m_accounts.end() ? nullptr : &it.value();
 }
 
@@ -1114,6 +1129,9 @@ TestBackend::Reply TestBackend::commit(Account& account, const RecordedRequest& 
                 entry.contentSize = blob.size();
                 account.versions[id].append(StoredVersion{version, entry.serverUpdatedAt, blob});
             }
+            if (known)
+                account.feedOrder.remove(current.sequence);
+            account.feedOrder.insert(entry.sequence, id);
             account.feed.insert(id, entry);
             result.insert(QStringLiteral("status"), QStringLiteral("ok"));
             result.insert(QStringLiteral("sequence"), entry.sequence);
@@ -1132,21 +1150,14 @@ TestBackend::Reply TestBackend::pull(Account& account, const RecordedRequest& re
 {
     const qint64 since = queryValue(request, QStringLiteral("since")).toLongLong();
     const int limit = std::clamp(queryValue(request, QStringLiteral("limit")).toInt(), 1, 1000);
-    QList<FeedEntry> after;
-    QMap<qint64, QString> ids;
-    for (auto it = account.feed.begin(); it != account.feed.end(); ++it) {
-        if (it->sequence > since) {
-            after.append(it.value());
-            ids.insert(it->sequence, it.key());
-        }
-    }
-    std::sort(after.begin(), after.end(),
-              [](const FeedEntry& a, const FeedEntry& b) { return a.sequence < b.sequence; });
+    // The feed is kept in sequence order: a page reads only its own rows.
+    const auto first = std::as_const(account.feedOrder).upperBound(since);
+    const qint64 total = std::distance(first, account.feedOrder.cend());
     QJsonArray entities;
     qint64 next = since;
-    for (qsizetype i = 0; i < after.size() && i < limit; ++i) {
-        const FeedEntry& entry = after[i];
-        QJsonObject row{{QStringLiteral("entity_id"), ids.value(entry.sequence)},
+    for (auto it = first; it != account.feedOrder.cend() && entities.size() < limit; ++it) {
+        const FeedEntry& entry = account.feed.find(it.value()).value();
+        QJsonObject row{{QStringLiteral("entity_id"), it.value()},
                         {QStringLiteral("entity_type"), entry.entityType},
                         {QStringLiteral("version"), entry.version},
                         {QStringLiteral("sequence"), entry.sequence},
@@ -1164,8 +1175,8 @@ TestBackend::Reply TestBackend::pull(Account& account, const RecordedRequest& re
     return Reply::json(200,
                        QJsonObject{{QStringLiteral("entities"), entities},
                                    {QStringLiteral("nextSequence"), next},
-                                   {QStringLiteral("hasMore"), after.size() > limit},
-                                   {QStringLiteral("total"), after.size()}});
+                                   {QStringLiteral("hasMore"), total > limit},
+                                   {QStringLiteral("total"), total}});
 }
 
 TestBackend::Reply TestBackend::sideTrackPull(const QMap<QString, QJsonObject>& rows, const RecordedRequest& request,
@@ -1321,6 +1332,7 @@ void TestBackend::load()
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+    m_verifiedTokens.clear();
     m_signingKey = QByteArray::fromBase64(state.value(QStringLiteral("signing_key")).toString().toLatin1());
     const QJsonObject accounts = state.value(QStringLiteral("accounts")).toObject();
     for (auto it = accounts.begin(); it != accounts.end(); ++it) {
@@ -1341,6 +1353,7 @@ void TestBackend::load()
         const QJsonObject feed = o.value(QStringLiteral("feed")).toObject();
         for (auto f = feed.begin(); f != feed.end(); ++f) {
             const QJsonObject e = f.value().toObject();
+            account.feedOrder.insert(e.value(QStringLiteral("sequence")).toInteger(), f.key());
             account.feed.insert(
                 f.key(),
                 FeedEntry{

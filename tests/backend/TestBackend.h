@@ -191,6 +191,7 @@ private:
         QJsonObject profile;
         qint64 cursor = 0;
         QMap<QString, FeedEntry> feed; // entity id -> newest version
+        QMap<qint64, QString> feedOrder; // sequence -> entity id, one per feed entry
         QMap<QString, QList<StoredVersion>> versions; // entity id -> committed versions
         QMap<QPair<QString, qint64>, QByteArray> held; // uploaded, not yet committed
         QMap<QString, QJsonObject> commits; // commit id -> the answer given
@@ -198,6 +199,12 @@ private:
         QMap<QString, QJsonObject> habitCompletions; // "HABIT|date" -> row
         QJsonArray passkeys;
         QByteArray photo;
+    };
+    // What a verified access token says; its signature is checked once.
+    struct TokenClaims {
+        QString userId;
+        QString family;
+        double expiresAt = 0; // seconds since 1970
     };
     struct PushSocket {
         QPointer<QWebSocket> socket;
@@ -253,6 +260,9 @@ private:
     QList<PushSocket> m_pushSockets;
     QList<QPair<QString, QString>> m_pendingUpgrades; // user id, device id, in handshake order
     QString m_lastTimestamp;
+    QHash<QByteArray, TokenClaims> m_verifiedTokens;
+    qint64 m_dateHeaderSecond = -1;
+    QByteArray m_dateHeader; // the "Date" text of that second
 };
 
 } // namespace tev::testbackend

@@ -161,3 +161,40 @@ TEST(SharedNetworkSession, RemovesTheLegacyCacheFolderWhenCreated)
     EXPECT_FALSE(QFileInfo::exists(legacy));
     EXPECT_EQ(&shared, &sharedNetworkSession());
 }
+
+TEST_F(NetworkSessionTest, ABurstSpreadsOverTheLanesAndEveryAnswerFindsItsRequest)
+{
+    ASSERT_GT(session.laneCount(), 1);
+    const int burst = session.laneCount() * 2 + 1;
+    std::vector<QCoro::Task<HttpOutcome>> sending;
+    for (int i = 0; i < burst; ++i) {
+        const QString path = QStringLiteral("/burst/%1").arg(i);
+        server->injectFault(Fault::respond(path, 200, QByteArray::number(i)));
+        sending.push_back(session.send(request(path)));
+    }
+    // One at a time they would queue on one lane's connections; a burst takes every lane.
+    const QList<int> spread = session.requestsInFlightPerLane();
+    EXPECT_EQ(*std::min_element(spread.begin(), spread.end()), 2);
+    EXPECT_EQ(*std::max_element(spread.begin(), spread.end()), 3);
+
+    // One more is cancelled while the lanes' first connections are still being set up: it
+    // ends at once and the others are not held up by it.
+    CancellationToken token;
+    auto cancelled = session.send(request(QStringLiteral("/feedback")), token);
+    token.cancel();
+    EXPECT_EQ(errorCode(blockingWait(std::move(cancelled))), NetworkError::cancelled);
+    for (int i = 0; i < burst; ++i) {
+        SCOPED_TRACE(i);
+        const HttpOutcome outcome = blockingWait(std::move(sending[std::size_t(i)]));
+        ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
+        EXPECT_EQ(std::get<HttpResponse>(outcome).body, QByteArray::number(i));
+    }
+    EXPECT_EQ(session.requestsInFlightPerLane(), QList<int>(session.laneCount(), 0));
+
+    // Calls one after another all take the first lane (and its kept-alive connections).
+    for (int i = 0; i < 3; ++i) {
+        auto one = session.send(request(QStringLiteral("/feedback")));
+        EXPECT_EQ(session.requestsInFlightPerLane().first(), 1);
+        (void)blockingWait(std::move(one));
+    }
+}
