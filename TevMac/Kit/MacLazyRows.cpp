@@ -305,6 +305,10 @@ void MacLazyRows::placeRows()
     const int w = width();
     if (w <= 0)
         return;
+    // A column not yet inside its scroll area (items given before the area holds it) has no
+    // view to place rows for: it places them when shown there.
+    if (m_scrollArea && !m_scrollArea->viewport()->isAncestorOf(this))
+        return;
     m_placing = true;
     measure(w);
     const int total = m_tops.back();

@@ -286,4 +286,27 @@ TEST(LazyRowsLayout, TheColumnFollowsTheRowsMeasuredAtItsOwnWidth)
     EXPECT_TRUE(area.viewport()->rect().contains(inViewport));
 }
 
+// Items given before the scroll area holds the column wait for it: the rows come when it is shown.
+TEST(LazyRowsLayout, ItemsGivenBeforeTheAreaHoldsTheColumnWaitForIt)
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.resize(300, 200);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    MacLazyRows::Source source;
+    source.make = [](QWidget* parent, int) { return new QLabel(parent); };
+    source.bind = [](QWidget* row, int index) { static_cast<QLabel*>(row)->setText(QString::number(index)); };
+    source.measure = [](int, int) { return 40; };
+    auto* rows = new MacLazyRows(std::move(source), &area, column);
+    layout->addWidget(rows);
+    rows->setItems({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(rows->madeRows(), 0);
+    area.setWidget(column);
+    area.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(rows->rowAt(1));
+    EXPECT_TRUE(rows->rowAt(1)->isVisible());
+}
+
 } // namespace KitLazyRowsTests
