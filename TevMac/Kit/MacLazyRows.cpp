@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -204,7 +205,12 @@ int MacLazyRows::heightForWidth(int width) const
 {
     // Layouts also ask at widths the column does not have (a scroll bar coming or going, say):
     // those answers come from what is known there and leave the measuring at its width alone.
-    if (const int own = this->width(); own > 0 && width != own && m_measuredWidth == own)
+    // Either way such an answer is a guess for the items not measured there, and the layouts
+    // keep it: once the column has that width, they must ask again.
+    const int own = this->width();
+    if (own > 0 && width != own)
+        m_guessedForLayout = true;
+    if (own > 0 && width != own && m_measuredWidth == own)
         return heightKnownAt(width);
     measure(width);
     return m_tops.back();
@@ -299,6 +305,10 @@ void MacLazyRows::placeRows()
     const int w = width();
     if (w <= 0)
         return;
+    // A column not yet inside its scroll area (items given before the area holds it) has no
+    // view to place rows for: it places them when shown there.
+    if (m_scrollArea && !m_scrollArea->viewport()->isAncestorOf(this))
+        return;
     m_placing = true;
     measure(w);
     const int total = m_tops.back();
@@ -376,6 +386,10 @@ void MacLazyRows::placeRows()
 void MacLazyRows::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The layouts may hold a height guessed for this width before the column had it (a column
+    // laid out at a guess keeps blank paper below its rows, or cuts them off).
+    if (event->size().width() != event->oldSize().width() && std::exchange(m_guessedForLayout, false))
+        m_geometryOwed = true;
     placeRows();
 }
 

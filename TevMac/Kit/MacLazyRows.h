@@ -128,6 +128,8 @@ private:
     bool m_placeScheduled = false;
     bool m_idleScheduled = false;
     bool m_geometryOwed = false;
+    // A layout was told a height for a width other than the column's own.
+    mutable bool m_guessedForLayout = false;
     bool m_placing = false;
     // The items were set anew: rows that stay are bound again at their new places.
     bool m_rebindAll = false;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -225,6 +226,87 @@ TEST_F(LazyRowsView, AHiddenListLeavesTheViewsResizesAlone)
     rows->show();
     settle();
     EXPECT_EQ(rows->height(), 3 * 40) << "shown again, it lays out what it holds";
+}
+
+} // namespace KitLazyRowsTests
+
+namespace KitLazyRowsTests {
+
+// Items given before the column has its width: its first answers to the layout are guesses
+// from the width it had then (narrow, so every row wraps and stands tall). Once laid out at
+// its own width the column is as tall as its measured rows, and the bottom of the view shows
+// the last row, not blank paper below it.
+TEST(LazyRowsLayout, TheColumnFollowsTheRowsMeasuredAtItsOwnWidth)
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.resize(400, 300);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(36, 0, 36, 40);
+    layout->setSpacing(0);
+    auto* head = new QLabel(QStringLiteral("head"));
+    head->setFixedHeight(60);
+    layout->addWidget(head);
+    MacLazyRows::Source source;
+    source.make = [](QWidget* parent, int) { return new QLabel(parent); };
+    source.bind = [](QWidget* row, int index) { static_cast<QLabel*>(row)->setText(QString::number(index)); };
+    source.measure = [](int, int width) { return width < 200 ? 100 : 40; };
+    auto* rows = new MacLazyRows(std::move(source), &area, column);
+    layout->addWidget(rows);
+    layout->addStretch(1);
+    std::vector<QString> keys;
+    for (int i = 0; i < 3000; ++i)
+        keys.push_back(QString::number(i));
+    area.setWidget(column);
+    rows->resize(100, 30); // not laid out yet
+    rows->setItems(keys);
+    QApplication::processEvents();
+    // A layout asks how tall the column is at a width it does not have yet: the answer is a
+    // guess from the narrow rows known so far.
+    EXPECT_EQ(column->heightForWidth(500), 60 + 3000 * 100 + 40);
+    area.resize(500 + 2 * area.frameWidth() + area.style()->pixelMetric(QStyle::PM_ScrollBarExtent), 300);
+    area.show();
+    for (int turn = 0; turn < 10000 && !rows->isFullyMeasured(); ++turn)
+        QApplication::processEvents();
+    for (int turn = 0; turn < 4; ++turn)
+        QApplication::processEvents();
+    ASSERT_TRUE(rows->isFullyMeasured());
+    ASSERT_EQ(column->width(), 500);
+    EXPECT_EQ(rows->height(), 3000 * 40);
+    EXPECT_EQ(column->heightForWidth(500), 60 + 3000 * 40 + 40) << "the layout kept its guess";
+    EXPECT_EQ(column->height(), 60 + 3000 * 40 + 40) << "the column kept a height guessed at another width";
+
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    for (int turn = 0; turn < 4; ++turn)
+        QApplication::processEvents();
+    QWidget* last = rows->rowAt(2999);
+    ASSERT_TRUE(last) << "the bottom of the view shows no row";
+    const QRect inViewport(last->mapTo(area.viewport(), QPoint()), last->size());
+    EXPECT_TRUE(area.viewport()->rect().contains(inViewport));
+}
+
+// Items given before the scroll area holds the column wait for it: the rows come when it is shown.
+TEST(LazyRowsLayout, ItemsGivenBeforeTheAreaHoldsTheColumnWaitForIt)
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.resize(300, 200);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    MacLazyRows::Source source;
+    source.make = [](QWidget* parent, int) { return new QLabel(parent); };
+    source.bind = [](QWidget* row, int index) { static_cast<QLabel*>(row)->setText(QString::number(index)); };
+    source.measure = [](int, int) { return 40; };
+    auto* rows = new MacLazyRows(std::move(source), &area, column);
+    layout->addWidget(rows);
+    rows->setItems({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(rows->madeRows(), 0);
+    area.setWidget(column);
+    area.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(rows->rowAt(1));
+    EXPECT_TRUE(rows->rowAt(1)->isVisible());
 }
 
 } // namespace KitLazyRowsTests
