@@ -58,6 +58,11 @@ MacDayPlanDriver::Dependencies MacCalendarPageWiring::planList() const
         return DayOrderStore::todos(day, coordinator->todos(), calendar);
     };
     list.appDefaults = &appDefaults();
+    // Each counter only moves forward, so their sum moves whenever one does.
+    list.generation = [coordinator, store = &services.store()] {
+        return qint64(quint64(coordinator->todosRevision()) + quint64(store->localContentGeneration())
+                      + quint64(store->eventStateGeneration()));
+    };
     return list;
 }
 

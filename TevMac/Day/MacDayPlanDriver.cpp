@@ -124,17 +124,39 @@ void MacDayPlanDriver::catchUpOwedWork()
         reload();
 }
 
-void MacDayPlanDriver::setMaps(const std::optional<std::vector<Row<CDEventState>>>& rows)
+bool MacDayPlanDriver::setMaps(const std::optional<std::vector<Row<CDEventState>>>& rows)
 {
     if (!rows) {
         m_failedReads.failed(QStringLiteral("eventStates.day"),
                              Error{QStringLiteral("store_error"), QStringLiteral("The day's event states could not be read.")});
-        return;
+        return false;
     }
     m_failedReads.succeeded(QStringLiteral("eventStates.day"));
     const auto stored = DayOrderStore::storedEventOrders(*rows);
     DayOrderStore::reportDayListDuplicateKeyFolded(stored.folded, QStringLiteral("mac_day_plan_event_states"));
     m_maps = MacEventStateMaps{stored.completionDates, stored.sortOrders};
+    return true;
+}
+
+std::optional<MacDayPlanDriver::ReadStamp> MacDayPlanDriver::readStamp() const
+{
+    if (!m_deps.generation)
+        return std::nullopt;
+    const UserDefaults& defaults = m_deps.appDefaults ? *m_deps.appDefaults : UserDefaults::standard();
+    return ReadStamp{m_day,
+                     m_deps.calendar ? m_deps.calendar->authorizationStatus() : CalendarAccess::notDetermined,
+                     m_deps.separated(),
+                     hidesDuplicateAllDayEvents(defaults),
+                     m_deps.generation(),
+                     m_model.actions().mutationEpoch()};
+}
+
+bool MacDayPlanDriver::reloadEventsIfChanged()
+{
+    if (m_live && m_owed.rawValue == 0 && m_lastRead && m_lastRead == readStamp())
+        return false;
+    reloadEvents();
+    return true;
 }
 
 void MacDayPlanDriver::reloadEvents()
@@ -144,33 +166,38 @@ void MacDayPlanDriver::reloadEvents()
         return;
     }
     setOwed(0);
+    bool read = true;
     const bool full = m_deps.calendar && m_deps.calendar->authorizationStatus() == CalendarAccess::fullAccess;
     if (!full) {
         m_allDay.clear();
         m_timed.clear();
         m_eventsReadable = false;
         m_maps = {};
-    } else if (auto read = m_deps.calendar->eventsOn(m_day); read.ok()) {
+    } else if (auto events = m_deps.calendar->eventsOn(m_day); !events.ok()) {
+        read = false;
+    } else {
         UserDefaults& defaults = m_deps.appDefaults ? *m_deps.appDefaults : UserDefaults::standard();
         const bool hides = hidesDuplicateAllDayEvents(defaults);
-        const std::vector<CalendarEvent> events = *read;
-        const std::vector<CalendarEvent> chips = hides ? removingDuplicateAllDayEvents(events) : events;
+        const std::vector<CalendarEvent>& day = *events;
+        const std::vector<CalendarEvent> chips = hides ? removingDuplicateAllDayEvents(day) : day;
         m_allDay.clear();
         m_timed.clear();
         for (const CalendarEvent& event : chips)
             if (event.isAllDay)
                 m_allDay.push_back(event);
-        for (const CalendarEvent& event : events)
+        for (const CalendarEvent& event : day)
             if (!event.isAllDay)
                 m_timed.push_back(event);
         m_eventsReadable = true;
-        setMaps(m_deps.dayOrder ? m_deps.dayOrder->prepareEvents(m_day, events)
-                                : std::optional<std::vector<Row<CDEventState>>>(std::in_place));
+        read = setMaps(m_deps.dayOrder ? m_deps.dayOrder->prepareEvents(m_day, day)
+                                       : std::optional<std::vector<Row<CDEventState>>>(std::in_place));
     }
     // A read that failed (unreadable, still loading) is no empty day: the last events and
     // maps stand until the next change notice reads again.
     emit eventsChanged();
     reload();
+    // Taken after the read, whose own writes (new event-state rows) move the generation.
+    m_lastRead = read ? readStamp() : std::nullopt;
 }
 
 void MacDayPlanDriver::refreshStateMaps()

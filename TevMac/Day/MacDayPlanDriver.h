@@ -51,6 +51,9 @@ public:
         std::function<void()> beep;
         // The run a repeating to-do shows on a day; none (or unset): no run mark.
         std::function<std::optional<int>(const Todo& todo, Date day)> run;
+        // A number that moves whenever what the day's reads draw on changes (the planner's
+        // to-dos, the store's content and event states); none: every reread reads.
+        std::function<qint64()> generation;
     };
 
     struct MovePlan {
@@ -85,6 +88,9 @@ public:
 
     // ---- Reloads
     void reloadEvents();
+    // Reads as reloadEvents does, unless the last full read was of the same day, the same
+    // generation, access and settings with nothing owed; whether it read.
+    bool reloadEventsIfChanged();
     void refreshStateMaps();
     void reload();
     void catchUpOwedWork();
@@ -130,9 +136,22 @@ signals:
     void moveScrollTickChanged();
 
 private:
+    // What a full read drew on besides the stores' contents the generation stands for.
+    struct ReadStamp {
+        Date day;
+        CalendarAccess access = CalendarAccess::notDetermined;
+        bool separated = false;
+        bool hidesDuplicates = false;
+        qint64 generation = 0;
+        int mutationEpoch = 0;
+        bool operator==(const ReadStamp&) const = default;
+    };
+    // None without a generation to compare.
+    std::optional<ReadStamp> readStamp() const;
     void setOwed(int raw);
     // None: the day's states could not be read; the maps shown stay until the next read.
-    void setMaps(const std::optional<std::vector<Row<CDEventState>>>& rows);
+    // Whether they were read.
+    bool setMaps(const std::optional<std::vector<Row<CDEventState>>>& rows);
     void beep() const;
     void setSelection(const MacDayPlanSelection& selection) { m_model.setSelection(selection); }
 
@@ -147,6 +166,8 @@ private:
     bool m_eventsReadable = false;
     MacEventStateMaps m_maps;
     FailedReads m_failedReads;
+    // The stamp of the last full read that succeeded.
+    std::optional<ReadStamp> m_lastRead;
     int m_moveScrollTick = 0;
     std::optional<MacTypeToSelectBuffer> m_typed;
 };

@@ -482,6 +482,12 @@ void MacDayPlanList::refreshRuns()
         m_planRows->rereadMeasureKeys();
 }
 
+void MacDayPlanList::rereadIfChanged()
+{
+    if (!m_driver->reloadEventsIfChanged() && builtFacts() != m_builtFacts)
+        rebuild();
+}
+
 void MacDayPlanList::rebuild()
 {
     if (refreshInPlace())

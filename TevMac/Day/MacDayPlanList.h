@@ -96,6 +96,9 @@ public:
     MacPlanRow* rowFor(const QString& key) const;
     // Reads the runs of the rows in reach again (the planner's runs changed).
     void refreshRuns();
+    // Reads the day again unless nothing it draws on changed since the last read; the rows
+    // are built again when what they show apart from the items (the tip) changed.
+    void rereadIfChanged();
     QWidget* emptyState() const;
     QWidget* tipCard() const { return m_tip; }
     // Now, for the empty-day line; tests step it.

@@ -331,7 +331,8 @@ void MacTodayPane::withdrawDayNavigation()
 
 void MacTodayPane::appear()
 {
-    reconcileOpenDay();
+    // The list was read when the pane was made: it reads again only what changed since.
+    reconcileOpenDay(Reread::ifChanged);
     if (const auto handoff = m_deps.nav.takeOneDayHandoff()) {
         const Calendar calendar = Calendar::current();
         if (calendar.isDate(handoff->first, handoff->second))
@@ -348,6 +349,11 @@ void MacTodayPane::appear()
 
 void MacTodayPane::reconcileOpenDay()
 {
+    reconcileOpenDay(Reread::always);
+}
+
+void MacTodayPane::reconcileOpenDay(Reread reread)
+{
     const Calendar calendar = Calendar::current();
     const Date open = calendar.startOfDay(openDayNow());
     const bool wasOnOpenDay = calendar.isDate(m_selectedDate, m_knownOpenDay);
@@ -360,7 +366,10 @@ void MacTodayPane::reconcileOpenDay()
     ++m_refreshToken;
     // The title may now read differently (tomorrow became today) and the list rereads.
     configureHeader();
-    m_list->driver().reloadEvents();
+    if (reread == Reread::ifChanged)
+        m_list->rereadIfChanged();
+    else
+        m_list->driver().reloadEvents();
     emit navigationChanged();
 }
 

@@ -116,6 +116,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    enum class Reread { always, ifChanged };
+    void reconcileOpenDay(Reread reread);
     void withdrawDayNavigation();
     void setSelectedDate(Date day);
     void publishLensDay();

@@ -3,14 +3,18 @@
 #include "TevMac/Kit/MacEnvironment.h"
 #include "TevMac/Kit/MacKitPainting.h"
 #include "TevMac/Kit/MacKitStyles.h"
+#include "TevMac/Kit/MacSymbols.h"
 #include "TevMac/Theme/ThemeEnvironment.h"
 #include "TevMac/Theme/ThemeShapeStyles.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QWidget>
+#include <algorithm>
 
 namespace tev {
 
@@ -30,6 +34,41 @@ void themedSet(QPalette& palette, QPalette::ColorRole role, const QColor& colour
     palette.setColor(QPalette::Inactive, role, colour);
     palette.setColor(QPalette::Disabled, role, disabled);
 }
+
+// A kit symbol as an icon, drawn when painted in the ink of the widget it was asked for (the
+// application's while that is gone), so it follows the appearance and reads no image files.
+class KitSymbolIconEngine final : public QIconEngine {
+public:
+    KitSymbolIconEngine(QString name, const QWidget* widget)
+        : m_name(std::move(name)), m_widget(const_cast<QWidget*>(widget))
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        const QPalette palette = m_widget ? m_widget->palette() : QApplication::palette();
+        const auto group = mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+        // The symbol's square, centred in the rect.
+        const int side = std::min(rect.width(), rect.height());
+        const QRectF square(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0, side, side);
+        macPaintSymbol(*painter, m_name, square, palette.color(group, QPalette::WindowText));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return pixmap;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine* clone() const override { return new KitSymbolIconEngine(m_name, m_widget); }
+    QString key() const override { return QStringLiteral("tev.kit.symbol"); }
+
+private:
+    QString m_name;
+    QPointer<QWidget> m_widget;
+};
 
 class MacThemeInkFollower final : public QObject {
 public:
@@ -171,6 +210,15 @@ void MacThemedStyle::refresh()
     for (QWidget* window : QApplication::topLevelWidgets())
         dress(window);
     macSendAppearanceChange();
+}
+
+QIcon MacThemedStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    // A menu bar's or tool bar's overflow button: the kit's "more" symbol. The platform's
+    // would look for an icon theme and its image readers while the window is being made.
+    if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton)
+        return QIcon(new KitSymbolIconEngine(QStringLiteral("ellipsis"), widget));
+    return QProxyStyle::standardIcon(icon, option, widget);
 }
 
 void MacThemedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

@@ -22,6 +22,8 @@ protected:
     std::vector<std::function<void()>> posted;
     int newTodos = 0;
     int newEvents = 0;
+    // What the list's reads draw on; none: the list knows no generation.
+    std::optional<qint64> generation = 0;
 
     std::unique_ptr<MacTodayPane> pane()
     {
@@ -41,6 +43,8 @@ protected:
         deps.nav.requestNewEvent = [this] { ++newEvents; };
         deps.actions.burst = nullptr; // the pane's own: its layer's tiles
         deps.sleepClock = &sleepClock;
+        if (generation)
+            deps.list.generation = [this] { return *generation; };
         auto made = std::make_unique<MacTodayPane>(deps);
         made->resize(1000, 700);
         return made;
@@ -188,6 +192,63 @@ TEST_F(TodayPane, StillsShowTheNeighbouringDaysRows)
     EXPECT_EQ(rows, (QStringList{"1. Water plants", "2. Post the parcel"}));
     EXPECT_TRUE(still->testAttribute(Qt::WA_TransparentForMouseEvents));
     still->grab().save(QDir::temp().filePath("tev-daylist/today-still.png"));
+}
+
+// The list is read when the pane is made; its first showing reads again only what changed
+// in between, and a change in between always shows.
+TEST_F(TodayPane, FirstShowingRereadsOnlyWhatChanged)
+{
+    const QString tipKey = QStringLiteral("TevTipCard.dismissed.today.v3");
+    struct Case {
+        const char* name;
+        std::function<void(int day)> between; // the case's day of March 2025
+        bool rereads;
+        QStringList titles;
+        bool tip = true;
+        bool generationKnown = true;
+    };
+    const std::vector<Case> cases{
+        {"nothing changed", [](int) {}, false, {"Buy bread"}},
+        {"no generation known", [](int) {}, true, {"Buy bread"}, true, false},
+        {"a stored to-do",
+         [this](int day) {
+             addTodo("Call the florist", at(2025, 3, day, 9), 1);
+             ++*generation;
+         },
+         true,
+         {"Buy bread", "Call the florist"}},
+        {"the day turned",
+         [this](int day) {
+             addTodo("Unpack boxes", at(2025, 3, day + 1, 9), 0);
+             clock.set(at(2025, 3, day + 1, 12));
+         },
+         true,
+         {"Unpack boxes"}},
+        {"events kept apart", [this](int) { separated = true; }, true, {"Buy bread"}},
+        {"the tip dismissed", [this, tipKey](int) { fixture.defaults->set(tipKey, true); }, false, {"Buy bread"}, false},
+    };
+    int day = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        day += 3;
+        generation = c.generationKnown ? std::optional<qint64>(0) : std::nullopt;
+        separated = false;
+        fixture.defaults->removeObject(tipKey);
+        clock.set(at(2025, 3, day, 12));
+        addTodo("Buy bread", at(2025, 3, day, 9), 0);
+
+        auto today = pane();
+        MacDayPlanList& list = today->list();
+        ASSERT_TRUE(list.tipCard());
+        int reads = 0;
+        QObject::connect(&list.driver(), &MacDayPlanDriver::eventsChanged, [&reads] { ++reads; });
+        c.between(day);
+        today->show();
+        QApplication::processEvents();
+        EXPECT_EQ(reads > 0, c.rereads);
+        EXPECT_EQ(listedPlanTitles(today->planModel()), c.titles);
+        EXPECT_EQ(list.tipCard() != nullptr, c.tip);
+    }
 }
 
 } // namespace TodayPaneTests

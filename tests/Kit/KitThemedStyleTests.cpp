@@ -97,4 +97,34 @@ TEST_F(ThemedStyle, WindowsWithoutABandWearThePaperAndFollowChanges)
     delete style;
 }
 
+// A bar's overflow button takes the kit's "more" symbol, drawn in the ink of the bar as it is
+// when painted.
+TEST_F(ThemedStyle, OverflowButtonIconIsTheKitSymbolInTheBarsInk)
+{
+    MacThemedStyle style(env);
+    QWidget bar;
+    const auto inkOf = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(QSize(32, 32)).toImage();
+        QColor ink;
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor c = image.pixelColor(x, y); c.alpha() == 255) {
+                    ink = c;
+                    ++painted;
+                }
+        return std::make_pair(painted, ink.rgb());
+    };
+    for (const QColor ink : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QPalette palette = bar.palette();
+        palette.setColor(QPalette::WindowText, ink);
+        bar.setPalette(palette);
+        for (const auto icon : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+            const auto [painted, colour] = inkOf(style.standardIcon(icon, nullptr, &bar));
+            EXPECT_GT(painted, 0);
+            EXPECT_EQ(colour, ink.rgb());
+        }
+    }
+}
+
 } // namespace KitThemedStyleTests
