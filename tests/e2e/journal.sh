@@ -19,18 +19,6 @@ e2e_start_x 1920x1080
 e2e_planner_session
 home=$(e2e_home home)
 
-# defaults_value <key>: the key's stored value in the home's defaults file, as JSON.
-defaults_value() {
-  python3 - "$home/config/$bundle/$bundle.json" "$1" <<'PY'
-import json, sys
-try:
-    with open(sys.argv[1]) as f:
-        print(json.dumps(json.load(f).get("values", {}).get(sys.argv[2])))
-except FileNotFoundError:
-    print("no file")
-PY
-}
-
 hardest='Question 1, What was the hardest part of your day\?'
 best_q='What was the best part of your day\?'
 
@@ -107,7 +95,7 @@ today_start=$(e2e_day_seconds +0)
 got=$(e2e_sql "$home" "$bundle" "SELECT promptKind || '|' || plainText || '|' || (completedAt IS NOT NULL) || '|' || (date = $today_start) FROM CDJournalEntry WHERE markedAsDeleted = 0 ORDER BY promptKind;")
 want=$'best|Lunch with Sam|0|1\nhardest|Missed the train|1|1'
 [ "$got" = "$want" ] || e2e_fail "the store holds [$got], not [$want]"
-[ "$(defaults_value MacEditorSpellChecking)" = '{"bool": false}' ] || e2e_fail "the spelling switch was not kept: $(defaults_value MacEditorSpellChecking)"
+[ "$(e2e_defaults_value "$home" "$bundle" MacEditorSpellChecking)" = '{"bool": false}' ] || e2e_fail "the spelling switch was not kept: $(e2e_defaults_value "$home" "$bundle" MacEditorSpellChecking)"
 
 # Relaunch: the page reads the answers back.
 e2e_launch tev "$home" "$program" --test-control "$e2e_work/tev.control"
