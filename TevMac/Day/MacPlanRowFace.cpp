@@ -85,6 +85,15 @@ void MacNumberTile::setCompleted(bool completed)
 
 QString MacNumberTile::face() const { return faceFor(m_hovered); }
 
+QFont MacNumberTile::numberFont() const
+{
+    const QFont font = TevFontMemo::serif(m_metrics.numberSize, TevFontMemo::Weight::medium);
+    if (!m_number)
+        return font;
+    // A quarter of the radius clear of each side keeps the digits off the rounded corners.
+    return TevFontMemo::shrunkToFit(font, QLocale().toString(*m_number), width() - m_metrics.radius / 2, 0.5);
+}
+
 QString MacNumberTile::faceFor(bool hovered) const
 {
     if (hovered)
@@ -105,7 +114,7 @@ void MacNumberTile::paintFace(QPainter& painter, const QString& shown, bool isNu
     painter.save();
     painter.setOpacity(opacity);
     if (isNumber) {
-        painter.setFont(TevFontMemo::serif(m_metrics.numberSize, TevFontMemo::Weight::medium));
+        painter.setFont(numberFont());
         painter.setPen(ink);
         painter.drawText(rect(), Qt::AlignCenter, shown);
     } else {

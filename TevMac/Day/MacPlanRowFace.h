@@ -41,6 +41,9 @@ public:
     double hoverProgress() const { return m_hoverMotion.value(); }
     // What the tile shows now: a symbol name, the number's text, or nothing.
     QString face() const;
+    // The font the number is drawn in: the tile's number size, smaller for a long number (down
+    // to half) so that it fits inside the tile's sides.
+    QFont numberFont() const;
     QSize sizeHint() const override { return size(); }
 
 protected:

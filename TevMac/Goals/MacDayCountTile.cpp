@@ -66,15 +66,15 @@ void macPaintDayCountTileFace(QPainter& p, const MacDayCountTileRule::Face& face
     case Case::days: {
         const QString count = ModelText::format(QStringLiteral("%lld"), {QString::number(face.days)});
         const QString unit = ModelText::localized(face.days == 1 ? QStringLiteral("DAY") : QStringLiteral("DAYS"));
-        paintStack(p, rect, count, macGoalShrunkFont(TevFontMemo::serif(19, TevFontMemo::Weight::medium), count, rect.width(), 0.5),
-                   unit, macGoalShrunkFont(tileTracked(TevFontMemo::system(9, TevFontMemo::Weight::semibold)), unit, rect.width(), 0.7),
+        paintStack(p, rect, count, TevFontMemo::shrunkToFit(TevFontMemo::serif(19, TevFontMemo::Weight::medium), count, rect.width(), 0.5),
+                   unit, TevFontMemo::shrunkToFit(tileTracked(TevFontMemo::system(9, TevFontMemo::Weight::semibold)), unit, rect.width(), 0.7),
                    1, color);
         break;
     }
     case Case::date:
         paintStack(p, rect, face.month,
-                   macGoalShrunkFont(tileTracked(TevFontMemo::system(9, TevFontMemo::Weight::semibold)), face.month, rect.width(), 0.7),
-                   face.day, macGoalShrunkFont(TevFontMemo::serif(19, TevFontMemo::Weight::medium), face.day, rect.width(), 0.6), 0,
+                   TevFontMemo::shrunkToFit(tileTracked(TevFontMemo::system(9, TevFontMemo::Weight::semibold)), face.month, rect.width(), 0.7),
+                   face.day, TevFontMemo::shrunkToFit(TevFontMemo::serif(19, TevFontMemo::Weight::medium), face.day, rect.width(), 0.6), 0,
                    color);
         break;
     case Case::today:
@@ -82,7 +82,7 @@ void macPaintDayCountTileFace(QPainter& p, const MacDayCountTileRule::Face& face
         const QString word = ModelText::localized(face.kind == Case::today ? QStringLiteral("TODAY")
                                                                            : QStringLiteral("PAST"));
         p.setPen(color);
-        p.setFont(macGoalShrunkFont(tileTracked(TevFontMemo::system(10, TevFontMemo::Weight::semibold)), word, rect.width(), 0.8));
+        p.setFont(TevFontMemo::shrunkToFit(tileTracked(TevFontMemo::system(10, TevFontMemo::Weight::semibold)), word, rect.width(), 0.8));
         p.drawText(rect, Qt::AlignCenter, word);
         break;
     }

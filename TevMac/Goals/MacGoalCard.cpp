@@ -102,7 +102,7 @@ void MacGoalPageFigure::paintEvent(QPaintEvent*)
     const double w = width();
     const auto [first, second] = words();
     if (second.isEmpty()) {
-        const QFont font = macGoalShrunkFont(detailWordFont(), first, w, 40 / MacGoalFigureMetrics::fontSize());
+        const QFont font = TevFontMemo::shrunkToFit(detailWordFont(), first, w, 40 / MacGoalFigureMetrics::fontSize());
         const double advance = QFontMetricsF(font).horizontalAdvance(first);
         p.setFont(font);
         p.setPen(ink);
@@ -110,7 +110,7 @@ void MacGoalPageFigure::paintEvent(QPaintEvent*)
     } else {
         const QFont count = detailCountFont();
         const double countAdvance = QFontMetricsF(count).horizontalAdvance(first);
-        const QFont unit = macGoalShrunkFont(detailUnitFont(), second, std::max(1.0, w - countAdvance - 8), 0.75);
+        const QFont unit = TevFontMemo::shrunkToFit(detailUnitFont(), second, std::max(1.0, w - countAdvance - 8), 0.75);
         const double unitAdvance = QFontMetricsF(unit).horizontalAdvance(second);
         const double left = (w - countAdvance - 8 - unitAdvance) / 2;
         p.setFont(count);

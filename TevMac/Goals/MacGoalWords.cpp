@@ -118,18 +118,6 @@ QString GoalWords::figureWord(GoalFigure::Word word)
     return {};
 }
 
-QFont macGoalShrunkFont(QFont font, const QString& text, double width, double minimumScale)
-{
-    const double size = font.pointSizeF();
-    for (double scale = 1.0; scale > minimumScale - 0.001; scale -= 0.02) {
-        font.setPointSizeF(size * scale);
-        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
-            return font;
-    }
-    font.setPointSizeF(size * minimumScale);
-    return font;
-}
-
 const Goal* macFindGoal(const std::vector<Goal>& goals, const Uuid& id)
 {
     for (const Goal& goal : goals)

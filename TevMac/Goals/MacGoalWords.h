@@ -4,7 +4,6 @@
 #include "Platform/Foundation/Date.h"
 #include "TevMac/Models/Goal.h"
 
-#include <QFont>
 #include <QString>
 
 namespace tev {
@@ -52,9 +51,6 @@ QString figureWord(GoalFigure::Word word);
 // `today`'s.
 QString weekdayDate(Date date, Date today, const Calendar& calendar);
 } // namespace GoalWords
-
-// `font` at a lower point size until `text` fits `width`, down to `minimumScale` of its size.
-QFont macGoalShrunkFont(QFont font, const QString& text, double width, double minimumScale);
 
 // The first goal of `goals` with the id; null when none has it.
 const Goal* macFindGoal(const std::vector<Goal>& goals, const Uuid& id);

@@ -483,13 +483,13 @@ const MacGoalListCard::Fit& MacGoalListCard::fit(double width) const
     m_fit.count = count;
     m_fit.unit = unit;
     if (unit.isEmpty()) {
-        m_fit.countFont = macGoalShrunkFont(cardWordFont(), count, width, 0.75);
+        m_fit.countFont = TevFontMemo::shrunkToFit(cardWordFont(), count, width, 0.75);
         m_fit.unitFont = QFont();
     } else {
-        m_fit.countFont = macGoalShrunkFont(cardDigitFont(), count, width / 2, 0.75);
+        m_fit.countFont = TevFontMemo::shrunkToFit(cardDigitFont(), count, width / 2, 0.75);
         m_fit.countFont.setStyleStrategy(QFont::PreferAntialias);
         const double unitLeft = cardSide + QFontMetricsF(m_fit.countFont).horizontalAdvance(count) + 6;
-        m_fit.unitFont = macGoalShrunkFont(cardUnitFont(), unit, std::max(1.0, cardSide + width - unitLeft), 0.75);
+        m_fit.unitFont = TevFontMemo::shrunkToFit(cardUnitFont(), unit, std::max(1.0, cardSide + width - unitLeft), 0.75);
     }
     return m_fit;
 }

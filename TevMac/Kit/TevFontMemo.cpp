@@ -88,4 +88,16 @@ double TevFontMemo::capHeight(const QFont& font)
     return QFontMetricsF(font).capHeight();
 }
 
+QFont TevFontMemo::shrunkToFit(QFont font, const QString& text, double width, double minimumScale)
+{
+    const double size = font.pointSizeF();
+    for (double scale = 1.0; scale > minimumScale - 0.001; scale -= 0.02) {
+        font.setPointSizeF(size * scale);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+            return font;
+    }
+    font.setPointSizeF(size * minimumScale);
+    return font;
+}
+
 } // namespace tev

@@ -23,6 +23,8 @@ public:
     // Negative, as the platform fonts report it.
     static double descender(const QFont& font);
     static double capHeight(const QFont& font);
+    // `font` at a lower point size until `text` fits `width`, down to `minimumScale` of its size.
+    static QFont shrunkToFit(QFont font, const QString& text, double width, double minimumScale);
 };
 
 } // namespace tev

@@ -3,12 +3,16 @@
 #include "TevMac/Day/MacDatePopover.h"
 #include "TevMac/Day/MacDayNavigationActions.h"
 #include "TevMac/Day/MacPlanRow.h"
+#include "TevMac/Day/MacPlanRowFace.h"
 #include "TevMac/Kit/MacMotion.h"
 #include "TevMac/Kit/MacRowClicks.h"
 #include "TevMac/Kit/MacSymbols.h"
 #include "TevMac/Kit/MacTileBurst.h"
+#include "TevMac/Kit/TevFontMemo.h"
 
 #include <QDrag>
+#include <QFontMetricsF>
+#include <QLocale>
 #include <QEnterEvent>
 #include <QMimeData>
 #include <QTest>
@@ -84,6 +88,25 @@ TEST_F(PlanRowMotion, TheTileDrawsTheKitsSymbols)
         for (int x = 8; x < 24; ++x)
             inked += shown.pixelColor(x, y) != corner;
     EXPECT_GT(inked, 20);
+}
+
+TEST_F(PlanRowMotion, ALongNumberShrinksToFitTheTile)
+{
+    // A day with thousands of items: the number keeps every digit inside the tile, down to
+    // half the number size; short numbers keep the full size.
+    MacNumberTile tile;
+    const double full = TevFontMemo::serif(tile.metrics().numberSize, TevFontMemo::Weight::medium).pointSizeF();
+    for (const int number : {7, 42, 999, 5000, 50000}) {
+        tile.setNumber(number);
+        const QFont font = tile.numberFont();
+        const double advance = QFontMetricsF(font).horizontalAdvance(QLocale().toString(number));
+        EXPECT_LE(advance, tile.width() - tile.metrics().radius / 2) << number;
+        EXPECT_GE(font.pointSizeF(), full / 2 - 1e-9) << number;
+        if (number < 100)
+            EXPECT_DOUBLE_EQ(font.pointSizeF(), full) << number;
+    }
+    tile.setNumber(5000);
+    EXPECT_LT(tile.numberFont().pointSizeF(), full);
 }
 
 TEST_F(PlanRowMotion, TheTileIsABurstSourceAndTheRowADragSource)
