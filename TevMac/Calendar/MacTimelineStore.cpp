@@ -296,8 +296,15 @@ void MacTimelineStore::keepMonth(Date month,
                                  int epoch)
 {
     std::unordered_map<Date, int, MacTimelineDateHash> oldCounts;
-    if (const auto found = m_months.find(month); found != m_months.end())
+    if (const auto found = m_months.find(month); found != m_months.end()) {
+        // Read again and found as it was (after a pause, or a check of the calendars in
+        // scope): the month is current again and every preview drawn from it still stands.
+        if (found->second.byDay && *found->second.byDay == byDay) {
+            found->second.epoch = epoch;
+            return;
+        }
         oldCounts = found->second.counts;
+    }
     std::unordered_map<Date, int, MacTimelineDateHash> counts;
     for (const auto& [day, events] : byDay)
         counts.emplace(day, int(events.size()));

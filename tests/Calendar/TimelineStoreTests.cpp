@@ -138,6 +138,41 @@ TEST_F(TimelineStoreTest, AZoneChangeWhileReleasedResetsAtTheNextHold)
     EXPECT_FALSE(store->isMonthCurrent(month(2025, 3)));
 }
 
+TEST_F(TimelineStoreTest, AMonthReadAgainUnchangedKeepsThePreviewsAndTheGeneration)
+{
+    fake.addEvent(QStringLiteral("swim"), at(2025, 3, 7, 9), at(2025, 3, 7, 10));
+    store->setReach(MacTimelineReach{at(2025, 3, 1), at(2025, 3, 31)});
+    store->hold();
+    store->moveNeedle(at(2025, 3, 5), at(2025, 3, 5), at(2025, 3, 5));
+    fake.executor.drain();
+    store->dayPreview(at(2025, 3, 7));
+    ASSERT_EQ(store->previewCount(), 1u);
+
+    // A pause and a new hold make the month stale (and read the states again); the month read
+    // again as it was leaves the previews and the generation as they were.
+    store->release();
+    store->hold();
+    fake.executor.drain();
+    EXPECT_FALSE(store->isMonthCurrent(month(2025, 3)));
+    store->dayPreview(at(2025, 3, 7));
+    const int generation = store->generation();
+    const auto reads = fake.monthReads.size();
+    store->moveNeedle(at(2025, 3, 5), at(2025, 3, 5), at(2025, 3, 5));
+    fake.executor.drain();
+    EXPECT_EQ(fake.monthReads.size(), reads + 1);
+    EXPECT_TRUE(store->isMonthCurrent(month(2025, 3)));
+    EXPECT_EQ(store->generation(), generation);
+    EXPECT_EQ(store->previewCount(), 1u);
+
+    // Read again with an event more, the previews go and the generation moves on.
+    fake.addEvent(QStringLiteral("run"), at(2025, 3, 8, 9), at(2025, 3, 8, 10));
+    store->eventsChanged();
+    fake.executor.drain();
+    EXPECT_GT(store->generation(), generation);
+    EXPECT_EQ(store->previewCount(), 0u);
+    EXPECT_EQ(store->dayCounts().at(at(2025, 3, 8)), 1);
+}
+
 TEST_F(TimelineStoreTest, MonthsBeyondTwentyFourLetTheirEventsGoButKeepTheirMarks)
 {
     fake.addEvent(QStringLiteral("far"), at(2024, 4, 10, 9), at(2024, 4, 10, 10));
