@@ -103,9 +103,14 @@ std::set<Date> MacDayCompanion::dottedDays() const
 void MacDayCompanion::refreshTodoDays()
 {
     std::set<Date> days;
-    if (m_todoDueDates)
-        for (const Date due : m_todoDueDates())
-            days.insert(m_calendar.startOfDay(due));
+    if (m_todoDueDates) {
+        // Many to-dos share a due moment: each distinct one is taken to its day once.
+        std::vector<Date> dues = m_todoDueDates();
+        std::sort(dues.begin(), dues.end());
+        dues.erase(std::unique(dues.begin(), dues.end()), dues.end());
+        for (const Date due : dues)
+            days.insert(days.end(), m_calendar.startOfDay(due));
+    }
     if (days != m_todoDays) {
         m_todoDays = std::move(days);
         emit dottedDaysChanged();

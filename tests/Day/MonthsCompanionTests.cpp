@@ -116,6 +116,18 @@ protected:
     }
 };
 
+TEST_F(MonthsCompanion, ToDoDotsTakeEachDueToItsDayInAnyOrder)
+{
+    // Unordered dues, repeated moments and two moments of one day: one dot per day.
+    MacDayCompanion companion(source(), [] {
+        return std::vector<Date>{companionAt(2026, 12, 9, 10), companionAt(2026, 12, 3, 15), companionAt(2026, 12, 3, 15),
+                                 companionAt(2026, 12, 3, 8), companionAt(2026, 11, 30, 23)};
+    }, &plan);
+    companion.refreshTodoDays();
+    EXPECT_EQ(companion.dottedDays(),
+              (std::set<Date>{companionAt(2026, 11, 30), companionAt(2026, 12, 3), companionAt(2026, 12, 9)}));
+}
+
 TEST_F(MonthsCompanion, EventDotsComeFromWholeMonthsWithMargin)
 {
     MacDayCompanion companion(source(), [] { return std::vector<Date>{companionAt(2026, 12, 3, 15)}; }, &plan);
