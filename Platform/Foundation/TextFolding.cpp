@@ -187,28 +187,42 @@ QList<TextRange> findFolded(const QString& foldedNeedle, const FoldedText& folde
 // Collators per locale and strength; ICU collators are used under this lock only.
 std::mutex collatorMutex;
 
-int compareWith(const QString& a, const QString& b, const std::optional<Locale>& locale, bool numeric,
-                UColAttributeValue strength)
+// The collator for a locale, numeric ordering and strength, made once; null when ICU has none.
+// Callers hold `collatorMutex`.
+icu::Collator* collatorFor(const std::optional<Locale>& locale, bool numeric, UColAttributeValue strength)
 {
     static std::map<std::string, std::unique_ptr<icu::Collator>> collators;
     const Locale chosen = locale.value_or(Locale::current());
     const std::string key = chosen.icuName() + (numeric ? "|n|" : "|-|") + std::to_string(strength);
-    std::lock_guard lock(collatorMutex);
     auto& collator = collators[key];
     if (!collator) {
         UErrorCode status = U_ZERO_ERROR;
         collator.reset(icu::Collator::createInstance(icu::Locale(chosen.icuName().c_str()), status));
         if (U_FAILURE(status) || !collator) {
             collator.reset();
-            return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+            return nullptr;
         }
         collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
         collator->setAttribute(UCOL_NUMERIC_COLLATION, numeric ? UCOL_ON : UCOL_OFF, status);
         collator->setAttribute(UCOL_STRENGTH, strength, status);
     }
+    return collator.get();
+}
+
+const UChar* units(const QString& text)
+{
+    return reinterpret_cast<const UChar*>(text.utf16());
+}
+
+int compareWith(const QString& a, const QString& b, const std::optional<Locale>& locale, bool numeric,
+                UColAttributeValue strength)
+{
+    std::lock_guard lock(collatorMutex);
+    icu::Collator* collator = collatorFor(locale, numeric, strength);
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result = collator->compare(toUnicode(a), toUnicode(b), status);
-    if (U_FAILURE(status))
+    const UCollationResult result
+        = collator ? collator->compare(units(a), int32_t(a.size()), units(b), int32_t(b.size()), status) : UCOL_EQUAL;
+    if (!collator || U_FAILURE(status))
         return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
@@ -249,6 +263,33 @@ int localizedStandardCompare(const QString& a, const QString& b, const std::opti
 {
     // Tertiary strength: letters and accents decide first, case and width only break ties.
     return compareWith(a, b, locale, true, UCOL_TERTIARY);
+}
+
+QByteArray localizedStandardSortKey(const QString& text, const std::optional<Locale>& locale)
+{
+    std::lock_guard lock(collatorMutex);
+    if (icu::Collator* collator = collatorFor(locale, true, UCOL_TERTIARY)) {
+        QByteArray key(64, Qt::Uninitialized);
+        int32_t length = collator->getSortKey(units(text), int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
+                                              int32_t(key.size()));
+        if (length > key.size()) {
+            key.resize(length);
+            length = collator->getSortKey(units(text), int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
+                                          int32_t(key.size()));
+        }
+        if (length > 0) {
+            key.resize(length);
+            return key;
+        }
+    }
+    // Without a collator: the text's UTF-16 units, high byte first, order as the text itself.
+    QByteArray key;
+    key.reserve(text.size() * 2);
+    for (const QChar unit : text) {
+        key.append(char(unit.unicode() >> 8));
+        key.append(char(unit.unicode() & 0xff));
+    }
+    return key;
 }
 
 bool localizedStandardContains(const QString& haystack, const QString& needle, const std::optional<Locale>& locale)

@@ -50,6 +50,9 @@ QList<TextRange> rangesOfFolded(const QString& needle, const QString& haystack,
 // Finder order: case and width only break ties, runs of digits compare by value ("file9" <
 // "file10"), letters by the locale's collation. -1, 0 or 1. Default locale: Locale::current().
 int localizedStandardCompare(const QString& a, const QString& b, const std::optional<Locale>& locale = std::nullopt);
+// A key whose byte order (as `QByteArray` compares) is the order `localizedStandardCompare` gives:
+// made once per text, it sorts many texts without collating each pair again.
+QByteArray localizedStandardSortKey(const QString& text, const std::optional<Locale>& locale = std::nullopt);
 // Whether `haystack` holds `needle` ignoring case, diacritics and width; an empty needle is
 // never contained.
 bool localizedStandardContains(const QString& haystack, const QString& needle,

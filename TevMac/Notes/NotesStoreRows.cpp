@@ -19,9 +19,17 @@ bool NotesStore::precedesInPinnedOrder(const NoteListItem& a, const NoteListItem
 
 void NotesStore::sortByTitle(std::vector<NoteListItem>& rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const NoteListItem& a, const NoteListItem& b) {
-        return localizedStandardCompare(a.title, b.title) < 0;
-    });
+    // Each title is collated once, into a key; the sort then compares keys.
+    std::vector<std::pair<QByteArray, std::size_t>> keyed;
+    keyed.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keyed.emplace_back(localizedStandardSortKey(rows[i].title), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<NoteListItem> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& entry : keyed)
+        sorted.push_back(std::move(rows[entry.second]));
+    rows = std::move(sorted);
 }
 
 void NotesStore::sortByPinnedOrder(std::vector<NoteListItem>& rows)

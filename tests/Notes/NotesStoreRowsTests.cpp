@@ -1,5 +1,7 @@
 #include "NotesTestSupport.h"
 
+#include "Platform/Foundation/TextFolding.h"
+
 namespace NotesStoreRowsTests {
 using namespace tev;
 using namespace tev::notestest;
@@ -30,6 +32,24 @@ TEST(NoteRows, TitleOrderReadsNumbersByValueAndPutsEqualTitlesBehind)
     NotesStore::placeRowByTitle(renamed, am);
     EXPECT_EQ(am.size(), 2u);
     EXPECT_TRUE(am[1].isLocked) << "an unchanged title keeps its index";
+}
+
+TEST(NoteRows, TitleSortIsTheTitleOrderAndKeepsEqualTitlesInPlace)
+{
+    std::vector<NoteListItem> rows{rowTitled("Note 10"), rowTitled("zebra"), rowTitled("Note 2"),
+                                   rowTitled("Apfel"),   rowTitled("Note 2"), rowTitled("")};
+    const Uuid firstTwo = rows[2].id;
+    NotesStore::sortByTitle(rows);
+    EXPECT_EQ(NotesFixture::titles(rows), (std::vector<QString>{"", "Apfel", "Note 2", "Note 2", "Note 10", "zebra"}));
+    EXPECT_EQ(rows[2].id, firstTwo);
+
+    // Whatever the locale, the sort agrees with the title comparison.
+    std::vector<NoteListItem> mixed{rowTitled("äpfel"), rowTitled("Zebra"), rowTitled("apfel"), rowTitled("Äpfel"),
+                                    rowTitled("ａ"),     rowTitled("a"),     rowTitled("file9"), rowTitled("file10")};
+    NotesStore::sortByTitle(mixed);
+    for (std::size_t i = 1; i < mixed.size(); ++i)
+        EXPECT_LE(localizedStandardCompare(mixed[i - 1].title, mixed[i].title), 0)
+            << mixed[i - 1].title.toStdString() << " before " << mixed[i].title.toStdString();
 }
 
 TEST(NoteRows, PinnedOrderIsTotal)

@@ -111,8 +111,13 @@ TEST(TextFolding, LocalizedStandardCompareOrdersLikeAFileBrowser)
         {"Apple", "banana", -1}, {"abc", "abc", 0},         {"a", "A", -1},         {"Äpfel", "Apfel", 1},
         {"ａ", "a", 1},          {"", "a", -1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(localizedStandardCompare(u(c.a), u(c.b), english), c.expected) << c.a << " vs " << c.b;
+        // Sort keys order the same way.
+        const QByteArray a = localizedStandardSortKey(u(c.a), english);
+        const QByteArray b = localizedStandardSortKey(u(c.b), english);
+        EXPECT_EQ(a < b ? -1 : (b < a ? 1 : 0), c.expected) << "keys of " << c.a << " vs " << c.b;
+    }
 
     QStringList titles{"Note 10", "note 2", "Note 1", "Zebra", "äpfel", "Apfel"};
     std::sort(titles.begin(), titles.end(),
@@ -124,6 +129,8 @@ TEST(TextFolding, LocalizedStandardCompareOrdersLikeAFileBrowser)
     ScopedCurrentOverride swedish(clock, "Europe/Stockholm", "sv_SE");
     EXPECT_EQ(localizedStandardCompare(u("åsa"), u("zebra")), 1);
     EXPECT_EQ(localizedStandardCompare(u("åsa"), u("zebra"), english), -1);
+    EXPECT_GT(localizedStandardSortKey(u("åsa")), localizedStandardSortKey(u("zebra")));
+    EXPECT_LT(localizedStandardSortKey(u("åsa"), english), localizedStandardSortKey(u("zebra"), english));
 }
 
 TEST(TextFolding, LocalizedCaseInsensitiveCompare)
