@@ -2,6 +2,7 @@
 
 #include "HttpFrontend.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <pthread.h>
@@ -34,8 +35,14 @@ void HttpWorker::adopt(QTcpSocket* socket)
 {
     socket->setParent(nullptr);
     socket->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(m_frontend, [frontend = m_frontend, socket] { frontend->adopt(socket); },
-                              Qt::QueuedConnection);
+    // Its deferred deletion, if it was disconnected meanwhile, moved with it and comes first.
+    QMetaObject::invokeMethod(
+        m_frontend,
+        [frontend = m_frontend, guarded = QPointer<QTcpSocket>(socket)] {
+            if (guarded)
+                frontend->adopt(guarded);
+        },
+        Qt::QueuedConnection);
 }
 
 std::chrono::nanoseconds HttpWorker::processorTime() const

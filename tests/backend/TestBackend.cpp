@@ -340,7 +340,15 @@ void TestBackend::acceptConnection(QTcpSocket* socket)
         else if (m_workers.empty())
             m_http->adopt(socket);
         else
-            m_workers[m_nextWorker++ % m_workers.size()]->adopt(socket);
+            // Handed over once the socket's own signal has returned: until then it is still
+            // reading on this thread.
+            QMetaObject::invokeMethod(
+                this,
+                [this, guarded = QPointer<QTcpSocket>(socket)] {
+                    if (guarded && guarded->state() == QAbstractSocket::ConnectedState)
+                        m_workers[m_nextWorker++ % m_workers.size()]->adopt(guarded);
+                },
+                Qt::QueuedConnection);
     };
     *inspect = connect(socket, &QTcpSocket::readyRead, this, look);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
