@@ -624,20 +624,24 @@ bool TestBackend::isRevoked(const QString& refreshToken) const
 
 TestBackend::Account* TestBackend::authenticate(const RecordedRequest& request, Reply& failure)
 {
-    failure = Reply::error(401, QStringLiteral("invalid_token"), QStringLiteral("The access token is not valid."));
+    // The failure's answer is only made when there is one.
+    const auto invalid = [&failure]() -> Account* {
+        failure = Reply::error(401, QStringLiteral("invalid_token"), QStringLiteral("The access token is not valid."));
+        return nullptr;
+    };
     const QByteArray authorization = request.header("Authorization").value_or(QByteArray());
     if (!authorization.startsWith("Bearer "))
-        return nullptr;
+        return invalid();
     const QByteArray token = authorization.mid(7);
     auto known = m_verifiedTokens.constFind(token);
     if (known == m_verifiedTokens.cend()) {
         const QList<QByteArray> parts = token.split('.');
         if (parts.size() != 3)
-            return nullptr;
+            return invalid();
         const QByteArray expected = base64Url(
             QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_signingKey, QCryptographicHash::Sha256));
         if (expected != parts[2])
-            return nullptr;
+            return invalid();
         const QJsonObject claims
             = QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
         if (m_verifiedTokens.size() >= 4096)
@@ -651,9 +655,9 @@ TestBackend::Account* TestBackend::authenticate(const RecordedRequest& request, 
         return nullptr;
     }
     if (m_revokedFamilies.contains(known->family))
-        return nullptr;
+        return invalid();
     const auto it = m_accounts.find(known->userId);
-    return it == m_accounts.end() ? nullptr : &it.value();
+    return it == m_accounts.end() ? invalid() : &it.value();
 }
 
 TestBackend::Account* TestBackend::accountByEmail(const QString& email)

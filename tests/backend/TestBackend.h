@@ -213,7 +213,7 @@ private:
         qint64 cursor = 0;
         QMap<QString, FeedEntry> feed; // entity id -> newest version
         QMap<qint64, QString> feedOrder; // sequence -> entity id, one per feed entry
-        QMap<QString, QList<StoredVersion>> versions; // entity id -> committed versions
+        QHash<QString, QList<StoredVersion>> versions; // entity id -> committed versions
         QMap<QPair<QString, qint64>, QByteArray> held; // uploaded, not yet committed
         QMap<QString, QJsonObject> commits; // commit id -> the answer given
         QMap<QString, QJsonObject> eventStates; // event id -> row
