@@ -72,7 +72,8 @@ struct BenchDevice {
 // How many server threads the backend serves HTTP on. A real server answers a pull's
 // concurrent downloads on many workers; on one thread the loopback stand-in would answer them
 // one after another (TLS, parsing and the answer of each), and the bench would time the
-// stand-in rather than the client. Tried 2, 4 and 8: 4 is the best on 8 cores.
+// stand-in rather than the client. 2, 4 and 8 measure alike (the client then sets the pace,
+// the backend's threads stay below one busy processor between them); 4 leaves room.
 constexpr int serverThreads = 4;
 
 // The backend answers from a thread of its own, as a remote server would: its work does not
