@@ -497,6 +497,9 @@ void TestBackend::serve(const RecordedRequest& request, QTcpSocket* socket)
 
 void TestBackend::write(QTcpSocket* socket, const Reply& reply)
 {
+    // A socket is only used on its own thread; say so loudly rather than race.
+    if (socket->thread() != QThread::currentThread())
+        qWarning("TestBackend: an answer was written from a thread other than its socket's");
     const Date at = now();
     const auto second = static_cast<qint64>(std::floor(at.secondsSince1970()));
     if (second != m_dateHeaderSecond) {
