@@ -1,8 +1,9 @@
-// Pulls and applies 10,000 documents from the loopback backend (on a thread of its own): rows per second and the
-// longest stall of the main thread while the pull runs, and how busy the backend's thread was
-// meanwhile (its processor time over the pull's time: near 1, the backend sets the pace); beside
-// it the baseline, the same number of to-do documents decrypted, decoded and inserted with
-// nothing else.
+// Pulls and applies 10,000 documents from the loopback backend (on a thread of its own, serving
+// HTTP on server threads): rows per second and the longest stall of the main thread while the
+// pull runs, and how busy the backend was meanwhile ("backend_busy": the processor time of the
+// backend's thread and its server threads together over the pull's time; near the number of
+// server threads, the backend sets the pace); beside it the baseline, the same number of to-do
+// documents decrypted, decoded and inserted with nothing else.
 #include "BenchSupport.h"
 
 #include "BackendClient/AuthRecords.h"
@@ -26,7 +27,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <type_traits>
 
@@ -69,6 +69,13 @@ struct BenchDevice {
     ~BenchDevice() { services->sync().commit().setSession(nullptr); }
 };
 
+// How many server threads the backend serves HTTP on. A real server answers a pull's
+// concurrent downloads on many workers; on one thread the loopback stand-in would answer them
+// one after another (TLS, parsing and the answer of each), and the bench would time the
+// stand-in rather than the client. 2, 4 and 8 measure alike (the client then sets the pace,
+// the backend's threads stay below one busy processor between them); 4 leaves room.
+constexpr int serverThreads = 4;
+
 // The backend answers from a thread of its own, as a remote server would: its work does not
 // share the client's main thread. Every call into it runs on that thread.
 class ServerThread {
@@ -78,7 +85,9 @@ public:
         m_thread.start();
         m_home.moveToThread(&m_thread);
         call([&] {
-            m_server = std::make_unique<testbackend::TestBackend>(authority);
+            testbackend::TestBackend::Options options;
+            options.serverThreads = serverThreads;
+            m_server = std::make_unique<testbackend::TestBackend>(authority, options);
             (void)m_server->listen();
             return true;
         });
@@ -100,14 +109,10 @@ public:
         return result;
     }
     testbackend::TestBackend& server() { return *m_server; }
-    // Processor time the backend's thread has used so far.
+    // Processor time the backend's thread and its server threads have used so far.
     std::chrono::nanoseconds processorTime()
     {
-        return call([] {
-            timespec spent {};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
-            return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
-        });
+        return call([&] { return m_server->processorTime(); });
     }
 
 private:

@@ -8,6 +8,8 @@
 #include "TestBackend.h"
 
 #include <QJsonDocument>
+#include <QNetworkRequest>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -71,16 +73,41 @@ inline const testbackend::TestCertificateAuthority& testAuthority()
     return authority;
 }
 
+// A push socket as the application opens it, keeping what arrives.
+struct PushSocket {
+    QWebSocket socket;
+    QList<QJsonObject> messages;
+    bool failed = false;
+
+    PushSocket(const QUrl& base, const QString& accessToken, const QByteArray& deviceId)
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket, [this](const QString& text) {
+            messages.append(QJsonDocument::fromJson(text.toUtf8()).object());
+        });
+        QObject::connect(&socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), &socket,
+                         [this] { failed = true; });
+        QUrl url = base;
+        url.setScheme(QStringLiteral("wss"));
+        url.setPath(QStringLiteral("/sync/push"));
+        QNetworkRequest request(url);
+        request.setRawHeader("Authorization", "Bearer " + accessToken.toLatin1());
+        request.setRawHeader("X-Device-Id", deviceId);
+        socket.open(request);
+    }
+};
+
 // A client talking to a fresh loopback backend. Waits are recorded, never slept; jitter
 // is 1 so the recorded waits are the policy's own.
 class BackendFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server = std::make_unique<testbackend::TestBackend>(testAuthority());
+        server = std::make_unique<testbackend::TestBackend>(testAuthority(), backendOptions());
         ASSERT_TRUE(server->listen());
         client = std::make_unique<BackendClient>(configuration());
     }
+
+    virtual testbackend::TestBackend::Options backendOptions() { return {}; }
 
     BackendClient::Configuration configuration()
     {

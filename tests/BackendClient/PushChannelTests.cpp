@@ -5,38 +5,10 @@
 #include "Platform/Crypto/Digest.h"
 
 #include <QTest>
-#include <QWebSocket>
 
 using namespace tev;
 using namespace tev::testing;
 using testbackend::Fault;
-
-namespace {
-
-// A push socket as the application opens it, keeping what arrives.
-struct PushSocket {
-    QWebSocket socket;
-    QList<QJsonObject> messages;
-    bool failed = false;
-
-    PushSocket(const QUrl& base, const QString& accessToken, const QByteArray& deviceId)
-    {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket, [this](const QString& text) {
-            messages.append(QJsonDocument::fromJson(text.toUtf8()).object());
-        });
-        QObject::connect(&socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), &socket,
-                         [this] { failed = true; });
-        QUrl url = base;
-        url.setScheme(QStringLiteral("wss"));
-        url.setPath(QStringLiteral("/sync/push"));
-        QNetworkRequest request(url);
-        request.setRawHeader("Authorization", "Bearer " + accessToken.toLatin1());
-        request.setRawHeader("X-Device-Id", deviceId);
-        socket.open(request);
-    }
-};
-
-} // namespace
 
 class PushChannel : public BackendFixture { };
 

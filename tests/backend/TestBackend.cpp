@@ -1,21 +1,22 @@
 #include "TestBackend.h"
 
+#include "HttpFrontend.h"
+#include "HttpWorker.h"
+
 #include "Platform/Foundation/Clock.h"
 
-#include <QAbstractHttpServer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QHttpServerRequest>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QSslServer>
 #include <QSslSocket>
-#include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace tev::testbackend {
 
@@ -54,28 +56,6 @@ QByteArray compact(const QJsonObject& object)
 QString sha256HexOf(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-QByteArray methodName(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    case QHttpServerRequest::Method::Options:
-        return "OPTIONS";
-    case QHttpServerRequest::Method::Patch:
-        return "PATCH";
-    default:
-        return "UNKNOWN";
-    }
 }
 
 // Reads the request head ("GET /path?query HTTP/1.1" and its headers) from raw bytes.
@@ -111,53 +91,6 @@ QString queryValue(const RecordedRequest& request, const QString& name)
 }
 
 } // namespace
-
-// Hands sockets that the TLS listener accepted to the HTTP server.
-class RelayServer final : public QTcpServer {
-public:
-    using QTcpServer::QTcpServer;
-    void hand(QTcpSocket* socket)
-    {
-        addPendingConnection(socket);
-        emit newConnection();
-    }
-};
-
-class HttpFrontend final : public QAbstractHttpServer {
-public:
-    explicit HttpFrontend(TestBackend* backend) : QAbstractHttpServer(backend), m_backend(backend)
-    {
-        m_relay = new RelayServer(this);
-        m_relay->listen(QHostAddress::LocalHost, 0); // never connected to: sockets arrive by hand
-        bind(m_relay);
-    }
-
-    void adopt(QTcpSocket* socket)
-    {
-        m_relay->hand(socket);
-        // The head is already buffered; make sure the parser looks at it.
-        QTimer::singleShot(0, socket, [socket] { emit socket->readyRead(); });
-    }
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
-    {
-        RecordedRequest recorded;
-        recorded.method = methodName(request.method());
-        recorded.path = request.url().path(QUrl::FullyEncoded);
-        recorded.hadQuery = request.url().hasQuery();
-        recorded.query = request.url().query(QUrl::FullyEncoded);
-        recorded.headers = request.headers();
-        recorded.body = request.body();
-        m_backend->serve(recorded, socket);
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override { }
-
-private:
-    TestBackend* m_backend;
-    RelayServer* m_relay = nullptr;
-};
 
 std::optional<QByteArray> RecordedRequest::header(QByteArrayView name) const
 {
@@ -283,7 +216,9 @@ TestBackend::TestBackend(TestCertificateAuthority authority, Options options)
     : m_authority(std::move(authority)), m_options(std::move(options))
 {
     m_signingKey = QCryptographicHash::hash(randomToken(32).toLatin1(), QCryptographicHash::Sha256);
-    m_http = new HttpFrontend(this);
+    m_http = new HttpFrontend(this, this);
+    for (int i = 0; i < m_options.serverThreads; ++i)
+        m_workers.push_back(std::make_unique<HttpWorker>(this));
     m_webSockets = new QWebSocketServer(QStringLiteral("tev-test-backend"), QWebSocketServer::NonSecureMode, this);
     connect(m_webSockets, &QWebSocketServer::newConnection, this, [this] {
         while (QWebSocket* socket = m_webSockets->nextPendingConnection())
@@ -294,6 +229,8 @@ TestBackend::TestBackend(TestCertificateAuthority authority, Options options)
 
 TestBackend::~TestBackend()
 {
+    // Server threads first: none of them may be answering a request while the state goes.
+    m_workers.clear();
     for (auto& push : m_pushSockets)
         if (push.socket)
             push.socket->abort();
@@ -322,16 +259,37 @@ QUrl TestBackend::baseURL() const
 
 void TestBackend::injectFault(Fault fault)
 {
+    QMutexLocker lock(&m_mutex);
     m_faults.append(std::move(fault));
 }
 
 void TestBackend::clearFaults()
 {
+    QMutexLocker lock(&m_mutex);
     m_faults.clear();
+}
+
+QList<RecordedRequest> TestBackend::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+void TestBackend::clearRequests()
+{
+    QMutexLocker lock(&m_mutex);
+    m_requests.clear();
+}
+
+void TestBackend::setAppMessages(QJsonArray messages)
+{
+    QMutexLocker lock(&m_mutex);
+    m_appMessages = std::move(messages);
 }
 
 std::optional<RecordedRequest> TestBackend::lastRequest(const QString& path) const
 {
+    QMutexLocker lock(&m_mutex);
     for (auto it = m_requests.crbegin(); it != m_requests.crend(); ++it)
         if (path.isEmpty() || it->path == path)
             return *it;
@@ -340,6 +298,7 @@ std::optional<RecordedRequest> TestBackend::lastRequest(const QString& path) con
 
 int TestBackend::requestCount(const QString& path) const
 {
+    QMutexLocker lock(&m_mutex);
     return static_cast<int>(std::count_if(m_requests.begin(), m_requests.end(),
                                           [&](const RecordedRequest& r) { return path.isEmpty() || r.path == path; }));
 }
@@ -378,8 +337,18 @@ void TestBackend::acceptConnection(QTcpSocket* socket)
         const auto upgrade = request->header("Upgrade");
         if (upgrade && upgrade->compare("websocket", Qt::CaseInsensitive) == 0)
             acceptUpgrade(socket, *request);
-        else
+        else if (m_workers.empty())
             m_http->adopt(socket);
+        else
+            // Handed over once the socket's own signal has returned: until then it is still
+            // reading on this thread.
+            QMetaObject::invokeMethod(
+                this,
+                [this, guarded = QPointer<QTcpSocket>(socket)] {
+                    if (guarded && guarded->state() == QAbstractSocket::ConnectedState)
+                        m_workers[m_nextWorker++ % m_workers.size()]->adopt(guarded);
+                },
+                Qt::QueuedConnection);
     };
     *inspect = connect(socket, &QTcpSocket::readyRead, this, look);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -389,6 +358,7 @@ void TestBackend::acceptConnection(QTcpSocket* socket)
 
 void TestBackend::acceptUpgrade(QTcpSocket* socket, const RecordedRequest& request)
 {
+    QMutexLocker lock(&m_mutex);
     m_requests.append(request);
     auto refuse = [socket](int status) {
         socket->write(QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(status)
@@ -426,12 +396,24 @@ void TestBackend::adoptWebSocket(QWebSocket* socket)
         socket->deleteLater();
         emit pushSocketsChanged();
     });
+    QMutexLocker lock(&m_mutex);
     const QByteArray welcome = compact(QJsonObject{{QStringLiteral("v"), 1},
                                                    {QStringLiteral("kind"), QStringLiteral("welcome")},
                                                    {QStringLiteral("server_time"), nowText()}});
+    lock.unlock();
     socket->sendTextMessage(QString::fromUtf8(welcome));
     emit pushed(userId, welcome);
     emit pushSocketsChanged();
+}
+
+std::chrono::nanoseconds TestBackend::processorTime() const
+{
+    timespec spent {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    std::chrono::nanoseconds total = std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+    for (const auto& worker : m_workers)
+        total += worker->processorTime();
+    return total;
 }
 
 int TestBackend::pushSocketCount(const QString& userId) const
@@ -451,19 +433,32 @@ void TestBackend::pushInvalidation(const Account& account, const QStringList& en
                         {QStringLiteral("emitted_at"), nowText()}};
     if (!senderDeviceId.isEmpty())
         message.insert(QStringLiteral("sender_device_id"), senderDeviceId);
-    const QByteArray bytes = compact(message);
-    for (const auto& push : m_pushSockets) {
-        if (!push.socket || push.userId != account.userId)
-            continue;
-        if (!senderDeviceId.isEmpty() && push.deviceId == senderDeviceId)
-            continue;
-        push.socket->sendTextMessage(QString::fromUtf8(bytes));
-        emit pushed(account.userId, bytes);
-    }
+    // The push sockets live on the backend's thread: the message goes out from there.
+    onBackendThread([this, userId = account.userId, bytes = compact(message), senderDeviceId] {
+        for (const auto& push : std::as_const(m_pushSockets)) {
+            if (!push.socket || push.userId != userId)
+                continue;
+            if (!senderDeviceId.isEmpty() && push.deviceId == senderDeviceId)
+                continue;
+            push.socket->sendTextMessage(QString::fromUtf8(bytes));
+            emit pushed(userId, bytes);
+        }
+    });
 }
 
+void TestBackend::onBackendThread(std::function<void()> work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+// Runs on the socket's thread (the backend's, or a server thread's); so do the timers and
+// pumps it leaves behind, with the socket as their context.
 void TestBackend::serve(const RecordedRequest& request, QTcpSocket* socket)
 {
+    QMutexLocker lock(&m_mutex);
     m_requests.append(request);
     const auto fault = takeFault(request.method, request.path, false);
     if (fault && fault->kind == Fault::Kind::dropConnection) {
@@ -482,7 +477,7 @@ void TestBackend::serve(const RecordedRequest& request, QTcpSocket* socket)
         return;
     }
     if (fault && fault->kind == Fault::Kind::stall) {
-        emit stalled(request.path); // read, never answered
+        onBackendThread([this, path = request.path] { emit stalled(path); }); // read, never answered
         return;
     }
     if (fault && fault->kind == Fault::Kind::endlessBody) {
@@ -490,10 +485,9 @@ void TestBackend::serve(const RecordedRequest& request, QTcpSocket* socket)
         return;
     }
     if (fault && fault->kind == Fault::Kind::delay) {
-        QPointer<QTcpSocket> guarded(socket);
-        QTimer::singleShot(fault->delayMilliseconds, this, [this, guarded, request] {
-            if (guarded)
-                write(guarded, route(request));
+        QTimer::singleShot(fault->delayMilliseconds, socket, [this, socket, request] {
+            QMutexLocker later(&m_mutex);
+            write(socket, route(request));
         });
         return;
     }
@@ -503,6 +497,9 @@ void TestBackend::serve(const RecordedRequest& request, QTcpSocket* socket)
 
 void TestBackend::write(QTcpSocket* socket, const Reply& reply)
 {
+    // A socket is only used on its own thread; say so loudly rather than race.
+    if (socket->thread() != QThread::currentThread())
+        qWarning("TestBackend: an answer was written from a thread other than its socket's");
     const Date at = now();
     const auto second = static_cast<qint64>(std::floor(at.secondsSince1970()));
     if (second != m_dateHeaderSecond) {
@@ -617,31 +614,37 @@ TestBackend::Session TestBackend::startSession(Account& account, const QString& 
 
 TestBackend::Session TestBackend::issueSession(const QString& userId)
 {
+    QMutexLocker lock(&m_mutex);
     return startSession(m_accounts[userId]);
 }
 
 bool TestBackend::isRevoked(const QString& refreshToken) const
 {
+    QMutexLocker lock(&m_mutex);
     const auto it = m_refreshTokens.find(refreshToken);
     return it == m_refreshTokens.end() || m_revokedFamilies.contains(it->family);
 }
 
 TestBackend::Account* TestBackend::authenticate(const RecordedRequest& request, Reply& failure)
 {
-    failure = Reply::error(401, QStringLiteral("invalid_token"), QStringLiteral("The access token is not valid."));
+    // The failure's answer is only made when there is one.
+    const auto invalid = [&failure]() -> Account* {
+        failure = Reply::error(401, QStringLiteral("invalid_token"), QStringLiteral("The access token is not valid."));
+        return nullptr;
+    };
     const QByteArray authorization = request.header("Authorization").value_or(QByteArray());
     if (!authorization.startsWith("Bearer "))
-        return nullptr;
+        return invalid();
     const QByteArray token = authorization.mid(7);
     auto known = m_verifiedTokens.constFind(token);
     if (known == m_verifiedTokens.cend()) {
         const QList<QByteArray> parts = token.split('.');
         if (parts.size() != 3)
-            return nullptr;
+            return invalid();
         const QByteArray expected = base64Url(
             QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_signingKey, QCryptographicHash::Sha256));
         if (expected != parts[2])
-            return nullptr;
+            return invalid();
         const QJsonObject claims
             = QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
         if (m_verifiedTokens.size() >= 4096)
@@ -655,9 +658,9 @@ TestBackend::Account* TestBackend::authenticate(const RecordedRequest& request, 
         return nullptr;
     }
     if (m_revokedFamilies.contains(known->family))
-        return nullptr;
+        return invalid();
     const auto it = m_accounts.find(known->userId);
-    return it == m_accounts.end() ? nullptr : &it.value();
+    return it == m_accounts.end() ? invalid() : &it.value();
 }
 
 TestBackend::Account* TestBackend::accountByEmail(const QString& email)
@@ -670,6 +673,7 @@ TestBackend::Account* TestBackend::accountByEmail(const QString& email)
 
 TestBackend::Session TestBackend::createAccount(const QString& email, const QByteArray& authKey)
 {
+    QMutexLocker lock(&m_mutex);
     Account account;
     account.userId = newId();
     account.email = email;
@@ -691,6 +695,7 @@ TestBackend::Session TestBackend::createAccount(const QString& email, const QByt
 
 TestBackend::Session TestBackend::createAnonymousAccount()
 {
+    QMutexLocker lock(&m_mutex);
     Session session = createAccount(QString(), QByteArray());
     Account& account = m_accounts[session.userId];
     account.anonymous = true;
@@ -700,6 +705,7 @@ TestBackend::Session TestBackend::createAnonymousAccount()
 
 std::optional<QJsonObject> TestBackend::profile(const QString& userId) const
 {
+    QMutexLocker lock(&m_mutex);
     const auto it = m_accounts.find(userId);
     if (it == m_accounts.end())
         return std::nullopt;
@@ -708,6 +714,7 @@ std::optional<QJsonObject> TestBackend::profile(const QString& userId) const
 
 qint64 TestBackend::cursor(const QString& userId) const
 {
+    QMutexLocker lock(&m_mutex);
     return m_accounts.value(userId).cursor;
 }
 
@@ -1153,30 +1160,39 @@ TestBackend::Reply TestBackend::pull(Account& account, const RecordedRequest& re
     // The feed is kept in sequence order: a page reads only its own rows.
     const auto first = std::as_const(account.feedOrder).upperBound(since);
     const qint64 total = std::distance(first, account.feedOrder.cend());
-    QJsonArray entities;
+    // The page's JSON is put together from each row's text, as QJsonDocument would write it
+    // (keys in order, compact).
+    QByteArray page = QByteArrayLiteral("{\"entities\":[");
     qint64 next = since;
-    for (auto it = first; it != account.feedOrder.cend() && entities.size() < limit; ++it) {
-        const FeedEntry& entry = account.feed.find(it.value()).value();
-        QJsonObject row{{QStringLiteral("entity_id"), it.value()},
-                        {QStringLiteral("entity_type"), entry.entityType},
-                        {QStringLiteral("version"), entry.version},
-                        {QStringLiteral("sequence"), entry.sequence},
-                        {QStringLiteral("structural_metadata"),
-                         entry.structuralMetadata.isUndefined() ? QJsonValue() : entry.structuralMetadata},
-                        {QStringLiteral("deleted"), entry.deleted},
-                        {QStringLiteral("server_updated_at"), entry.serverUpdatedAt}};
-        if (!entry.deleted) {
-            row.insert(QStringLiteral("object_key"), entry.objectKey);
-            row.insert(QStringLiteral("content_size"), entry.contentSize);
+    int listed = 0;
+    for (auto it = first; it != account.feedOrder.cend() && listed < limit; ++it, ++listed) {
+        const FeedEntry& entry = *std::as_const(account.feed).constFind(it.value());
+        if (entry.pageRow.isEmpty()) {
+            QJsonObject row{{QStringLiteral("entity_id"), it.value()},
+                            {QStringLiteral("entity_type"), entry.entityType},
+                            {QStringLiteral("version"), entry.version},
+                            {QStringLiteral("sequence"), entry.sequence},
+                            {QStringLiteral("structural_metadata"),
+                             entry.structuralMetadata.isUndefined() ? QJsonValue() : entry.structuralMetadata},
+                            {QStringLiteral("deleted"), entry.deleted},
+                            {QStringLiteral("server_updated_at"), entry.serverUpdatedAt}};
+            if (!entry.deleted) {
+                row.insert(QStringLiteral("object_key"), entry.objectKey);
+                row.insert(QStringLiteral("content_size"), entry.contentSize);
+            }
+            entry.pageRow = compact(row);
         }
-        entities.append(row);
+        if (listed == 0)
+            page.reserve(page.size() + std::min<qint64>(limit, total) * (entry.pageRow.size() + 16) + 128);
+        else
+            page += ',';
+        page += entry.pageRow;
         next = entry.sequence;
     }
-    return Reply::json(200,
-                       QJsonObject{{QStringLiteral("entities"), entities},
-                                   {QStringLiteral("nextSequence"), next},
-                                   {QStringLiteral("hasMore"), total > limit},
-                                   {QStringLiteral("total"), total}});
+    page += QByteArrayLiteral("],\"hasMore\":") + (total > limit ? "true" : "false")
+        + QByteArrayLiteral(",\"nextSequence\":") + QByteArray::number(next) + QByteArrayLiteral(",\"total\":")
+        + QByteArray::number(total) + '}';
+    return Reply{200, page, {}};
 }
 
 TestBackend::Reply TestBackend::sideTrackPull(const QMap<QString, QJsonObject>& rows, const RecordedRequest& request,
@@ -1361,7 +1377,7 @@ void TestBackend::load()
                     e.value(QStringLiteral("sequence")).toInteger(), e.value(QStringLiteral("object_key")).toString(),
                     e.value(QStringLiteral("content_size")).toInteger(), e.value(QStringLiteral("structural_metadata")),
                     e.value(QStringLiteral("deleted")).toBool(),
-                    e.value(QStringLiteral("server_updated_at")).toString()});
+                    e.value(QStringLiteral("server_updated_at")).toString(), {}});
         }
         const QJsonObject versions = o.value(QStringLiteral("versions")).toObject();
         for (auto v = versions.begin(); v != versions.end(); ++v)

@@ -13,13 +13,16 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QRecursiveMutex>
 #include <QSet>
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QSslServer;
 class QTcpSocket;
@@ -29,6 +32,7 @@ class QWebSocketServer;
 namespace tev::testbackend {
 
 class HttpFrontend;
+class HttpWorker;
 
 using HeaderPairs = QList<QPair<QByteArray, QByteArray>>;
 
@@ -86,7 +90,14 @@ struct Fault {
 // salts, auth keys and wrapped keys; signed tokens ("sub", "exp", "iat", "anon"); rotating
 // refresh tokens with replay detection; the sync feed, blob store and commits; the side
 // tracks; profiles, messages, passkeys; the push channel. Fault switches let tests break
-// it on purpose. Main-thread object.
+// it on purpose.
+//
+// The backend lives on one thread (its own), where it accepts connections and keeps the push
+// channel. With `Options::serverThreads`, plain HTTP connections are handed round-robin to
+// that many server threads, which parse the requests and write the answers; the backend's
+// state is only touched under one lock, so requests are answered one at a time whichever
+// thread reads them, and the public functions may be called from any thread. Its signals are
+// always emitted on the backend's own thread: work that a server thread does posts them there.
 class TestBackend : public QObject {
     Q_OBJECT
 public:
@@ -102,6 +113,10 @@ public:
         // keeps the first blob and answers "stored": false with its size, instead of
         // replacing an uploaded blob or refusing a committed version.
         bool keepsFirstUpload = false;
+        // 0: every connection is served on the backend's own thread. More: plain HTTP
+        // connections are served on that many threads of their own, round-robin, as a server
+        // with several workers would (WebSocket upgrades stay on the backend's thread).
+        int serverThreads = 0;
     };
 
     struct Session {
@@ -125,10 +140,10 @@ public:
     // Sends raw bytes as one text message on every push socket of the account.
     void pushRaw(const QString& userId, const QByteArray& message);
 
-    QList<RecordedRequest> requests() const { return m_requests; }
+    QList<RecordedRequest> requests() const;
     std::optional<RecordedRequest> lastRequest(const QString& path = {}) const;
     int requestCount(const QString& path = {}) const;
-    void clearRequests() { m_requests.clear(); }
+    void clearRequests();
 
     // Seeding and inspection.
     Session createAccount(const QString& email, const QByteArray& authKey);
@@ -136,11 +151,14 @@ public:
     // A new session of an existing account (a sign-in on another device).
     Session issueSession(const QString& userId);
     QString accessToken(const QString& userId, double lifetime, bool anonymous = false) const;
-    void setAppMessages(QJsonArray messages) { m_appMessages = std::move(messages); }
+    void setAppMessages(QJsonArray messages);
     std::optional<QJsonObject> profile(const QString& userId) const;
     int pushSocketCount(const QString& userId) const;
     qint64 cursor(const QString& userId) const;
     bool isRevoked(const QString& refreshToken) const;
+    // Processor time used so far by the backend's thread and its server threads; call on the
+    // backend's thread.
+    std::chrono::nanoseconds processorTime() const;
 
 signals:
     // A push message went out to a socket of this account.
@@ -172,6 +190,9 @@ private:
         QJsonValue structuralMetadata;
         bool deleted = false;
         QString serverUpdatedAt;
+        // The row as pull pages list it (compact JSON), made on first use: every device that
+        // pulls is sent the same rows.
+        mutable QByteArray pageRow;
     };
     struct StoredVersion {
         qint64 version = 0;
@@ -192,7 +213,7 @@ private:
         qint64 cursor = 0;
         QMap<QString, FeedEntry> feed; // entity id -> newest version
         QMap<qint64, QString> feedOrder; // sequence -> entity id, one per feed entry
-        QMap<QString, QList<StoredVersion>> versions; // entity id -> committed versions
+        QHash<QString, QList<StoredVersion>> versions; // entity id -> committed versions
         QMap<QPair<QString, qint64>, QByteArray> held; // uploaded, not yet committed
         QMap<QString, QJsonObject> commits; // commit id -> the answer given
         QMap<QString, QJsonObject> eventStates; // event id -> row
@@ -241,6 +262,9 @@ private:
     Reply sideTrackPull(const QMap<QString, QJsonObject>& rows, const RecordedRequest& request, const QString& listKey);
     void pushInvalidation(const Account& account, const QStringList& entityIds, const QString& senderDeviceId);
 
+    // Runs `work` on the backend's thread: at once when called there, else queued.
+    void onBackendThread(std::function<void()> work);
+
     void save() const;
     void load();
 
@@ -249,6 +273,11 @@ private:
     QByteArray m_signingKey;
     std::unique_ptr<QSslServer> m_listener;
     HttpFrontend* m_http = nullptr;
+    std::vector<std::unique_ptr<HttpWorker>> m_workers;
+    std::size_t m_nextWorker = 0;
+    // Guards everything below that a request may touch. The push sockets and pending
+    // upgrades are the backend thread's alone.
+    mutable QRecursiveMutex m_mutex;
     QWebSocketServer* m_webSockets = nullptr;
     QList<Fault> m_faults;
     QList<RecordedRequest> m_requests;
