@@ -192,8 +192,9 @@ TEST_F(RequestAssembly, EachRequestCarriesTheCurrentTokenAndJoinsTheBasePath)
         fields.requiresAuth = false;
         const HttpRequest request = other.makeURLRequest(BackendRequest(fields)).value();
         EXPECT_EQ(request.url.toString(QUrl::FullyEncoded), QStringLiteral("https://api.example.com/v2/sync/pull")) << base;
-        EXPECT_EQ(HttpResponse{0, request.headers, {}}.header("X-Client-Version"), QByteArray("1.4.2+87"));
-        EXPECT_EQ(HttpResponse{0, request.headers, {}}.header("X-Client-Platform"), QByteArray("ios"));
+        const HttpResponse lookup{0, request.headers, {}};
+        EXPECT_EQ(lookup.header("X-Client-Version"), QByteArray("1.4.2+87"));
+        EXPECT_EQ(lookup.header("X-Client-Platform"), QByteArray("ios"));
     }
 }
 
