@@ -30,6 +30,14 @@ namespace {
 QString encodedRequestPath(const QString& path)
 {
     static const QByteArray keep = QByteArrayLiteral("-._~!$&'()*+,;=:@/");
+    // Most paths (ids, numbers) need no escape at all and are used as they are.
+    const bool plain = std::all_of(path.begin(), path.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')
+            || (u < 0x80 && u != '%' && keep.contains(char(u)));
+    });
+    if (plain)
+        return path;
     const QByteArray utf8 = path.toUtf8();
     QByteArray out;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
