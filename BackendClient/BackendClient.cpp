@@ -30,6 +30,14 @@ namespace {
 QString encodedRequestPath(const QString& path)
 {
     static const QByteArray keep = QByteArrayLiteral("-._~!$&'()*+,;=:@/");
+    // Most paths (ids, numbers) need no escape at all and are used as they are.
+    const bool plain = std::all_of(path.begin(), path.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')
+            || (u < 0x80 && u != '%' && keep.contains(char(u)));
+    });
+    if (plain)
+        return path;
     const QByteArray utf8 = path.toUtf8();
     QByteArray out;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
@@ -72,6 +80,11 @@ BackendClient::BackendClient(Configuration configuration)
       m_jitter(configuration.jitter ? std::move(configuration.jitter) : Jitter(&BackendClient::standardJitter)),
       m_http3HintEnabled(configuration.http3HintEnabled)
 {
+    m_basePath = m_baseURL.path(QUrl::FullyEncoded);
+    m_basePathEndsWithSlash = m_basePath.endsWith(QLatin1Char('/'));
+    m_standardHeaders = {{QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")},
+                         {QByteArrayLiteral("X-Client-Version"), m_clientVersion.toUtf8()},
+                         {QByteArrayLiteral("X-Client-Platform"), m_clientPlatform.toUtf8()}};
 }
 
 BackendClient::~BackendClient()
@@ -225,16 +238,16 @@ BackendResult<BackendCredentials> BackendClient::completeRefresh(quint64 id, con
 
 BackendResult<HttpRequest> BackendClient::makeURLRequest(const BackendRequest& request) const
 {
-    const QString route = request.effectiveLogPath();
     QUrl url = m_baseURL;
-    QString basePath = url.path(QUrl::FullyEncoded);
-    if (basePath.endsWith(QLatin1Char('/')) && request.path().startsWith(QLatin1Char('/')))
-        basePath.chop(1);
-    url.setPath(basePath + encodedRequestPath(request.path()), QUrl::TolerantMode);
+    QString path = m_basePath;
+    if (m_basePathEndsWithSlash && request.path().startsWith(QLatin1Char('/')))
+        path.chop(1);
+    path += encodedRequestPath(request.path());
+    url.setPath(path, QUrl::TolerantMode);
     url.setQuery(QString());
     url.setFragment(QString());
     if (!url.isValid())
-        return BackendError::invalidRequest(QStringLiteral("could not build URL for ") + route);
+        return BackendError::invalidRequest(QStringLiteral("could not build URL for ") + request.effectiveLogPath());
     if (!request.queryItems().isEmpty()) {
         QByteArray query;
         for (const auto& [name, value] : request.queryItems()) {
@@ -245,24 +258,25 @@ BackendResult<HttpRequest> BackendClient::makeURLRequest(const BackendRequest& r
                 query.append('=').append(encodedQueryPart(*value));
         }
         url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+        if (!url.isValid())
+            return BackendError::invalidRequest(QStringLiteral("could not finalize URL for ")
+                                                + request.effectiveLogPath());
     }
-    if (!url.isValid())
-        return BackendError::invalidRequest(QStringLiteral("could not finalize URL for ") + route);
 
     HttpRequest http;
     http.method = httpMethodName(request.method()).toLatin1();
-    http.url = url;
+    http.url = std::move(url);
     http.timeoutSeconds = request.timeout();
     http.maxResponseBytes = request.maxResponseBytes();
     http.body = request.body();
     http.preferNewerProtocol = m_http3HintEnabled;
-    setHeader(http.headers, QStringLiteral("Accept"), QStringLiteral("application/json"));
-    setHeader(http.headers, QStringLiteral("X-Client-Version"), m_clientVersion);
-    setHeader(http.headers, QStringLiteral("X-Client-Platform"), m_clientPlatform);
+    // The standard headers, then the request's own: no two of these share a name.
+    http.headers.reserve(m_standardHeaders.size() + 3 + request.extraHeaders().size());
+    http.headers.append(m_standardHeaders);
     if (request.contentType())
-        setHeader(http.headers, QStringLiteral("Content-Type"), *request.contentType());
+        http.headers.append({QByteArrayLiteral("Content-Type"), request.contentType()->toUtf8()});
     if (request.idempotencyKey())
-        setHeader(http.headers, QStringLiteral("Idempotency-Key"), *request.idempotencyKey());
+        http.headers.append({QByteArrayLiteral("Idempotency-Key"), request.idempotencyKey()->toUtf8()});
     if (request.requiresAuth()) {
         if (!m_credentials)
             return BackendError::missingCredentials();
@@ -271,7 +285,7 @@ BackendResult<HttpRequest> BackendClient::makeURLRequest(const BackendRequest& r
             if (!named || *named != *bound) {
                 breadcrumb(
                     QStringLiteral("auth"),
-                    httpMethodName(request.method()) + QLatin1Char(' ') + route
+                    httpMethodName(request.method()) + QLatin1Char(' ') + request.effectiveLogPath()
                         + QStringLiteral(" held back: the session is another identity's"),
                     {{QStringLiteral("bound_to_no_session"),
                       bound->folded.isEmpty() ? QStringLiteral("1") : QStringLiteral("0")},
@@ -279,8 +293,12 @@ BackendResult<HttpRequest> BackendClient::makeURLRequest(const BackendRequest& r
                 return BackendError::sessionChanged();
             }
         }
-        setHeader(http.headers, QStringLiteral("Authorization"),
-                  QStringLiteral("Bearer ") + m_credentials->accessToken);
+        const QString& token = m_credentials->accessToken;
+        if (m_authorizationValue.isEmpty() || token != m_authorizedToken) {
+            m_authorizationValue = QByteArrayLiteral("Bearer ") + token.toUtf8();
+            m_authorizedToken = token;
+        }
+        http.headers.append({QByteArrayLiteral("Authorization"), m_authorizationValue});
     }
     for (auto it = request.extraHeaders().begin(); it != request.extraHeaders().end(); ++it)
         setHeader(http.headers, it.key(), it.value());
@@ -337,27 +355,32 @@ QCoro::Task<BackendResult<HttpResponse>> BackendClient::sendWithRetries(BackendR
     }
 }
 
-QCoro::Task<BackendResult<HttpResponse>> BackendClient::performAttempt(BackendRequest request, qint64 attempt,
+QCoro::Task<BackendResult<HttpResponse>> BackendClient::performAttempt(const BackendRequest& given, qint64 attempt,
                                                                        bool upload, CancellationToken token)
 {
     Q_UNUSED(upload); // the transport sends bodies the same way whether or not they are uploads
-    if (request.requiresAuth() && m_credentials && m_credentials->isExpiring(Clock::current().now(), 60)) {
+    if (given.requiresAuth() && m_credentials && m_credentials->isExpiring(Clock::current().now(), 60)) {
         auto refreshing = refreshIfPossible();
         BackendResult<BackendCredentials> refreshed = co_await std::move(refreshing);
         if (!refreshed && refreshed.error().is(BackendError::Case::refreshFailed))
             co_return refreshed.error();
     }
 
-    BackendRequest::Headers merged = request.extraHeaders();
-    bool addedDefaults = false;
-    for (auto it = m_defaultExtraHeaders.begin(); it != m_defaultExtraHeaders.end(); ++it) {
-        if (!merged.contains(it.key())) {
-            merged.insert(it.key(), it.value());
-            addedDefaults = true;
+    // The client's default headers join the request's own unless it names them itself.
+    std::optional<BackendRequest> withDefaults;
+    if (!m_defaultExtraHeaders.isEmpty()) {
+        BackendRequest::Headers merged = given.extraHeaders();
+        bool addedDefaults = false;
+        for (auto it = m_defaultExtraHeaders.begin(); it != m_defaultExtraHeaders.end(); ++it) {
+            if (!merged.contains(it.key())) {
+                merged.insert(it.key(), it.value());
+                addedDefaults = true;
+            }
         }
+        if (addedDefaults)
+            withDefaults = given.with(merged, given.sessionSubject());
     }
-    if (addedDefaults)
-        request = request.with(merged, request.sessionSubject());
+    const BackendRequest& request = withDefaults ? *withDefaults : given;
 
     BackendResult<HttpRequest> assembled = makeURLRequest(request);
     if (!assembled)

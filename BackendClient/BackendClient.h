@@ -189,7 +189,8 @@ private:
         std::shared_ptr<RefreshState> state;
     };
 
-    QCoro::Task<BackendResult<HttpResponse>> performAttempt(BackendRequest request, qint64 attempt, bool upload,
+    // `request` is the send loop's, which awaits the attempt before it goes on.
+    QCoro::Task<BackendResult<HttpResponse>> performAttempt(const BackendRequest& given, qint64 attempt, bool upload,
                                                             CancellationToken token);
     // A JSON POST as `BackendRequest::postJSON` builds it, bound to `subject`, decoded as T.
     template <class T>
@@ -230,6 +231,15 @@ private:
     BackendRequest::Headers m_defaultExtraHeaders;
     bool m_isSigningOut = false;
     bool m_sessionEverSet = false;
+    // The parts of every request that do not change from one request to the next, built
+    // once: the base URL's path (without a trailing "/") and the client's own headers.
+    QString m_basePath;
+    bool m_basePathEndsWithSlash = false;
+    HttpHeaderList m_standardHeaders;
+    // The Authorization value of the access token it was made from; made again when the
+    // token is another.
+    mutable QString m_authorizedToken;
+    mutable QByteArray m_authorizationValue;
     // Outlives nothing: detached refresh work checks it before touching the client again.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

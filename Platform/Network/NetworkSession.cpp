@@ -13,6 +13,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QMutex>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -160,11 +161,30 @@ public:
         m_thread.wait();
     }
 
+    // Requests handed over in a burst (the downloads of a chunk) reach the lane's thread
+    // with one wake-up: the first of them posts the hand-over, the rest join it.
     void start(std::shared_ptr<Exchange> exchange)
     {
         ++inFlight;
+        QMutexLocker locker(&m_arrivingMutex);
+        m_arriving.push_back(std::move(exchange));
+        if (m_arriving.size() > 1)
+            return;
         QMetaObject::invokeMethod(
-            &m_home, [manager = m_manager, exchange = std::move(exchange)] { begin(*manager, exchange); },
+            &m_home,
+            [this] {
+                std::vector<std::shared_ptr<Exchange>> arrived;
+                {
+                    QMutexLocker locker(&m_arrivingMutex);
+                    std::swap(arrived, m_arriving);
+                }
+                for (const auto& exchange : arrived) {
+                    if (m_manager)
+                        begin(*m_manager, exchange);
+                    else
+                        settleCancelled(*exchange);
+                }
+            },
             Qt::QueuedConnection);
     }
 
@@ -202,6 +222,8 @@ private:
     QThread m_thread;
     QObject m_home;
     QNetworkAccessManager* m_manager = nullptr;
+    QMutex m_arrivingMutex;
+    std::vector<std::shared_ptr<Exchange>> m_arriving;
 };
 
 NetworkSession::NetworkSession(int lanes)

@@ -13,6 +13,23 @@ namespace tev {
 
 namespace pull_payload {
 
+// The pool the pulled rows are decrypted and decoded on: two threads. Rows whose downloads
+// end in a burst queue up on a busy thread instead of each waking one more.
+class DecodePool : public QThreadPool {
+public:
+    DecodePool()
+    {
+        setObjectName(QStringLiteral("tev.pull.decode"));
+        setMaxThreadCount(2);
+    }
+};
+Q_GLOBAL_STATIC(DecodePool, theDecodePool)
+
+QThreadPool& decodePool()
+{
+    return *theDecodePool();
+}
+
 template <class T>
 std::variant<PreparedPull, PullRowError> decodeAs(const QByteArray& plaintext, const SyncEntityRow& row)
 {
@@ -103,7 +120,7 @@ QCoro::Task<std::variant<PreparedPull, PullRowError>> SyncPullService::prepareRo
         std::shared_ptr<detail::WakeState> wake = std::make_shared<detail::WakeState>();
     };
     auto handover = std::make_shared<Handover>();
-    QThreadPool::globalInstance()->start([bytes = std::move(blob).value(), row, key, handover] {
+    pull_payload::decodePool().start([bytes = std::move(blob).value(), row, key, handover] {
         handover->result = preparePlaintext(bytes, row, key->view());
         handover->wake->fire();
     });

@@ -35,12 +35,19 @@ class ByteBudget {
 public:
     explicit ByteBudget(qint64 total) : m_total(std::max<qint64>(1, total)), m_free(m_total) { }
 
+    // Takes the bytes at once when nobody waits and they fit.
+    bool tryTake(qint64 bytes)
+    {
+        if (!m_waiting.empty() || !fits(bytes))
+            return false;
+        m_free -= bytes;
+        return true;
+    }
+
     QCoro::Task<> acquire(qint64 bytes)
     {
-        if (m_waiting.empty() && fits(bytes)) {
-            m_free -= bytes;
+        if (tryTake(bytes))
             co_return;
-        }
         auto wake = std::make_shared<detail::WakeState>();
         m_waiting.push_back({bytes, wake});
         co_await detail::WakeAwaiter(wake); // granted: the bytes are already taken
@@ -345,8 +352,10 @@ QCoro::Task<std::optional<Error>> SyncPullService::processLiveRows(const QList<S
         pull_service::ByteBudget budget(m_deps.config.downloadBytesInFlight);
         auto one = [&](SyncEntityRow row) -> QCoro::Task<> {
             const qint64 bytes = blobByteLimit(row);
-            auto admitted = budget.acquire(bytes);
-            co_await std::move(admitted);
+            if (!budget.tryTake(bytes)) {
+                auto admitted = budget.acquire(bytes);
+                co_await std::move(admitted);
+            }
             // A cancelled pull wakes its waiters as the downloads ahead of them end; by then
             // the service and its client may be gone, so none of them starts a download.
             if (token.isCancelled()) {

@@ -169,6 +169,35 @@ TEST_F(RequestAssembly, HeadersComeInOrderAndExtraHeadersWinLast)
               1);
 }
 
+TEST_F(RequestAssembly, EachRequestCarriesTheCurrentTokenAndJoinsTheBasePath)
+{
+    BackendRequest::Fields fields;
+    fields.path = QStringLiteral("/sync/pull");
+    const auto authorization = [&] { return HttpResponse{0, assemble(fields).value().headers, {}}.header("Authorization"); };
+    client->setCredentials(credentialsFor(QStringLiteral("user-1")));
+    const QByteArray first = "Bearer " + credentialsFor(QStringLiteral("user-1")).accessToken.toLatin1();
+    EXPECT_EQ(authorization(), first);
+    EXPECT_EQ(authorization(), first);
+    client->setCredentials(credentialsFor(QStringLiteral("user-2")));
+    EXPECT_EQ(authorization(), "Bearer " + credentialsFor(QStringLiteral("user-2")).accessToken.toLatin1());
+    client->setCredentials(BackendCredentials{QString(), QStringLiteral("r"), Date::now().addingSeconds(3600), std::nullopt});
+    EXPECT_EQ(authorization(), QByteArray("Bearer "));
+    client->setCredentials(std::nullopt);
+    EXPECT_TRUE(assemble(fields).error().is(BackendError::Case::missingCredentials));
+
+    for (const char* base : {"https://api.example.com/v2/", "https://api.example.com/v2"}) {
+        auto c = configuration();
+        c.baseURL = QUrl(QString::fromLatin1(base));
+        BackendClient other(c);
+        fields.requiresAuth = false;
+        const HttpRequest request = other.makeURLRequest(BackendRequest(fields)).value();
+        EXPECT_EQ(request.url.toString(QUrl::FullyEncoded), QStringLiteral("https://api.example.com/v2/sync/pull")) << base;
+        const HttpResponse lookup{0, request.headers, {}};
+        EXPECT_EQ(lookup.header("X-Client-Version"), QByteArray("1.4.2+87"));
+        EXPECT_EQ(lookup.header("X-Client-Platform"), QByteArray("ios"));
+    }
+}
+
 TEST_F(RequestAssembly, AuthenticatedRequestsNeedTheSessionTheyWereMadeFor)
 {
     BackendRequest::Fields fields;

@@ -4,12 +4,19 @@
 #include "Platform/Async/SharedTask.h"
 #include "Platform/Async/SleepClock.h"
 #include "Platform/Async/BlockingWait.h"
+#include "Platform/Async/Wake.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <thread>
 
 using namespace tev;
 using namespace std::chrono_literals;
@@ -31,6 +38,24 @@ QCoro::Task<> sleepThenRecord(TestSleepClock* clock, SleepClock::Duration d, QSt
     auto sleeping = clock->sleep(d, token);
     const bool slept = co_await std::move(sleeping);
     order->append(name + (slept ? "" : ":cancelled"));
+}
+
+// A bare coroutine that starts at once and whose frame the test destroys itself.
+struct Waiter {
+    struct promise_type {
+        Waiter get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_never initial_suspend() { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() { }
+        void unhandled_exception() { std::terminate(); }
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+Waiter waitThen(std::shared_ptr<detail::WakeState> wake, std::function<void()> then)
+{
+    co_await detail::WakeAwaiter(std::move(wake));
+    then();
 }
 
 } // namespace
@@ -227,4 +252,66 @@ TEST(Debouncer, RunsOnceAfterQuietAndCanBeFlushedOrCancelled)
     clock.advance(1s);
     drainEvents();
     EXPECT_EQ(runs, 2);
+}
+
+TEST(Wake, WakeUpsFromAnotherThreadResumeOnTheWaitersThreadInFiringOrder)
+{
+    constexpr int count = 200;
+    std::vector<std::shared_ptr<detail::WakeState>> wakes;
+    std::vector<Waiter> waiters;
+    std::vector<int> resumed;
+    bool offThread = false;
+    const auto home = std::this_thread::get_id();
+    for (int i = 0; i < count; ++i) {
+        wakes.push_back(std::make_shared<detail::WakeState>());
+        waiters.push_back(waitThen(wakes.back(), [&, i] {
+            offThread = offThread || std::this_thread::get_id() != home;
+            resumed.push_back(i);
+        }));
+    }
+    std::vector<int> firing(count);
+    std::iota(firing.begin(), firing.end(), 0);
+    std::shuffle(firing.begin(), firing.end(), std::mt19937(7));
+    std::thread([&] {
+        for (int i : firing) {
+            wakes[std::size_t(i)]->fire();
+            wakes[std::size_t(i)]->fire();
+        }
+    }).join();
+    EXPECT_TRUE(resumed.empty()) << "never resumed inside fire()";
+    drainEvents();
+    EXPECT_FALSE(offThread);
+    EXPECT_EQ(resumed, firing);
+    for (auto& waiter : waiters)
+        waiter.handle.destroy();
+}
+
+TEST(Wake, AGoneWaiterIsSkippedAndANestedLoopStillResumesTheRest)
+{
+    // A waiter destroyed after its wake-up fired, before it was delivered, is not resumed.
+    auto gone = std::make_shared<detail::WakeState>();
+    bool goneResumed = false;
+    Waiter doomed = waitThen(gone, [&] { goneResumed = true; });
+    gone->fire();
+    doomed.handle.destroy();
+
+    // The first waiter runs a nested event loop that waits for the second, whose wake-up
+    // fired in the same burst.
+    auto first = std::make_shared<detail::WakeState>();
+    auto second = std::make_shared<detail::WakeState>();
+    bool secondResumed = false;
+    bool sawSecond = false;
+    Waiter a = waitThen(first, [&] {
+        for (int i = 0; i < 1000 && !secondResumed; ++i)
+            QCoreApplication::processEvents();
+        sawSecond = secondResumed;
+    });
+    Waiter b = waitThen(second, [&] { secondResumed = true; });
+    first->fire();
+    second->fire();
+    drainEvents();
+    EXPECT_FALSE(goneResumed);
+    EXPECT_TRUE(sawSecond);
+    a.handle.destroy();
+    b.handle.destroy();
 }
