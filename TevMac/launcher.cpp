@@ -15,7 +15,6 @@
 #include <cstring>
 #include <string>
 #include <sys/statvfs.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 

@@ -13,12 +13,7 @@ bool hasTestHostMarker(const QByteArray& environment)
 
 bool isTestHost(pid_t pid, const QString& procRoot)
 {
-    if (pid <= 0)
-        return false;
-    QFile file(procRoot + QLatin1Char('/') + QString::number(pid) + QStringLiteral("/environ"));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return hasTestHostMarker(file.readAll());
+    return HandOverLine::isTestHostProcess(pid, QFile::encodeName(procRoot).toStdString());
 }
 
 } // namespace tev

@@ -1,10 +1,8 @@
 #include "Platform/Lifecycle/SingleInstance.h"
 
 #include "Platform/Lifecycle/HandOverLine.h"
-#include "Platform/Lifecycle/ProcessEnvironment.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -12,11 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <poll.h>
-#include <sys/un.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -46,9 +41,11 @@ QString ownFolder(const QString& path)
 
 QString socketPath(const QString& applicationId)
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(QString::fromLocal8Bit(runtime)).isDir())
-        return QString::fromLocal8Bit(runtime) + QLatin1Char('/') + applicationId + QStringLiteral(".instance");
+    // The launcher finds a running copy at the same path without Qt.
+    const std::string atRuntime
+        = HandOverLine::runtimeSocketPath(qgetenv("XDG_RUNTIME_DIR").constData(), applicationId.toStdString());
+    if (!atRuntime.empty())
+        return QString::fromLocal8Bit(atRuntime.c_str());
     const QString name = applicationId + QLatin1Char('-') + QString::number(::getuid());
     QString folder = ownFolder(QDir::tempPath() + QLatin1Char('/') + name);
     if (folder.isEmpty()) {
@@ -79,8 +76,8 @@ HandOver handOver(const QString& path, const QString& message, std::chrono::mill
     if (!socket.waitForConnected(int(timeout.count())))
         return HandOver::noRunningCopy;
     const std::optional<Peer> peer = peerOf(socket);
-    const bool allowed = peer && (mayHandTo ? mayHandTo(*peer) : (peer->uid == ::getuid() && peer->pid != ::getpid()
-                                                                   && !isTestHost(peer->pid)));
+    const bool allowed
+        = peer && (mayHandTo ? mayHandTo(*peer) : HandOverLine::ordinaryPeer(peer->pid, peer->uid));
     if (!allowed)
         return HandOver::skipped;
     QByteArray line = message.toUtf8().left(SingleInstanceServer::maxMessageLength - 1);

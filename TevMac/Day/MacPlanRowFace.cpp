@@ -87,11 +87,14 @@ QString MacNumberTile::face() const { return faceFor(m_hovered); }
 
 QFont MacNumberTile::numberFont() const
 {
-    const QFont font = TevFontMemo::serif(m_metrics.numberSize, TevFontMemo::Weight::medium);
-    if (!m_number)
-        return font;
+    return numberFont(m_number ? QLocale().toString(*m_number) : QString());
+}
+
+QFont MacNumberTile::numberFont(const QString& shown) const
+{
     // A quarter of the radius clear of each side keeps the digits off the rounded corners.
-    return TevFontMemo::shrunkToFit(font, QLocale().toString(*m_number), width() - m_metrics.radius / 2, 0.5);
+    return TevFontMemo::shrunkToFit(TevFontMemo::serif(m_metrics.numberSize, TevFontMemo::Weight::medium), shown,
+                                    width() - m_metrics.radius / 2, 0.5);
 }
 
 QString MacNumberTile::faceFor(bool hovered) const
@@ -114,7 +117,7 @@ void MacNumberTile::paintFace(QPainter& painter, const QString& shown, bool isNu
     painter.save();
     painter.setOpacity(opacity);
     if (isNumber) {
-        painter.setFont(numberFont());
+        painter.setFont(numberFont(shown));
         painter.setPen(ink);
         painter.drawText(rect(), Qt::AlignCenter, shown);
     } else {

@@ -54,6 +54,7 @@ protected:
 private:
     void setHovered(bool hovered);
     QString faceFor(bool hovered) const;
+    QFont numberFont(const QString& shown) const;
     void paintFace(QPainter& painter, const QString& shown, bool isNumber, const QColor& ink, double opacity);
 
     Metrics m_metrics;

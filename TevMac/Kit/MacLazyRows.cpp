@@ -77,13 +77,6 @@ bool MacLazyRows::isFullyMeasured() const
         && m_measured == count();
 }
 
-void MacLazyRows::measureAll()
-{
-    measure(columnWidth());
-    if (measureThrough(count() - 1))
-        updateGeometry();
-}
-
 int MacLazyRows::indexOf(const QString& key) const
 {
     return m_indexOfKey.value(key, -1);

@@ -50,8 +50,6 @@ public:
     // Whether every item has its measured height at the current width (else idle turns are
     // measuring the rest).
     bool isFullyMeasured() const;
-    // Measures every item now.
-    void measureAll();
     // Forgets the measured heights (the font or the rows' looks changed).
     void invalidateHeights();
     // Reads the items' measure keys again (what stands beside their words changed); heights

@@ -4,7 +4,6 @@
 #include "TevMac/Kit/MacPlainButton.h"
 #include "TevMac/Kit/MacTextView.h"
 
-#include <QTransform>
 #include <QWidget>
 #include <functional>
 #include <optional>

@@ -5,6 +5,7 @@
 #include "Platform/Telemetry/CrashReporter.h"
 #include "TevMac/Models/DayOrderManager.h"
 #include "TevMac/Store/EventStateRepository.h"
+#include "TevMac/Store/RepositoryRows.h"
 #include "TevMac/Store/TodoStamps.h"
 
 #include <QElapsedTimer>
@@ -482,9 +483,7 @@ void DayOrderStore::reopenEvent(const DayItem& item, Date onDay)
     if (!row)
         return;
     row->setCompletedAt(std::nullopt);
-    row->setLastModified(Clock::current().now());
-    row->setNeedsSync(true);
-    m_manager.save(SaveOrigin::local);
+    repository::stampAndSave(m_manager, *row);
 }
 
 void DayOrderStore::completeTodo(const DayItem& item)

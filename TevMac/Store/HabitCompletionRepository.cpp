@@ -25,9 +25,7 @@ Predicate liveOfHabit(const Uuid& habitId)
 
 std::pair<Date, Date> habitCompletionDayBounds(Date date)
 {
-    const Calendar calendar = Calendar::current();
-    const Date start = calendar.startOfDay(date);
-    return {start, calendar.date(CalendarComponent::day, 1, start).value_or(start.addingSeconds(86400))};
+    return repository::dayBounds(date);
 }
 
 Result<std::vector<Row<CDHabitCompletion>>> HabitCompletionRepository::fetch(const FetchRequest& request)

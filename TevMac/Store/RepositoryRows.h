@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Result.h"
 #include "Platform/Foundation/Uuid.h"
@@ -9,6 +10,7 @@
 #include "TevMac/Store/TombstoneResurrect.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tev::repository {
@@ -161,6 +163,14 @@ void stampAndSave(CoreDataManager& manager, T& row)
 inline Date nowDate()
 {
     return Clock::current().now();
+}
+
+// The start of `date`'s day in the current calendar and the start of the next.
+inline std::pair<Date, Date> dayBounds(Date date)
+{
+    const Calendar calendar = Calendar::current();
+    const Date start = calendar.startOfDay(date);
+    return {start, calendar.date(CalendarComponent::day, 1, start).value_or(start.addingSeconds(86400))};
 }
 
 } // namespace tev::repository

@@ -78,18 +78,11 @@ FetchRequest dueRowsRequest(const Predicate& live, Date dueFrom, Date to)
         .sortedBy(QStringLiteral("sortOrder"));
 }
 
-std::pair<Date, Date> dayBounds(Date onDay)
-{
-    const Calendar calendar = Calendar::current();
-    const Date start = calendar.startOfDay(onDay);
-    return {start, calendar.date(CalendarComponent::day, 1, start).value_or(start.addingSeconds(86400))};
-}
-
 } // namespace
 
 std::vector<Row<CDTodo>> TodoStore::todoRows(Date onDay)
 {
-    const auto [start, end] = dayBounds(onDay);
+    const auto [start, end] = repository::dayBounds(onDay);
     return todoRows(start, end);
 }
 
@@ -100,7 +93,7 @@ std::vector<Row<CDTodo>> TodoStore::todoRows(Date dueFrom, Date to)
 
 std::vector<TodoStore::DayPlace> TodoStore::dayPlaces(Date onDay)
 {
-    const auto [start, end] = dayBounds(onDay);
+    const auto [start, end] = repository::dayBounds(onDay);
     // Like the row lists of the store's edits, a failed read lists nothing.
     const auto values = repository::valuesOf(
         context(), dueRowsRequest(live(), start, end).properties({QStringLiteral("id"), QStringLiteral("sortOrder")}));

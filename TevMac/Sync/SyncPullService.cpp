@@ -44,10 +44,9 @@ public:
         return true;
     }
 
-    QCoro::Task<> acquire(qint64 bytes)
+    // Waits in line until the bytes are granted; for bytes `tryTake` could not take.
+    QCoro::Task<> waitFor(qint64 bytes)
     {
-        if (tryTake(bytes))
-            co_return;
         auto wake = std::make_shared<detail::WakeState>();
         m_waiting.push_back({bytes, wake});
         co_await detail::WakeAwaiter(wake); // granted: the bytes are already taken
@@ -353,7 +352,7 @@ QCoro::Task<std::optional<Error>> SyncPullService::processLiveRows(const QList<S
         auto one = [&](SyncEntityRow row) -> QCoro::Task<> {
             const qint64 bytes = blobByteLimit(row);
             if (!budget.tryTake(bytes)) {
-                auto admitted = budget.acquire(bytes);
+                auto admitted = budget.waitFor(bytes);
                 co_await std::move(admitted);
             }
             // A cancelled pull wakes its waiters as the downloads ahead of them end; by then

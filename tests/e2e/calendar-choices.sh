@@ -68,11 +68,7 @@ ics home piano BEGIN:VEVENT UID:piano "DTSTAMP:$stamp" "DTSTART:${today}T170000"
 
 e2e_launch_day tev "$second" "$program" --test-control "$(e2e_control_pipe tev)"
 session=$e2e_pid
-e2e_a11y_click tev '^[0-9]+ push button \| New event \|' || e2e_fail "no New event button"
-e2e_a11y_click tev '^[0-9]+ push button \| Allow \|' || e2e_fail "calendar access was not asked for"
-e2e_a11y_wait tev '\| Event name \|' >/dev/null || e2e_fail "the new-event pop-up did not open"
-xdotool key Escape
-e2e_a11y_gone tev '\| Event name \|' || e2e_fail "Escape did not close the new-event pop-up"
+e2e_allow_calendar tev
 e2e_a11y_gone tev 'Connect your calendar' 2 || e2e_fail "the card stayed after access was granted"
 
 e2e_expect_rows tev $'1. Standup\n2. Piano lesson' "with both accounts shown"

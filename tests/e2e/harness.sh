@@ -138,11 +138,7 @@ e2e_launch() {
 e2e_program_pid() { cat "$e2e_work/$1.pid"; }
 
 # e2e_launch, then waits for the Day page: the first paint and the "Today" heading.
-e2e_launch_day() {
-  e2e_launch "$@"
-  e2e_painted launched
-  e2e_a11y_wait "$1" '^[0-9]+ heading \| Today \|' >/dev/null || e2e_fail "the Day page is not shown"
-}
+e2e_launch_day() { e2e_launch_day_as launched "$@"; }
 
 # Opens the new-to-do pop-up through the head's "New to-do" of the program launched as $1.
 e2e_open_new_todo() {
