@@ -116,6 +116,15 @@ public:
     QCoro::Task<BackendResult<QByteArray>> downloadSyncBlob(Uuid entityId, qint64 version,
                                                             CancellationToken token = {},
                                                             std::optional<qint64> maxBytes = std::nullopt);
+    // A blob and what `prepare` made of it where it arrived, off the caller's thread (see
+    // `HttpRequest::onArrival`); `prepared` is empty when the transport did not run it.
+    struct PreparedBlob {
+        QByteArray bytes;
+        std::shared_ptr<void> prepared;
+    };
+    using BlobPreparation = std::function<std::shared_ptr<void>(const QByteArray& blob)>;
+    QCoro::Task<BackendResult<PreparedBlob>> downloadSyncBlob(Uuid entityId, qint64 version, CancellationToken token,
+                                                              std::optional<qint64> maxBytes, BlobPreparation prepare);
     QCoro::Task<BackendResult<SyncEntityVersionsResponse>> fetchEntityVersions(Uuid entityId,
                                                                                CancellationToken token = {});
 

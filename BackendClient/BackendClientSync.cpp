@@ -83,6 +83,17 @@ QCoro::Task<BackendResult<QByteArray>> BackendClient::downloadSyncBlob(Uuid enti
                                                                        CancellationToken token,
                                                                        std::optional<qint64> maxBytes)
 {
+    auto downloading = downloadSyncBlob(entityId, version, std::move(token), maxBytes, {});
+    BackendResult<PreparedBlob> blob = co_await std::move(downloading);
+    if (!blob)
+        co_return blob.error();
+    co_return std::move(blob).value().bytes;
+}
+
+QCoro::Task<BackendResult<BackendClient::PreparedBlob>>
+BackendClient::downloadSyncBlob(Uuid entityId, qint64 version, CancellationToken token, std::optional<qint64> maxBytes,
+                                BlobPreparation prepare)
+{
     if (!isUploadableVersion(version))
         co_return syncRefusal(QStringLiteral("version outside 1 to 100000"));
     BackendRequest::Fields fields;
@@ -93,11 +104,18 @@ QCoro::Task<BackendResult<QByteArray>> BackendClient::downloadSyncBlob(Uuid enti
     fields.timeout = 120;
     fields.logPath = BackendRequest::LogRoute::syncDownload;
     fields.maxResponseBytes = std::min(maxBytes.value_or(SyncLimits::maxBlobBytes), SyncLimits::maxBlobBytes);
+    fields.bulk = true;
+    if (prepare)
+        // Only a blob is prepared: an error's body is left for the client to read.
+        fields.onArrival = [prepare = std::move(prepare)](HttpResponse& response) {
+            if (response.statusCode >= 200 && response.statusCode < 300)
+                response.prepared = prepare(response.body);
+        };
     auto sending = sendWithRetries(BackendRequest(std::move(fields)), false, token);
     BackendResult<HttpResponse> response = co_await std::move(sending);
     if (!response)
         co_return response.error();
-    co_return std::move(response).value().body;
+    co_return PreparedBlob{std::move(response.value().body), std::move(response.value().prepared)};
 }
 
 QCoro::Task<BackendResult<SyncEntityVersionsResponse>> BackendClient::fetchEntityVersions(Uuid entityId,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackendClient/BackendError.h"
+#include "Platform/Network/HttpExchange.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -98,6 +99,11 @@ public:
         std::optional<BackendSessionSubject> sessionSubject;
         // The most answer bytes the call takes; the transport ends it past them.
         qint64 maxResponseBytes = jsonResponseLimit;
+        // Work the transport may do on the whole answer off the caller's thread
+        // (`HttpRequest::onArrival`).
+        std::function<void(HttpResponse&)> onArrival;
+        // One of a burst of small downloads (`HttpRequest::bulk`).
+        bool bulk = false;
     };
     // What a JSON answer may weigh: the largest page or record the protocol sends, many
     // times over.
@@ -146,6 +152,8 @@ public:
     bool isBestEffort() const { return m_fields.isBestEffort; }
     const std::optional<BackendSessionSubject>& sessionSubject() const { return m_fields.sessionSubject; }
     qint64 maxResponseBytes() const { return m_fields.maxResponseBytes; }
+    const std::function<void(HttpResponse&)>& onArrival() const { return m_fields.onArrival; }
+    bool bulk() const { return m_fields.bulk; }
     const Fields& fields() const { return m_fields; }
 
     // The text that names the request in breadcrumbs and reports: `logPath`, else the
