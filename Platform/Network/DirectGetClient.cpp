@@ -159,19 +159,7 @@ quint64 DirectGetClient::send(HttpRequest request, Done done)
     pending->timer = new QTimer(this);
     pending->timer->setSingleShot(true);
     connect(pending->timer, &QTimer::timeout, this, [this, id = pending->id] {
-        const auto it = m_pending.find(id);
-        if (it == m_pending.end())
-            return;
-        const auto timedOut = it->second;
-        if (Connection* connection = timedOut->connection) {
-            connection->current.reset();
-            closeConnection(*connection);
-        } else {
-            auto& waiting = m_hosts[timedOut->hostKey].waiting;
-            waiting.erase(std::remove(waiting.begin(), waiting.end(), timedOut), waiting.end());
-        }
-        finish(timedOut, NetworkError{NetworkError::timedOut, QStringLiteral("The request timed out.")});
-        dispatch(m_hosts[timedOut->hostKey], timedOut->hostKey);
+        end(id, NetworkError{NetworkError::timedOut, QStringLiteral("The request timed out.")});
     });
     pending->timer->start(std::max<qint64>(1, static_cast<qint64>(pending->request.timeoutSeconds * 1000)));
     Host& host = m_hosts[pending->hostKey];
@@ -184,20 +172,25 @@ quint64 DirectGetClient::send(HttpRequest request, Done done)
 
 void DirectGetClient::cancel(quint64 id)
 {
+    end(id, NetworkError{NetworkError::cancelled, cancelledText()});
+}
+
+void DirectGetClient::end(quint64 id, NetworkError error)
+{
     const auto it = m_pending.find(id);
     if (it == m_pending.end())
         return;
-    const auto cancelled = it->second;
-    if (Connection* connection = cancelled->connection) {
+    const auto ended = it->second;
+    if (Connection* connection = ended->connection) {
         connection->current.reset();
         closeConnection(*connection);
     } else {
-        auto& waiting = m_hosts[cancelled->hostKey].waiting;
-        waiting.erase(std::remove(waiting.begin(), waiting.end(), cancelled), waiting.end());
+        auto& waiting = m_hosts[ended->hostKey].waiting;
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), ended), waiting.end());
     }
-    finish(cancelled, NetworkError{NetworkError::cancelled, cancelledText()});
-    if (!cancelled->hostKey.isEmpty())
-        dispatch(m_hosts[cancelled->hostKey], cancelled->hostKey);
+    finish(ended, std::move(error));
+    if (!ended->hostKey.isEmpty())
+        dispatch(m_hosts[ended->hostKey], ended->hostKey);
 }
 
 void DirectGetClient::dispatch(Host& host, const QString& key)

@@ -52,6 +52,8 @@ private:
     };
 
     static QString hostKey(const QUrl& url);
+    // Ends a request on its way with `error`; its connection, if it was being answered, goes.
+    void end(quint64 id, NetworkError error);
     void dispatch(Host& host, const QString& key);
     void assign(Connection& connection, std::shared_ptr<Pending> pending);
     void readAnswer(Connection& connection);
