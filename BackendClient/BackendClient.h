@@ -265,11 +265,21 @@ Result<T> BackendClient::decodeBody(const QByteArray& body)
 template <class T>
 QCoro::Task<BackendResult<T>> BackendClient::send(BackendRequest request, CancellationToken token)
 {
+    const bool decodedOnArrival = request.decodedOnArrival();
+    if (decodedOnArrival) {
+        BackendRequest::Fields fields = request.fields();
+        fields.onArrival = [](HttpResponse& response) {
+            if (response.statusCode >= 200 && response.statusCode <= 299)
+                response.prepared = std::make_shared<Result<T>>(decodeBody<T>(response.body));
+        };
+        request = BackendRequest(std::move(fields));
+    }
     auto sending = sendWithRetries(std::move(request), false, token);
     BackendResult<HttpResponse> response = co_await std::move(sending);
     if (!response)
         co_return response.error();
-    Result<T> decoded = decodeBody<T>(response.value().body);
+    const auto prepared = decodedOnArrival ? std::static_pointer_cast<Result<T>>(response.value().prepared) : nullptr;
+    Result<T> decoded = prepared ? std::move(*prepared) : decodeBody<T>(response.value().body);
     if (!decoded) {
         BackendError error = BackendError::decoding(decoded.error());
         captureDecodingFailure(error);

@@ -143,8 +143,10 @@ QCoro::Task<BackendResult<SyncPullResponse>> BackendClient::pullSync(qint64 sinc
 {
     if (since < 0 || limit < 1 || limit > 1000)
         co_return syncRefusal(QStringLiteral("pull page outside its limits"));
-    auto request = BackendRequest::get(QStringLiteral("/sync/pull"), pageQuery(QString::number(since), limit), true);
-    auto sending = send<SyncPullResponse>(std::move(request), token);
+    BackendRequest::Fields fields
+        = BackendRequest::get(QStringLiteral("/sync/pull"), pageQuery(QString::number(since), limit), true).fields();
+    fields.decodedOnArrival = true;
+    auto sending = send<SyncPullResponse>(BackendRequest(std::move(fields)), token);
     co_return co_await std::move(sending);
 }
 

@@ -104,6 +104,10 @@ public:
         std::function<void(HttpResponse&)> onArrival;
         // One of a burst of small downloads (`HttpRequest::bulk`).
         bool bulk = false;
+        // The answer of a call that decodes one (`BackendClient::send<T>`) is decoded by the
+        // transport where it arrives, off the caller's thread, when the transport does that
+        // work (`HttpRequest::onArrival`); for large answers, such as the pages of a pull.
+        bool decodedOnArrival = false;
     };
     // What a JSON answer may weigh: the largest page or record the protocol sends, many
     // times over.
@@ -154,6 +158,7 @@ public:
     qint64 maxResponseBytes() const { return m_fields.maxResponseBytes; }
     const std::function<void(HttpResponse&)>& onArrival() const { return m_fields.onArrival; }
     bool bulk() const { return m_fields.bulk; }
+    bool decodedOnArrival() const { return m_fields.decodedOnArrival; }
     const Fields& fields() const { return m_fields; }
 
     // The text that names the request in breadcrumbs and reports: `logPath`, else the

@@ -61,6 +61,9 @@ e2e_shot concert-created
 e2e_a11y_click tev '^[0-9]+ push button \| Complete countdown \|' || e2e_fail "the page has no Complete countdown"
 e2e_a11y_wait tev '^[0-9]+ push button \| Undo \|' >/dev/null || e2e_fail "completing gave no notice with Undo"
 e2e_shot concert-completed
+# The completed countdown leaves the list and its page beside it closes; the column head is
+# clicked once it stands where it will stay.
+e2e_a11y_gone tev '^[0-9]+ heading \| Concert tickets \|' || e2e_fail "the completed countdown's page stayed open"
 # The History switch leads to "Past countdowns": the row is there, its tile showing today, the
 # day it was completed.
 e2e_a11y_click tev '^[0-9]+ push button \| Past countdowns \|' || e2e_fail "the column head has no Past countdowns switch"
