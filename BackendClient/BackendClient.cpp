@@ -268,8 +268,6 @@ BackendResult<HttpRequest> BackendClient::makeURLRequest(const BackendRequest& r
     http.url = std::move(url);
     http.timeoutSeconds = request.timeout();
     http.maxResponseBytes = request.maxResponseBytes();
-    http.onArrival = request.onArrival();
-    http.bulk = request.bulk();
     http.body = request.body();
     http.preferNewerProtocol = m_http3HintEnabled;
     // The standard headers, then the request's own: no two of these share a name.

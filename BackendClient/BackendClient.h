@@ -116,15 +116,6 @@ public:
     QCoro::Task<BackendResult<QByteArray>> downloadSyncBlob(Uuid entityId, qint64 version,
                                                             CancellationToken token = {},
                                                             std::optional<qint64> maxBytes = std::nullopt);
-    // A blob and what `prepare` made of it where it arrived, off the caller's thread (see
-    // `HttpRequest::onArrival`); `prepared` is empty when the transport did not run it.
-    struct PreparedBlob {
-        QByteArray bytes;
-        std::shared_ptr<void> prepared;
-    };
-    using BlobPreparation = std::function<std::shared_ptr<void>(const QByteArray& blob)>;
-    QCoro::Task<BackendResult<PreparedBlob>> downloadSyncBlob(Uuid entityId, qint64 version, CancellationToken token,
-                                                              std::optional<qint64> maxBytes, BlobPreparation prepare);
     QCoro::Task<BackendResult<SyncEntityVersionsResponse>> fetchEntityVersions(Uuid entityId,
                                                                                CancellationToken token = {});
 
@@ -265,21 +256,11 @@ Result<T> BackendClient::decodeBody(const QByteArray& body)
 template <class T>
 QCoro::Task<BackendResult<T>> BackendClient::send(BackendRequest request, CancellationToken token)
 {
-    const bool decodedOnArrival = request.decodedOnArrival();
-    if (decodedOnArrival) {
-        BackendRequest::Fields fields = request.fields();
-        fields.onArrival = [](HttpResponse& response) {
-            if (response.statusCode >= 200 && response.statusCode <= 299)
-                response.prepared = std::make_shared<Result<T>>(decodeBody<T>(response.body));
-        };
-        request = BackendRequest(std::move(fields));
-    }
     auto sending = sendWithRetries(std::move(request), false, token);
     BackendResult<HttpResponse> response = co_await std::move(sending);
     if (!response)
         co_return response.error();
-    const auto prepared = decodedOnArrival ? std::static_pointer_cast<Result<T>>(response.value().prepared) : nullptr;
-    Result<T> decoded = prepared ? std::move(*prepared) : decodeBody<T>(response.value().body);
+    Result<T> decoded = decodeBody<T>(response.value().body);
     if (!decoded) {
         BackendError error = BackendError::decoding(decoded.error());
         captureDecodingFailure(error);

@@ -83,17 +83,6 @@ QCoro::Task<BackendResult<QByteArray>> BackendClient::downloadSyncBlob(Uuid enti
                                                                        CancellationToken token,
                                                                        std::optional<qint64> maxBytes)
 {
-    auto downloading = downloadSyncBlob(entityId, version, std::move(token), maxBytes, {});
-    BackendResult<PreparedBlob> blob = co_await std::move(downloading);
-    if (!blob)
-        co_return blob.error();
-    co_return std::move(blob).value().bytes;
-}
-
-QCoro::Task<BackendResult<BackendClient::PreparedBlob>>
-BackendClient::downloadSyncBlob(Uuid entityId, qint64 version, CancellationToken token, std::optional<qint64> maxBytes,
-                                BlobPreparation prepare)
-{
     if (!isUploadableVersion(version))
         co_return syncRefusal(QStringLiteral("version outside 1 to 100000"));
     BackendRequest::Fields fields;
@@ -104,18 +93,11 @@ BackendClient::downloadSyncBlob(Uuid entityId, qint64 version, CancellationToken
     fields.timeout = 120;
     fields.logPath = BackendRequest::LogRoute::syncDownload;
     fields.maxResponseBytes = std::min(maxBytes.value_or(SyncLimits::maxBlobBytes), SyncLimits::maxBlobBytes);
-    fields.bulk = true;
-    if (prepare)
-        // Only a blob is prepared: an error's body is left for the client to read.
-        fields.onArrival = [prepare = std::move(prepare)](HttpResponse& response) {
-            if (response.statusCode >= 200 && response.statusCode < 300)
-                response.prepared = prepare(response.body);
-        };
     auto sending = sendWithRetries(BackendRequest(std::move(fields)), false, token);
     BackendResult<HttpResponse> response = co_await std::move(sending);
     if (!response)
         co_return response.error();
-    co_return PreparedBlob{std::move(response.value().body), std::move(response.value().prepared)};
+    co_return std::move(response).value().body;
 }
 
 QCoro::Task<BackendResult<SyncEntityVersionsResponse>> BackendClient::fetchEntityVersions(Uuid entityId,
@@ -143,10 +125,8 @@ QCoro::Task<BackendResult<SyncPullResponse>> BackendClient::pullSync(qint64 sinc
 {
     if (since < 0 || limit < 1 || limit > 1000)
         co_return syncRefusal(QStringLiteral("pull page outside its limits"));
-    BackendRequest::Fields fields
-        = BackendRequest::get(QStringLiteral("/sync/pull"), pageQuery(QString::number(since), limit), true).fields();
-    fields.decodedOnArrival = true;
-    auto sending = send<SyncPullResponse>(BackendRequest(std::move(fields)), token);
+    auto request = BackendRequest::get(QStringLiteral("/sync/pull"), pageQuery(QString::number(since), limit), true);
+    auto sending = send<SyncPullResponse>(std::move(request), token);
     co_return co_await std::move(sending);
 }
 

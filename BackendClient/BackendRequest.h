@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BackendClient/BackendError.h"
-#include "Platform/Network/HttpExchange.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -99,15 +98,6 @@ public:
         std::optional<BackendSessionSubject> sessionSubject;
         // The most answer bytes the call takes; the transport ends it past them.
         qint64 maxResponseBytes = jsonResponseLimit;
-        // Work the transport may do on the whole answer off the caller's thread
-        // (`HttpRequest::onArrival`).
-        std::function<void(HttpResponse&)> onArrival;
-        // One of a burst of small downloads (`HttpRequest::bulk`).
-        bool bulk = false;
-        // The answer of a call that decodes one (`BackendClient::send<T>`) is decoded by the
-        // transport where it arrives, off the caller's thread, when the transport does that
-        // work (`HttpRequest::onArrival`); for large answers, such as the pages of a pull.
-        bool decodedOnArrival = false;
     };
     // What a JSON answer may weigh: the largest page or record the protocol sends, many
     // times over.
@@ -156,9 +146,6 @@ public:
     bool isBestEffort() const { return m_fields.isBestEffort; }
     const std::optional<BackendSessionSubject>& sessionSubject() const { return m_fields.sessionSubject; }
     qint64 maxResponseBytes() const { return m_fields.maxResponseBytes; }
-    const std::function<void(HttpResponse&)>& onArrival() const { return m_fields.onArrival; }
-    bool bulk() const { return m_fields.bulk; }
-    bool decodedOnArrival() const { return m_fields.decodedOnArrival; }
     const Fields& fields() const { return m_fields; }
 
     // The text that names the request in breadcrumbs and reports: `logPath`, else the

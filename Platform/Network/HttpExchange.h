@@ -11,16 +11,12 @@
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
-#include <memory>
 #include <optional>
 #include <variant>
 
 namespace tev {
 
 using HttpHeaderList = QList<QPair<QByteArray, QByteArray>>;
-
-struct HttpResponse;
 
 // One HTTP request as the transport sends it: nothing is added to it but what the
 // protocol itself needs (no cookies, no cache headers).
@@ -42,24 +38,12 @@ struct HttpRequest {
     // it (or when the announced length is greater) the exchange ends with
     // `dataLengthExceedsMaximum`. None: no limit.
     std::optional<qint64> maxResponseBytes;
-    // Work on a whole answer (of any status) that the transport may do on its network
-    // thread before it hands the answer back, so that the caller's thread only takes the
-    // result (decrypting a downloaded blob, for one); it leaves what it made in `prepared`.
-    // A transport may also not run it: the caller then finds `prepared` empty and does the
-    // work itself. Must be safe to run on another thread.
-    std::function<void(HttpResponse&)> onArrival;
-    // One of a burst of small downloads (a GET without a body): the transport may send it
-    // over plain HTTP/1.1 keep-alive connections of its network thread's own, which costs a
-    // request far less than the general HTTP stack. Nothing else about the exchange changes.
-    bool bulk = false;
 };
 
 struct HttpResponse {
     int statusCode = 0;
     HttpHeaderList headers;
     QByteArray body;
-    // What the request's `onArrival` made of this answer, when it ran.
-    std::shared_ptr<void> prepared;
 
     // The first header of that name, compared without regard to case.
     std::optional<QByteArray> header(QByteArrayView name) const;

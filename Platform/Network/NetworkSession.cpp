@@ -1,7 +1,6 @@
 #include "Platform/Network/NetworkSession.h"
 
 #include "Platform/Network/BuildTrust.h"
-#include "Platform/Network/DirectGetClient.h"
 
 #include "Platform/Async/Wake.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -68,8 +67,6 @@ struct Exchange {
     // Lane thread only.
     QPointer<QNetworkReply> reply;
     bool finished = false;
-    // The request's number with the lane's direct client; 0: the general stack has it.
-    quint64 directId = 0;
     // The answer has begun: the request is on an open connection.
     bool answering = false;
     bool timedOut = false;
@@ -143,7 +140,6 @@ public:
                 m_manager->setCookieJar(new RefusingCookieJar(m_manager));
                 m_manager->setCache(nullptr);
                 m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-                m_direct = new DirectGetClient(&m_home);
             },
             Qt::BlockingQueuedConnection);
     }
@@ -157,8 +153,6 @@ public:
         QMetaObject::invokeMethod(
             &m_home,
             [this] {
-                delete m_direct;
-                m_direct = nullptr;
                 delete m_manager;
                 m_manager = nullptr;
             },
@@ -168,31 +162,41 @@ public:
     }
 
     // Requests handed over in a burst (the downloads of a chunk) reach the lane's thread
-    // with one wake-up: the first of them posts the hand-over, and those that come while it
-    // is on its way, or while the lane is still starting the ones before, are taken with it.
+    // with one wake-up: the first of them posts the hand-over, the rest join it.
     void start(std::shared_ptr<Exchange> exchange)
     {
         ++inFlight;
         QMutexLocker locker(&m_arrivingMutex);
         m_arriving.push_back(std::move(exchange));
-        if (m_handOverPending)
+        if (m_arriving.size() > 1)
             return;
-        m_handOverPending = true;
-        locker.unlock();
-        QMetaObject::invokeMethod(&m_home, [this] { takeArrivals(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_home,
+            [this] {
+                std::vector<std::shared_ptr<Exchange>> arrived;
+                {
+                    QMutexLocker locker(&m_arrivingMutex);
+                    std::swap(arrived, m_arriving);
+                }
+                for (const auto& exchange : arrived) {
+                    if (m_manager)
+                        begin(*m_manager, exchange);
+                    else
+                        settleCancelled(*exchange);
+                }
+            },
+            Qt::QueuedConnection);
     }
 
     void cancel(std::shared_ptr<Exchange> exchange)
     {
         QMetaObject::invokeMethod(
             &m_home,
-            [this, exchange = std::move(exchange)] {
+            [exchange = std::move(exchange)] {
                 if (exchange->finished)
                     return;
                 exchange->cancelled = true;
                 settleCancelled(*exchange);
-                if (exchange->directId && m_direct)
-                    m_direct->cancel(exchange->directId);
                 // A reply aborted while its host's first connection is still being set up
                 // holds up every other request queued for that host, so one that has no
                 // answer yet is aborted when its answer begins (or at its time-out).
@@ -205,31 +209,7 @@ public:
     std::atomic<int> inFlight = 0;
 
 private:
-    // Starts what was handed over, until nothing more waits. Lane thread.
-    void takeArrivals()
-    {
-        while (true) {
-            std::vector<std::shared_ptr<Exchange>> arrived;
-            {
-                QMutexLocker locker(&m_arrivingMutex);
-                std::swap(arrived, m_arriving);
-                if (arrived.empty()) {
-                    m_handOverPending = false;
-                    return;
-                }
-            }
-            for (const auto& exchange : arrived) {
-                if (m_manager && m_direct && exchange->request.bulk && DirectGetClient::takes(exchange->request))
-                    beginDirect(*m_direct, exchange);
-                else if (m_manager)
-                    begin(*m_manager, exchange);
-                else
-                    settleCancelled(*exchange);
-            }
-        }
-    }
     static void begin(QNetworkAccessManager& manager, const std::shared_ptr<Exchange>& exchange);
-    static void beginDirect(DirectGetClient& direct, const std::shared_ptr<Exchange>& exchange);
     static void finish(QNetworkReply* raw, Exchange& exchange);
     static void settleCancelled(Exchange& exchange)
     {
@@ -242,11 +222,8 @@ private:
     QThread m_thread;
     QObject m_home;
     QNetworkAccessManager* m_manager = nullptr;
-    DirectGetClient* m_direct = nullptr;
     QMutex m_arrivingMutex;
     std::vector<std::shared_ptr<Exchange>> m_arriving;
-    bool m_handOverPending = false; // under the mutex: a hand-over is posted or being taken
-
 };
 
 NetworkSession::NetworkSession(int lanes)
@@ -388,23 +365,6 @@ void NetworkSession::Lane::begin(QNetworkAccessManager& manager, const std::shar
     }
 }
 
-void NetworkSession::Lane::beginDirect(DirectGetClient& direct, const std::shared_ptr<Exchange>& exchange)
-{
-    if (exchange->cancelled) {
-        settleCancelled(*exchange);
-        return;
-    }
-    exchange->directId = direct.send(exchange->request, [exchange](HttpOutcome outcome) {
-        if (exchange->finished)
-            return;
-        exchange->finished = true;
-        if (auto* response = std::get_if<HttpResponse>(&outcome); response && exchange->request.onArrival)
-            exchange->request.onArrival(*response);
-        exchange->outcome = std::move(outcome);
-        exchange->wake->fire();
-    });
-}
-
 void NetworkSession::Lane::finish(QNetworkReply* raw, Exchange& exchange)
 {
     exchange.finished = true;
@@ -435,8 +395,6 @@ void NetworkSession::Lane::finish(QNetworkReply* raw, Exchange& exchange)
     if (limit && response.body.size() > *limit)
         return settle(NetworkError{NetworkError::dataLengthExceedsMaximum,
                                    QStringLiteral("The answer was larger than this request accepts.")});
-    if (exchange.request.onArrival)
-        exchange.request.onArrival(response);
     settle(std::move(response));
 }
 

@@ -14,12 +14,10 @@ namespace tev {
 //
 // Requests go out over a few lanes, each an HTTP stack on a network thread of its own with
 // its own pool of keep-alive connections (six per host). The caller's thread only hands a
-// request over and takes the whole answer back; headers, body limits, time-outs and a
-// request's arrival work are handled on the lane. A `bulk` GET is sent by the lane itself
-// over connections of its own (`DirectGetClient`); the rest go through the general HTTP
-// stack. A request takes the lane with the fewest requests on their way (the first on a tie),
-// so calls one after another reuse one connection while a burst of downloads spreads over up
-// to six connections per lane.
+// request over and takes the whole answer back; headers, body limits and time-outs are
+// handled on the lane. A request takes the lane with the fewest requests on their way (the
+// first on a tie), so calls one after another reuse one connection while a burst of
+// downloads spreads over up to six connections per lane.
 class NetworkSession final : public HttpTransport {
 public:
     static constexpr int defaultLanes = 4;

@@ -91,15 +91,8 @@ QCoro::Task<std::variant<PreparedPull, PullRowError>> SyncPullService::prepareRo
                                                                                   std::shared_ptr<const SecureBytes> key,
                                                                                   CancellationToken token)
 {
-    using Prepared = std::variant<PreparedPull, PullRowError>;
-    // Decrypted and decoded where the blob arrives, on the network thread, so that the
-    // main thread only applies the result.
-    auto download = client.downloadSyncBlob(row.entityId, row.version, token, blobByteLimit(row),
-                                            [row, key](const QByteArray& bytes) -> std::shared_ptr<void> {
-                                                return std::make_shared<Prepared>(
-                                                    preparePlaintext(bytes, row, key->view()));
-                                            });
-    BackendResult<BackendClient::PreparedBlob> blob = co_await std::move(download);
+    auto download = client.downloadSyncBlob(row.entityId, row.version, token, blobByteLimit(row));
+    BackendResult<QByteArray> blob = co_await std::move(download);
     if (!blob) {
         const BackendError& error = blob.error();
         PullRowError failure{PullRowError::Stage::transport,
@@ -120,17 +113,14 @@ QCoro::Task<std::variant<PreparedPull, PullRowError>> SyncPullService::prepareRo
                         || error.is(BackendError::Case::invalidResponse))));
         co_return failure;
     }
-    if (auto prepared = std::static_pointer_cast<Prepared>(std::move(blob.value().prepared)))
-        co_return std::move(*prepared);
-    // A transport that hands the answer over as it came: decrypted and decoded on a pool
-    // thread; the result is handed back through a wake-up alone (no future or watcher
-    // object per row), which resumes this row on its own thread.
+    // Decrypted and decoded on a pool thread; the result is handed back through a wake-up
+    // alone (no future or watcher object per row), which resumes this row on its own thread.
     struct Handover {
-        std::optional<Prepared> result;
+        std::optional<std::variant<PreparedPull, PullRowError>> result;
         std::shared_ptr<detail::WakeState> wake = std::make_shared<detail::WakeState>();
     };
     auto handover = std::make_shared<Handover>();
-    pull_payload::decodePool().start([bytes = std::move(blob.value().bytes), row, key, handover] {
+    pull_payload::decodePool().start([bytes = std::move(blob).value(), row, key, handover] {
         handover->result = preparePlaintext(bytes, row, key->view());
         handover->wake->fire();
     });

@@ -160,7 +160,7 @@ TEST_F(RequestAssembly, HeadersComeInOrderAndExtraHeadersWinLast)
     fields.idempotencyKey = QStringLiteral("key-1");
     fields.extraHeaders = {{QStringLiteral("authorization"), QStringLiteral("Bearer other")}};
     auto full = assemble(fields).value();
-    HttpResponse lookup{0, full.headers, {}, {}};
+    HttpResponse lookup{0, full.headers, {}};
     EXPECT_EQ(lookup.header("Content-Type"), QByteArray("application/json"));
     EXPECT_EQ(lookup.header("Idempotency-Key"), QByteArray("key-1"));
     EXPECT_EQ(lookup.header("Authorization"), QByteArray("Bearer other"));
@@ -173,7 +173,7 @@ TEST_F(RequestAssembly, EachRequestCarriesTheCurrentTokenAndJoinsTheBasePath)
 {
     BackendRequest::Fields fields;
     fields.path = QStringLiteral("/sync/pull");
-    const auto authorization = [&] { return HttpResponse{0, assemble(fields).value().headers, {}, {}}.header("Authorization"); };
+    const auto authorization = [&] { return HttpResponse{0, assemble(fields).value().headers, {}}.header("Authorization"); };
     client->setCredentials(credentialsFor(QStringLiteral("user-1")));
     const QByteArray first = "Bearer " + credentialsFor(QStringLiteral("user-1")).accessToken.toLatin1();
     EXPECT_EQ(authorization(), first);
@@ -192,7 +192,7 @@ TEST_F(RequestAssembly, EachRequestCarriesTheCurrentTokenAndJoinsTheBasePath)
         fields.requiresAuth = false;
         const HttpRequest request = other.makeURLRequest(BackendRequest(fields)).value();
         EXPECT_EQ(request.url.toString(QUrl::FullyEncoded), QStringLiteral("https://api.example.com/v2/sync/pull")) << base;
-        const HttpResponse lookup{0, request.headers, {}, {}};
+        const HttpResponse lookup{0, request.headers, {}};
         EXPECT_EQ(lookup.header("X-Client-Version"), QByteArray("1.4.2+87"));
         EXPECT_EQ(lookup.header("X-Client-Platform"), QByteArray("ios"));
     }

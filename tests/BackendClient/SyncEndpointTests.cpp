@@ -255,19 +255,6 @@ TEST_F(SyncEndpoints, PullPagesTheFeedAndDownloadsCommittedBlobs)
     auto missing = run(client->downloadSyncBlob(id, 3));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().statusCode(), 404);
-    // A blob is prepared where it arrives; an error answer is not.
-    int preparations = 0;
-    const BackendClient::BlobPreparation measure = [&preparations](const QByteArray& bytes) {
-        ++preparations;
-        return std::make_shared<qsizetype>(bytes.size());
-    };
-    auto prepared = run(client->downloadSyncBlob(id, 1, {}, std::nullopt, measure));
-    ASSERT_TRUE(prepared);
-    EXPECT_EQ(prepared->bytes, blob);
-    ASSERT_TRUE(prepared->prepared);
-    EXPECT_EQ(*std::static_pointer_cast<qsizetype>(prepared->prepared), blob.size());
-    EXPECT_EQ(run(client->downloadSyncBlob(id, 3, {}, std::nullopt, measure)).error().statusCode(), 404);
-    EXPECT_EQ(preparations, 1);
     for (const qint64 version : {0LL, 100001LL})
         EXPECT_TRUE(run(client->downloadSyncBlob(id, version)).error().is(BackendError::Case::invalidRequest));
     for (const int limit : {0, 1001})

@@ -42,59 +42,6 @@ TEST_F(PullLoop, AnEditOnOneDeviceLandsOnTheOtherAndASecondPullDownloadsNothing)
     EXPECT_EQ(requestsUnder(*server, QStringLiteral("/sync/download/")), 0);
 }
 
-namespace {
-// Hands every request on without its arrival work, as a transport that does not run it.
-class ArrivalWorkDropped final : public HttpTransport {
-public:
-    explicit ArrivalWorkDropped(HttpTransport& inner) : m_inner(inner) { }
-    QCoro::Task<HttpOutcome> send(HttpRequest request, CancellationToken token) override
-    {
-        request.onArrival = {};
-        return m_inner.send(std::move(request), std::move(token));
-    }
-
-private:
-    HttpTransport& m_inner;
-};
-} // namespace
-
-TEST_F(PullLoop, ARowIsPreparedAlikeWhereItsBlobArrivesAndWhenTheTransportLeavesItToThePull)
-{
-    auto a = device(QStringLiteral("a"));
-    auto todo = addTodo(*a, QStringLiteral("Buy milk"));
-    ASSERT_TRUE(a->cycle().ok());
-    auto page = blockingWait(a->client->pullSync(0, 500));
-    ASSERT_TRUE(page);
-    ASSERT_EQ(page->entities.size(), 1);
-    const SyncEntityRow row = page->entities[0];
-
-    ArrivalWorkDropped dropping(a->network);
-    BackendClient::Configuration c;
-    c.baseURL = server->baseURL();
-    c.session = &dropping;
-    c.clientVersion = QStringLiteral("1.0.0+1");
-    c.clientPlatform = QStringLiteral("macos");
-    c.retryPolicy = BackendRetryPolicy::noRetry();
-    BackendClient plain(c);
-    plain.setCredentials(*a->client->currentCredentials());
-
-    const auto rightKey = std::make_shared<const SecureBytes>(SecureBytes(mek.view()));
-    const auto wrongKey = std::make_shared<const SecureBytes>(EncryptionManager::generateMEK());
-    for (BackendClient* client : {a->client.get(), &plain}) {
-        SCOPED_TRACE(client == &plain ? "left to the pull" : "where it arrives");
-        auto prepared = blockingWait(SyncPullService::prepareRow(*client, row, rightKey, {}));
-        ASSERT_TRUE(std::holds_alternative<PreparedPull>(prepared));
-        const auto& payload = *std::get<PreparedPull>(prepared).payload;
-        ASSERT_TRUE(std::holds_alternative<Todo>(payload));
-        EXPECT_EQ(std::get<Todo>(payload).title, QStringLiteral("Buy milk"));
-        EXPECT_EQ(std::get<Todo>(payload).id, *todo->id());
-
-        auto refused = blockingWait(SyncPullService::prepareRow(*client, row, wrongKey, {}));
-        ASSERT_TRUE(std::holds_alternative<PullRowError>(refused));
-        EXPECT_EQ(std::get<PullRowError>(refused).stage, PullRowError::Stage::decrypt);
-    }
-}
-
 TEST_F(PullLoop, LastWriterWinsBetweenADirtyLocalRowAndThePulledVersion)
 {
     auto a = device(QStringLiteral("a"));

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -198,40 +197,4 @@ TEST_F(NetworkSessionTest, ABurstSpreadsOverTheLanesAndEveryAnswerFindsItsReques
         EXPECT_EQ(session.requestsInFlightPerLane().first(), 1);
         (void)blockingWait(std::move(one));
     }
-}
-
-TEST_F(NetworkSessionTest, ArrivalWorkRunsOnTheLaneOverAWholeAnswerOnly)
-{
-    struct Seen {
-        QThread* thread = nullptr;
-        int runs = 0;
-    };
-    const auto seen = std::make_shared<Seen>();
-    const auto withWork = [&](HttpRequest r) {
-        r.onArrival = [seen](HttpResponse& response) {
-            seen->thread = QThread::currentThread();
-            ++seen->runs;
-            response.prepared = std::make_shared<QByteArray>(response.body.toUpper());
-        };
-        return r;
-    };
-    server->injectFault(Fault::respond(QStringLiteral("/feedback"), 404, "missing"));
-    const HttpOutcome answered = send(withWork(request(QStringLiteral("/feedback"))));
-    ASSERT_TRUE(std::holds_alternative<HttpResponse>(answered));
-    const auto& response = std::get<HttpResponse>(answered);
-    EXPECT_EQ(response.body, QByteArray("missing"));
-    ASSERT_TRUE(response.prepared);
-    EXPECT_EQ(*std::static_pointer_cast<QByteArray>(response.prepared), QByteArray("MISSING"));
-    EXPECT_EQ(seen->runs, 1);
-    EXPECT_NE(seen->thread, QThread::currentThread());
-
-    // Without a whole answer there is nothing to work on.
-    server->injectFault(Fault::respond(QStringLiteral("/feedback"), 200, QByteArray(1024, 'a')));
-    HttpRequest tooLarge = withWork(request(QStringLiteral("/feedback")));
-    tooLarge.maxResponseBytes = 16;
-    EXPECT_EQ(errorCode(send(tooLarge)), NetworkError::dataLengthExceedsMaximum);
-    CancellationToken token;
-    token.cancel();
-    EXPECT_EQ(errorCode(send(withWork(request(QStringLiteral("/feedback"))), token)), NetworkError::cancelled);
-    EXPECT_EQ(seen->runs, 1);
 }
